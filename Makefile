@@ -1,0 +1,28 @@
+# Thin front over CMake.
+BUILD ?= build
+PREFIX ?= /usr/local
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all configure test run install bench clean
+
+all: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+configure:
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+
+test: all
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+run: all
+	@test -d $(BUILD)/demo || $(BUILD)/zantor-demo $(BUILD)/demo
+	cd $(BUILD)/demo && ../zantor
+
+install: all
+	cmake --install $(BUILD) --prefix $(PREFIX) $(if $(DESTDIR),,)
+
+bench: all
+	$(BUILD)/zantor-bench
+
+clean:
+	rm -rf $(BUILD)

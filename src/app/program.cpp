@@ -1,0 +1,52 @@
+#include "app/program.h"
+
+#include <cstdio>
+#include <new>
+#include <stdexcept>
+
+#include "app/error_report.h"
+#include "app/shell.h"
+#include "platform/cp437.h"
+#include "platform/terminal.h"
+
+namespace zantor::app {
+
+Ending EndingOf(const platform::PlannedEnd& end) {
+  Ending e{end.exitCode, {}};
+  for (const std::string& line : end.lines) e.text += line + "\r\n";
+  return e;
+}
+
+Ending EndingOf(const platform::RunTimeError& error) {
+  return Ending{error.code, ErrorReport(error.code, error.segment, error.offset)};
+}
+
+int Main() {
+  Ending ending;
+  try {
+    auto terminal = platform::TerminalBackend::Start();
+    platform::Machine machine(*terminal);
+    Shell shell(machine);
+    RunShell(shell);
+  } catch (const platform::PlannedEnd& end) {
+    ending = EndingOf(end);
+  } catch (const platform::RunTimeError& error) {
+    ending = EndingOf(error);
+  } catch (const std::bad_alloc&) {
+    ending = EndingOf(platform::RunTimeError{platform::errc::HeapOverflow, 0, 0});
+  } catch (const std::out_of_range&) {
+    ending = EndingOf(platform::RunTimeError{201, 0, 0});  // range check
+  } catch (const std::exception&) {
+    ending = EndingOf(platform::RunTimeError{255, 0, 0});
+  }
+  // The terminal first, then the text on the normal screen.
+  platform::RestoreTerminal();
+  if (!ending.text.empty()) {
+    std::string out = platform::Cp437ToUtf8(ending.text, true);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+  }
+  return ending.exitCode;
+}
+
+}  // namespace zantor::app

@@ -1,0 +1,21 @@
+// The program's entry and its one way out.
+#pragma once
+#include <string>
+
+#include "platform/errors.h"
+
+namespace zantor::app {
+
+// Runs the program on the terminal; returns the exit code.
+int Main();
+
+// What is printed on the normal screen after the terminal is restored, and
+// the exit code, for a planned end and for a run-time error.
+struct Ending {
+  int exitCode = 0;
+  std::string text;  // code page 437, DOS line ends
+};
+Ending EndingOf(const platform::PlannedEnd& end);
+Ending EndingOf(const platform::RunTimeError& error);
+
+}  // namespace zantor::app

@@ -1,0 +1,42 @@
+// The program's shell: start-up, the title screen, the main menu loop and
+// the closing wipe.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "fileareas/file_desktop.h"
+#include "menu/menu.h"
+#include "platform/machine.h"
+
+namespace zantor::app {
+
+constexpr uint16_t ExitWipeDelay = 10;
+
+// The five lines of the title, each 77 characters.
+extern const std::array<std::string, 5> TitleBanner;
+// The 34-character notice of row 25, built from its stored form.
+std::string BuildStatusNotice();
+
+// What the shell keeps for the whole run.
+struct Shell {
+  explicit Shell(platform::Machine& m);
+  platform::Machine& machine;
+  menu::MenuState menu;
+  menu::MenuDefinition definition{};
+  menu::MenuPick pick{1, 4};
+  std::string statusNotice;
+  fileareas::FileAreaState fileAreas;
+};
+
+// Paints the title screen: the shade fill, the banner and the notice.
+void PaintTitle(Shell& shell);
+// Runs the main loop until Quit or Esc, which end the program with exit
+// code 0 after the wipe.
+[[noreturn]] void RunShell(Shell& shell);
+
+// The closing effect on the output window: the picture parts at the middle
+// row and both halves slide off, leaving the window blank.
+void ExitWipe(platform::Machine& m, uint16_t delayMs);
+
+}  // namespace zantor::app

@@ -1,0 +1,38 @@
+// The two ways out from deep inside: a planned end with an exit code (and
+// perhaps message lines), and a run-time error with its code and location.
+// Both travel to one place in main, which restores the terminal first.
+#pragma once
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <vector>
+
+namespace zantor::platform {
+
+struct RunTimeError {
+  int code = 0;
+  uint16_t segment = 0;  // which source file failed
+  uint16_t offset = 0;   // the line in it
+};
+
+struct PlannedEnd {
+  int exitCode = 0;
+  // Lines written with the ordinary text output after the terminal is back.
+  std::vector<std::string> lines;
+};
+
+// Run-time error codes used by the platform.
+namespace errc {
+constexpr int FileNotFound = 2, PathNotFound = 3, TooManyOpenFiles = 4, AccessDenied = 5, BadHandle = 6;
+constexpr int DiskReadError = 100, DiskWriteError = 101, FileNotOpen = 103;
+constexpr int WriteProtected = 150, HeapOverflow = 203;
+}  // namespace errc
+
+[[noreturn]] void RunError(int code, std::source_location where = std::source_location::current());
+[[noreturn]] void EndProgram(int exitCode, std::vector<std::string> lines = {});
+
+// The run-time error code of a failed system call's errno, for an operation
+// that was reading (read error 100) or writing (write error 101).
+int ErrnoToCode(int err, bool writing);
+
+}  // namespace zantor::platform

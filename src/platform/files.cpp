@@ -1,0 +1,311 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/errors.h"
+
+namespace zantor::platform {
+
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x -= 32;
+    if (y >= 'a' && y <= 'z') y -= 32;
+    if (x != y) return false;
+  }
+  return true;
+}
+
+void SplitPath(std::string_view name, std::string& dir, std::string& base) {
+  auto slash = name.find_last_of('/');
+  if (slash == std::string_view::npos) {
+    dir.clear();
+    base = name;
+  } else {
+    dir = name.substr(0, slash + 1);
+    base = name.substr(slash + 1);
+  }
+}
+
+int OpenFlags(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::Read: return O_RDONLY;
+    case OpenMode::ReadWrite: return O_RDWR;
+    case OpenMode::Create: return O_RDWR | O_CREAT | O_TRUNC;
+  }
+  return O_RDONLY;
+}
+
+}  // namespace
+
+std::optional<std::string> FindName(std::string_view name) {
+  std::string dir, base;
+  SplitPath(name, dir, base);
+  if (base.empty()) return std::nullopt;
+  struct stat st;
+  std::string exact = dir + base;
+  if (lstat(exact.c_str(), &st) == 0) return exact;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return std::nullopt;
+  std::vector<std::string> found;
+  while (dirent* e = readdir(d))
+    if (SameIgnoringCase(e->d_name, base)) found.emplace_back(e->d_name);
+  closedir(d);
+  if (found.empty()) return std::nullopt;
+  std::sort(found.begin(), found.end());
+  return dir + found.front();
+}
+
+std::string ResolveName(std::string_view name) {
+  if (auto f = FindName(name)) return *f;
+  return std::string(name);
+}
+
+bool IsOrdinaryFile(std::string_view name) {
+  std::string dir, base;
+  SplitPath(name, dir, base);
+  if (base.empty() || base[0] == '.') return false;
+  struct stat st;
+  return stat(std::string(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// ---- File
+
+File::~File() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int File::TryOpen(std::string_view name, OpenMode mode) {
+  if (fd_ >= 0) Close();
+  std::string path = ResolveName(name);
+  int fd = ::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0644);
+  if (fd < 0) return ErrnoToCode(errno, mode == OpenMode::Create);
+  struct stat st;
+  if (fstat(fd, &st) == 0 && (S_ISDIR(st.st_mode) ||
+                              // A file with no write permission is read-only, whoever we run as.
+                              (mode != OpenMode::Read && (st.st_mode & 0222) == 0))) {
+    ::close(fd);
+    return errc::AccessDenied;
+  }
+  fd_ = fd;
+  path_ = path;
+  return 0;
+}
+
+void File::Open(std::string_view name, OpenMode mode) {
+  if (int code = TryOpen(name, mode)) RunError(code);
+}
+
+void File::CreateTempNear(std::string_view near) {
+  if (fd_ >= 0) Close();
+  std::string dir, base;
+  SplitPath(ResolveName(near), dir, base);
+  std::string tmpl = dir + ".zantor-save-XXXXXX";
+  int fd = mkstemp(tmpl.data());
+  if (fd < 0) RunError(ErrnoToCode(errno, true));
+  // It is to take the place of Near: give it Near's permissions.
+  struct stat st;
+  if (stat((dir + base).c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
+  fd_ = fd;
+  path_ = tmpl;
+}
+
+size_t File::Read(void* buf, size_t n) {
+  if (fd_ < 0) RunError(errc::FileNotOpen);
+  size_t got = 0;
+  while (got < n) {
+    ssize_t r = ::read(fd_, static_cast<char*>(buf) + got, n - got);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      RunError(errc::DiskReadError);
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return got;
+}
+
+size_t File::ReadAt(uint64_t pos, void* buf, size_t n) {
+  if (fd_ < 0) RunError(errc::FileNotOpen);
+  size_t got = 0;
+  while (got < n) {
+    ssize_t r = ::pread(fd_, static_cast<char*>(buf) + got, n - got, static_cast<off_t>(pos + got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      RunError(errc::DiskReadError);
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return got;
+}
+
+void File::Write(const void* buf, size_t n) {
+  if (fd_ < 0) RunError(errc::FileNotOpen);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::write(fd_, static_cast<const char*>(buf) + done, n - done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      RunError(ErrnoToCode(errno, true) == errc::WriteProtected ? errc::WriteProtected : errc::DiskWriteError);
+    }
+    if (r == 0) RunError(errc::DiskWriteError);
+    done += static_cast<size_t>(r);
+  }
+}
+
+void File::WriteAt(uint64_t pos, const void* buf, size_t n) {
+  if (fd_ < 0) RunError(errc::FileNotOpen);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pwrite(fd_, static_cast<const char*>(buf) + done, n - done, static_cast<off_t>(pos + done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      RunError(errc::DiskWriteError);
+    }
+    if (r == 0) RunError(errc::DiskWriteError);
+    done += static_cast<size_t>(r);
+  }
+}
+
+uint64_t File::Size() {
+  if (fd_ < 0) RunError(errc::FileNotOpen);
+  struct stat st;
+  if (fstat(fd_, &st) != 0) RunError(errc::DiskReadError);
+  return static_cast<uint64_t>(st.st_size);
+}
+
+void File::Sync() {
+  if (fd_ < 0) RunError(errc::FileNotOpen);
+  if (fsync(fd_) != 0 && errno != EINVAL) RunError(errc::DiskWriteError);
+}
+
+void File::Close() {
+  if (fd_ < 0) RunError(errc::FileNotOpen);
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) RunError(errc::DiskWriteError);
+}
+
+void ReplaceFile(const std::string& from, std::string_view to) {
+  std::string target = ResolveName(to);
+  if (::rename(from.c_str(), target.c_str()) != 0) RunError(ErrnoToCode(errno, true));
+  std::string dir, base;
+  SplitPath(target, dir, base);
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+void RemoveQuietly(const std::string& path) noexcept { ::unlink(path.c_str()); }
+
+void DeleteFile(std::string_view name) {
+  std::string path = ResolveName(name);
+  if (::unlink(path.c_str()) != 0) RunError(ErrnoToCode(errno, true));
+}
+
+// ---- RecordFile
+
+namespace {
+constexpr size_t BufferBytes = 1 << 16;
+}
+
+int RecordFile::TryOpen(std::string_view name, OpenMode mode) {
+  bufCount_ = nextRead_ = 0;
+  lastRead_ = -2;
+  writeBuf_.clear();
+  return file_.TryOpen(name, mode);
+}
+
+void RecordFile::Open(std::string_view name, OpenMode mode) {
+  if (int code = TryOpen(name, mode)) RunError(code);
+}
+
+void RecordFile::CreateTempNear(std::string_view near) {
+  bufCount_ = nextRead_ = 0;
+  lastRead_ = -2;
+  writeBuf_.clear();
+  file_.CreateTempNear(near);
+}
+
+uint32_t RecordFile::Count() {
+  FlushWrites();
+  return static_cast<uint32_t>(file_.Size() / size_);
+}
+
+void RecordFile::Read(uint32_t index, uint8_t* rec) {
+  FlushWrites();
+  if (index >= bufFirst_ && index < bufFirst_ + bufCount_) {
+    std::memcpy(rec, readBuf_.data() + (index - bufFirst_) * size_, size_);
+  } else if (index == lastRead_ + 1) {
+    // Reading on in order: fetch a block of records at once.
+    uint32_t want = static_cast<uint32_t>(std::max<size_t>(1, BufferBytes / size_));
+    readBuf_.resize(want * size_);
+    size_t got = file_.ReadAt(uint64_t(index) * size_, readBuf_.data(), readBuf_.size());
+    bufFirst_ = index;
+    bufCount_ = static_cast<uint32_t>(got / size_);
+    if (bufCount_ == 0) RunError(errc::DiskReadError);
+    std::memcpy(rec, readBuf_.data(), size_);
+  } else {
+    if (file_.ReadAt(uint64_t(index) * size_, rec, size_) != size_) RunError(errc::DiskReadError);
+  }
+  lastRead_ = index;
+}
+
+bool RecordFile::ReadNext(uint8_t* rec) {
+  FlushWrites();
+  if (nextRead_ >= bufFirst_ + bufCount_ || nextRead_ < bufFirst_) {
+    uint32_t want = static_cast<uint32_t>(std::max<size_t>(1, BufferBytes / size_));
+    readBuf_.resize(want * size_);
+    size_t got = file_.ReadAt(uint64_t(nextRead_) * size_, readBuf_.data(), readBuf_.size());
+    bufFirst_ = nextRead_;
+    bufCount_ = static_cast<uint32_t>(got / size_);
+    if (bufCount_ == 0) {
+      if (got != 0) RunError(errc::DiskReadError);  // a short last record
+      return false;
+    }
+  }
+  std::memcpy(rec, readBuf_.data() + (nextRead_ - bufFirst_) * size_, size_);
+  lastRead_ = nextRead_++;
+  return true;
+}
+
+void RecordFile::Write(uint32_t index, const uint8_t* rec) {
+  bufCount_ = 0;  // what was read ahead may be stale now
+  if (!writeBuf_.empty() && index != writeFirst_ + writeBuf_.size() / size_) FlushWrites();
+  if (writeBuf_.empty()) writeFirst_ = index;
+  writeBuf_.insert(writeBuf_.end(), rec, rec + size_);
+  if (writeBuf_.size() >= BufferBytes) FlushWrites();
+}
+
+void RecordFile::FlushWrites() {
+  if (writeBuf_.empty()) return;
+  std::vector<uint8_t> pending;
+  pending.swap(writeBuf_);
+  file_.WriteAt(uint64_t(writeFirst_) * size_, pending.data(), pending.size());
+}
+
+void RecordFile::Sync() {
+  FlushWrites();
+  file_.Sync();
+}
+
+void RecordFile::Close() {
+  FlushWrites();
+  bufCount_ = 0;
+  file_.Close();
+}
+
+}  // namespace zantor::platform

@@ -1,0 +1,257 @@
+// The list browser: a string list shown one line per row in a framed
+// window, with a highlight, tag marks, a scroll indicator on the right
+// border and a key hook that sees every key first.
+//
+// Drawing a line makes it the list's current line. The desktop relies on
+// the order of drawing: a one-line move redraws the old row and then the new
+// one, so the highlighted line is current; every whole redraw goes from the
+// top row to the bottom row, so the lowest line shown is current.
+#include <algorithm>
+#include <optional>
+
+#include "ui/toolkit.h"
+
+namespace zantor::ui {
+
+using platform::InputEvent;
+using platform::MouseAction;
+using platform::MouseEvent;
+
+namespace {
+
+constexpr uint8_t ArrowUp = 0x18, ArrowDown = 0x19, Track = 0xB0, Thumb = 0xFE;
+
+std::optional<BrowserKey> MouseCode(const MouseEvent& m) {
+  switch (m.action) {
+    case MouseAction::LeftDown: return bkey::MouseLeft;
+    case MouseAction::RightDown: return bkey::MouseRight;
+    case MouseAction::WheelUp: return bkey::WheelUp;
+    case MouseAction::WheelDown: return bkey::WheelDown;
+    default: return std::nullopt;
+  }
+}
+
+// The screen row of the thumb: the highlighted line's place in the list
+// spread over the track between the two arrows.
+int ThumbRow(int trackTop, int trackRows, int item, int count) {
+  const int pos = count <= 1 || item <= 1 ? 0 : (item - 1) * (trackRows - 1) / (count - 1);
+  return trackTop + pos;
+}
+
+}  // namespace
+
+BrowserKey ToBrowserKey(platform::KeyEvent k) { return k.ch != 0 ? k.ch : BrowserExtended(k.scan); }
+
+ListBrowser::ListBrowser(Machine& machine, StringList& list) : machine_(machine), list_(&list) {}
+
+void ListBrowser::AssignList(StringList& list) { list_ = &list; }
+
+void ListBrowser::SetHighlightRow(int row) { row_ = row; }
+
+// Keeps the highlight on an existing line and the window as full as the
+// list allows; a highlight row outside the window goes to row 1.
+void ListBrowser::Clamp() {
+  const int rows = std::max(1, VisibleRows());
+  const int n = list_->Count();
+  if (row_ < 1 || row_ > rows) row_ = 1;
+  if (n == 0) {
+    top_ = row_ = 1;
+    return;
+  }
+  const int item = std::clamp(top_ + row_ - 1, 1, n);
+  top_ = std::clamp(top_, 1, std::max(1, n - rows + 1));
+  if (item < top_) top_ = item;
+  if (item > top_ + rows - 1) top_ = item - rows + 1;
+  row_ = item - top_ + 1;
+}
+
+void ListBrowser::DrawRow(int row) {
+  const int width = InnerWidth();
+  if (width <= 0 || row < 1 || row > VisibleRows()) return;
+  const int item = top_ + row - 1;
+  std::string text;
+  uint8_t attr = look_.normal;
+  if (const StringList::Line* line = list_->LineAt(item)) {
+    list_->SetCurrent(item);
+    if (tagging_) {
+      text += static_cast<char>(line->status & 1 ? look_.tagMark : ' ');
+      text += ' ';
+    }
+    text += line->text;
+    if (columnWidth_ > 0 && static_cast<int>(text.size()) > columnWidth_) text.resize(static_cast<size_t>(columnWidth_));
+    if (row == row_) attr = look_.highlight;
+  }
+  text.resize(static_cast<size_t>(width), ' ');
+  machine_.screen.Write(window_.x1() + 1, window_.y1() + row, text, attr);
+}
+
+void ListBrowser::DrawAll() {
+  Clamp();
+  for (int row = 1; row <= VisibleRows(); ++row) DrawRow(row);
+  DrawScrollBar();
+}
+
+void ListBrowser::DrawScrollBar() {
+  const int rows = VisibleRows();
+  if (rows < 2) return;
+  Screen& screen = machine_.screen;
+  const int x = window_.x2(), top = window_.y1() + 1, bottom = window_.y2() - 1;
+  const uint8_t attr = window_.iconAttr();
+  screen.Put(x, top, ArrowUp, attr);
+  screen.Put(x, bottom, ArrowDown, attr);
+  if (rows < 3) return;
+  for (int y = top + 1; y < bottom; ++y) screen.Put(x, y, Track, attr);
+  screen.Put(x, ThumbRow(top + 1, rows - 2, HighlightedItem(), list_->Count()), Thumb, attr);
+}
+
+// Moves the highlight to a line: within the window only the old and the new
+// row are drawn; otherwise the window scrolls and is drawn whole.
+void ListBrowser::MoveTo(int item) {
+  const int n = list_->Count();
+  if (n == 0) return;
+  item = std::clamp(item, 1, n);
+  const int rows = std::max(1, VisibleRows());
+  if (item >= top_ && item <= top_ + rows - 1) {
+    const int oldRow = row_;
+    row_ = item - top_ + 1;
+    DrawRow(oldRow);
+    DrawRow(row_);
+    DrawScrollBar();
+    return;
+  }
+  top_ = item < top_ ? item : item - rows + 1;
+  row_ = item - top_ + 1;
+  DrawAll();
+}
+
+// Flips the tag of the highlighted line and moves the highlight down.
+void ListBrowser::Toggle(int item) {
+  if (!list_->LineAt(item)) return;
+  list_->SetTag(item, !list_->Tagged(item));
+  if (item < list_->Count()) {
+    MoveTo(item + 1);
+  } else {
+    DrawRow(row_);
+    DrawScrollBar();
+  }
+}
+
+// A window's height up or down; the highlight keeps its row where it can.
+void ListBrowser::Page(int direction) {
+  const int n = list_->Count();
+  if (n == 0) return;
+  const int rows = std::max(1, VisibleRows());
+  int item = HighlightedItem();
+  if (direction > 0) {
+    top_ = std::min(top_ + rows, std::max(1, n - rows + 1));
+    item = std::min(n, item + rows);
+  } else {
+    top_ = std::max(1, top_ - rows);
+    item = std::max(1, item - rows);
+  }
+  row_ = item - top_ + 1;
+  DrawAll();
+}
+
+void ListBrowser::Click(const MouseEvent& m) {
+  const int rows = VisibleRows();
+  if (m.y <= window_.y1() || m.y >= window_.y2()) return;
+  const int row = m.y - window_.y1();
+  if (m.x == window_.x2()) {  // the scroll indicator
+    const int item = HighlightedItem();
+    if (row == 1) {
+      MoveTo(item - 1);
+    } else if (row == rows) {
+      MoveTo(item + 1);
+    } else {
+      const int thumb = ThumbRow(window_.y1() + 2, rows - 2, item, list_->Count());
+      if (m.y != thumb) Page(m.y < thumb ? -1 : 1);
+    }
+    return;
+  }
+  if (m.x <= window_.x1() || m.x >= window_.x2()) return;
+  const int item = top_ + row - 1;
+  if (!list_->LineAt(item)) return;
+  MoveTo(item);
+  if (tagging_) Toggle(item);
+}
+
+bool ListBrowser::Handle(BrowserKey k) {
+  if (k == look_.endKey1 || k == look_.endKey2) return true;
+  const int n = list_->Count();
+  const int item = HighlightedItem();
+  if (tagging_) {
+    if (k == look_.toggleKey || k == bkey::Enter) {
+      Toggle(item);
+      return false;
+    }
+    if (k == look_.tagAllKey || k == look_.untagAllKey) {
+      for (auto& line : list_->lines())
+        line.status = k == look_.tagAllKey ? static_cast<uint8_t>(line.status | 1) : static_cast<uint8_t>(line.status & ~1);
+      DrawAll();
+      return false;
+    }
+  } else if (k == bkey::Enter) {
+    return true;
+  }
+  switch (k) {
+    case bkey::Up:
+    case bkey::WheelUp:
+      if (item > 1) MoveTo(item - 1);
+      break;
+    case bkey::Down:
+    case bkey::WheelDown:
+      if (item >= 1 && item < n) MoveTo(item + 1);
+      break;
+    case bkey::PgUp: Page(-1); break;
+    case bkey::PgDn: Page(1); break;
+    case bkey::Home:
+    case bkey::CtrlPgUp:
+      top_ = row_ = 1;
+      DrawAll();
+      break;
+    case bkey::End:
+    case bkey::CtrlPgDn:
+      top_ = std::max(1, n - VisibleRows() + 1);
+      row_ = n - top_ + 1;
+      DrawAll();
+      break;
+    case bkey::MouseLeft: Click(lastMouse_); break;
+    default: break;
+  }
+  return false;
+}
+
+BrowserKey ListBrowser::Run() {
+  Screen& screen = machine_.screen;
+  const bool cursorWasVisible = screen.cursorVisible;
+  window_.Draw(screen);
+  DrawAll();
+  for (;;) {
+    screen.cursorVisible = false;
+    const InputEvent e = machine_.ReadEvent();
+    BrowserKey k = 0;
+    if (e.type == InputEvent::Type::Key) {
+      k = ToBrowserKey(e.key);
+    } else {
+      const auto code = MouseCode(e.mouse);
+      if (!code) continue;
+      lastMouse_ = e.mouse;
+      k = *code;
+    }
+    const HookResult result = hook_ ? hook_(k) : HookResult::None;
+    if (result != HookResult::Finish) {
+      Clamp();  // the hook may have changed the list
+      if (result == HookResult::Refresh) {
+        if (window_.Shown()) window_.DrawFrameOnly(screen);
+        DrawAll();
+        continue;
+      }
+      if (!Handle(k)) continue;
+    }
+    screen.cursorVisible = cursorWasVisible;
+    return k;
+  }
+}
+
+}  // namespace zantor::ui

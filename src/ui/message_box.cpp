@@ -1,0 +1,163 @@
+// The message box: text lines and a row of buttons in a centred frame; the
+// sysop picks a button by its hot key, by Enter on the focused one or with
+// the mouse. Esc and F10 answer without a button.
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "ui/toolkit.h"
+
+namespace zantor::ui {
+
+using platform::InputEvent;
+using platform::MouseAction;
+
+namespace {
+
+constexpr uint8_t BoxAttr = 0x1F;         // white on blue: frame, text
+constexpr uint8_t TitleAttr = 0x1E;       // yellow on blue
+constexpr uint8_t ButtonAttr = 0x70;      // black on light grey
+constexpr uint8_t ButtonHotAttr = 0x74;   // red on light grey
+constexpr uint8_t FocusAttr = 0x2F;       // white on green
+constexpr uint8_t FocusHotAttr = 0x2E;    // yellow on green
+constexpr int Margin = 2;                 // blanks left and right inside the frame
+constexpr int ButtonGap = 2;
+
+// A label as shown: without the tildes around its hot key.
+std::string Shown(const std::string& label) {
+  std::string s;
+  for (char c : label)
+    if (c != '~') s += c;
+  return s;
+}
+
+// The letter between the tildes, or 0.
+char MarkedKey(const std::string& label) {
+  const size_t at = label.find('~');
+  return at != std::string::npos && at + 1 < label.size() ? label[at + 1] : 0;
+}
+
+int Upper(int c) { return std::toupper(static_cast<unsigned char>(c)); }
+
+}  // namespace
+
+MessageBox::MessageBox(Machine& machine, int frameStyle, std::string title)
+    : machine_(machine), style_(frameStyle), title_(std::move(title)) {}
+
+void MessageBox::SetButton(int n, std::string label, char hotkey, int result) {
+  if (n < 1) return;
+  if (buttons_.size() < static_cast<size_t>(n)) buttons_.resize(static_cast<size_t>(n));
+  buttons_[static_cast<size_t>(n - 1)] = Button{std::move(label), hotkey, result};
+}
+
+void MessageBox::Layout() {
+  int textWidth = static_cast<int>(title_.size());
+  for (const auto& line : lines_) textWidth = std::max(textWidth, static_cast<int>(line.size()));
+  int buttonsWidth = 0;
+  for (const auto& b : buttons_) buttonsWidth += static_cast<int>(Shown(b.label).size()) + ButtonGap;
+  if (!buttons_.empty()) buttonsWidth -= ButtonGap;
+  const int width = std::min(platform::ScreenCols, std::max(textWidth, buttonsWidth) + 2 * Margin + 2);
+  // Frame, blank, the lines, blank, the buttons, blank, frame.
+  const int height = std::min(platform::ScreenRows, static_cast<int>(lines_.size()) + 6);
+  x1_ = (platform::ScreenCols - width) / 2 + 1;
+  y1_ = (platform::ScreenRows - height) / 2 + 1;
+  x2_ = x1_ + width - 1;
+  y2_ = y1_ + height - 1;
+  buttonRow_ = y2_ - 2;
+  buttonX_.clear();
+  int x = x1_ + (width - buttonsWidth) / 2;
+  for (const auto& b : buttons_) {
+    buttonX_.push_back(x);
+    x += static_cast<int>(Shown(b.label).size()) + ButtonGap;
+  }
+}
+
+void MessageBox::Draw(Screen& screen, int focus) {
+  screen.Fill(x1_, y1_, x2_, y2_, ' ', BoxAttr);
+  DrawFrame(screen, x1_, y1_, x2_, y2_, style_, BoxAttr);
+  const int width = x2_ - x1_ + 1;
+  const int inner = width - 2;
+  auto centred = [&](int y, std::string_view text, uint8_t attr) {
+    text = text.substr(0, static_cast<size_t>(std::max(0, inner)));
+    screen.Write(x1_ + 1 + (inner - static_cast<int>(text.size())) / 2, y, text, attr);
+  };
+  if (!title_.empty()) centred(y1_, title_, TitleAttr);
+  for (size_t i = 0; i < lines_.size() && y1_ + 2 + static_cast<int>(i) < buttonRow_; ++i)
+    centred(y1_ + 2 + static_cast<int>(i), lines_[i], BoxAttr);
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    const bool focused = static_cast<int>(i) == focus;
+    int x = buttonX_[i];
+    bool hot = false;
+    for (char c : buttons_[i].label) {
+      if (c == '~') {
+        hot = !hot;
+        continue;
+      }
+      screen.Put(x++, buttonRow_, static_cast<uint8_t>(c),
+                 hot ? (focused ? FocusHotAttr : ButtonHotAttr) : (focused ? FocusAttr : ButtonAttr));
+    }
+  }
+}
+
+int MessageBox::ButtonAt(int x, int y) const {
+  if (y != buttonRow_) return -1;
+  for (size_t i = 0; i < buttons_.size(); ++i)
+    if (x >= buttonX_[i] && x < buttonX_[i] + static_cast<int>(Shown(buttons_[i].label).size()))
+      return static_cast<int>(i);
+  return -1;
+}
+
+int MessageBox::Show() {
+  Screen& screen = machine_.screen;
+  Layout();
+  const platform::CellBlock under = screen.SaveRect(x1_, y1_, x2_, y2_);
+  const bool cursorWasVisible = screen.cursorVisible;
+  const int count = static_cast<int>(buttons_.size());
+  int focus = 0;
+  std::optional<int> result;
+  while (!result) {
+    Draw(screen, focus);
+    screen.cursorVisible = false;
+    const InputEvent e = machine_.ReadEvent();
+    if (e.type == InputEvent::Type::Mouse) {
+      if (e.mouse.action != MouseAction::LeftDown) continue;
+      const int b = ButtonAt(e.mouse.x, e.mouse.y);
+      if (b >= 0) result = buttons_[static_cast<size_t>(b)].result;
+      continue;
+    }
+    const platform::KeyEvent k = e.key;
+    if (k.ch == 27) {
+      result = EscResult;
+    } else if (k.ch == 0 && k.scan == platform::scan::F10) {
+      result = F10Result;
+    } else if (k.ch == 13) {
+      if (count > 0) result = buttons_[static_cast<size_t>(focus)].result;
+    } else if (count == 0) {
+      continue;
+    } else if (k.ch == 9 || (k.ch == 0 && k.scan == platform::scan::Right)) {
+      focus = (focus + 1) % count;
+    } else if (k.ch == 0 && (k.scan == platform::scan::Tab || k.scan == platform::scan::Left)) {
+      focus = (focus + count - 1) % count;  // Shift-Tab or Left
+    } else if (k.ch != 0) {
+      for (const auto& b : buttons_) {
+        const char hot = b.hotkey ? b.hotkey : MarkedKey(b.label);
+        if (hot && Upper(hot) == Upper(k.ch)) {
+          result = b.result;
+          break;
+        }
+      }
+    }
+  }
+  screen.PutBlock(under);
+  screen.cursorVisible = cursorWasVisible;
+  return *result;
+}
+
+void ShowMessage(Machine& machine, const std::vector<std::string>& lines) {
+  MessageBox box(machine, 1, "");
+  for (const auto& line : lines) box.AddLine(line);
+  box.SetButton(1, " ~O~K ", 'O', 1);
+  box.Show();
+}
+
+}  // namespace zantor::ui

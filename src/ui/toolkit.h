@@ -1,0 +1,261 @@
+// The window toolkit: screen fill and centred writes, framed windows, the
+// string list with a status byte per line, the list browser with its key
+// hook and tagging, and the message box with buttons.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace zantor::ui {
+
+using platform::Machine;
+using platform::Screen;
+
+// ---- Screen
+
+// The whole screen in one character and attribute.
+void FillScreen(Screen& screen, uint8_t ch, uint8_t attr);
+// Text on a row, centred: column (80 - length) div 2 + 1.
+void WriteCentred(Screen& screen, int row, uint8_t attr, std::string_view text);
+// A frame between two corners: style 1 single line, 2 double line; the
+// inside is not touched.
+void DrawFrame(Screen& screen, int x1, int y1, int x2, int y2, int style, uint8_t attr);
+
+// ---- String list
+
+// Lines of text, each with a status byte (bit 0 is the tag) and a number the
+// owner may keep with it. Line numbers count from 1; access by number takes
+// constant time.
+class StringList {
+ public:
+  struct Line {
+    std::string text;
+    uint8_t status = 0;
+    int32_t data = 0;
+  };
+
+  int Count() const { return static_cast<int>(lines_.size()); }
+  bool Empty() const { return lines_.empty(); }
+  // Line n, or nullptr when there is none.
+  Line* LineAt(int n) { return n >= 1 && n <= Count() ? &lines_[n - 1] : nullptr; }
+  const Line* LineAt(int n) const { return n >= 1 && n <= Count() ? &lines_[n - 1] : nullptr; }
+  const std::string& Text(int n) const { return lines_.at(n - 1).text; }
+
+  bool StatusBit(int n, int bit) const;
+  void SetStatusBit(int n, int bit, bool on);
+  bool Tagged(int n) const { return StatusBit(n, 0); }
+  void SetTag(int n, bool on) { SetStatusBit(n, 0, on); }
+
+  // The current line: 0 in an empty list.
+  int CurrentNumber() const { return current_; }
+  void SetCurrent(int n);
+
+  // Adds a line after the current one (as the first line of an empty list);
+  // the new line becomes current.
+  void AddAfterCurrent(std::string text, uint8_t status = 0, int32_t data = 0);
+  // Adds a line at the end; it becomes current.
+  void Append(std::string text, uint8_t status = 0, int32_t data = 0);
+  // Inserts a line before line n; the first line becomes current.
+  void InsertBefore(int n, std::string text, uint8_t status = 0, int32_t data = 0);
+  // Exchanges the texts, status bytes and data of two lines.
+  void Exchange(int a, int b);
+  // Removes every line whose status bit is as given, in one pass.
+  void RemoveWhere(int bit, bool value);
+  // Ascending by text (code page 437 codes; a prefix sorts first); each line
+  // keeps its status byte and data.
+  void Sort();
+  void Clear();
+
+  // The lines themselves, for operations that rebuild the list in one pass.
+  std::vector<Line>& lines() { return lines_; }
+  const std::vector<Line>& lines() const { return lines_; }
+  void SetCurrentAfterRebuild(int n) { current_ = lines_.empty() ? 0 : std::clamp(n, 1, Count()); }
+
+ private:
+  std::vector<Line> lines_;
+  int current_ = 0;
+};
+
+// ---- Window
+
+class Window {
+ public:
+  void SetArea(int x1, int y1, int x2, int y2) { x1_ = x1, y1_ = y1, x2_ = x2, y2_ = y2; }
+  void SetFrameStyle(int style) { style_ = style; }
+  void SetTitle(std::string title) { title_ = std::move(title); }
+  // 0 keeps the colour as it is.
+  void SetColours(uint8_t border, uint8_t body, uint8_t title, uint8_t icons);
+  // A fixed window cannot be moved, resized or zoomed (the only kind built).
+  void SetFixed(bool fixed) { fixed_ = fixed; }
+  void SetShadow(int width, int height) { shadowW_ = width, shadowH_ = height; }
+
+  // Saves the screen under the window (on the first draw), then draws the
+  // frame with its title and clears the inside in the body colour.
+  void Draw(Screen& screen);
+  // Draws the frame and title again, leaving the inside alone.
+  void DrawFrameOnly(Screen& screen);
+  // Puts back the screen that was under the window.
+  void Remove(Screen& screen);
+  bool Shown() const { return shown_; }
+
+  int x1() const { return x1_; }
+  int y1() const { return y1_; }
+  int x2() const { return x2_; }
+  int y2() const { return y2_; }
+  uint8_t borderAttr() const { return border_; }
+  uint8_t bodyAttr() const { return body_; }
+  uint8_t titleAttr() const { return titleAttr_; }
+  uint8_t iconAttr() const { return icons_; }
+
+ private:
+  int x1_ = 1, y1_ = 1, x2_ = 80, y2_ = 25;
+  int style_ = 1;
+  std::string title_;
+  uint8_t border_ = 0x0B, body_ = 0x0B, titleAttr_ = 0x0F, icons_ = 0x0E;
+  bool fixed_ = true;
+  int shadowW_ = 0, shadowH_ = 0;
+  bool shown_ = false;
+  platform::CellBlock under_;
+};
+
+// ---- List browser
+
+// The browser's key codes: the character of an ordinary key, 256 + scan code
+// of an extended key, and codes of their own for the mouse.
+using BrowserKey = uint16_t;
+constexpr BrowserKey BrowserExtended(uint8_t scan) { return static_cast<BrowserKey>(256 + scan); }
+BrowserKey ToBrowserKey(platform::KeyEvent k);
+namespace bkey {
+constexpr BrowserKey Enter = 13, Esc = 27, Space = 32;
+constexpr BrowserKey F1 = 256 + 59, F2 = 256 + 60, F4 = 256 + 62, F7 = 256 + 65, F8 = 256 + 66, F10 = 256 + 68;
+constexpr BrowserKey F11 = 256 + 133, F12 = 256 + 134, AltF10 = 256 + 113, AltT = 256 + 20;
+constexpr BrowserKey Home = 256 + 71, Up = 256 + 72, PgUp = 256 + 73, End = 256 + 79, Down = 256 + 80,
+                     PgDn = 256 + 81, Ins = 256 + 82, Del = 256 + 83, CtrlPgUp = 256 + 132, CtrlPgDn = 256 + 118;
+constexpr BrowserKey MouseLeft = 0xF001, MouseRight = 0xF002, WheelUp = 0xF003, WheelDown = 0xF004;
+}  // namespace bkey
+
+enum class HookResult { None, Refresh, Finish };
+
+// The colours and keys of the browser.
+struct BrowserLook {
+  uint8_t normal = 0x0B, highlight = 0x4F, special = 0x17;
+  BrowserKey endKey1 = bkey::AltF10, endKey2 = bkey::Esc;
+  BrowserKey toggleKey = bkey::Space, tagAllKey = bkey::AltT, untagAllKey = bkey::F1;
+  uint8_t tagMark = 251;
+};
+
+// Shows a string list in a window, one line per row behind a two-column tag
+// mark, with a highlight the sysop moves. Drawing a line makes it the list's
+// current line, so after a whole redraw the current line is the lowest line
+// shown.
+class ListBrowser {
+ public:
+  ListBrowser(Machine& machine, StringList& list);
+
+  // Takes the list and its count (again after the count changed).
+  void AssignList(StringList& list);
+  // Called with each key before the browser handles it.
+  void SetHook(std::function<HookResult(BrowserKey&)> hook) { hook_ = std::move(hook); }
+  // With tagging on each row starts with the two-character tag column;
+  // with it off there is none, and Enter ends the browser.
+  void SetTagging(bool on) { tagging_ = on; }
+  // A row's text, tag column included, is cut to this width (0: no limit)
+  // and always to the window's inner width.
+  void SetColumnWidth(int width) { columnWidth_ = width; }
+  void SetLook(const BrowserLook& look) { look_ = look; }
+  BrowserLook& look() { return look_; }
+  Window& window() { return window_; }
+
+  // The highlighted row of the window (from 1); a row beyond the window's
+  // height puts the highlight on row 1 at the next redraw.
+  void SetHighlightRow(int row);
+  // The highlighted line's number; 0 in an empty list.
+  int HighlightedItem() const { return list_->Empty() ? 0 : top_ + row_ - 1; }
+  int TopItem() const { return top_; }
+  // The mouse event behind the last mouse code read (for a hook that wants
+  // the cell of a click).
+  const platform::MouseEvent& lastMouse() const { return lastMouse_; }
+
+  bool ItemStatusBit(int n, int bit) const { return list_->StatusBit(n, bit); }
+  void SetItemStatusBit(int n, int bit, bool on) { list_->SetStatusBit(n, bit, on); }
+
+  // Draws the window and runs the key loop until an end key or the hook's
+  // Finish; returns the key that ended it. The window stays on the screen
+  // (window().Remove() puts back what was under it); the hardware cursor is
+  // hidden while the browser waits and shown again as it was at the end.
+  BrowserKey Run();
+  // Redraws every row of the window, top to bottom.
+  void DrawAll();
+
+  int VisibleRows() const { return window_.y2() - window_.y1() - 1; }
+  int InnerWidth() const { return window_.x2() - window_.x1() - 1; }
+
+ private:
+  // Handles a key the hook passed on; true when it ends the browser.
+  bool Handle(BrowserKey k);
+  void DrawRow(int row);
+  void Clamp();
+  void MoveTo(int item);
+  void Toggle(int item);
+  void Page(int direction);
+  void Click(const platform::MouseEvent& m);
+  void DrawScrollBar();
+
+  Machine& machine_;
+  StringList* list_;
+  Window window_;
+  BrowserLook look_;
+  std::function<HookResult(BrowserKey&)> hook_;
+  bool tagging_ = true;
+  int columnWidth_ = 0;
+  int top_ = 1, row_ = 1;
+  platform::MouseEvent lastMouse_;
+};
+
+// ---- Message box
+
+// A framed box of text lines and a row of buttons. A button's label marks
+// its hot key between tildes ("~Y~es"); the box returns the chosen button's
+// result code, 4 for Esc and 3 for F10.
+class MessageBox {
+ public:
+  MessageBox(Machine& machine, int frameStyle, std::string title);
+  void AddLine(std::string line) { lines_.push_back(std::move(line)); }
+  void SetButton(int n, std::string label, char hotkey, int result);
+  int Show();
+
+  static constexpr int EscResult = 4;
+  static constexpr int F10Result = 3;
+
+ private:
+  struct Button {
+    std::string label;
+    char hotkey = 0;
+    int result = 0;
+  };
+  // Sizes and centres the box on the screen.
+  void Layout();
+  void Draw(Screen& screen, int focus);
+  // The button at a cell, or -1.
+  int ButtonAt(int x, int y) const;
+
+  Machine& machine_;
+  int style_;
+  std::string title_;
+  std::vector<std::string> lines_;
+  std::vector<Button> buttons_;
+  int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+  int buttonRow_ = 0;
+  std::vector<int> buttonX_;  // the first column of each button
+};
+
+// A box with one line of text (or several) and an OK button, for telling the
+// sysop that something could not be done.
+void ShowMessage(Machine& machine, const std::vector<std::string>& lines);
+
+}  // namespace zantor::ui

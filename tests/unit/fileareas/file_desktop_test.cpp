@@ -1,0 +1,280 @@
+// The file-area desktop on real FILECFG.PRO files in a temporary directory.
+#include "fileareas/file_desktop.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/errors.h"
+#include "platform/headless.h"
+#include "support/temp_dir.h"
+#include "ui/text.h"
+
+namespace zantor::fileareas {
+namespace {
+
+using desktop::AreaDesktop;
+using platform::HeadlessBackend;
+using platform::Machine;
+using testing::TempDir;
+
+FileAreaRecord Area(const std::string& name, uint8_t g1 = 1, uint8_t g2 = 0, uint8_t g3 = 0, uint8_t g4 = 0) {
+  FileAreaRecord r;
+  // Bytes that no one may change: after the terminators and the reserved range.
+  for (size_t i = 0; i < r.bytes.size(); ++i) r.bytes[i] = static_cast<uint8_t>(0xA0 + i % 37);
+  r.setName(name);
+  r.setListFile("C:\\FILES\\" + name + ".LST");
+  r.setFileLocation("C:\\FILES\\");
+  r.setGroup(1, g1);
+  r.setGroup(2, g2);
+  r.setGroup(3, g3);
+  r.setGroup(4, g4);
+  return r;
+}
+
+std::string Bytes(const std::vector<FileAreaRecord>& records) {
+  std::string s;
+  for (auto& r : records) s.append(reinterpret_cast<const char*>(r.data()), FileAreaRecordSize);
+  return s;
+}
+
+std::string RecordAt(const std::string& file, int index) {
+  return file.substr(static_cast<size_t>(index) * FileAreaRecordSize, FileAreaRecordSize);
+}
+
+class FileDesktop : public ::testing::Test {
+ protected:
+  TempDir dir;
+  HeadlessBackend backend;
+  Machine machine{backend};
+  FileAreaState state;
+  AreaDesktop desk{machine, FileAreaProfile(), state.working, std::string(34, 'N')};
+
+  ui::HookResult Press(ui::BrowserKey k) { return desk.Hook(k); }
+  void Tag(std::initializer_list<int> lines) {
+    for (int n : lines) desk.lines().SetTag(n, true);
+  }
+  std::vector<int32_t> Numbers() {
+    std::vector<int32_t> v;
+    for (auto& l : desk.lines().lines()) v.push_back(ui::StrToLong(ui::LastWord(l.text)) == 0 ? 0 : l.data);
+    return v;
+  }
+};
+
+TEST_F(FileDesktop, AreaLinesOfTheLoad) {
+  std::string full(80, 'x');  // no zero byte in the whole field
+  FileAreaRecord noZero = Area("");
+  std::memcpy(noZero.data(), full.data(), 80);
+  TempDir::Write("FILECFG.PRO", Bytes({Area("Uploads", 1, 22, 133, 255), Area(""),
+                                       Area("A name that is longer than thirty-three"), noZero,
+                                       Area("Ctl\x01\x1b[2Jbytes")}));
+  ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
+  ASSERT_EQ(desk.lines().Count(), 5);
+  EXPECT_EQ(desk.lines().Text(1), "UPLOADS                           G1-  1 G2- 22 G3-133 G4-255     1");
+  EXPECT_EQ(desk.lines().Text(2), "---------                         G1-  1 G2-  0 G3-  0 G4-  0     2");
+  EXPECT_EQ(desk.lines().Text(3), "A NAME THAT IS LONGER THAN THIRTY G1-  1 G2-  0 G3-  0 G4-  0     3");
+  EXPECT_EQ(desk.lines().Text(4).substr(0, 34), std::string(33, 'X') + " ");
+  EXPECT_EQ(desk.lines().Text(5).substr(0, 14), "CTL\x01\x1b[2JBYTES ");
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(desk.lines().Text(i).size(), 67u);
+}
+
+TEST_F(FileDesktop, TheLineIsTheTextRoutinesComposed) {
+  const uint8_t groups[4] = {7, 200, 0, 99};
+  for (std::string name : {std::string("mixed Case"), std::string(40, 'q'), std::string()}) {
+    std::string composed = ui::PadRight(name.empty() ? "---------" : name, 33) + " G1-" + ui::PadLeft("7", 3) +
+                           " G2-" + ui::PadLeft("200", 3) + " G3-" + ui::PadLeft("0", 3) + " G4-" +
+                           ui::PadLeft("99", 3) + ui::PadLeft("1234567", 6);
+    EXPECT_EQ(desktop::BuildAreaLine(name, groups, 1234567), ui::UpperCase(composed));
+  }
+}
+
+TEST_F(FileDesktop, MissingAndEmptyFiles) {
+  EXPECT_EQ(desk.Load(), AreaDesktop::LoadResult::NotFound);
+  ASSERT_EQ(desk.lines().Count(), 1);
+  EXPECT_EQ(desk.lines().Text(1), "File not found");
+  // F2 with that list: a box says why and nothing is written.
+  TempDir::Write("FILECFG.PRO", Bytes({Area("LATE")}));
+  backend.PushKey(platform::key::Enter);
+  EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({Area("LATE")}));
+  EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
+
+  TempDir::Write("FILECFG.PRO", "");
+  EXPECT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
+  EXPECT_EQ(desk.lines().Count(), 0);
+  for (ui::BrowserKey k : {ui::bkey::Ins, ui::bkey::Del, ui::bkey::F10, ui::bkey::F11, ui::bkey::F12}) {
+    Press(k);
+    EXPECT_EQ(desk.lines().Count(), 0);
+  }
+}
+
+TEST_F(FileDesktop, HookResultsWithNothingTagged) {
+  TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B"), Area("C")}));
+  desk.Load();
+  EXPECT_EQ(Press(ui::bkey::F10), ui::HookResult::None);
+  EXPECT_EQ(Press(ui::bkey::F11), ui::HookResult::None);
+  EXPECT_EQ(Press(ui::bkey::F12), ui::HookResult::None);
+  EXPECT_EQ(Press(ui::bkey::Ins), ui::HookResult::None);
+  EXPECT_EQ(Press(ui::bkey::Del), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(ui::bkey::F8), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(ui::bkey::F7), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(ui::bkey::Space), ui::HookResult::None);
+  EXPECT_EQ(Press(ui::bkey::AltT), ui::HookResult::None);
+  EXPECT_EQ(desk.lines().Count(), 3);
+}
+
+TEST_F(FileDesktop, InsertPutsPlaceholdersBelowTaggedLinesAndAboveATaggedFirstLine) {
+  TempDir::Write("FILECFG.PRO", Bytes({Area("L1"), Area("L2"), Area("L3"), Area("L4")}));
+  desk.Load();
+  Tag({1, 3});
+  EXPECT_EQ(Press(ui::bkey::Ins), ui::HookResult::Refresh);
+  std::vector<std::string> names;
+  for (auto& l : desk.lines().lines()) names.push_back(l.text.substr(0, 9));
+  EXPECT_EQ(names, (std::vector<std::string>{"---------", "L1       ", "L2       ", "L3       ", "---------",
+                                             "L4       "}));
+  for (int i = 1; i <= 6; ++i) EXPECT_FALSE(desk.lines().Tagged(i));
+  EXPECT_EQ(desk.lines().Text(1), "---------");
+}
+
+TEST_F(FileDesktop, SavingRightAfterLoadingWritesAnIdenticalFile) {
+  std::string original = Bytes({Area("Beta"), Area(""), Area("alpha", 3, 4, 5, 6)});
+  TempDir::Write("FILECFG.PRO", original);
+  desk.Load();
+  backend.clockStep = 40;  // every record's progress screen is shown
+  EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), original);
+  EXPECT_EQ(TempDir::Read("FILECFG.QZB"), original);
+  // The progress screen of the last record, as shown.
+  const platform::Screen& shown = backend.shown;
+  EXPECT_EQ(shown.RowText(5, 1, 27), "Standby Updating FILE AREAS");
+  EXPECT_EQ(shown.RowText(6, 1, 65), "In case of failure a backup with a extension of QZB has been made");
+  EXPECT_EQ(shown.RowText(7, 1, 21), "Scaning for Record #2");
+  EXPECT_EQ(shown.RowText(8, 1, 16), "Reading in alpha");
+  // No temporary file is left beside it.
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(".")) files += e.is_regular_file();
+  EXPECT_EQ(files, 2);
+}
+
+TEST_F(FileDesktop, SaveWritesListOrderAndPlaceholdersFromTheWorkingRecord) {
+  std::vector<FileAreaRecord> recs = {Area("ONE"), Area("TWO"), Area("THREE"), Area("FOUR")};
+  TempDir::Write("FILECFG.PRO", Bytes(recs));
+  desk.Load();
+  // Placeholder first, before any save: an all-zero record.
+  Tag({1});
+  Press(ui::bkey::Ins);            // placeholder, ONE, TWO, THREE, FOUR
+  desk.lines().SetTag(4, true);    // THREE
+  Press(ui::bkey::Del);            // placeholder, ONE, TWO, FOUR
+  desk.lines().SetCurrent(1);
+  desk.lines().SetTag(4, true);    // FOUR to the reference (the placeholder)
+  Press(ui::bkey::F10);            // FOUR, ONE, TWO, placeholder
+  Press(ui::bkey::F2);
+  std::string saved = TempDir::Read("FILECFG.PRO");
+  ASSERT_EQ(saved.size(), 4 * FileAreaRecordSize);
+  EXPECT_EQ(RecordAt(saved, 0), RecordAt(Bytes(recs), 3));
+  EXPECT_EQ(RecordAt(saved, 1), RecordAt(Bytes(recs), 0));
+  EXPECT_EQ(RecordAt(saved, 2), RecordAt(Bytes(recs), 1));
+  // The placeholder repeats the record handled before it, with the name emptied.
+  std::string expect = RecordAt(Bytes(recs), 1);
+  expect[0] = '\0';
+  EXPECT_EQ(RecordAt(saved, 3), expect);
+  EXPECT_EQ(TempDir::Read("FILECFG.QZB"), Bytes(recs));
+  // The list was loaded again from the new file.
+  EXPECT_EQ(desk.lines().Text(4).substr(0, 9), "---------");
+  EXPECT_EQ(desk.lines().Text(4).substr(61), "     4");
+
+  // A placeholder as the first line of a new desktop, before anything else
+  // this run: all zero but the name byte.
+  FileAreaState fresh;
+  AreaDesktop other{machine, FileAreaProfile(), fresh.working, ""};
+  other.Load();
+  other.lines().SetTag(1, true);
+  ui::BrowserKey ins = ui::bkey::Ins, f2 = ui::bkey::F2;
+  other.Hook(ins);
+  other.Hook(f2);
+  EXPECT_EQ(RecordAt(TempDir::Read("FILECFG.PRO"), 0), std::string(FileAreaRecordSize, '\0'));
+}
+
+TEST_F(FileDesktop, AFileThatIsGoneAtSaveTimeIsReportedAndTheListKept) {
+  TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B")}));
+  desk.Load();
+  Tag({2});
+  Press(ui::bkey::Del);
+  std::filesystem::remove("FILECFG.PRO");
+  std::string shownText;
+  backend.PushCheck([&](const platform::Screen& s) {
+    for (int y = 1; y <= 25; ++y) shownText += s.RowText(y) + "\n";
+  });
+  backend.PushKey(platform::key::Enter);
+  EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+  EXPECT_NE(shownText.find("FILECFG.PRO is no longer in this directory."), std::string::npos) << shownText;
+  EXPECT_EQ(desk.lines().Count(), 1);
+  EXPECT_FALSE(std::filesystem::exists("FILECFG.PRO"));
+  EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
+}
+
+TEST_F(FileDesktop, BadFilesEndWithTheRunTimeErrorAndChangeNothing) {
+  std::string odd = Bytes({Area("A")}) + "partial";
+  TempDir::Write("FILECFG.PRO", odd);
+  try {
+    desk.Load();
+    FAIL() << "a short last record must be a read error";
+  } catch (const platform::RunTimeError& e) {
+    EXPECT_EQ(e.code, 100);
+  }
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), odd);
+
+  std::string good = Bytes({Area("A"), Area("B")});
+  TempDir::Write("FILECFG.PRO", good);
+  desk.Load();
+  chmod("FILECFG.PRO", 0444);
+  try {
+    Press(ui::bkey::F2);
+    FAIL() << "a read-only file cannot be saved";
+  } catch (const platform::RunTimeError& e) {
+    EXPECT_EQ(e.code, 5);
+  }
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), good);
+}
+
+TEST_F(FileDesktop, RecordNumbersBeyondSixteenBits) {
+  constexpr int N = 40000;
+  {
+    int fd = ::open("FILECFG.PRO", O_CREAT | O_WRONLY, 0644);
+    ASSERT_EQ(ftruncate(fd, off_t(N) * FileAreaRecordSize), 0);
+    FileAreaRecord last = Area("LAST");
+    ASSERT_EQ(pwrite(fd, last.data(), FileAreaRecordSize, off_t(N - 1) * FileAreaRecordSize),
+              static_cast<ssize_t>(FileAreaRecordSize));
+    ::close(fd);
+  }
+  desk.Load();
+  ASSERT_EQ(desk.lines().Count(), N);
+  EXPECT_EQ(desk.lines().Text(N).substr(0, 4), "LAST");
+  EXPECT_EQ(desk.lines().Text(N).substr(61), " 40000");
+  desk.lines().SetCurrent(1);
+  Tag({N});
+  Press(ui::bkey::F10);
+  Press(ui::bkey::F2);
+  std::string saved = TempDir::Read("FILECFG.PRO");
+  EXPECT_EQ(RecordAt(saved, 0), std::string(reinterpret_cast<const char*>(Area("LAST").data()), FileAreaRecordSize));
+  EXPECT_EQ(RecordAt(saved, N - 1), std::string(FileAreaRecordSize, '\0'));
+}
+
+TEST_F(FileDesktop, AFileTooLargeForTheRecordColumnIsRefused) {
+  int fd = ::open("FILECFG.PRO", O_CREAT | O_WRONLY, 0644);
+  ASSERT_EQ(ftruncate(fd, off_t(1000000) * FileAreaRecordSize), 0);  // sparse
+  ::close(fd);
+  EXPECT_EQ(desk.Load(), AreaDesktop::LoadResult::TooLarge);
+  backend.PushKey(platform::key::Enter);
+  backend.PushKey(platform::key::F(2));  // would save, if the desktop had opened
+  desk.Run();
+  EXPECT_EQ(backend.StepsLeft(), 1u);  // the box took Enter, no desktop ran
+  EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
+}
+
+}  // namespace
+}  // namespace zantor::fileareas

@@ -1,0 +1,489 @@
+#include "ui/toolkit.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+
+namespace zantor::ui {
+namespace {
+
+using platform::Cell;
+using platform::HeadlessBackend;
+using platform::KeyEvent;
+using platform::MouseAction;
+using platform::MouseEvent;
+namespace key = platform::key;
+
+// ---- String list
+
+std::vector<std::string> Texts(const StringList& list) {
+  std::vector<std::string> out;
+  for (const auto& line : list.lines()) out.push_back(line.text);
+  return out;
+}
+
+TEST(StringListTest, AddAndInsertMoveTheCurrentLine) {
+  StringList list;
+  EXPECT_EQ(list.CurrentNumber(), 0);
+  list.AddAfterCurrent("A");
+  EXPECT_EQ(list.CurrentNumber(), 1);
+  list.AddAfterCurrent("C");
+  list.SetCurrent(1);
+  list.AddAfterCurrent("B", 1, 42);
+  EXPECT_EQ(Texts(list), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(list.CurrentNumber(), 2);
+  EXPECT_TRUE(list.Tagged(2));
+  EXPECT_EQ(list.LineAt(2)->data, 42);
+
+  list.SetCurrent(3);
+  list.InsertBefore(2, "X");
+  EXPECT_EQ(Texts(list), (std::vector<std::string>{"A", "X", "B", "C"}));
+  EXPECT_EQ(list.CurrentNumber(), 1);
+
+  list.Append("Z");
+  EXPECT_EQ(list.CurrentNumber(), 5);
+  EXPECT_EQ(list.LineAt(6), nullptr);
+}
+
+TEST(StringListTest, ExchangeSwapsTextStatusAndData) {
+  StringList list;
+  list.Append("A", 1, 10);
+  list.Append("B", 0, 20);
+  list.Exchange(1, 2);
+  EXPECT_EQ(list.Text(1), "B");
+  EXPECT_FALSE(list.Tagged(1));
+  EXPECT_EQ(list.LineAt(1)->data, 20);
+  EXPECT_EQ(list.Text(2), "A");
+  EXPECT_TRUE(list.Tagged(2));
+  EXPECT_EQ(list.LineAt(2)->data, 10);
+}
+
+TEST(StringListTest, RemoveWhereKeepsTheCurrentLineOnAnExistingLine) {
+  struct Case {
+    std::vector<uint8_t> status;  // of lines A, B, C, D
+    int current, bit;
+    bool value;
+    std::vector<std::string> left;
+    std::string currentText;  // empty: no current line
+  };
+  const Case cases[] = {
+      {{1, 0, 1, 0}, 2, 0, true, {"B", "D"}, "B"},     // current kept
+      {{1, 1, 0, 0}, 1, 0, true, {"C", "D"}, "C"},     // current removed: the next kept line
+      {{0, 0, 1, 1}, 4, 0, true, {"A", "B"}, "B"},     // none follows: the last line
+      {{1, 1, 1, 1}, 2, 0, true, {}, ""},              // all removed
+      {{4, 0, 4, 1}, 1, 2, false, {"A", "C"}, "A"},    // another bit, cleared
+  };
+  for (const auto& c : cases) {
+    StringList list;
+    for (int i = 0; i < 4; ++i) list.Append(std::string(1, static_cast<char>('A' + i)), c.status[i], i);
+    list.SetCurrent(c.current);
+    list.RemoveWhere(c.bit, c.value);
+    EXPECT_EQ(Texts(list), c.left) << "current " << c.current;
+    if (c.currentText.empty())
+      EXPECT_EQ(list.CurrentNumber(), 0);
+    else
+      EXPECT_EQ(list.Text(list.CurrentNumber()), c.currentText);
+  }
+}
+
+TEST(StringListTest, SortsByUnsignedBytesKeepingStatusAndData) {
+  StringList list;
+  list.Append("\xE9T", 0, 1);  // code 233 sorts after the letters
+  list.Append("ALPHA", 1, 2);
+  list.Append("ALP", 0, 3);
+  list.Append("BETA", 1, 4);
+  list.Sort();
+  EXPECT_EQ(Texts(list), (std::vector<std::string>{"ALP", "ALPHA", "BETA", "\xE9T"}));
+  const std::vector<std::pair<int, uint8_t>> dataAndStatus = {{3, 0}, {2, 1}, {4, 1}, {1, 0}};
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_EQ(list.LineAt(n)->data, dataAndStatus[n - 1].first);
+    EXPECT_EQ(list.LineAt(n)->status, dataAndStatus[n - 1].second);
+  }
+}
+
+// ---- Screen helpers and windows
+
+TEST(WindowTest, FrameTitleAndRemove) {
+  HeadlessBackend backend;
+  platform::Machine machine(backend);
+  FillScreen(machine.screen, 0xB0, 0x08);
+  const auto before = machine.screen.SaveAll();
+
+  Window w;
+  w.SetArea(1, 2, 78, 23);
+  w.SetFrameStyle(2);
+  w.SetTitle(" ESC - Exit ");
+  w.SetColours(0x08, 0, 0x02, 0x0E);
+  w.Draw(machine.screen);
+  const Screen& s = machine.screen;
+  EXPECT_EQ(s.At(1, 2), (Cell{0xC9, 0x08}));
+  EXPECT_EQ(s.At(78, 2), (Cell{0xBB, 0x08}));
+  EXPECT_EQ(s.At(1, 23), (Cell{0xC8, 0x08}));
+  EXPECT_EQ(s.At(78, 23), (Cell{0xBC, 0x08}));
+  EXPECT_EQ(s.At(40, 23), (Cell{0xCD, 0x08}));
+  EXPECT_EQ(s.At(1, 10), (Cell{0xBA, 0x08}));
+  EXPECT_EQ(s.RowText(2, 34, 45), " ESC - Exit ");  // 1 + (78 - 12) div 2
+  EXPECT_EQ(s.At(34, 2).attr, 0x02);
+  EXPECT_EQ(s.At(33, 2), (Cell{0xCD, 0x08}));
+  EXPECT_EQ(s.At(40, 10), (Cell{' ', 0x0B}));  // the body keeps its default colour
+  EXPECT_EQ(s.At(79, 10), (Cell{0xB0, 0x08}));
+
+  w.Remove(machine.screen);
+  EXPECT_EQ(machine.screen.SaveAll(), before);
+}
+
+TEST(WindowTest, CentredWriteAndSingleFrame) {
+  Screen s;
+  WriteCentred(s, 24, 0x07, "ABCD");
+  EXPECT_EQ(s.RowText(24, 39, 42), "ABCD");  // (80 - 4) div 2 + 1
+  WriteCentred(s, 25, 0x06, "ABC");
+  EXPECT_EQ(s.At(39, 25), (Cell{'A', 0x06}));  // (80 - 3) div 2 + 1
+  DrawFrame(s, 5, 5, 10, 8, 1, 0x1F);
+  EXPECT_EQ(s.RowText(5, 5, 10), "\xDA\xC4\xC4\xC4\xC4\xBF");
+  EXPECT_EQ(s.RowText(6, 5, 10), "\xB3    \xB3");
+  EXPECT_EQ(s.RowText(8, 5, 10), "\xC0\xC4\xC4\xC4\xC4\xD9");
+}
+
+// ---- List browser
+
+// The desktop's set-up: columns 1 to 78, rows 2 to 23, 20 rows of 76.
+struct BrowserRig {
+  explicit BrowserRig(int lines) {
+    for (int i = 1; i <= lines; ++i) list.Append(Name(i), 0, i);
+    browser.window().SetArea(1, 2, 78, 23);
+    browser.window().SetFrameStyle(1);
+    browser.window().SetColours(8, 0, 2, 14);
+    browser.SetColumnWidth(78);
+    browser.SetHook([this](BrowserKey& k) {
+      currentAtKey.push_back(list.CurrentNumber());
+      return hook ? hook(k) : HookResult::None;
+    });
+  }
+  static std::string Name(int i) { return "AREA " + std::to_string(1000 + i).substr(1); }
+  BrowserKey Run(std::initializer_list<KeyEvent> keys, KeyEvent last = key::Esc) {
+    backend.PushKeys(keys);
+    backend.PushKey(last);
+    BrowserKey k = browser.Run();
+    EXPECT_TRUE(backend.ScriptDone());
+    return k;
+  }
+  std::set<int> Tagged() const {
+    std::set<int> out;
+    for (int n = 1; n <= list.Count(); ++n)
+      if (list.Tagged(n)) out.insert(n);
+    return out;
+  }
+  // The current line when the last key arrived.
+  int CurrentAtLastKey() const { return currentAtKey.back(); }
+
+  HeadlessBackend backend;
+  platform::Machine machine{backend};
+  StringList list;
+  ListBrowser browser{machine, list};
+  std::function<HookResult(BrowserKey&)> hook;
+  std::vector<int> currentAtKey;
+};
+
+std::vector<KeyEvent> Repeat(KeyEvent k, int n) { return std::vector<KeyEvent>(static_cast<size_t>(n), k); }
+
+TEST(ListBrowserTest, RowsShowTagMarkTextAndColours) {
+  BrowserRig rig(3);
+  rig.list.SetTag(2, true);
+  rig.Run({});
+  const Screen& s = rig.machine.screen;
+  const std::string row1 = "  AREA 001" + std::string(66, ' ');
+  const std::string row2 = "\xFB AREA 002" + std::string(66, ' ');
+  EXPECT_EQ(s.RowText(3, 2, 77), row1);
+  EXPECT_EQ(s.RowText(4, 2, 77), row2);
+  EXPECT_EQ(s.RowText(6, 2, 77), std::string(76, ' '));
+  for (int x = 2; x <= 77; ++x) {
+    ASSERT_EQ(s.At(x, 3).attr, 0x4F) << x;
+    ASSERT_EQ(s.At(x, 4).attr, 0x0B) << x;
+    ASSERT_EQ(s.At(x, 22).attr, 0x0B) << x;
+  }
+  EXPECT_EQ(s.At(1, 3), (Cell{0xB3, 8}));
+  EXPECT_EQ(s.At(78, 3), (Cell{0x18, 14}));
+  EXPECT_EQ(s.At(78, 22), (Cell{0x19, 14}));
+}
+
+TEST(ListBrowserTest, TaggingKeysAndTheHighlight) {
+  struct Case {
+    const char* name;
+    std::vector<KeyEvent> keys;
+    std::set<int> tagged;
+    int highlighted;
+  };
+  const std::set<int> all = {1, 2, 3, 4, 5};
+  const Case cases[] = {
+      {"space", {key::Space}, {1}, 2},
+      {"enter", {key::Enter}, {1}, 2},
+      {"two", {key::Space, key::Space}, {1, 2}, 3},
+      {"untag again", {key::Space, key::Up, key::Space}, {}, 2},
+      {"last line", {key::End, key::Space}, {5}, 5},
+      {"tag all", {key::AltT}, all, 1},
+      {"untag all", {key::AltT, key::F(1)}, {}, 1},
+  };
+  for (const auto& c : cases) {
+    BrowserRig rig(5);
+    for (auto k : c.keys) rig.backend.PushKey(k);
+    rig.Run({});
+    EXPECT_EQ(rig.Tagged(), c.tagged) << c.name;
+    EXPECT_EQ(rig.browser.HighlightedItem(), c.highlighted) << c.name;
+  }
+}
+
+TEST(ListBrowserTest, MovementKeys) {
+  struct Case {
+    const char* name;
+    std::vector<KeyEvent> keys;
+    int highlighted, top;
+  };
+  std::vector<KeyEvent> down20 = Repeat(key::Down, 20);
+  const Case cases[] = {
+      {"down", {key::Down}, 2, 1},
+      {"up at the top", {key::Up}, 1, 1},
+      {"scroll by one", down20, 21, 2},
+      {"page down", {key::PgDn}, 21, 21},
+      {"page down to the end", {key::PgDn, key::PgDn}, 41, 31},
+      {"end", {key::End}, 50, 31},
+      {"end, page up", {key::End, key::PgUp}, 30, 11},
+      {"end, home", {key::End, key::Home}, 1, 1},
+      {"ctrl-pgdn", {key::CtrlPgDn}, 50, 31},
+      {"ctrl-pgdn, ctrl-pgup", {key::CtrlPgDn, key::CtrlPgUp}, 1, 1},
+  };
+  for (const auto& c : cases) {
+    BrowserRig rig(50);
+    for (auto k : c.keys) rig.backend.PushKey(k);
+    rig.Run({});
+    EXPECT_EQ(rig.browser.HighlightedItem(), c.highlighted) << c.name;
+    EXPECT_EQ(rig.browser.TopItem(), c.top) << c.name;
+  }
+}
+
+TEST(ListBrowserTest, DrawingMakesTheLineCurrent) {
+  struct Case {
+    const char* name;
+    int lines;
+    std::vector<KeyEvent> keys;
+    int current;
+  };
+  std::vector<KeyEvent> down20 = Repeat(key::Down, 20);
+  const Case cases[] = {
+      {"opening: lowest shown", 50, {}, 20},
+      {"short list: its last line", 5, {}, 5},
+      {"one down: highlighted", 50, {key::Down}, 2},
+      {"down, down, up: highlighted", 50, {key::Down, key::Down, key::Up}, 2},
+      {"space: new highlight", 50, {key::Down, key::Space}, 3},
+      {"scroll down by one: highlighted", 50, down20, 21},
+      {"scroll up: lowest shown", 50, {key::PgDn, key::Up}, 39},
+      {"page down: lowest shown", 50, {key::PgDn}, 40},
+      {"end, up: highlighted", 50, {key::End, key::Up}, 49},
+      {"end, home: lowest shown", 50, {key::End, key::Home}, 20},
+  };
+  for (const auto& c : cases) {
+    BrowserRig rig(c.lines);
+    for (auto k : c.keys) rig.backend.PushKey(k);
+    rig.Run({});
+    EXPECT_EQ(rig.CurrentAtLastKey(), c.current) << c.name;
+  }
+}
+
+TEST(ListBrowserTest, HookResults) {
+  BrowserRig rig(50);
+  rig.hook = [&](BrowserKey& k) {
+    switch (k) {
+      case 'd': k = bkey::Down; return HookResult::None;  // the browser sees the changed key
+      case bkey::F2:
+        rig.list.LineAt(1)->text = "CHANGED";
+        return HookResult::Refresh;
+      case bkey::Down: return HookResult::Refresh;  // dropped
+      case bkey::F7: return HookResult::Finish;
+      default: return HookResult::None;
+    }
+  };
+  EXPECT_EQ(rig.Run({key::Char('d'), key::Char('d'), key::Down, key::F(2)}, key::F(7)), bkey::F7);
+  EXPECT_EQ(rig.browser.HighlightedItem(), 3);
+  EXPECT_EQ(rig.machine.screen.RowText(3, 4, 10), "CHANGED");
+  EXPECT_EQ(rig.CurrentAtLastKey(), 20);  // the Refresh redrew every row
+}
+
+TEST(ListBrowserTest, HookShrinksTheList) {
+  BrowserRig rig(30);
+  rig.hook = [&](BrowserKey& k) {
+    if (k != bkey::Del) return HookResult::None;
+    auto& lines = rig.list.lines();
+    lines.resize(lines.size() > 10 ? 10 : 0);
+    rig.list.SetCurrentAfterRebuild(1);
+    rig.browser.AssignList(rig.list);
+    return HookResult::Refresh;
+  };
+  rig.backend.PushKeys({key::End, key::Del});
+  rig.backend.PushCheck([&](const Screen&) {
+    EXPECT_EQ(rig.browser.HighlightedItem(), 10);
+    EXPECT_EQ(rig.browser.TopItem(), 1);
+  });
+  rig.backend.PushKeys({key::Del, key::Space, key::Down, key::End});
+  rig.Run({});
+  EXPECT_EQ(rig.browser.HighlightedItem(), 0);
+  const Screen& s = rig.machine.screen;
+  for (int y = 3; y <= 22; ++y) {
+    EXPECT_EQ(s.RowText(y, 2, 77), std::string(76, ' '));
+    EXPECT_EQ(s.At(2, y).attr, 0x0B);
+  }
+}
+
+TEST(ListBrowserTest, SetHighlightRow) {
+  struct Case {
+    int row, highlighted;
+  };
+  for (const auto c : {Case{5, 25}, Case{20, 40}, Case{21, 21}, Case{25, 21}}) {
+    BrowserRig rig(50);
+    rig.hook = [&](BrowserKey& k) {
+      if (k != bkey::Ins) return HookResult::None;
+      rig.browser.SetHighlightRow(c.row);
+      return HookResult::Refresh;
+    };
+    rig.Run({key::PgDn, key::Ins});
+    EXPECT_EQ(rig.browser.HighlightedItem(), c.highlighted) << c.row;
+    EXPECT_EQ(rig.machine.screen.At(2, 2 + c.highlighted - 20).attr, 0x4F) << c.row;
+  }
+}
+
+TEST(ListBrowserTest, EndKeys) {
+  struct Case {
+    KeyEvent key;
+    bool tagging;
+    BrowserKey ended;
+  };
+  const Case cases[] = {
+      {key::Esc, true, bkey::Esc},
+      {key::AltF10, true, bkey::AltF10},
+      {key::AltF10, false, bkey::AltF10},
+      {key::Enter, false, bkey::Enter},
+  };
+  for (const auto& c : cases) {
+    BrowserRig rig(5);
+    rig.browser.SetTagging(c.tagging);
+    EXPECT_EQ(rig.Run({key::Down}, c.key), c.ended);
+    EXPECT_EQ(rig.browser.HighlightedItem(), 2);
+  }
+}
+
+TEST(ListBrowserTest, TaggingOffShowsNoMarksAndTagsNothing) {
+  BrowserRig rig(5);
+  rig.browser.SetTagging(false);
+  rig.browser.SetColumnWidth(6);
+  rig.Run({key::Space, key::AltT, key::Down}, key::Enter);
+  EXPECT_TRUE(rig.Tagged().empty());
+  EXPECT_EQ(rig.browser.HighlightedItem(), 2);
+  EXPECT_EQ(rig.machine.screen.RowText(3, 2, 10), "AREA 0   ");  // cut to the column width
+}
+
+TEST(ListBrowserTest, Mouse) {
+  struct Case {
+    const char* name;
+    bool tagging;
+    MouseEvent click;
+    std::set<int> tagged;
+    int highlighted;
+  };
+  const Case cases[] = {
+      {"click tags the line", true, {MouseAction::LeftDown, 10, 7}, {5}, 6},
+      {"click on the last line", true, {MouseAction::LeftDown, 40, 14}, {12}, 12},
+      {"click without tagging", false, {MouseAction::LeftDown, 10, 7}, {}, 5},
+      {"click below the list", true, {MouseAction::LeftDown, 10, 20}, {}, 1},
+      {"down arrow", true, {MouseAction::LeftDown, 78, 22}, {}, 2},
+      {"wheel", true, {MouseAction::WheelDown, 10, 10}, {}, 2},
+      {"release only", true, {MouseAction::LeftUp, 10, 7}, {}, 1},
+  };
+  for (const auto& c : cases) {
+    BrowserRig rig(12);
+    rig.browser.SetTagging(c.tagging);
+    rig.backend.PushMouse(c.click);
+    rig.Run({});
+    EXPECT_EQ(rig.Tagged(), c.tagged) << c.name;
+    EXPECT_EQ(rig.browser.HighlightedItem(), c.highlighted) << c.name;
+  }
+}
+
+// ---- Message box
+
+struct BoxRig {
+  HeadlessBackend backend;
+  platform::Machine machine{backend};
+  int AskYesNo() {
+    MessageBox box(machine, 1, "");
+    box.AddLine("Change all tagged areas?");
+    box.SetButton(1, " ~N~o   ", 'N', 4);
+    box.SetButton(2, " ~Y~es  ", 'Y', 3);
+    return box.Show();
+  }
+};
+
+TEST(MessageBoxTest, Results) {
+  struct Case {
+    std::vector<KeyEvent> keys;
+    int result;
+  };
+  const Case cases[] = {
+      {{key::Esc}, 4},
+      {{key::F(10)}, 3},
+      {{key::Char('y')}, 3},
+      {{key::Char('Y')}, 3},
+      {{key::Char('n')}, 4},
+      {{key::Enter}, 4},
+      {{key::Tab, key::Enter}, 3},
+      {{key::Right, key::Enter}, 3},
+      {{key::Right, key::Left, key::Enter}, 4},
+      {{key::Char('x'), key::Down, key::F(10)}, 3},
+  };
+  for (const auto& c : cases) {
+    BoxRig rig;
+    for (auto k : c.keys) rig.backend.PushKey(k);
+    EXPECT_EQ(rig.AskYesNo(), c.result) << c.keys.size();
+    EXPECT_TRUE(rig.backend.ScriptDone());
+  }
+}
+
+TEST(MessageBoxTest, ShowsTheBoxAndPutsTheScreenBack) {
+  BoxRig rig;
+  FillScreen(rig.machine.screen, 0xB0, 0x08);
+  const auto before = rig.machine.screen.SaveAll();
+  int textY = 0, yesX = 0, yesY = 0;
+  rig.backend.PushCheck([&](const Screen& s) {
+    for (int y = 1; y <= 25; ++y) {
+      const std::string row = s.RowText(y);
+      if (row.find("Change all tagged areas?") != std::string::npos) textY = y;
+      if (auto at = row.find(" Yes  "); at != std::string::npos) yesX = static_cast<int>(at) + 2, yesY = y;
+    }
+  });
+  rig.backend.PushKey(key::Esc);
+  rig.AskYesNo();
+  EXPECT_EQ(rig.machine.screen.SaveAll(), before);
+  ASSERT_GT(textY, 0);
+  ASSERT_GT(yesY, textY);
+
+  rig.backend.PushMouse({MouseAction::LeftDown, yesX, yesY});
+  EXPECT_EQ(rig.AskYesNo(), 3);
+}
+
+TEST(MessageBoxTest, ShowMessageClosesOnEachKey) {
+  for (auto k : {key::Enter, key::Esc, key::Char('o'), key::F(10)}) {
+    BoxRig rig;
+    rig.backend.PushCheck([](const Screen& s) {
+      bool found = false;
+      for (int y = 1; y <= 25; ++y) found = found || s.RowText(y).find("File not found") != std::string::npos;
+      EXPECT_TRUE(found);
+    });
+    rig.backend.PushKey(k);
+    ShowMessage(rig.machine, {"File not found"});
+    EXPECT_TRUE(rig.backend.ScriptDone());
+  }
+}
+
+}  // namespace
+}  // namespace zantor::ui
