@@ -79,8 +79,11 @@ std::string BuildAreaLine(std::string_view name, const uint8_t groups[4], int32_
     col += 3;
   }
   PutNumber(p + col, 6, recordNumber);
-  for (char& c : line)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  // Only the name can hold lower-case letters.
+  for (int i = 0; i < 33; ++i) {
+    auto c = static_cast<unsigned char>(p[i]);
+    p[i] = static_cast<char>(c - ((static_cast<unsigned char>(c - 'a') < 26u) << 5));
+  }
   return line;
 }
 
@@ -113,7 +116,7 @@ AreaDesktop::LoadResult AreaDesktop::Load() {
   const ui::Field& nameField = profile_.nameField;
   while (file.ReadNext(rec)) {
     int32_t number = lines_.Count() + 1;
-    std::string line = BuildAreaLine(ui::GetText(rec, nameField), rec + profile_.groupsOffset, number);
+    std::string line = BuildAreaLine(ui::TextView(rec, nameField), rec + profile_.groupsOffset, number);
     if (profile_.lineSuffix) line += profile_.lineSuffix(number);
     lines_.Append(std::move(line), 0, number);
   }

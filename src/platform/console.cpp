@@ -45,7 +45,28 @@ void Console::WriteChar(uint8_t ch) {
 }
 
 void Console::Write(std::string_view text) {
-  for (unsigned char c : text) WriteChar(c);
+  size_t i = 0;
+  while (i < text.size()) {
+    unsigned char c = text[i];
+    if (c == 7 || c == 8 || c == 10 || c == 13 || screen_.cursorX < window_.x1 || screen_.cursorX >= window_.x2 ||
+        screen_.cursorY < window_.y1 || screen_.cursorY > window_.y2) {
+      WriteChar(c);
+      ++i;
+      continue;
+    }
+    // A run of ordinary characters that ends before the window's right edge
+    // goes straight into the row.
+    size_t room = static_cast<size_t>(window_.x2 - screen_.cursorX);
+    size_t n = 0;
+    while (n < room && i + n < text.size()) {
+      unsigned char d = text[i + n];
+      if (d == 7 || d == 8 || d == 10 || d == 13) break;
+      screen_.At(screen_.cursorX + static_cast<int>(n), screen_.cursorY) = Cell{d, textAttr};
+      ++n;
+    }
+    screen_.cursorX += static_cast<int>(n);
+    i += n;
+  }
 }
 
 void Console::WriteLn(std::string_view text) {

@@ -1,6 +1,7 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zantor::platform {
 
@@ -24,8 +25,13 @@ void Screen::Fill(int x1, int y1, int x2, int y2, uint8_t ch, uint8_t attr) {
   y1 = std::max(y1, 1);
   x2 = std::min(x2, ScreenCols);
   y2 = std::min(y2, ScreenRows);
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) cells_[Index(x, y)] = Cell{ch, attr};
+  if (x1 > x2 || y1 > y2) return;
+  const Cell blank{ch, attr};
+  // One row is filled cell by cell; the others are copies of it.
+  Cell* first = &cells_[Index(x1, y1)];
+  std::fill_n(first, x2 - x1 + 1, blank);
+  const size_t bytes = sizeof(Cell) * static_cast<size_t>(x2 - x1 + 1);
+  for (int y = y1 + 1; y <= y2; ++y) std::memcpy(&cells_[Index(x1, y)], first, bytes);
 }
 
 void Screen::CopyRow(int fromY, int toY, int x1, int x2) {

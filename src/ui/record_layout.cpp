@@ -12,12 +12,14 @@ const Field& RecordLayout::Find(std::string_view fieldName) const {
   throw std::logic_error("no such field");
 }
 
-std::string GetText(const uint8_t* rec, const Field& f) {
+std::string_view TextView(const uint8_t* rec, const Field& f) {
   const uint8_t* p = rec + f.offset;
   const void* zero = std::memchr(p, 0, f.size);
   size_t n = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - p) : f.size;
-  return std::string(reinterpret_cast<const char*>(p), n);
+  return std::string_view(reinterpret_cast<const char*>(p), n);
 }
+
+std::string GetText(const uint8_t* rec, const Field& f) { return std::string(TextView(rec, f)); }
 
 void SetText(uint8_t* rec, const Field& f, std::string_view text) {
   size_t n = std::min<size_t>(text.size(), f.size - 1u);

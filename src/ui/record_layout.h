@@ -37,6 +37,8 @@ struct RecordLayout {
 
 // Text up to the first zero byte, or the whole field when it holds none.
 std::string GetText(const uint8_t* rec, const Field& f);
+// The same text, seen in place in the record.
+std::string_view TextView(const uint8_t* rec, const Field& f);
 // Stores the text and one zero byte; a text longer than size - 1 is cut so
 // that nothing is written past the field. Bytes after the zero stay.
 void SetText(uint8_t* rec, const Field& f, std::string_view text);
