@@ -39,18 +39,20 @@ TEST(ErrorReport, FramedLinesAreSixtyColumnsWide) {
   std::string r = ErrorReport(101, 0x1A2B, 0x00C4);
   EXPECT_EQ(r.substr(0, 3), "\a\r\n");
   platform::Screen s = Shown(r);
-  EXPECT_EQ(s.RowText(1, 1, 61), shade60 + " ");
-  EXPECT_EQ(s.RowText(2, 1, 61), shade5 + "      Runtime error 101 at location 1A2B:00C4     " + shade5 + " ");
-  EXPECT_EQ(s.RowText(3, 1, 61), shade5 + "      I/O ERROR: Disk write error" + std::string(24, ' ') + shade5 + " ");
-  EXPECT_EQ(s.RowText(4, 1, 61), shade60 + " ");
-  EXPECT_EQ(s.RowText(3, 12, 14), "I/O");  // the text starts in column 12
+  // Row 1 holds the bell's line.
+  EXPECT_EQ(s.RowText(2, 1, 61), shade60 + " ");
+  EXPECT_EQ(s.RowText(3, 1, 61), shade5 + "      Runtime error 101 at location 1A2B:00C4     " + shade5 + " ");
+  EXPECT_EQ(s.RowText(4, 1, 61), shade5 + "      I/O ERROR: Disk write error" + std::string(17, ' ') + shade5 + " ");
+  EXPECT_EQ(s.RowText(5, 1, 61), shade60 + " ");
+  EXPECT_EQ(s.RowText(4, 12, 14), "I/O");  // the text starts in column 12
 }
 
 TEST(ErrorReport, ALongTextWritesOverTheRightBorder) {
   platform::Screen s = Shown(ErrorReport(155, 0, 0));
-  // "CRITICAL ERROR: Bad drive request structure length" is 51 characters.
-  EXPECT_EQ(s.RowText(3, 12, 62), "CRITICAL ERROR: Bad drive request structure length");
-  EXPECT_EQ(s.RowText(2, 21, 23), "155");
+  // "CRITICAL ERROR: Bad drive request structure length" is 50 characters.
+  EXPECT_EQ(s.RowText(4, 12, 61), "CRITICAL ERROR: Bad drive request structure length");
+  EXPECT_EQ(s.RowText(3, 26, 28), "155");
+  EXPECT_EQ(s.RowText(4, 56, 61), "length");  // over the right border
 }
 
 TEST(Endings, PlannedEndPrintsItsLinesAndRunTimeErrorItsReport) {
