@@ -14,12 +14,14 @@ configure:
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Runs the program on an invented host directory, made on first use.
 run: all
 	@test -d $(BUILD)/demo || $(BUILD)/zantor-demo $(BUILD)/demo
 	cd $(BUILD)/demo && ../zantor
 
+# DESTDIR, when given, is put in front of PREFIX (for packaging).
 install: all
-	cmake --install $(BUILD) --prefix $(PREFIX) $(if $(DESTDIR),,)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 bench: all
 	$(BUILD)/zantor-bench

@@ -257,7 +257,8 @@ void AreaDesktop::Insert() {
 bool AreaDesktop::Save() {
   const std::string& label = profile_.fileLabel;
   if (!ui::FileExists(profile_.existsName)) {
-    ui::ShowMessage(machine_, {label + " is no longer in this directory.", "Nothing was saved."});
+    ui::ShowMessage(machine_, {label + (loadFailed_ ? " is not" : " is no longer") + " in this directory.",
+                               "Nothing was saved."});
     DrawChrome();
     return false;
   }
