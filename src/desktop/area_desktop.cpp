@@ -1,5 +1,6 @@
 #include "desktop/area_desktop.h"
 
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -64,27 +65,35 @@ struct TempFile {
 }  // namespace
 
 std::string BuildAreaLine(std::string_view name, const uint8_t groups[4], int32_t recordNumber) {
-  // 33 + 1 + 3 + 3 + (4 + 3) * 3 + 6 = 67 columns.
-  std::string line(67, ' ');
-  char* p = line.data();
+  // 33 + 1 + 3 + 3 + (4 + 3) * 3 + 6 = 67 columns, laid out on a template.
+  static constexpr char Template[] = "                                  G1-    G2-    G3-    G4-         ";
+  static_assert(sizeof Template - 1 == 67);
+  // The three columns of each group number, worked out once.
+  static const auto GroupText = [] {
+    std::array<std::array<char, 3>, 256> t{};
+    for (int v = 0; v < 256; ++v) PutNumber(t[v].data(), 3, v);
+    return t;
+  }();
+  char p[67];
+  std::memcpy(p, Template, 67);
   std::string_view shown = name.empty() ? PlaceholderLine : name;
   std::memcpy(p, shown.data(), std::min<size_t>(shown.size(), 33));
-  static constexpr const char* Labels[4] = {"G1-", " G2-", " G3-", " G4-"};
-  int col = 34;
-  for (int g = 0; g < 4; ++g) {
-    size_t len = std::strlen(Labels[g]);
-    std::memcpy(p + col, Labels[g], len);
-    col += static_cast<int>(len);
-    PutNumber(p + col, 3, groups[g]);
-    col += 3;
+  // Only the name can hold lower-case letters: a to z become A to Z, eight
+  // bytes at a time (columns 34 to 40 hold no letters a to z).
+  for (int i = 0; i < 40; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, p + i, 8);
+    constexpr uint64_t Ones = 0x0101010101010101ull, High = 0x8080808080808080ull;
+    const uint64_t low7 = x & ~High;
+    const uint64_t atLeastA = low7 + (0x80 - 'a') * Ones;  // top bit set from 'a' up
+    const uint64_t aboveZ = low7 + (0x7F - 'z') * Ones;    // top bit set above 'z'
+    const uint64_t lower = atLeastA & ~aboveZ & ~x & High;
+    x ^= lower >> 2;  // 0x80 >> 2 is the case bit 0x20
+    std::memcpy(p + i, &x, 8);
   }
-  PutNumber(p + col, 6, recordNumber);
-  // Only the name can hold lower-case letters.
-  for (int i = 0; i < 33; ++i) {
-    auto c = static_cast<unsigned char>(p[i]);
-    p[i] = static_cast<char>(c - ((static_cast<unsigned char>(c - 'a') < 26u) << 5));
-  }
-  return line;
+  for (int g = 0; g < 4; ++g) std::memcpy(p + 37 + 7 * g, GroupText[groups[g]].data(), 3);
+  PutNumber(p + 61, 6, recordNumber);
+  return std::string(p, 67);
 }
 
 AreaDesktop::AreaDesktop(platform::Machine& machine, const AreaFileProfile& profile, std::span<uint8_t> working,
@@ -110,11 +119,10 @@ AreaDesktop::LoadResult AreaDesktop::Load() {
     loadFailed_ = true;
     return LoadResult::TooLarge;
   }
-  std::vector<uint8_t> own(profile_.recordSize);
-  uint8_t* rec = profile_.loadIntoWorkingRecord ? working_.data() : own.data();
   lines_.lines().reserve(file.Count());
   const ui::Field& nameField = profile_.nameField;
-  while (file.ReadNext(rec)) {
+  while (const uint8_t* rec = file.NextRecord()) {
+    if (profile_.loadIntoWorkingRecord) std::memcpy(working_.data(), rec, profile_.recordSize);
     int32_t number = lines_.Count() + 1;
     std::string line = BuildAreaLine(ui::TextView(rec, nameField), rec + profile_.groupsOffset, number);
     if (profile_.lineSuffix) line += profile_.lineSuffix(number);

@@ -264,7 +264,7 @@ void RecordFile::Read(uint32_t index, uint8_t* rec) {
   lastRead_ = index;
 }
 
-bool RecordFile::ReadNext(uint8_t* rec) {
+const uint8_t* RecordFile::NextRecord() {
   FlushWrites();
   if (nextRead_ >= bufFirst_ + bufCount_ || nextRead_ < bufFirst_) {
     uint32_t want = static_cast<uint32_t>(std::max<size_t>(1, BufferBytes / size_));
@@ -274,12 +274,17 @@ bool RecordFile::ReadNext(uint8_t* rec) {
     bufCount_ = static_cast<uint32_t>(got / size_);
     if (bufCount_ == 0) {
       if (got != 0) RunError(errc::DiskReadError);  // a short last record
-      return false;
+      return nullptr;
     }
   }
-  std::memcpy(rec, readBuf_.data() + (nextRead_ - bufFirst_) * size_, size_);
   lastRead_ = nextRead_++;
-  return true;
+  return readBuf_.data() + (lastRead_ - bufFirst_) * size_;
+}
+
+bool RecordFile::ReadNext(uint8_t* rec) {
+  const uint8_t* next = NextRecord();
+  if (next) std::memcpy(rec, next, size_);
+  return next != nullptr;
 }
 
 void RecordFile::Write(uint32_t index, const uint8_t* rec) {

@@ -82,6 +82,9 @@ class RecordFile {
   // The next record of a sequential read from the start: false at the end;
   // a short last record is read error 100.
   bool ReadNext(uint8_t* rec);
+  // The same, without a copy: the next record in the read-ahead buffer, valid
+  // until the next call; nullptr at the end.
+  const uint8_t* NextRecord();
   void Write(uint32_t index, const uint8_t* rec);
   void Sync();
   void Close();

@@ -90,6 +90,12 @@ TEST_F(FileDesktop, TheLineIsTheTextRoutinesComposed) {
                            ui::PadLeft("99", 3) + ui::PadLeft("1234567", 6);
     EXPECT_EQ(desktop::BuildAreaLine(name, groups, 1234567), ui::UpperCase(composed));
   }
+  // Every byte of a name is upper-cased as UpperCase does it.
+  for (int first = 1; first < 256; first += 33) {
+    std::string name;
+    for (int c = first; c < first + 33 && c < 256; ++c) name += static_cast<char>(c);
+    EXPECT_EQ(desktop::BuildAreaLine(name, groups, 1).substr(0, name.size()), ui::UpperCase(name)) << first;
+  }
 }
 
 TEST_F(FileDesktop, MissingAndEmptyFiles) {
