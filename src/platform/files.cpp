@@ -120,11 +120,14 @@ void File::CreateTempNear(std::string_view near) {
   path_ = tmpl;
 }
 
-size_t File::Read(void* buf, size_t n) {
-  if (fd_ < 0) RunError(errc::FileNotOpen);
+namespace {
+
+// Reads until n bytes or the end of the file; step(done) reads once more.
+template <typename Step>
+size_t ReadAll(size_t n, Step step) {
   size_t got = 0;
   while (got < n) {
-    ssize_t r = ::read(fd_, static_cast<char*>(buf) + got, n - got);
+    ssize_t r = step(got);
     if (r < 0) {
       if (errno == EINTR) continue;
       RunError(errc::DiskReadError);
@@ -133,49 +136,48 @@ size_t File::Read(void* buf, size_t n) {
     got += static_cast<size_t>(r);
   }
   return got;
+}
+
+// Writes all n bytes, or ends with the write error (write-protected media
+// keep their own code).
+template <typename Step>
+void WriteAll(size_t n, Step step) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = step(done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      RunError(errno == EROFS ? errc::WriteProtected : errc::DiskWriteError);
+    }
+    if (r == 0) RunError(errc::DiskWriteError);
+    done += static_cast<size_t>(r);
+  }
+}
+
+}  // namespace
+
+size_t File::Read(void* buf, size_t n) {
+  if (fd_ < 0) RunError(errc::FileNotOpen);
+  return ReadAll(n, [&](size_t got) { return ::read(fd_, static_cast<char*>(buf) + got, n - got); });
 }
 
 size_t File::ReadAt(uint64_t pos, void* buf, size_t n) {
   if (fd_ < 0) RunError(errc::FileNotOpen);
-  size_t got = 0;
-  while (got < n) {
-    ssize_t r = ::pread(fd_, static_cast<char*>(buf) + got, n - got, static_cast<off_t>(pos + got));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      RunError(errc::DiskReadError);
-    }
-    if (r == 0) break;
-    got += static_cast<size_t>(r);
-  }
-  return got;
+  return ReadAll(n, [&](size_t got) {
+    return ::pread(fd_, static_cast<char*>(buf) + got, n - got, static_cast<off_t>(pos + got));
+  });
 }
 
 void File::Write(const void* buf, size_t n) {
   if (fd_ < 0) RunError(errc::FileNotOpen);
-  size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::write(fd_, static_cast<const char*>(buf) + done, n - done);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      RunError(ErrnoToCode(errno, true) == errc::WriteProtected ? errc::WriteProtected : errc::DiskWriteError);
-    }
-    if (r == 0) RunError(errc::DiskWriteError);
-    done += static_cast<size_t>(r);
-  }
+  WriteAll(n, [&](size_t done) { return ::write(fd_, static_cast<const char*>(buf) + done, n - done); });
 }
 
 void File::WriteAt(uint64_t pos, const void* buf, size_t n) {
   if (fd_ < 0) RunError(errc::FileNotOpen);
-  size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::pwrite(fd_, static_cast<const char*>(buf) + done, n - done, static_cast<off_t>(pos + done));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      RunError(errc::DiskWriteError);
-    }
-    if (r == 0) RunError(errc::DiskWriteError);
-    done += static_cast<size_t>(r);
-  }
+  WriteAll(n, [&](size_t done) {
+    return ::pwrite(fd_, static_cast<const char*>(buf) + done, n - done, static_cast<off_t>(pos + done));
+  });
 }
 
 uint64_t File::Size() {

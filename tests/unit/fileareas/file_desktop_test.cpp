@@ -144,6 +144,7 @@ TEST_F(FileDesktop, InsertPutsPlaceholdersBelowTaggedLinesAndAboveATaggedFirstLi
                                              "L4       "}));
   for (int i = 1; i <= 6; ++i) EXPECT_FALSE(desk.lines().Tagged(i));
   EXPECT_EQ(desk.lines().Text(1), "---------");
+  EXPECT_EQ(desk.browser().HighlightedItem(), 4);  // the row of the last tagged line, L3
 }
 
 TEST_F(FileDesktop, SavingRightAfterLoadingWritesAnIdenticalFile) {
