@@ -27,8 +27,16 @@ void Screen::Fill(int x1, int y1, int x2, int y2, uint8_t ch, uint8_t attr) {
   y2 = std::min(y2, ScreenRows);
   if (x1 > x2 || y1 > y2) return;
   const Cell blank{ch, attr};
-  // One row is filled cell by cell; the others are copies of it.
   Cell* first = &cells_[Index(x1, y1)];
+  if (x1 == 1 && x2 == ScreenCols) {
+    // Whole rows are one run of cells: fill a row, then double what is done.
+    const size_t total = static_cast<size_t>(y2 - y1 + 1) * ScreenCols;
+    std::fill_n(first, ScreenCols, blank);
+    for (size_t done = ScreenCols; done < total; done *= 2)
+      std::memcpy(first + done, first, sizeof(Cell) * std::min(done, total - done));
+    return;
+  }
+  // One row is filled cell by cell; the others are copies of it.
   std::fill_n(first, x2 - x1 + 1, blank);
   const size_t bytes = sizeof(Cell) * static_cast<size_t>(x2 - x1 + 1);
   for (int y = y1 + 1; y <= y2; ++y) std::memcpy(&cells_[Index(x1, y)], first, bytes);
