@@ -152,7 +152,6 @@ void AreaDesktop::Run() {
     ui::ShowMessage(machine_, {profile_.fileLabel + " holds " + ui::LongToStr(static_cast<int32_t>(tooMany_)) +
                                    " areas;",
                                "the desktop can show at most 999999. Nothing was changed."});
-    lines_.Clear();
     machine_.console.ClrScr();
     return;
   }
@@ -190,14 +189,7 @@ ui::HookResult AreaDesktop::Hook(ui::BrowserKey& key) {
     Delete();
     result = HookResult::Refresh;
   }
-  if (key == Ins) {
-    bool any = false;
-    for (const auto& l : lines_.lines()) any = any || (l.status & 1);
-    if (any) {
-      Insert();
-      result = HookResult::Refresh;
-    }
-  }
+  if (key == Ins && Insert()) result = HookResult::Refresh;
   if (key == F11 && BlockMove(lines_, false)) result = HookResult::Refresh;
   if (key == F12 && BlockMove(lines_, true)) result = HookResult::Refresh;
   if (key == F8) {
@@ -234,9 +226,12 @@ void AreaDesktop::Delete() {
   browser_.AssignList(lines_);
 }
 
-void AreaDesktop::Insert() {
+bool AreaDesktop::Insert() {
   // Each tagged line gets a placeholder directly below it, a tagged first
   // line one above it; the highlight goes to the row of the last tagged line.
+  bool any = false;
+  for (const auto& l : lines_.lines()) any = any || (l.status & 1);
+  if (!any) return false;
   std::vector<ui::StringList::Line> out;
   out.reserve(lines_.lines().size() * 2);
   int lastRow = 0;
@@ -260,6 +255,7 @@ void AreaDesktop::Insert() {
   lines_.SetCurrentAfterRebuild(lastRow);
   browser_.AssignList(lines_);
   browser_.SetHighlightRow(lastRow);
+  return true;
 }
 
 bool AreaDesktop::Save() {

@@ -77,7 +77,7 @@ class AreaDesktop {
   ui::HookResult Hook(ui::BrowserKey& key);
 
   // The desktop keys, for the hook and for tests.
-  void Insert();
+  bool Insert();  // false when no line was tagged
   void Delete();
   bool Save();  // false when nothing could be saved (the sysop was told)
 
