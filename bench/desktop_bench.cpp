@@ -56,10 +56,10 @@ struct BenchBackend : platform::HeadlessBackend {
 
 std::string MakeFile() {
   std::string bytes;
-  bytes.reserve(size_t(Records) * fileareas::FileAreaRecordSize);
+  bytes.reserve(size_t(Records) * records::FileAreaRecordSize);
   uint32_t seed = 12345;
   for (int i = 0; i < Records; ++i) {
-    fileareas::FileAreaRecord r;
+    records::FileAreaRecord r;
     std::string name = "Area ";
     for (int k = 0; k < 12; ++k) {
       seed = seed * 1103515245u + 12345u;
@@ -70,7 +70,7 @@ std::string MakeFile() {
     r.setListFile("C:\\FILES\\LIST.TXT");
     r.setFileLocation("C:\\FILES\\");
     for (int g = 1; g <= 4; ++g) r.setGroup(g, static_cast<uint8_t>((i * g) % 256));
-    bytes.append(reinterpret_cast<const char*>(r.data()), fileareas::FileAreaRecordSize);
+    bytes.append(reinterpret_cast<const char*>(r.data()), records::FileAreaRecordSize);
   }
   return bytes;
 }

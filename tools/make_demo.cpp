@@ -19,16 +19,17 @@
 #include <string_view>
 #include <vector>
 
-#include "fileareas/file_record.h"
-#include "ui/record_layout.h"
+#include "records/file_area.h"
+#include "records/msg_area.h"
+#include "records/layout.h"
 
 namespace zantor::tools {
 namespace {
 
 namespace fs = std::filesystem;
-using fileareas::FileAreaRecord;
-using ui::Field;
-using ui::FieldKind;
+using records::FileAreaRecord;
+using records::Field;
+using records::FieldKind;
 
 constexpr std::string_view Usage =
     "usage: zantor-demo [options] <dir>\n"
@@ -146,7 +147,7 @@ constexpr std::string_view Words2[] = {"Programs", "Files", "Collection", "Uploa
 FileAreaRecord MakeFileArea(size_t index, Lcg& rng) {
   FileAreaRecord r;
   uint8_t* p = r.data();
-  namespace f = fileareas::field;
+  namespace f = records::file;
   std::string name, location;
   uint16_t level = 10;
   uint8_t groups[4] = {0, 0, 0, 0};
@@ -192,14 +193,14 @@ FileAreaRecord MakeFileArea(size_t index, Lcg& rng) {
   r.setNotInTopFiles(index % 7 == 3 ? 1 : 0);
   r.setFreeArea(index % 9 == 5 ? 1 : 0);
   for (int g = 0; g < 4; ++g) r.setGroup(g + 1, groups[g]);
-  r.setNotInAllGroups(index % 6 == 2 ? 1 : 0);
+  r.setAllGroups(index % 6 == 2 ? 1 : 0);
   return r;
 }
 
 std::vector<uint8_t> FileAreas(size_t count) {
   Lcg rng(0x5EED0001u);
   std::vector<uint8_t> out;
-  out.reserve(count * fileareas::FileAreaRecordSize);
+  out.reserve(count * records::FileAreaRecordSize);
   for (size_t i = 0; i < count; ++i) {
     FileAreaRecord r = MakeFileArea(i, rng);
     out.insert(out.end(), r.bytes.begin(), r.bytes.end());
@@ -210,37 +211,8 @@ std::vector<uint8_t> FileAreas(size_t count) {
 // ---------------------------------------------------------------------------
 // Message areas (MESSAGES.PB, 500-byte records)
 
+const records::MsgAreaLayout& Msg = records::MessagesLayout;
 constexpr size_t MsgAreaRecordSize = 500;
-namespace msg {
-inline constexpr Field areaNumber{"areaNumber", 0, 2, FieldKind::U16};
-inline constexpr Field spare1{"", 2, 2, FieldKind::Bytes};
-inline constexpr Field name{"name", 4, 81, FieldKind::Text};
-inline constexpr Field msgType{"msgType", 85, 1, FieldKind::U8};
-inline constexpr Field msgKind{"msgKind", 86, 1, FieldKind::U8};
-inline constexpr Field msgBase{"msgBase", 87, 1, FieldKind::U8};
-inline constexpr Field path{"path", 88, 81, FieldKind::Text};
-inline constexpr Field nameOption{"nameOption", 169, 1, FieldKind::U8};
-inline constexpr Field readLevel{"readLevel", 170, 2, FieldKind::U16};
-inline constexpr Field readFlags{"readFlags", 172, 4, FieldKind::Flags};
-inline constexpr Field spare2{"", 176, 4, FieldKind::Bytes};
-inline constexpr Field writeLevel{"writeLevel", 180, 2, FieldKind::U16};
-inline constexpr Field writeFlags{"writeFlags", 182, 4, FieldKind::Flags};
-inline constexpr Field spare3{"", 186, 4, FieldKind::Bytes};
-inline constexpr Field sysopLevel{"sysopLevel", 190, 2, FieldKind::U16};
-inline constexpr Field sysopFlags{"sysopFlags", 192, 4, FieldKind::Flags};
-inline constexpr Field spare4{"", 196, 4, FieldKind::Bytes};
-inline constexpr Field originLine{"originLine", 200, 62, FieldKind::Text};
-inline constexpr Field akaIndex{"akaIndex", 262, 2, FieldKind::U16};
-inline constexpr Field killRcvdDays{"killRcvdDays", 264, 2, FieldKind::I16};
-inline constexpr Field killUnreadDays{"killUnreadDays", 266, 2, FieldKind::I16};
-inline constexpr Field maxMsgs{"maxMsgs", 268, 2, FieldKind::I16};
-inline constexpr Field sysopName{"sysopName", 270, 37, FieldKind::Text};
-inline constexpr Field spare5{"", 307, 75, FieldKind::Bytes};
-inline constexpr Field groups{"groups", 382, 4, FieldKind::Bytes};
-inline constexpr Field notInAllGroups{"notInAllGroups", 386, 1, FieldKind::U8};
-inline constexpr Field spare6{"", 387, 113, FieldKind::Bytes};
-inline constexpr const Field* Spare[] = {&spare1, &spare2, &spare3, &spare4, &spare5, &spare6};
-}  // namespace msg
 
 // Exactly 81 characters: fills the name field with no zero byte.
 constexpr std::string_view FullWidthMsgName =
@@ -334,44 +306,45 @@ std::vector<uint8_t> MsgArea(size_t index, Lcg& rng) {
   // Host data in the ranges the program does not interpret, and leftovers
   // after text terminators, in every other record.
   if (index % 2 == 0) {
-    for (const Field* s : msg::Spare) FillPattern(p, *s, static_cast<uint8_t>(index + s->offset));
-    FillPattern(p, msg::name, static_cast<uint8_t>(index));
-    FillPattern(p, msg::path, static_cast<uint8_t>(index + 3));
-    FillPattern(p, msg::originLine, static_cast<uint8_t>(index + 5));
-    FillPattern(p, msg::sysopName, static_cast<uint8_t>(index + 11));
+    for (const Field& s : Msg.table.fields)
+      if (s.name.empty()) FillPattern(p, s, static_cast<uint8_t>(index + s.offset));
+    FillPattern(p, Msg.name, static_cast<uint8_t>(index));
+    FillPattern(p, Msg.path, static_cast<uint8_t>(index + 3));
+    FillPattern(p, Msg.originLine, static_cast<uint8_t>(index + 5));
+    FillPattern(p, Msg.sysopName, static_cast<uint8_t>(index + 11));
   }
 
   // Mostly the area's own number, but a few stale ones as left by a host
   // that renumbered without this program.
-  ui::SetU16(p, msg::areaNumber, static_cast<uint16_t>(index % 11 == 10 ? 0 : index + 1));
-  if (name.size() == msg::name.size)
-    std::memcpy(p + msg::name.offset, name.data(), name.size());
+  records::SetU16(p, Msg.areaNumber, static_cast<uint16_t>(index % 11 == 10 ? 0 : index + 1));
+  if (name.size() == Msg.name.size)
+    std::memcpy(p + Msg.name.offset, name.data(), name.size());
   else
-    ui::SetText(p, msg::name, name);
+    records::SetText(p, Msg.name, name);
   uint8_t base = static_cast<uint8_t>(index % 4);
-  ui::SetU8(p, msg::msgType, static_cast<uint8_t>(rng.Below(4)));
-  ui::SetU8(p, msg::msgKind, static_cast<uint8_t>(index < 3 ? 0 : rng.Below(4)));
-  ui::SetU8(p, msg::msgBase, base);
-  ui::SetText(p, msg::path, base == 0 ? std::string() : std::string(MsgDirs[base]) + "AREA" + std::to_string(index + 1) + "\\");
-  ui::SetU8(p, msg::nameOption, static_cast<uint8_t>(rng.Below(4)));
-  ui::SetU16(p, msg::readLevel, static_cast<uint16_t>(10 * rng.Below(6)));
-  ui::SetU32(p, msg::readFlags, index % 3 == 0 ? 0 : rng.Next());
-  ui::SetU16(p, msg::writeLevel, static_cast<uint16_t>(10 + 10 * rng.Below(6)));
-  ui::SetU32(p, msg::writeFlags, index % 4 == 0 ? 0 : rng.Next());
-  ui::SetU16(p, msg::sysopLevel, index % 10 == 0 ? 32000 : 250);
-  ui::SetU32(p, msg::sysopFlags, rng.Next());
-  ui::SetText(p, msg::originLine, Origins[index % std::size(Origins)]);
-  ui::SetU16(p, msg::akaIndex, static_cast<uint16_t>(index % 5));
-  ui::SetI16(p, msg::killRcvdDays, static_cast<int16_t>(index % 3 == 0 ? 0 : 7 * (1 + rng.Below(8))));
-  ui::SetI16(p, msg::killUnreadDays, static_cast<int16_t>(index % 3 == 0 ? 0 : 30 * (1 + rng.Below(6))));
-  ui::SetI16(p, msg::maxMsgs, static_cast<int16_t>(index % 7 == 0 ? -1 : 100 * (1 + rng.Below(50))));
-  ui::SetText(p, msg::sysopName, SysopNames[index % std::size(SysopNames)]);
+  records::SetU8(p, Msg.msgType, static_cast<uint8_t>(rng.Below(4)));
+  records::SetU8(p, Msg.msgKind, static_cast<uint8_t>(index < 3 ? 0 : rng.Below(4)));
+  records::SetU8(p, Msg.msgBase, base);
+  records::SetText(p, Msg.path, base == 0 ? std::string() : std::string(MsgDirs[base]) + "AREA" + std::to_string(index + 1) + "\\");
+  records::SetU8(p, Msg.nameOption, static_cast<uint8_t>(rng.Below(4)));
+  records::SetU16(p, Msg.readLevel, static_cast<uint16_t>(10 * rng.Below(6)));
+  records::SetU32(p, Msg.readFlags, index % 3 == 0 ? 0 : rng.Next());
+  records::SetU16(p, Msg.writeLevel, static_cast<uint16_t>(10 + 10 * rng.Below(6)));
+  records::SetU32(p, Msg.writeFlags, index % 4 == 0 ? 0 : rng.Next());
+  records::SetU16(p, Msg.sysopLevel, index % 10 == 0 ? 32000 : 250);
+  records::SetU32(p, Msg.sysopFlags, rng.Next());
+  records::SetText(p, Msg.originLine, Origins[index % std::size(Origins)]);
+  records::SetU16(p, Msg.akaIndex, static_cast<uint16_t>(index % 5));
+  records::SetI16(p, Msg.killRcvdDays, static_cast<int16_t>(index % 3 == 0 ? 0 : 7 * (1 + rng.Below(8))));
+  records::SetI16(p, Msg.killUnreadDays, static_cast<int16_t>(index % 3 == 0 ? 0 : 30 * (1 + rng.Below(6))));
+  records::SetI16(p, Msg.maxMsgs, static_cast<int16_t>(index % 7 == 0 ? -1 : 100 * (1 + rng.Below(50))));
+  records::SetText(p, Msg.sysopName, SysopNames[index % std::size(SysopNames)]);
   for (int g = 0; g < 4; ++g)
     if (g == 0 || rng.Below(3) == 0)
-      ui::SetByteAt(p, msg::groups, g, static_cast<uint8_t>(index % 13 == 12 ? 100 + rng.Below(156) : rng.Below(40)));
+      records::SetByteAt(p, Msg.groups, g, static_cast<uint8_t>(index % 13 == 12 ? 100 + rng.Below(156) : rng.Below(40)));
     else
-      ui::SetByteAt(p, msg::groups, g, 0);
-  ui::SetU8(p, msg::notInAllGroups, index % 5 == 4 ? 1 : 0);
+      records::SetByteAt(p, Msg.groups, g, 0);
+  records::SetU8(p, Msg.allGroups, index % 5 == 4 ? 1 : 0);
   return rec;
 }
 

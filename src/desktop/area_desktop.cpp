@@ -120,11 +120,11 @@ AreaDesktop::LoadResult AreaDesktop::Load() {
     return LoadResult::TooLarge;
   }
   lines_.lines().reserve(file.Count());
-  const ui::Field& nameField = profile_.nameField;
+  const records::Field& nameField = profile_.nameField;
   while (const uint8_t* rec = file.NextRecord()) {
     if (profile_.loadIntoWorkingRecord) std::memcpy(working_.data(), rec, profile_.recordSize);
     int32_t number = lines_.Count() + 1;
-    std::string line = BuildAreaLine(ui::TextView(rec, nameField), rec + profile_.groupsOffset, number);
+    std::string line = BuildAreaLine(records::TextView(rec, nameField), rec + profile_.groupsOffset, number);
     if (profile_.lineSuffix) line += profile_.lineSuffix(number);
     lines_.Append(std::move(line), 0, number);
   }
@@ -287,7 +287,7 @@ bool AreaDesktop::Save() {
 
   platform::Console& con = machine_.console;
   uint8_t* rec = working_.data();
-  const ui::Field& nameField = profile_.nameField;
+  const records::Field& nameField = profile_.nameField;
   const int n = lines_.Count();
   for (int i = 1; i <= n; ++i) {
     const ui::StringList::Line& line = lines_.lines()[i - 1];
@@ -296,7 +296,7 @@ bool AreaDesktop::Save() {
       in.Read(static_cast<uint32_t>(index), rec);
     else
       rec[nameField.offset] = 0;
-    con.WriteLn("Reading in " + ui::GetText(rec, nameField));
+    con.WriteLn("Reading in " + records::GetText(rec, nameField));
     if (profile_.beforeWrite) profile_.beforeWrite(rec, i);
     out.Write(static_cast<uint32_t>(i - 1), rec);
     con.ClrScr();
@@ -304,7 +304,7 @@ bool AreaDesktop::Save() {
     con.WriteLn(profile_.progressTitle);
     con.WriteLn("In case of failure a backup with a extension of QZB has been made");
     con.WriteLn("Scaning for Record #" + ui::LongToStr(index));
-    con.WriteLn("Reading in " + ui::GetText(rec, nameField));
+    con.WriteLn("Reading in " + records::GetText(rec, nameField));
     machine_.Tick();
   }
   in.Close();

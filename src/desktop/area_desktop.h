@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/machine.h"
-#include "ui/record_layout.h"
+#include "records/layout.h"
 #include "ui/toolkit.h"
 
 namespace zantor::desktop {
@@ -31,7 +31,7 @@ struct AreaFileProfile {
   std::string fileLabel;       // how the messages name the file, e.g. "FILECFG.PRO"
 
   size_t recordSize = 0;
-  ui::Field nameField;     // the zero-terminated area name
+  records::Field nameField;     // the zero-terminated area name
   uint16_t groupsOffset = 0;  // four group bytes, G1 to G4
 
   std::string title;          // in the list window's top border

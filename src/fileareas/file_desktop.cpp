@@ -13,9 +13,9 @@ const desktop::AreaFileProfile& FileAreaProfile() {
     p.replaceName = "FILECFG.PRO";
     p.changeName = "Filecfg.pro";
     p.fileLabel = "FILECFG.PRO";
-    p.recordSize = FileAreaRecordSize;
-    p.nameField = field::name;
-    p.groupsOffset = field::groups.offset;
+    p.recordSize = records::FileAreaRecordSize;
+    p.nameField = records::file::name;
+    p.groupsOffset = records::file::groups.offset;
     p.title = " ESC - Exit  File Util Desktop  F2 - SAVE  F7 - Global Change  ";
     p.progressTitle = "Standby Updating FILE AREAS";
     return p;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "desktop/area_desktop.h"
-#include "fileareas/file_record.h"
+#include "records/file_area.h"
 #include "platform/machine.h"
 
 namespace zantor::fileareas {
@@ -13,7 +13,7 @@ namespace zantor::fileareas {
 // save and the global change share. It is never cleared; before the first
 // save or global change it is all zero.
 struct FileAreaState {
-  std::array<uint8_t, FileAreaRecordSize> working{};
+  std::array<uint8_t, records::FileAreaRecordSize> working{};
 };
 
 const desktop::AreaFileProfile& FileAreaProfile();

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "e2e/tmux_session.h"
-#include "fileareas/file_record.h"
+#include "records/file_area.h"
 
 namespace zantor::e2e {
 namespace {
 
-using fileareas::FileAreaRecord;
-using fileareas::FileAreaRecordSize;
-namespace field = fileareas::field;
+using records::FileAreaRecord;
+using records::FileAreaRecordSize;
+namespace field = records::file;
 
 constexpr size_t MsgRecordSize = 500, MsgNameOffset = 4, MsgNameSize = 81;
 
@@ -45,8 +45,8 @@ TEST(DemoTool, WritesAHostDirectoryWithTheAwkwardCases) {
     long40 += name.size() >= 40;
     full += name.size() == 80;
     for (int g = 1; g <= 4; ++g) threeDigitGroup += r.group(g) >= 100;
-    size_t end = field::name.offset + name.size() + 1;
-    if (end < field::name.offset + field::name.size && r.bytes[end] != 0) ++leftovers;
+    size_t end = records::file::name.offset + name.size() + 1;
+    if (end < records::file::name.offset + records::file::name.size && r.bytes[end] != 0) ++leftovers;
   }
   EXPECT_GE(empty, 2);
   EXPECT_GE(lower, 2);

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "e2e/tmux_session.h"
-#include "fileareas/file_record.h"
+#include "records/file_area.h"
 
 namespace zantor::e2e {
 namespace {
 
-using fileareas::FileAreaRecord;
-using fileareas::FileAreaRecordSize;
+using records::FileAreaRecord;
+using records::FileAreaRecordSize;
 
 constexpr const char* Title = " ESC - Exit  File Util Desktop  F2 - SAVE  F7 - Global Change  ";
 constexpr const char* KeyRow1 = "F1 - UNTAG | F4 - SORT | INS - INSERT | DEL - DELETE | F8 - PACK";

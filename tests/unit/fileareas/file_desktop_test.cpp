@@ -21,6 +21,8 @@ using desktop::AreaDesktop;
 using platform::HeadlessBackend;
 using platform::Machine;
 using testing::TempDir;
+using records::FileAreaRecord;
+using records::FileAreaRecordSize;
 
 FileAreaRecord Area(const std::string& name, uint8_t g1 = 1, uint8_t g2 = 0, uint8_t g3 = 0, uint8_t g4 = 0) {
   FileAreaRecord r;

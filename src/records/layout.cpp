@@ -1,10 +1,10 @@
-#include "ui/record_layout.h"
+#include "records/layout.h"
 
 #include <cassert>
 #include <cstring>
 #include <stdexcept>
 
-namespace zantor::ui {
+namespace zantor::records {
 
 const Field& RecordLayout::Find(std::string_view fieldName) const {
   for (const Field& f : fields)
@@ -57,4 +57,4 @@ void SetByteAt(uint8_t* rec, const Field& f, int i, uint8_t v) {
   rec[f.offset + i] = v;
 }
 
-}  // namespace zantor::ui
+}  // namespace zantor::records

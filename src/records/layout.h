@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace zantor::ui {
+namespace zantor::records {
 
 enum class FieldKind : uint8_t {
   Text,    // characters and a zero byte
@@ -55,4 +55,4 @@ void SetU32(uint8_t* rec, const Field& f, uint32_t v);
 uint8_t GetByteAt(const uint8_t* rec, const Field& f, int i);
 void SetByteAt(uint8_t* rec, const Field& f, int i, uint8_t v);
 
-}  // namespace zantor::ui
+}  // namespace zantor::records

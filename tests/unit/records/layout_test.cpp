@@ -1,11 +1,11 @@
-#include "ui/record_layout.h"
+#include "records/layout.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 
-namespace zantor::ui {
+namespace zantor::records {
 namespace {
 
 constexpr Field Name{"name", 2, 6, FieldKind::Text};
@@ -44,4 +44,4 @@ TEST(RecordLayout, NumbersAreLittleEndian) {
 }
 
 }  // namespace
-}  // namespace zantor::ui
+}  // namespace zantor::records

@@ -1,0 +1,35 @@
+// The host's message-area lists: MESSAGES.PB (500-byte records) and the older
+// MSGAREAS.PB (300-byte records). Both hold the same fields at different
+// offsets, so code that handles "a message area" takes a MsgAreaLayout and
+// works for either file through its fields.
+#pragma once
+#include <cstddef>
+
+#include "records/layout.h"
+
+namespace zantor::records {
+
+struct MsgAreaLayout {
+  std::string_view fileName;  // as the host spells it
+  size_t size;                // bytes per record
+  Field areaNumber;           // the record's 1-based position, set on every save
+  Field name;
+  Field msgType, msgKind, msgBase;  // choice codes
+  Field path;
+  Field nameOption;  // choice code
+  Field readLevel, readFlags, writeLevel, writeFlags, sysopLevel, sysopFlags;
+  Field originLine;
+  Field akaIndex;  // 0 is the first record of AKA.PRO
+  Field killRcvdDays, killUnreadDays, maxMsgs;
+  Field sysopName;
+  Field groups;     // group numbers 1 to 4
+  Field allGroups;  // non-zero: the area belongs to all groups
+  // Every byte of the record, in order: the fields above and the ranges the
+  // program carries through without interpreting them.
+  RecordLayout table;
+};
+
+extern const MsgAreaLayout MessagesLayout;  // MESSAGES.PB
+extern const MsgAreaLayout MsgAreasLayout;  // MSGAREAS.PB
+
+}  // namespace zantor::records
