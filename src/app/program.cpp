@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "app/error_report.h"
-#include "app/shell.h"
+#include "app/main_menu.h"
 #include "platform/cp437.h"
 #include "platform/terminal.h"
 
@@ -26,8 +26,8 @@ int Main() {
   try {
     auto terminal = platform::TerminalBackend::Start();
     platform::Machine machine(*terminal);
-    Shell shell(machine);
-    RunShell(shell);
+    App app(machine);
+    RunMainMenu(app);
   } catch (const platform::PlannedEnd& end) {
     ending = EndingOf(end);
   } catch (const platform::RunTimeError& error) {

@@ -1,4 +1,4 @@
-#include "app/shell.h"
+#include "app/main_menu.h"
 
 #include "platform/errors.h"
 #include "ui/toolkit.h"
@@ -26,7 +26,7 @@ constexpr std::array<uint8_t, NoticeLength> Scramble(const char (&text)[NoticeLe
 }
 constexpr auto StoredNotice = Scramble("ZANTOR v1.0 - BBS Area Maintenance");
 
-void SetUpMenu(Shell& s) {
+void SetUpMenu(App& s) {
   s.definition.fill("");
   s.definition[0] = "\\File Areas";
   s.definition[1] = "\\Msg  Areas";
@@ -58,7 +58,7 @@ std::string BuildStatusNotice() {
 // place in main that every end passes through; the text screen is the
 // machine's, 80 x 25 in colour, and its text attribute is taken from the
 // cell under the cursor.
-Shell::Shell(platform::Machine& m) : machine(m) {
+App::App(platform::Machine& m) : machine(m) {
   platform::Screen& scr = m.screen;
   m.console.textAttr = scr.At(scr.cursorX, scr.cursorY).attr & 0x7F;
   statusNotice = BuildStatusNotice();
@@ -66,7 +66,7 @@ Shell::Shell(platform::Machine& m) : machine(m) {
   SetUpMenu(*this);
 }
 
-void PaintTitle(Shell& s) {
+void PaintTitle(App& s) {
   platform::Machine& m = s.machine;
   ui::FillScreen(m.screen, 0xB0, 8);
   for (int k = 1; k <= 5; ++k) {
@@ -76,7 +76,7 @@ void PaintTitle(Shell& s) {
   ui::WriteCentred(m.screen, 25, 6, s.statusNotice);
 }
 
-void RunShell(Shell& s) {
+void RunMainMenu(App& s) {
   for (;;) {
     PaintTitle(s);
     menu::PullDownMenu(s.machine, s.menu, s.definition, s.pick);

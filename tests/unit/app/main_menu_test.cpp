@@ -1,4 +1,4 @@
-#include "app/shell.h"
+#include "app/main_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@ TEST(Title, BannerAndNotice) {
 
   HeadlessBackend backend;
   Machine m(backend);
-  Shell shell(m);
+  App app(m);
   m.console.textAttr = 0x1F;  // the banner takes the text attribute of the moment
-  PaintTitle(shell);
+  PaintTitle(app);
   EXPECT_EQ(m.screen.At(1, 1), (Cell{0xB0, 8}));
   EXPECT_EQ(m.screen.At(80, 15), (Cell{0xB0, 8}));  // row 15 stays as filled
   EXPECT_EQ(m.screen.At(1, 10), (Cell{0xB0, 8}));
@@ -27,7 +27,7 @@ TEST(Title, BannerAndNotice) {
   EXPECT_EQ(m.screen.RowText(14, 2, 78), TitleBanner[4]);
   EXPECT_EQ(m.screen.At(2, 10).attr, 0x1F);
   EXPECT_EQ(m.screen.At(79, 10), (Cell{0xB0, 8}));
-  EXPECT_EQ(m.screen.RowText(25, 24, 57), shell.statusNotice);
+  EXPECT_EQ(m.screen.RowText(25, 24, 57), app.statusNotice);
   EXPECT_EQ(m.screen.At(24, 25).attr, 6);
   EXPECT_EQ(m.screen.At(23, 25), (Cell{0xB0, 8}));
 }

@@ -1,4 +1,4 @@
-// The program's shell: start-up, the title screen, the main menu loop and
+// The application: start-up, the title screen, the main menu loop and
 // the closing wipe.
 #pragma once
 #include <array>
@@ -18,9 +18,9 @@ extern const std::array<std::string, 5> TitleBanner;
 // The 34-character notice of row 25, built from its stored form.
 std::string BuildStatusNotice();
 
-// What the shell keeps for the whole run.
-struct Shell {
-  explicit Shell(platform::Machine& m);
+// What the application keeps for the whole run.
+struct App {
+  explicit App(platform::Machine& m);
   platform::Machine& machine;
   menu::MenuState menu;
   menu::MenuDefinition definition{};
@@ -30,10 +30,10 @@ struct Shell {
 };
 
 // Paints the title screen: the shade fill, the banner and the notice.
-void PaintTitle(Shell& shell);
+void PaintTitle(App& app);
 // Runs the main loop until Quit or Esc, which end the program with exit
 // code 0 after the wipe.
-[[noreturn]] void RunShell(Shell& shell);
+[[noreturn]] void RunMainMenu(App& app);
 
 // The closing effect on the output window: the picture parts at the middle
 // row and both halves slide off, leaving the window blank.

@@ -168,9 +168,9 @@ void StartWithStubTools(TmuxSession& s) {
 
 // ---------------------------------------------------------------------------
 
-class ShellOnTerm : public testing::TestWithParam<const char*> {};
+class MainMenuOnTerm : public testing::TestWithParam<const char*> {};
 
-TEST_P(ShellOnTerm, TitleScreenBarAndExternalDropDown) {
+TEST_P(MainMenuOnTerm, TitleScreenBarAndExternalDropDown) {
   TmuxSession s({.term = GetParam()});
   s.StartZantor();
   // The first menu starts on File Areas in its dropped mode; File Areas has
@@ -185,7 +185,7 @@ TEST_P(ShellOnTerm, TitleScreenBarAndExternalDropDown) {
   EXPECT_EQ(s.WaitForExit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terms, ShellOnTerm, testing::Values("xterm-256color", "tmux-256color", "screen"),
+INSTANTIATE_TEST_SUITE_P(Terms, MainMenuOnTerm, testing::Values("xterm-256color", "tmux-256color", "screen"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string n = info.param;
                            for (char& c : n)
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Terms, ShellOnTerm, testing::Values("xterm-256color", "
                          });
 
 // One walk through the menu keys; each step waits for the state it leads to.
-TEST(Shell, MenuKeysMoveAndWrap) {
+TEST(MainMenu, MenuKeysMoveAndWrap) {
   struct Step {
     std::vector<std::string> keys;
     int item, sub;
@@ -231,7 +231,7 @@ TEST(Shell, MenuKeysMoveAndWrap) {
 
 // Esc (also with a drop-down open) and Quit end the program at once, with
 // exit code 0 and a blank screen.
-TEST(Shell, EscAndQuitEndWithABlankScreen) {
+TEST(MainMenu, EscAndQuitEndWithABlankScreen) {
   struct Way {
     const char* name;
     std::vector<std::string> to;  // keys to reach the state
@@ -260,7 +260,7 @@ TEST(Shell, EscAndQuitEndWithABlankScreen) {
 // P picks the first sub-item with that letter (ProCfg, not PButil FI); the
 // arrows and Enter reach the others. After the host tool the menu comes back
 // with the drop-down open on the same item.
-TEST(Shell, ExternalPicksComeBackToTheMenu) {
+TEST(MainMenu, ExternalPicksComeBackToTheMenu) {
   struct Pick {
     std::vector<std::string> keys;
     int sub;
@@ -288,7 +288,7 @@ TEST(Shell, ExternalPicksComeBackToTheMenu) {
 
 // The mouse: the pointer's movements step through the items, the left
 // button picks, the right button leaves.
-TEST(Shell, MouseMovesPicksAndLeaves) {
+TEST(MainMenu, MouseMovesPicksAndLeaves) {
   TmuxSession s({.alternateScreen = false});
   s.StartZantor();
   ASSERT_TRUE(WaitForScreen(s, Menu(1, 0), "the first menu"));
@@ -308,7 +308,7 @@ TEST(Shell, MouseMovesPicksAndLeaves) {
 
 // After File Areas or Msg  Areas the whole title screen is painted again and
 // the menu starts in its bar mode, where a letter moves to its main item.
-TEST(Shell, AfterAnAreaListTheMenuStartsInTheBar) {
+TEST(MainMenu, AfterAnAreaListTheMenuStartsInTheBar) {
   TmuxSession s;
   s.WriteDemo({"--file-areas", "40"});
   s.StartZantor();
