@@ -141,7 +141,7 @@ std::optional<FileError> FillTemp(TempFile& temp, const std::string& display, st
 
 // The target's contents overwritten where they are, for a file whose owner
 // a new file could not get or that has several names.
-std::optional<FileError> WriteInPlace(const Target& t, std::span<const uint8_t> bytes, const struct stat& was,
+std::optional<FileError> WriteInPlace(const Target& t, std::span<const uint8_t> bytes, off_t oldSize,
                                       FileStamp& stamp) {
   int fd = ::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return ErrorOf(t.display, errno, true);
@@ -151,7 +151,7 @@ std::optional<FileError> WriteInPlace(const Target& t, std::span<const uint8_t> 
       if (fd >= 0) ::close(fd);
     }
   } closer{fd};
-  const off_t oldSize = was.st_size, newSize = static_cast<off_t>(bytes.size());
+  const off_t newSize = static_cast<off_t>(bytes.size());
   // Room for a longer file first, so that a full disk or a size limit
   // shows before a byte is overwritten.
   if (newSize > oldSize && ::fallocate(fd, 0, oldSize, newSize - oldSize) != 0 && errno != EOPNOTSUPP &&
@@ -274,33 +274,60 @@ std::optional<FileError> WriteBackup(const AreaFile& file, std::span<const uint8
   return std::nullopt;
 }
 
-std::optional<FileError> ReplaceAreaFile(AreaFile& file, std::span<const uint8_t> bytes, ReplaceRoute* route) {
-  Target t;
-  if (auto e = TargetOf(file, t)) return e;
-  struct stat was;
-  if (::stat(t.path.c_str(), &was) != 0) return ErrorOf(t.display, errno, false);
-  if (!S_ISREG(was.st_mode)) return FileError{t.display, KindOf(was.st_mode) + ", not a regular file", 2};
-  if (auto e = CheckWritable(file)) return e;
+AreaFileReplacement::AreaFileReplacement(AreaFile& file) : file_(file) {}
 
-  FileStamp stamp;
-  bool inPlace = was.st_nlink > 1;
-  if (!inPlace) {
+AreaFileReplacement::~AreaFileReplacement() {
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+}
+
+std::optional<FileError> AreaFileReplacement::Prepare(std::span<const uint8_t> bytes) {
+  bytes_ = bytes;
+  Target t;
+  if (auto e = TargetOf(file_, t)) return e;
+  target_ = t.path;
+  display_ = t.display;
+  struct stat was;
+  if (::stat(target_.c_str(), &was) != 0) return ErrorOf(display_, errno, false);
+  if (!S_ISREG(was.st_mode))
+    return FileError{display_, KindOf(was.st_mode) + ", not a regular file", platform::errc::FileNotFound};
+  if (auto e = CheckWritable(file_)) return e;
+  oldSize_ = was.st_size;
+  route_ = was.st_nlink > 1 ? ReplaceRoute::InPlace : ReplaceRoute::Renamed;
+  if (route_ == ReplaceRoute::Renamed) {
     TempFile temp;
-    if (int err = temp.Create(t.path)) return ErrorOf(t.display, err, true);
+    if (int err = temp.Create(target_)) return ErrorOf(display_, err, true);
     bool ownerRefused = false;
-    if (auto e = FillTemp(temp, t.display, bytes, was, true, &ownerRefused, &stamp)) return e;
-    inPlace = ownerRefused;
-    if (!inPlace) {
-      if (::rename(temp.path.c_str(), t.path.c_str()) != 0) return ErrorOf(t.display, errno, true);
+    if (auto e = FillTemp(temp, display_, bytes, was, true, &ownerRefused, &stamp_)) return e;
+    if (ownerRefused) {
+      route_ = ReplaceRoute::InPlace;
+    } else {
+      tempPath_ = temp.path;
       temp.Kept();
-      if (int err = FlushDirectory(DirOf(t.path))) return ErrorOf(t.display, err, true, true);
     }
   }
-  if (inPlace)
-    if (auto e = WriteInPlace(t, bytes, was, stamp)) return e;
-  file.stamp = stamp;
-  if (route) *route = inPlace ? ReplaceRoute::InPlace : ReplaceRoute::Renamed;
+  prepared_ = true;
   return std::nullopt;
+}
+
+std::optional<FileError> AreaFileReplacement::Commit() {
+  if (!prepared_) return FileError{file_.name, "nothing was prepared", platform::errc::FileNotOpen};
+  prepared_ = false;
+  if (route_ == ReplaceRoute::Renamed) {
+    if (::rename(tempPath_.c_str(), target_.c_str()) != 0) return ErrorOf(display_, errno, true);
+    tempPath_.clear();
+    if (int err = FlushDirectory(DirOf(target_))) return ErrorOf(display_, err, true, true);
+  } else if (auto e = WriteInPlace(Target{target_, display_}, bytes_, oldSize_, stamp_)) {
+    return e;
+  }
+  file_.stamp = stamp_;
+  return std::nullopt;
+}
+
+std::optional<FileError> ReplaceAreaFile(AreaFile& file, std::span<const uint8_t> bytes, ReplaceRoute* route) {
+  AreaFileReplacement r(file);
+  if (auto e = r.Prepare(bytes)) return e;
+  if (route) *route = r.route();
+  return r.Commit();
 }
 
 }  // namespace zantor::desktop

@@ -83,20 +83,56 @@ std::optional<FileError> CheckWritable(const AreaFile& file);
 // previous backup stays whole until the new one is complete.
 std::optional<FileError> WriteBackup(const AreaFile& file, std::span<const uint8_t> bytes);
 
-// How ReplaceAreaFile put the contents in place.
-enum class ReplaceRoute { Renamed, InPlace };
+// How the new contents reach the area file.
+enum class ReplaceRoute {
+  Renamed,  // a new file beside the target, renamed over it
+  InPlace,  // the target overwritten where it is
+};
 
-// Puts Bytes in place of the area file's contents. Through a link, the
-// link's target is replaced and the link stays. The new contents go to a
-// temporary file beside the target, which gets the target's mode, owner and
-// group and is flushed and renamed over it; the directory is flushed too.
-// Where the owner and group cannot be given to a new file, or the target has
-// more than one hard link, the target is written in place instead (callers
-// make their backup first). A file CheckWritable refuses is not written.
-// Every result is checked; on failure the
-// temporary file is gone and, unless the error says fileChanged, the target
-// is as it was. On success the area file's stamp is that of the new
-// contents, so the list it was loaded with is not taken for stale.
+// Puts new contents in place of the area file's, in two steps so that a
+// backup can be made between them. Through a link, the link's target is
+// replaced and the link stays.
+//
+// Prepare writes the contents to a temporary file beside the target, with
+// the target's mode, owner and group, and flushes it to the disk. Where a
+// new file cannot be given that owner and group, or the target has more
+// than one hard link, it chooses to write the target in place instead (the
+// caller's backup comes before Commit). A file CheckWritable refuses is not
+// prepared.
+//
+// Commit renames the temporary file over the target and flushes the
+// directory, or writes the target in place (room for a longer file is
+// taken first, so a full disk shows before a byte changes), then flushes
+// it. The area file's stamp becomes that of the new contents, so the list
+// it was loaded with is not taken for stale.
+//
+// Every result is checked. On failure the temporary file is gone and,
+// unless the error says fileChanged, the target is as it was. A replacement
+// destroyed before Commit removes its temporary file. The bytes must stay
+// valid until Commit.
+class AreaFileReplacement {
+ public:
+  explicit AreaFileReplacement(AreaFile& file);
+  ~AreaFileReplacement();
+  AreaFileReplacement(const AreaFileReplacement&) = delete;
+  AreaFileReplacement& operator=(const AreaFileReplacement&) = delete;
+
+  std::optional<FileError> Prepare(std::span<const uint8_t> bytes);
+  std::optional<FileError> Commit();
+  ReplaceRoute route() const { return route_; }
+
+ private:
+  AreaFile& file_;
+  std::span<const uint8_t> bytes_;
+  ReplaceRoute route_ = ReplaceRoute::Renamed;
+  std::string target_, display_;  // where the contents live, and how messages name it
+  std::string tempPath_;          // the prepared file, until it is renamed
+  FileStamp stamp_;
+  int64_t oldSize_ = 0;
+  bool prepared_ = false;
+};
+
+// Both steps at once, where no backup is made (the global change).
 std::optional<FileError> ReplaceAreaFile(AreaFile& file, std::span<const uint8_t> bytes,
                                          ReplaceRoute* route = nullptr);
 
