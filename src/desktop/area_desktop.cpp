@@ -135,13 +135,13 @@ AreaDesktop::LoadResult AreaDesktop::Load() {
   if (auto e = ReadFileInBlocks(file_.path, size, stamp, take)) {
     // A file that cannot be opened is not found; one that fails while it is
     // read ends the program.
-    if (e->code == platform::errc::DiskReadError) platform::RunError(e->code, e->Text());
+    if (e->code == platform::errc::DiskReadError) platform::RunFileError(e->code, e->Text());
     lines_.Clear();
     return notFound(LoadResult::NotFound);
   }
   if (rest)
-    platform::RunError(platform::errc::DiskReadError,
-                       file_.path + ": " + ui::LongToStr(static_cast<int32_t>(rest)) +
+    platform::RunFileError(platform::errc::DiskReadError,
+                           file_.path + ": " + ui::LongToStr(static_cast<int32_t>(rest)) +
                            " bytes after the last whole record of " + ui::LongToStr(static_cast<int32_t>(size)) +
                            " bytes");
   file_.stamp = stamp;
