@@ -83,15 +83,30 @@ class SafeSaveE2E : public testing::Test {
       if (e.path().filename().string().starts_with(".")) v.push_back(e.path().filename().string());
     return v;
   }
-  // The save failed with Reason named in the box; Enter takes the sysop
-  // back to the list as it was.
-  void ExpectFailedSave(std::string_view reason, const std::vector<std::string>& list) {
+  // The save failed with Reason named in the box; FILECFG.PRO and the
+  // backup still hold File and Backup, and Enter takes the sysop back to
+  // the list as it was.
+  void ExpectFailedSave(std::string_view reason, const std::vector<std::string>& list, const std::string& file,
+                        const std::string& backup) {
     ASSERT_TRUE(WaitForScreenText(reason));
     EXPECT_TRUE(OnScreen(s.Last(), "Nothing was changed")) << s.Last().Dump();
     s.SendKeys({"Enter"});
     ASSERT_TRUE(WaitForNames(list));
     EXPECT_TRUE(s.Last().RowContains(24, "F10 - SWAP"));
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    EXPECT_EQ(s.ReadFile("FILECFG.PRO"), file);
+    EXPECT_EQ(s.ReadFile("FILECFG.QZB"), backup);
+  }
+  // F2 once the cause is gone: the backup holds what the file held, the
+  // file holds Saved.
+  void ExpectSaved(const std::string& before, const std::string& saved) {
+    s.SendKeys({"F2"});
+    ASSERT_TRUE(s.WaitUntil(
+        [&](const ScreenImage&) {
+          return s.HasFile("FILECFG.QZB") && s.ReadFile("FILECFG.QZB") == before && s.ReadFile("FILECFG.PRO") == saved;
+        },
+        "the backup and the saved file"));
+    ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
   }
   void QuitCleanly() {
     s.SendKeys({"Escape"});
@@ -125,13 +140,10 @@ TEST_F(SafeSaveE2E, ASaveThroughALinkChangesItsTarget) {
   Open();
   DeleteSecondLine();
   ASSERT_TRUE(WaitForNames({"ONE", "THREE", ""}));
-  s.SendKeys({"F2"});
-  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return s.HasFile("FILECFG.QZB"); }, "a backup"));
-  ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
+  ExpectSaved(Records({"ONE", "TWO", "THREE"}), Records({"ONE", "THREE"}));
   EXPECT_TRUE(fs::is_symlink(s.PathOf("FILECFG.PRO")));
   EXPECT_EQ(fs::read_symlink(s.PathOf("FILECFG.PRO")), "data/FILECFG.PRO");
   EXPECT_EQ(s.ReadFile("data/FILECFG.PRO"), Records({"ONE", "THREE"}));
-  EXPECT_EQ(s.ReadFile("FILECFG.QZB"), Records({"ONE", "TWO", "THREE"}));
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
@@ -143,10 +155,7 @@ TEST_F(SafeSaveE2E, AsRootTheOwnerGroupAndModeOfAnotherUsersFileAreKept) {
   Open();
   DeleteSecondLine();
   ASSERT_TRUE(WaitForNames({"ONE", "THREE", ""}));
-  s.SendKeys({"F2"});
-  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return s.HasFile("FILECFG.QZB"); }, "a backup"));
-  ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
-  EXPECT_EQ(s.ReadFile("FILECFG.PRO"), Records({"ONE", "THREE"}));
+  ExpectSaved(Records({"ONE", "TWO", "THREE"}), Records({"ONE", "THREE"}));
   struct stat st {};
   ASSERT_EQ(stat(s.PathOf("FILECFG.PRO").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 12345u);
@@ -176,11 +185,7 @@ TEST_F(SafeSaveE2E, AFileChangedByAnotherProgramIsNotOverwritten) {
   ASSERT_TRUE(WaitForNames({"ONE", "TWO", "THREE", "FOUR"}));
   DeleteSecondLine();
   ASSERT_TRUE(WaitForNames({"ONE", "THREE", "FOUR", ""}));
-  s.SendKeys({"F2"});
-  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return s.HasFile("FILECFG.QZB"); }, "a backup"));
-  ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
-  EXPECT_EQ(s.ReadFile("FILECFG.PRO"), Records({"ONE", "THREE", "FOUR"}));
-  EXPECT_EQ(s.ReadFile("FILECFG.QZB"), theirs);
+  ExpectSaved(theirs, Records({"ONE", "THREE", "FOUR"}));
 }
 
 TEST_F(SafeSaveE2E, AReadOnlyFileShowsTheBoxKeepsTheListAndSavesOnceWritable) {
@@ -192,15 +197,9 @@ TEST_F(SafeSaveE2E, AReadOnlyFileShowsTheBoxKeepsTheListAndSavesOnceWritable) {
   DeleteSecondLine();
   ASSERT_TRUE(WaitForNames({"ONE", "THREE", ""}));
   s.SendKeys({"F2"});
-  ExpectFailedSave("FILECFG.PRO: Permission denied", {"ONE", "THREE", ""});
-  EXPECT_EQ(s.ReadFile("FILECFG.PRO"), original);
-  EXPECT_EQ(s.ReadFile("FILECFG.QZB"), previous);
-
+  ExpectFailedSave("FILECFG.PRO: Permission denied", {"ONE", "THREE", ""}, original, previous);
   ASSERT_EQ(chmod(s.PathOf("FILECFG.PRO").c_str(), 0644), 0);
-  s.SendKeys({"F2"});
-  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return s.ReadFile("FILECFG.QZB") == original; }, "a backup"));
-  ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
-  EXPECT_EQ(s.ReadFile("FILECFG.PRO"), Records({"ONE", "THREE"}));
+  ExpectSaved(original, Records({"ONE", "THREE"}));
   QuitCleanly();
 }
 
@@ -225,15 +224,9 @@ TEST_F(SafeSaveE2E, AReadOnlyDirectoryShowsTheBoxKeepsTheListAndSavesOnceWritabl
   DeleteSecondLine();
   ASSERT_TRUE(WaitForNames({"ONE", "THREE", ""}));
   s.SendKeys({"F2"});
-  ExpectFailedSave("FILECFG.PRO: Permission denied", {"ONE", "THREE", ""});
-  EXPECT_EQ(s.ReadFile("FILECFG.PRO"), original);
-  EXPECT_EQ(s.ReadFile("FILECFG.QZB"), previous);
-
+  ExpectFailedSave("FILECFG.PRO: Permission denied", {"ONE", "THREE", ""}, original, previous);
   ASSERT_EQ(chmod(s.Dir().c_str(), 0777), 0);
-  s.SendKeys({"F2"});
-  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return s.ReadFile("FILECFG.QZB") == original; }, "a backup"));
-  ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
-  EXPECT_EQ(s.ReadFile("FILECFG.PRO"), Records({"ONE", "THREE"}));
+  ExpectSaved(original, Records({"ONE", "THREE"}));
   QuitCleanly();
 }
 
@@ -249,19 +242,14 @@ TEST_F(SafeSaveE2E, AFileSizeLimitIsAWriteErrorAndTheTerminalStaysSane) {
   DeleteSecondLine();
   ASSERT_TRUE(WaitForNames({"AREA0", "AREA2", "AREA3"}));
   s.SendKeys({"F2"});
-  ExpectFailedSave("FILECFG.PRO: File too large", {"AREA0", "AREA2", "AREA3"});
-  EXPECT_EQ(s.ReadFile("FILECFG.PRO"), original);
-  EXPECT_EQ(s.ReadFile("FILECFG.QZB"), previous);
+  ExpectFailedSave("FILECFG.PRO: File too large", {"AREA0", "AREA2", "AREA3"}, original, previous);
   EXPECT_FALSE(s.ExitCode().has_value());  // not killed by the signal
 
   std::string pid = s.ReadFile("zantor.pid");
   pid.erase(pid.find_last_not_of("\n") + 1);
   ASSERT_EQ(std::system(("prlimit --pid " + pid + " --fsize=unlimited:").c_str()), 0);
-  s.SendKeys({"F2"});
-  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return s.ReadFile("FILECFG.QZB") == original; }, "a backup"));
-  ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
   names.erase(names.begin() + 1);
-  EXPECT_EQ(s.ReadFile("FILECFG.PRO"), Records(names));
+  ExpectSaved(original, Records(names));
   QuitCleanly();
 }
 
