@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -226,28 +228,67 @@ TEST_F(FileDesktop, AFileThatIsGoneAtSaveTimeIsReportedAndTheListKept) {
   EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
 }
 
-TEST_F(FileDesktop, BadFilesEndWithTheRunTimeErrorAndChangeNothing) {
-  std::string odd = Bytes({Area("A")}) + "partial";
-  TempDir::Write("FILECFG.PRO", odd);
+TEST_F(FileDesktop, ARecordCutShortEndsWithTheRunTimeErrorNamingTheFile) {
+  std::string odd = Bytes({Area("A")}) + std::string(100, 'p');
+  TempDir::Write("filecfg.pro", odd);
   try {
     desk.Load();
     FAIL() << "a short last record must be a read error";
   } catch (const platform::RunTimeError& e) {
     EXPECT_EQ(e.code, 100);
+    EXPECT_EQ(e.detail, "filecfg.pro: 100 bytes after the last whole record of 266 bytes");
   }
-  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), odd);
+  EXPECT_EQ(TempDir::Read("filecfg.pro"), odd);
+}
 
-  std::string good = Bytes({Area("A"), Area("B")});
+TEST_F(FileDesktop, AFailedSaveKeepsTheListAndTheFiles) {
+  const std::string good = Bytes({Area("A"), Area("B")}), previous = Bytes({Area("OLD")});
   TempDir::Write("FILECFG.PRO", good);
+  TempDir::Write("FILECFG.QZB", previous);
   desk.Load();
+  desk.lines().Exchange(1, 2);
   chmod("FILECFG.PRO", 0444);
-  try {
-    Press(ui::bkey::F2);
-    FAIL() << "a read-only file cannot be saved";
-  } catch (const platform::RunTimeError& e) {
-    EXPECT_EQ(e.code, 5);
-  }
+  std::string shownText;
+  backend.PushCheck([&](const platform::Screen& s) {
+    for (int y = 1; y <= 25; ++y) shownText += s.RowText(y) + "\n";
+  });
+  backend.PushKey(platform::key::Enter);
+  EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+  EXPECT_NE(shownText.find("FILECFG.PRO: Permission denied"), std::string::npos) << shownText;
+  EXPECT_NE(shownText.find("Nothing was changed"), std::string::npos) << shownText;
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), good);
+  EXPECT_EQ(TempDir::Read("FILECFG.QZB"), previous);
+  EXPECT_EQ(desk.lines().Text(1).substr(0, 2), "B ");  // the list as it was
+
+  // The cause removed, F2 again saves the list.
+  chmod("FILECFG.PRO", 0644);
+  EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({Area("B"), Area("A")}));
+  EXPECT_EQ(TempDir::Read("FILECFG.QZB"), good);
+}
+
+TEST_F(FileDesktop, AFailedSaveLeavesTheWorkingRecordAsItWas) {
+  // A placeholder first: it repeats the working record, all zero so far.
+  TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B")}));
+  desk.Load();
+  Tag({1});
+  Press(ui::bkey::Ins);
+  // The new file cannot be written under a file-size limit.
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = old;
+  small.rlim_cur = 512;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  backend.PushKey(platform::key::Enter);
+  Press(ui::bkey::F2);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({Area("A"), Area("B")}));
+  ASSERT_EQ(desk.lines().Count(), 3);
+
+  Press(ui::bkey::F2);
+  EXPECT_EQ(RecordAt(TempDir::Read("FILECFG.PRO"), 0), std::string(FileAreaRecordSize, '\0'));
 }
 
 TEST_F(FileDesktop, RecordNumbersBeyondSixteenBits) {
@@ -271,6 +312,40 @@ TEST_F(FileDesktop, RecordNumbersBeyondSixteenBits) {
   std::string saved = TempDir::Read("FILECFG.PRO");
   EXPECT_EQ(RecordAt(saved, 0), std::string(reinterpret_cast<const char*>(Area("LAST").data()), FileAreaRecordSize));
   EXPECT_EQ(RecordAt(saved, N - 1), std::string(FileAreaRecordSize, '\0'));
+}
+
+TEST_F(FileDesktop, TwoFilesOfTheNameOpenNoDesktopAndOtherKindsAreMissing) {
+  std::string shownText;
+  auto capture = [&](const platform::Screen& s) {
+    shownText.clear();
+    for (int y = 1; y <= 25; ++y) shownText += s.RowText(y) + "\n";
+  };
+  TempDir::Write("FILECFG.PRO", Bytes({Area("A")}));
+  TempDir::Write("filecfg.pro", Bytes({Area("B")}));
+  backend.PushCheck(capture);
+  backend.PushKey(platform::key::Enter);
+  backend.PushKey(platform::key::F(2));  // would save, if the desktop had opened
+  desk.Run();
+  EXPECT_EQ(backend.StepsLeft(), 1u);
+  EXPECT_NE(shownText.find("FILECFG.PRO and filecfg.pro are both in this directory;"), std::string::npos)
+      << shownText;
+  EXPECT_NE(shownText.find("one of them must be removed before the desktop can open."), std::string::npos);
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({Area("A")}));
+  EXPECT_EQ(TempDir::Read("filecfg.pro"), Bytes({Area("B")}));
+
+  // A FIFO of the name is said to be one and treated as missing; opening
+  // the desktop does not wait for a writer.
+  std::filesystem::remove("FILECFG.PRO");
+  std::filesystem::remove("filecfg.pro");
+  ASSERT_EQ(mkfifo("FILECFG.PRO", 0644), 0);
+  backend.PushCheck(capture);
+  backend.PushKey(platform::key::Enter);
+  backend.PushCheck([&](const platform::Screen& s) { EXPECT_EQ(s.RowText(3, 4, 17), "File not found"); });
+  backend.PushKey(platform::key::Esc);
+  desk.Run();
+  EXPECT_NE(shownText.find("FILECFG.PRO in this directory is a FIFO, not a regular file;"), std::string::npos)
+      << shownText;
+  EXPECT_TRUE(backend.ScriptDone());
 }
 
 TEST_F(FileDesktop, AFileTooLargeForTheRecordColumnIsRefused) {
