@@ -111,7 +111,7 @@ void File::CreateTempNear(std::string_view near) {
   std::string dir, base;
   SplitPath(ResolveName(near), dir, base);
   std::string tmpl = dir + ".zantor-save-XXXXXX";
-  int fd = mkstemp(tmpl.data());
+  int fd = mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) RunError(ErrnoToCode(errno, true));
   // It is to take the place of Near: give it Near's permissions.
   struct stat st;
