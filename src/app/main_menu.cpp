@@ -64,6 +64,7 @@ App::App(platform::Machine& m) : machine(m) {
   statusNotice = BuildStatusNotice();
   scr.cursorVisible = true;
   SetUpMenu(*this);
+  external.wipe = ExitWipe;
 }
 
 void PaintTitle(App& s) {
@@ -91,8 +92,13 @@ void RunMainMenu(App& s) {
       case 1:
         if (s.pick.sub == 0) fileareas::OpenFileAreaDesktop(s.machine, s.fileAreas, s.statusNotice);
         break;
+      case 3:
+        if (s.pick.sub == 1) exec::DosShell(s.machine, s.external);
+        else if (s.pick.sub == 2) exec::RunProcfg(s.machine, s.external);
+        else if (s.pick.sub == 3) exec::RunFileIndex(s.machine, s.external);
+        break;
       default:
-        // Message areas and the host tools come with later work.
+        // Message areas come with later work.
         break;
     }
   }

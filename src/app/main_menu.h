@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "exec/external.h"
 #include "fileareas/file_desktop.h"
 #include "menu/menu.h"
 #include "platform/machine.h"
@@ -27,6 +28,7 @@ struct App {
   menu::MenuPick pick{1, 4};
   std::string statusNotice;
   fileareas::FileAreaState fileAreas;
+  exec::ExternalState external;  // its swap file goes with the App, on every way out
 };
 
 // Paints the title screen: the shade fill, the banner and the notice.

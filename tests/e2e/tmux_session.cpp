@@ -37,9 +37,12 @@ constexpr Ms PollInterval{15};
 // byte the program wrote is on the screen; tmux's own record of a dead pane
 // can lose the last output of a program that exits right after writing, and
 // under load tmux may even miss the exit. A signal gives 128 + its number;
-// the shell's own messages (such as "Terminated") go nowhere.
+// the shell's own messages (such as "Terminated") go nowhere. Ctrl-C and
+// Ctrl-\ typed at the terminal reach the whole foreground group: the shell
+// catches them, so that it outlives a child program killed by them, and the
+// program starts with both at their defaults.
 constexpr std::string_view ExitTitle = "zantor-e2e-exit:";
-const std::string ExitReporter = "exec 3>&2 2>/dev/null; \"$@\" 2>&3 3>&-; code=$?; printf '\\033]2;" +
+const std::string ExitReporter = "trap : INT QUIT; exec 3>&2 2>/dev/null; \"$@\" 2>&3 3>&-; code=$?; printf '\\033]2;" +
                                  std::string(ExitTitle) + "%d\\033\\\\' \"$code\"; exec sleep 1000000";
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,115 @@
+#include "exec/external.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "exec/host_tool.h"
+#include "platform/process.h"
+#include "ui/text.h"
+#include "ui/toolkit.h"
+
+namespace zantor::exec {
+
+namespace {
+
+constexpr const char* ToolSwapFile = "SWAP.$$$";
+constexpr const char* ShellSwapFile = "Dos.$$$";
+constexpr size_t BoxTextWidth = 70;
+
+std::string Environment(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// Waits for a key, at most Ms milliseconds; the picture is shown first.
+void PauseOrKey(platform::Machine& m, int ms) {
+  m.Present();
+  const uint64_t end = m.NowMs() + static_cast<uint64_t>(ms);
+  for (uint64_t now = m.NowMs(); now < end; now = m.NowMs()) {
+    auto e = m.backend.Poll(static_cast<int>(end - now));
+    if (e && e->type == platform::InputEvent::Type::Key) return;
+  }
+}
+
+// A status line at the cursor, in the ordinary text output, left on the
+// screen for the pause.
+void TellAndPause(platform::Machine& m, const std::string& line) {
+  m.console.WriteLn(line);
+  PauseOrKey(m, MessagePauseMs);
+}
+
+// A long path keeps its end, which names the file.
+std::string Fit(const std::string& text) {
+  return text.size() <= BoxTextWidth ? text : "..." + text.substr(text.size() - (BoxTextWidth - 3));
+}
+
+void ShowCannotStart(platform::Machine& m, const std::string& what, const std::string& path,
+                     const std::string& reason) {
+  ui::ShowMessage(m, {what + " cannot be started:", Fit(path), Fit(reason)});
+}
+
+// The command line that runs the host tool Name, found in the current
+// directory or on PATH, with Args (command interpreter text); Path is set to
+// where it was found. Nothing, after the sysop was told why, when the tool
+// is missing or cannot be started.
+std::optional<std::string> ToolCommandOrTell(platform::Machine& m, const char* name, std::string_view args,
+                                             std::string& path) {
+  std::optional<std::string> found = FindHostTool(name, Environment("PATH"));
+  if (!found) {
+    TellAndPause(m, std::string(name) + " must be in your system Path");
+    return std::nullopt;
+  }
+  path = *found;
+  const ToolCommand cmd = CommandFor(path, args, Environment(DosLauncherVariable));
+  if (!cmd.ok) {
+    ShowCannotStart(m, name, path, cmd.reason);
+    return std::nullopt;
+  }
+  return cmd.command;
+}
+
+// Runs one command line through the command interpreter with the swap file
+// reserved around it.
+void RunCommand(platform::Machine& m, ExternalState& st, const std::string& command) {
+  if (!SwapPrepare(st.swap, ToolSwapFile)) {
+    TellAndPause(m, "Unable to allocate swap space");
+    return;
+  }
+  const platform::ChildOutcome run = SwapRun(st.swap, m, {CommandInterpreter, "-c", command});
+  SwapRelease(st.swap);
+  if (!run.Started()) ShowCannotStart(m, "The command interpreter", CommandInterpreter, std::strerror(run.startError));
+}
+
+}  // namespace
+
+void RunProcfg(platform::Machine& m, ExternalState& st) {
+  std::string path;
+  if (std::optional<std::string> cmd = ToolCommandOrTell(m, "PROCFG.EXE", "", path)) RunCommand(m, st, *cmd);
+}
+
+void RunFileIndex(platform::Machine& m, ExternalState& st) {
+  // The interpreter throws the tool's standard output away.
+  std::optional<std::string> cmd = ToolCommandOrTell(m, "PBUTIL.EXE", " FI >/dev/null", st.fileIndexPath);
+  if (!cmd) return;
+  m.console.WriteLn(ui::PadRight(" Running " + st.fileIndexPath, 32));
+  RunCommand(m, st, *cmd);
+}
+
+void DosShell(platform::Machine& m, ExternalState& st) {
+  st.savedDirectory = platform::CurrentDirectory();
+  if (!SwapPrepare(st.swap, ShellSwapFile)) {
+    TellAndPause(m, "Unable to allocate swap space");
+    return;
+  }
+  if (st.wipe) st.wipe(m, ShellWipeDelay);
+  m.console.Write("Type EXIT to return.");
+  std::string shell = Environment("SHELL");
+  if (shell.empty()) shell = CommandInterpreter;
+  const platform::ChildOutcome run = SwapRun(st.swap, m, {shell});
+  SwapRelease(st.swap);
+  platform::ChangeDirectory(st.savedDirectory);
+  if (!run.Started()) ShowCannotStart(m, "The command shell", shell, std::strerror(run.startError));
+}
+
+}  // namespace zantor::exec

@@ -1,0 +1,238 @@
+// The External picks on a real terminal with fake host tools: shell scripts
+// that write what they got (arguments, directory, environment, descriptors,
+// signal state) to a record file in the session's directory.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/menu_screen.h"
+#include "e2e/tmux_session.h"
+
+namespace zantor::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A directory name that is shell syntax through and through.
+const std::string Hostile = "it's \"odd\"; touch PWNED; $(touch PWNED2) `touch PWNED3` &";
+
+std::string Record(const TmuxSession& s) { return s.HasFile("record") ? s.ReadFile("record") : ""; }
+
+testing::AssertionResult WaitForRecord(TmuxSession& s, std::string_view text, Ms timeout = DefaultTimeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (Record(s).find(text) != std::string::npos) return testing::AssertionSuccess();
+    if (Clock::now() >= deadline)
+      return testing::AssertionFailure() << "the record never got \"" << text << "\"; it holds:\n"
+                                         << Record(s) << "\n" << s.Capture().Dump();
+    std::this_thread::sleep_for(Ms(20));
+  }
+}
+
+// An executable script at Name (under the session's directory) that first
+// writes a line with its label, arguments, directory, the marker variable
+// and its standard output, and a list of its open descriptors; then Body.
+void FakeTool(TmuxSession& s, const std::string& name, const std::string& label, const std::string& body = "") {
+  fs::create_directories(fs::path(s.PathOf(name)).parent_path());
+  s.WriteFile(name, "#!/bin/sh\n"
+                    "R='" + s.PathOf("record") + "'\n"
+                    "out=$(readlink /proc/$$/fd/1)\n"
+                    "echo \"" + label + " args=[$*] pwd=$(pwd) mark=$ZANTOR_E2E_MARK stdout=$out\" >> \"$R\"\n"
+                    "ls -l /proc/$$/fd >> \"$R\"\n" +
+                    body + "\n");
+  fs::permissions(s.PathOf(name), fs::perms::owner_all);
+}
+
+// Starts the program with these variables in its environment.
+void StartWith(TmuxSession& s, const std::vector<std::string>& variables) {
+  std::vector<std::string> argv = {"env", "-u", "ZANTOR_DOS_LAUNCHER", "-u", "SHELL"};
+  argv.insert(argv.end(), variables.begin(), variables.end());
+  argv.push_back(ZANTOR_BINARY);
+  s.Start(argv);
+}
+
+std::string PathWith(const TmuxSession& s, const std::vector<std::string>& dirs) {
+  std::string path;
+  for (const std::string& d : dirs) path += s.PathOf(d) + ":";
+  return "PATH=" + path + "/usr/bin:/bin";
+}
+
+// Takes the menu from its start to the External drop-down on Sub.
+void OpenExternal(TmuxSession& s, int sub) {
+  ASSERT_TRUE(WaitForScreen(s, Menu(1, 0), "the first menu"));
+  s.SendKeys({"Right", "Right"});
+  for (int i = 1; i < sub; ++i) s.SendKeys({"Down"});
+  ASSERT_TRUE(WaitForScreen(s, Menu(3, sub), StateName(3, sub)));
+}
+
+void EndWithEsc(TmuxSession& s) {
+  s.SendKeys({"Escape"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// The current directory before PATH; a directory named like the tool is
+// passed over; a PATH directory whose name is shell syntax runs the tool and
+// nothing else; PButil gets FI and its standard output goes nowhere; the
+// child has the program's environment and none of its descriptors; the menu
+// comes back fully painted on the same item, and no swap file stays.
+TEST(External, HostToolsFoundInOrderAndRunSafely) {
+  TmuxSession s;
+  FakeTool(s, "PROCFG.EXE", "procfg here");
+  fs::create_directories(s.PathOf("first/PROCFG.EXE"));
+  FakeTool(s, Hostile + "/procfg.exe", "procfg on the path");
+  FakeTool(s, Hostile + "/pbutil.exe", "pbutil", "echo standard output of the index build");
+  StartWith(s, {PathWith(s, {"first", Hostile}), "ZANTOR_E2E_MARK=passed on"});
+  OpenExternal(s, 2);
+
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(WaitForRecord(s, "procfg here args=[] pwd=" + s.Dir() + " mark=passed on stdout=/dev/pts/"));
+  ASSERT_TRUE(WaitForScreen(s, Menu(3, 2), "the menu back on ProCfg"));
+
+  fs::remove(s.PathOf("PROCFG.EXE"));
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(WaitForRecord(s, "procfg on the path args=[] pwd=" + s.Dir()));
+  ASSERT_TRUE(WaitForScreen(s, Menu(3, 2), "the menu back on ProCfg"));
+
+  s.SendKeys({"Down", "Enter"});
+  ASSERT_TRUE(WaitForRecord(s, "pbutil args=[FI] pwd=" + s.Dir() + " mark=passed on stdout=/dev/null\n"));
+  ASSERT_TRUE(WaitForScreen(s, Menu(3, 3), "the menu back on PButil FI"));
+  const std::string record = Record(s);
+  EXPECT_EQ(record.find("SWAP.$$$"), std::string::npos) << record;
+  EXPECT_EQ(record.find("pipe:"), std::string::npos) << record;
+  for (const char* f : {"PWNED", "PWNED2", "PWNED3", "SWAP.$$$"}) EXPECT_FALSE(s.HasFile(f)) << f;
+  EndWithEsc(s);
+}
+
+// The shell starts on the wiped screen under "Type EXIT to return." as a
+// normal text program; when it has changed directory and ended, the
+// program's directory is the one from before.
+TEST(External, DosShellAndTheDirectoryAfterIt) {
+  TmuxSession s;
+  FakeTool(s, "fake shell", "shell",
+           "cd / && echo \"the shell moved to $(pwd)\"\n"
+           "read line\n"
+           "echo \"the shell read $line\" >> \"$R\"");
+  FakeTool(s, "PROCFG.EXE", "procfg");
+  StartWith(s, {PathWith(s, {}), "SHELL=" + s.PathOf("fake shell")});
+  OpenExternal(s, 1);
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitUntil(
+      [](const ScreenImage& sc) {
+        if (sc.Row(1).rfind("Type EXIT to return.", 0) != 0 || sc.Row(2).rfind("the shell moved to /", 0) != 0)
+          return false;
+        for (int y = 3; y <= 25; ++y)
+          if (sc.Row(y) != std::string(80, ' ')) return false;
+        return true;
+      },
+      "the shell on the wiped screen"));
+  EXPECT_TRUE(WaitForRecord(s, "shell args=[] pwd=" + s.Dir()));
+  EXPECT_TRUE(s.HasFile("Dos.$$$"));  // while the shell runs
+  s.SendText("exit typed");
+  s.SendKeys({"Enter"});  // the shell's line input: the terminal is its own again
+  ASSERT_TRUE(WaitForRecord(s, "the shell read exit typed\n"));
+  ASSERT_TRUE(WaitForScreen(s, Menu(3, 1), "the menu back on Dos Shell"));
+  EXPECT_FALSE(s.HasFile("Dos.$$$"));
+
+  s.SendKeys({"Down", "Enter"});
+  ASSERT_TRUE(WaitForRecord(s, "procfg args=[] pwd=" + s.Dir() + " "));
+  ASSERT_TRUE(WaitForScreen(s, Menu(3, 2), "the menu back on ProCfg"));
+  EndWithEsc(s);
+}
+
+// Without a swap file nothing runs; a missing tool is told and the program
+// goes on. Each message stays for 3000 ms or until a key.
+TEST(External, NoSwapFileAndMissingToolsAreToldAndTheMenuComesBack) {
+  TmuxSession s;
+  FakeTool(s, "PROCFG.EXE", "procfg");
+  fs::create_directory(s.PathOf("SWAP.$$$"));
+  StartWith(s, {PathWith(s, {})});
+  OpenExternal(s, 2);
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForText(6, "Unable to allocate swap space"));
+  s.SendKeys({"Space"});
+  ASSERT_TRUE(WaitForScreen(s, Menu(3, 2), "the menu back on ProCfg after a key"));
+  EXPECT_EQ(Record(s), "");
+
+  s.SendKeys({"Down", "Enter"});  // no PBUTIL.EXE anywhere
+  ASSERT_TRUE(s.WaitForText(7, "PBUTIL.EXE must be in your system P"));
+  const auto shown = Clock::now();
+  ASSERT_TRUE(WaitForScreen(s, Menu(3, 3), "the menu back on PButil FI after the pause"));
+  EXPECT_GE(Clock::now() - shown, Ms(2500));
+  EXPECT_FALSE(s.ExitCode());
+  EndWithEsc(s);
+}
+
+// A DOS program runs through the launcher named in the environment; without
+// one the sysop is told why it cannot start.
+TEST(External, ADosProgramNeedsTheLauncher) {
+  for (bool launcher : {false, true}) {
+    SCOPED_TRACE(launcher ? "with the launcher" : "without a launcher");
+    TmuxSession s;
+    s.WriteFile("PROCFG.EXE", std::string("MZ\x90\x00\x03\x00\x00\x00", 8));
+    FakeTool(s, "emu/run dos", "launcher");
+    std::vector<std::string> env = {PathWith(s, {})};
+    if (launcher) env.push_back("ZANTOR_DOS_LAUNCHER='" + s.PathOf("emu/run dos") + "' -exit");
+    StartWith(s, env);
+    OpenExternal(s, 2);
+    s.SendKeys({"Enter"});
+    if (launcher) {
+      ASSERT_TRUE(WaitForRecord(s, "launcher args=[-exit " + s.PathOf("PROCFG.EXE") + "] pwd=" + s.Dir()));
+    } else {
+      ASSERT_TRUE(s.WaitUntil(
+          [](const ScreenImage& sc) {
+            for (int y = 1; y <= 25; ++y)
+              if (sc.RowContains(y, "Exec format error (a DOS program? set ZANTOR_DOS_LAUNCHER)"))
+                return sc.RowContains(y - 2, "PROCFG.EXE cannot be started:");
+            return false;
+          },
+          "the reason in a box"));
+      s.SendKeys({"Enter"});
+      EXPECT_EQ(Record(s), "");
+    }
+    ASSERT_TRUE(WaitForScreen(s, Menu(3, 2), "the menu back on ProCfg"));
+    EXPECT_FALSE(s.HasFile("SWAP.$$$"));
+    EndWithEsc(s);
+  }
+}
+
+// Ctrl-C and Ctrl-\ typed while a child runs reach the child, which starts
+// with every signal at its default and none blocked; the program lives on.
+TEST(External, TerminalSignalsAreTheChildsBusiness) {
+  TmuxSession s;
+  FakeTool(s, "PROCFG.EXE", "procfg",
+           "grep -E '^Sig(Blk|Ign)' /proc/$$/status >> \"$R\"\n"
+           "trap 'echo caught INT >> \"$R\"' INT\n"
+           "trap 'echo caught QUIT >> \"$R\"' QUIT\n"
+           "echo ready >> \"$R\"\n"
+           "while [ ! -e release ]; do sleep 0.1; done");
+  StartWith(s, {PathWith(s, {})});
+  OpenExternal(s, 2);
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(WaitForRecord(s, "ready\n"));
+  s.SendKeys({"C-c"});
+  ASSERT_TRUE(WaitForRecord(s, "caught INT\n"));
+  s.SendKeys({"C-\\"});
+  ASSERT_TRUE(WaitForRecord(s, "caught QUIT\n"));
+  EXPECT_FALSE(s.ExitCode());
+  s.WriteFile("release", "");
+  ASSERT_TRUE(WaitForScreen(s, Menu(3, 2), "the menu back on ProCfg"));
+
+  // The masks in hex; the C library keeps its own real-time signals (32 and
+  // up) to itself.
+  const std::string record = Record(s);
+  for (const char* field : {"SigBlk:", "SigIgn:"}) {
+    const size_t at = record.find(field);
+    ASSERT_NE(at, std::string::npos) << record;
+    EXPECT_EQ(std::strtoull(record.c_str() + at + 8, nullptr, 16) & 0x7FFFFFFFu, 0u) << field << "\n" << record;
+  }
+  EndWithEsc(s);
+}
+
+}  // namespace
+}  // namespace zantor::e2e
