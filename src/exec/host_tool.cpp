@@ -62,10 +62,14 @@ std::string ShellQuote(std::string_view text) {
 ToolCommand CommandFor(const std::string& path, std::string_view args, std::string_view launcher) {
   const platform::ProgramCheck check = platform::CheckProgram(path);
   switch (check.kind) {
+    // "exec": the interpreter becomes the tool, so that the program waits
+    // for the tool itself and a signal from the terminal reaches only it
+    // (an interpreter left waiting would die of Ctrl-\ and hand the
+    // terminal back while the tool still runs).
     case platform::ProgramKind::Native:
-      return {true, ShellQuote(path) + std::string(args), {}};
+      return {true, "exec " + ShellQuote(path) + std::string(args), {}};
     case platform::ProgramKind::Foreign:
-      if (!launcher.empty()) return {true, std::string(launcher) + " " + ShellQuote(path) + std::string(args), {}};
+      if (!launcher.empty()) return {true, "exec " + std::string(launcher) + " " + ShellQuote(path) + std::string(args), {}};
       return {false, {}, std::string("Exec format error (a DOS program? set ") + DosLauncherVariable + ")"};
     case platform::ProgramKind::Unusable:
       break;

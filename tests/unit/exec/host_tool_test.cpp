@@ -89,9 +89,9 @@ TEST(CommandFor, NativeToolsDirectlyDosProgramsThroughTheLauncher) {
     bool ok;
     std::string text;  // the command, or a part of the reason
   } cases[] = {
-      {native, "", true, ShellQuote(native) + " FI >/dev/null"},
-      {native, "emu --run", true, ShellQuote(native) + " FI >/dev/null"},
-      {dos, "emu --run", true, "emu --run " + ShellQuote(dos) + " FI >/dev/null"},
+      {native, "", true, "exec " + ShellQuote(native) + " FI >/dev/null"},
+      {native, "emu --run", true, "exec " + ShellQuote(native) + " FI >/dev/null"},
+      {dos, "emu --run", true, "exec emu --run " + ShellQuote(dos) + " FI >/dev/null"},
       {dos, "", false, "ZANTOR_DOS_LAUNCHER"},
       {nox, "emu --run", false, "not executable"},
   };

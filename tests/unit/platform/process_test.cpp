@@ -38,8 +38,8 @@ TEST(RunChild, WhatTheChildGetsAndWhatTheWaitingProgramIgnores) {
   Machine m(backend);
   File open;
   open.Open("OPEN.DAT", OpenMode::Create);
-  File temp;
-  temp.CreateTempNear("OPEN.DAT");
+  File second;
+  second.Open("SECOND.DAT", OpenMode::Create);
   setenv("ZANTOR_CHILD_MARK", "from the parent", 1);
 
   struct sigaction count {}, oldInt, oldQuit, oldUsr1;
