@@ -239,7 +239,10 @@ std::string Plain(const Value& v) {
     case Value::Kind::Null: return "";
     case Value::Kind::Numbers: {
       std::string s;
-      for (size_t i = 0; i < v.numbers.size(); ++i) s += (i ? "," : "") + std::to_string(v.numbers[i]);
+      for (size_t i = 0; i < v.numbers.size(); ++i) {
+        if (i) s += ',';
+        s += std::to_string(v.numbers[i]);
+      }
       return s;
     }
   }
@@ -272,7 +275,10 @@ std::string Json(const Value& v) {
     case Value::Kind::Null: return "null";
     case Value::Kind::Numbers: {
       std::string s = "[";
-      for (size_t i = 0; i < v.numbers.size(); ++i) s += (i ? "," : "") + std::to_string(v.numbers[i]);
+      for (size_t i = 0; i < v.numbers.size(); ++i) {
+        if (i) s += ',';
+        s += std::to_string(v.numbers[i]);
+      }
       return s + "]";
     }
   }
@@ -351,7 +357,10 @@ void CheckRecords(const CheckedLayout& l, const FileBytes& f, const Akas& akas, 
   }
   if (!empty.empty()) {
     std::string list;
-    for (size_t i = 0; i < empty.size() && i < 10; ++i) list += (i ? ", " : "") + std::to_string(empty[i]);
+    for (size_t i = 0; i < empty.size() && i < 10; ++i) {
+      if (i) list += ", ";
+      list += std::to_string(empty[i]);
+    }
     if (empty.size() > 10) list += ", ...";
     out.push_back(file + ": " + std::to_string(empty.size()) + (empty.size() == 1 ? " empty slot" : " empty slots") +
                   " (record" + (empty.size() == 1 ? " " : "s ") + list + ")");
@@ -392,7 +401,10 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
 
   std::string text;
   if (format == ListFormat::Text) {
-    for (size_t c = 0; c < columns.size(); ++c) text += (c ? "\t" : "") + std::string(columns[c].name);
+    for (size_t c = 0; c < columns.size(); ++c) {
+      if (c) text += '\t';
+      text += columns[c].name;
+    }
     text += "\n";
   } else {
     text += count ? "[\n" : "[";
@@ -401,12 +413,19 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
     const auto* rec = reinterpret_cast<const uint8_t*>(f.bytes.data() + i * size);
     const Context ctx{static_cast<int32_t>(i + 1), &akas};
     if (format == ListFormat::Text) {
-      for (size_t c = 0; c < columns.size(); ++c) text += (c ? "\t" : "") + Plain(columns[c].get(rec, ctx));
+      for (size_t c = 0; c < columns.size(); ++c) {
+        if (c) text += '\t';
+        text += Plain(columns[c].get(rec, ctx));
+      }
       text += "\n";
     } else {
       text += "{";
-      for (size_t c = 0; c < columns.size(); ++c)
-        text += (c ? ", " : "") + JsonString(columns[c].name) + ": " + Json(columns[c].get(rec, ctx));
+      for (size_t c = 0; c < columns.size(); ++c) {
+        if (c) text += ", ";
+        text += JsonString(columns[c].name);
+        text += ": ";
+        text += Json(columns[c].get(rec, ctx));
+      }
       text += i + 1 < count ? "},\n" : "}\n";
     }
     if (text.size() > (1u << 16)) {
@@ -440,8 +459,10 @@ int CheckAreas(std::ostream& out, std::ostream& err) {
     std::vector<std::string> entries = EntriesNamed(n);
     if (entries.size() < 2) continue;
     std::string all;
-    for (size_t i = 0; i < entries.size(); ++i)
-      all += (i == 0 ? "" : i + 1 == entries.size() ? " and " : ", ") + entries[i];
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (i) all += i + 1 == entries.size() ? " and " : ", ";
+      all += entries[i];
+    }
     findings.push_back(all + ": names that differ only in letter case (the program uses " +
                        platform::FindName(n).value_or(entries.front()) + ")");
   }
