@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "e2e/tmux_session.h"
+#include "records/file_area.h"
+
 namespace zantor::e2e {
 namespace {
 
@@ -162,6 +165,27 @@ TEST_F(CommandLine, DirectoryIsTheHostsAndCheckWritesNothing) {
   EXPECT_EQ(RunZantor({"--check"}, host).code, 1);
   EXPECT_EQ(RunZantor({"--list=messages", "--format=json"}, host).code, 0);
   EXPECT_EQ(snapshot(), before);
+}
+
+// -C before the full-screen program: its desktop opens on DIR's files, and a
+// save writes the backup there.
+TEST(CommandLineScreen, DirectoryHoldsTheFilesOfTheDesktop) {
+  TmuxSession s;
+  std::filesystem::create_directory(s.PathOf("host"));
+  records::FileAreaRecord r;
+  r.setName("Over There");
+  s.WriteFile("host/FILECFG.PRO", std::string(reinterpret_cast<char*>(r.data()), r.bytes.size()));
+  s.Start({ZANTOR_BINARY, "-C", "host"});
+  ASSERT_TRUE(s.WaitForText(3, "File Areas"));
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForText(3, "OVER THERE"));
+  s.SendKeys({"F2"});
+  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return s.HasFile("host/FILECFG.QZB"); }, "the backup in host"));
+  EXPECT_FALSE(s.HasFile("FILECFG.QZB"));
+  s.SendKeys({"Escape"});
+  ASSERT_TRUE(s.WaitForText(3, "File Areas"));
+  s.SendKeys({"Escape"});
+  EXPECT_EQ(s.WaitForExit(), 0);
 }
 
 }  // namespace
