@@ -69,6 +69,20 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     cl.action = CommandLine::Action::Error;
     cl.errors.push_back(std::string(ProgramName) + ": " + message);
   };
+  // The position of an option's argument among its valid values, or -1
+  // after the usage error.
+  auto choose = [&](std::string_view opt, std::string_view arg, std::initializer_list<std::string_view> valid) {
+    int i = 0;
+    for (std::string_view v : valid) {
+      if (arg == v) return i;
+      ++i;
+    }
+    fail("invalid argument '" + std::string(arg) + "' for '" + std::string(opt) + "'");
+    std::string list;
+    for (std::string_view v : valid) list += (list.empty() ? "'" : ", '") + std::string(v) + "'";
+    cl.errors.push_back("Valid arguments are: " + list + ".");
+    return -1;
+  };
   // getopt keeps its place in globals: start it afresh, silent, so that the
   // messages are ours and name the program as it is called.
   optind = 0;
@@ -90,25 +104,11 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         break;
       case OptList:
         listing = true;
-        if (arg == "files") {
-          cl.list = AreaKind::Files;
-        } else if (arg == "messages") {
-          cl.list = AreaKind::Messages;
-        } else {
-          fail("invalid argument '" + std::string(arg) + "' for '--list'");
-          cl.errors.push_back("Valid arguments are: 'files', 'messages'.");
-        }
+        if (int i = choose("--list", arg, {"files", "messages"}); i >= 0) cl.list = i ? AreaKind::Messages : AreaKind::Files;
         break;
       case OptFormat:
         formatGiven = true;
-        if (arg == "text") {
-          cl.format = ListFormat::Text;
-        } else if (arg == "json") {
-          cl.format = ListFormat::Json;
-        } else {
-          fail("invalid argument '" + std::string(arg) + "' for '--format'");
-          cl.errors.push_back("Valid arguments are: 'text', 'json'.");
-        }
+        if (int i = choose("--format", arg, {"text", "json"}); i >= 0) cl.format = i ? ListFormat::Json : ListFormat::Text;
         break;
       case OptCheck:
         checking = true;
