@@ -36,6 +36,14 @@ std::string LongName(int val) {
   return {};
 }
 
+// Whether everything printed reached standard output (a full disk, a closed
+// file); a failure is said on standard error.
+bool Delivered(std::ostream& out, std::ostream& err) {
+  if (out.flush()) return true;
+  err << ProgramName << ": write error\n" << std::flush;
+  return false;
+}
+
 }  // namespace
 
 std::string Usage() {
@@ -153,11 +161,11 @@ std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std:
   CommandLine cl = ParseCommandLine(argc, args.data());
   switch (cl.action) {
     case CommandLine::Action::Help:
-      out << Usage() << std::flush;
-      return 0;
+      out << Usage();
+      return Delivered(out, err) ? 0 : 2;
     case CommandLine::Action::Version:
-      out << ProgramName << " " << ProgramVersion << "\n" << std::flush;
-      return 0;
+      out << ProgramName << " " << ProgramVersion << "\n";
+      return Delivered(out, err) ? 0 : 2;
     case CommandLine::Action::Error:
       for (const std::string& line : cl.errors) err << line << "\n";
       err << "Try '" << ProgramName << " --help' for more information.\n" << std::flush;
@@ -171,9 +179,9 @@ std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std:
       return 2;
     }
   }
-  if (cl.action == CommandLine::Action::List) return ListAreas(cl.list, cl.format, out, err);
-  if (cl.action == CommandLine::Action::Check) return CheckAreas(out, err);
-  return std::nullopt;
+  if (cl.action == CommandLine::Action::Run) return std::nullopt;
+  int code = cl.action == CommandLine::Action::List ? ListAreas(cl.list, cl.format, out, err) : CheckAreas(out, err);
+  return Delivered(out, err) ? code : 2;
 }
 
 }  // namespace zantor::app

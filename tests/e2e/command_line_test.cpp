@@ -137,6 +137,17 @@ TEST_F(CommandLine, EveryOptionAndItsExitCode) {
     }
     EXPECT_EQ(r.err, c.err);
   }
+  // Output that cannot be written is a failure, not a success.
+  if (std::filesystem::exists("/dev/full")) {
+    for (const char* args : {"--version", "-C host --list=files", "-C host --check"}) {
+      SCOPED_TRACE(args);
+      std::string cmd = "cd " + dir_ + " && " + ZANTOR_BINARY + " " + args + " >/dev/full 2>err";
+      int status = std::system(cmd.c_str());
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+      std::ifstream f(dir_ + "/err");
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "zantor: write error\n");
+    }
+  }
 }
 
 // -C is where everything happens: a listing from elsewhere equals the one
