@@ -3,7 +3,7 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure test run install bench clean
+.PHONY: all configure test run install bench screens clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -11,20 +11,30 @@ all: configure
 configure:
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
+# A line per group of tests, and the failures in full.
 test: all
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	tools/run_tests $(BUILD) -j $(JOBS)
 
 # Runs the program on an invented host directory, made on first use.
 run: all
 	@test -d $(BUILD)/demo || $(BUILD)/zantor-demo $(BUILD)/demo
 	cd $(BUILD)/demo && ../zantor
 
-# DESTDIR, when given, is put in front of PREFIX (for packaging).
-install: all
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+# An optimised, stripped program and its manual page, built apart from the
+# tests. DESTDIR, when given, is put in front of PREFIX (for packaging).
+INSTALL_BUILD ?= $(BUILD)-install
+install:
+	@test -f $(INSTALL_BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(INSTALL_BUILD) -DCMAKE_BUILD_TYPE=Release -DZANTOR_TESTS=OFF
+	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target zantor
+	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD) --prefix "$(PREFIX)" --strip
+
+# Draws the README's screens with the program and puts them into README.md.
+screens: all
+	$(BUILD)/zantor-screens --update README.md
 
 bench: all
 	$(BUILD)/zantor-bench
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(INSTALL_BUILD)

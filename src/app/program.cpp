@@ -30,8 +30,10 @@ int Main() {
   // with the terminal left raw.
   std::signal(SIGXFSZ, SIG_IGN);
   Ending ending;
+  bool screenUp = false;
   try {
     auto terminal = platform::TerminalBackend::Start();
+    screenUp = true;
     platform::Machine machine(*terminal);
     App app(machine);
     RunMainMenu(app);
@@ -50,8 +52,15 @@ int Main() {
   platform::RestoreTerminal();
   if (!ending.text.empty()) {
     std::string out = platform::Cp437ToUtf8(ending.text, true);
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
+    FILE* to = stdout;
+    if (!screenUp) {
+      // An end before the screen was up is an error message of the command:
+      // standard error, with this system's line ends.
+      to = stderr;
+      for (size_t at; (at = out.find("\r\n")) != std::string::npos;) out.erase(at, 1);
+    }
+    std::fwrite(out.data(), 1, out.size(), to);
+    std::fflush(to);
   }
   return ending.exitCode;
 }

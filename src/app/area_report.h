@@ -1,0 +1,25 @@
+// The area files seen from the command line: every record listed as text
+// or JSON, and a check of every file for what the host or the desktops
+// would stumble over. Both only read, in the current directory.
+#pragma once
+#include <ostream>
+
+namespace zantor::app {
+
+enum class AreaKind { Files, Messages };
+enum class ListFormat { Text, Json };
+
+// Every record of FILECFG.PRO (Files) or of MESSAGES.PB, else MSGAREAS.PB
+// (Messages) on out, one line each after a header line (Text: fields
+// separated by tabs) or as a JSON array of objects. Texts are converted from
+// code page 437 to UTF-8. Exit code: 0; 1 when bytes follow the last whole
+// record (they are not listed); 2 when the file is missing or unreadable
+// (the reason on err).
+int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream& err);
+
+// One line on out per finding in the area files present and AKA.PRO.
+// Exit code: 0 when nothing is found, 1 when something is, 2 when a file
+// cannot be read (the reason on err). Writes nothing.
+int CheckAreas(std::ostream& out, std::ostream& err);
+
+}  // namespace zantor::app

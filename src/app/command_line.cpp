@@ -1,0 +1,187 @@
+#include "app/command_line.h"
+
+#include <getopt.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+namespace zantor::app {
+
+namespace {
+
+enum LongOnly { OptList = 256, OptFormat, OptCheck };
+
+constexpr option LongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"directory", required_argument, nullptr, 'C'},
+    {"list", required_argument, nullptr, OptList},
+    {"format", required_argument, nullptr, OptFormat},
+    {"check", no_argument, nullptr, OptCheck},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The option as the user wrote it, for a message.
+std::string Written(char** argv, int index) {
+  std::string s = argv[index];
+  if (auto eq = s.find('='); s.rfind("--", 0) == 0 && eq != std::string::npos) s.resize(eq);
+  return s;
+}
+
+std::string LongName(int val) {
+  for (const option& o : LongOptions)
+    if (o.name && o.val == val) return std::string("--") + o.name;
+  return {};
+}
+
+// Whether everything printed reached standard output (a full disk, a closed
+// file); a failure is said on standard error.
+bool Delivered(std::ostream& out, std::ostream& err) {
+  if (out.flush()) return true;
+  err << ProgramName << ": write error\n" << std::flush;
+  return false;
+}
+
+}  // namespace
+
+std::string Usage() {
+  return std::string("Usage: ") + ProgramName +
+         " [-C DIR] [--list=files|messages [--format=text|json] | --check]\n"
+         "Maintain the area lists of a bulletin-board host: FILECFG.PRO (file areas)\n"
+         "and MESSAGES.PB or MSGAREAS.PB (message areas), in the host's directory.\n"
+         "Without options the full-screen program runs on the terminal.\n"
+         "\n"
+         "  -C, --directory=DIR   work in DIR as the host's directory\n"
+         "      --list=files      print every file area of FILECFG.PRO, one a line\n"
+         "      --list=messages   print every message area of MESSAGES.PB, else of\n"
+         "                        MSGAREAS.PB\n"
+         "      --format=json     with --list: a JSON array instead of tab-separated\n"
+         "                        lines under a header line\n"
+         "      --check           read every area file and AKA.PRO and print what is\n"
+         "                        wrong with them; nothing is written\n"
+         "  -h, --help            show this help and exit\n"
+         "  -V, --version         show the version and exit\n"
+         "\n"
+         "Exit status: 0 if all is well; 1 if --check found something (or --list\n"
+         "met a record cut short); 2 for a usage error, a directory that cannot be\n"
+         "entered, or an area file that cannot be read.\n"
+         "See zantor(1) for the keys of every screen and how to restore a backup.\n";
+}
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+  CommandLine cl;
+  bool listing = false, checking = false, formatGiven = false;
+  auto fail = [&](std::string message) {
+    cl.action = CommandLine::Action::Error;
+    cl.errors.push_back(std::string(ProgramName) + ": " + message);
+  };
+  // The position of an option's argument among its valid values, or -1
+  // after the usage error.
+  auto choose = [&](std::string_view opt, std::string_view arg, std::initializer_list<std::string_view> valid) {
+    int i = 0;
+    for (std::string_view v : valid) {
+      if (arg == v) return i;
+      ++i;
+    }
+    fail("invalid argument '" + std::string(arg) + "' for '" + std::string(opt) + "'");
+    std::string list;
+    for (std::string_view v : valid) list += (list.empty() ? "'" : ", '") + std::string(v) + "'";
+    cl.errors.push_back("Valid arguments are: " + list + ".");
+    return -1;
+  };
+  // getopt keeps its place in globals: start it afresh, silent, so that the
+  // messages are ours and name the program as it is called.
+  optind = 0;
+  opterr = 0;
+  for (;;) {
+    int index = -1;
+    int c = getopt_long(argc, argv, ":hVC:", LongOptions, &index);
+    if (c == -1) break;
+    std::string_view arg = optarg ? optarg : "";
+    switch (c) {
+      case 'h':
+        cl.action = CommandLine::Action::Help;
+        return cl;
+      case 'V':
+        cl.action = CommandLine::Action::Version;
+        return cl;
+      case 'C':
+        cl.directories.emplace_back(arg);
+        break;
+      case OptList:
+        listing = true;
+        if (int i = choose("--list", arg, {"files", "messages"}); i >= 0) cl.list = i ? AreaKind::Messages : AreaKind::Files;
+        break;
+      case OptFormat:
+        formatGiven = true;
+        if (int i = choose("--format", arg, {"text", "json"}); i >= 0) cl.format = i ? ListFormat::Json : ListFormat::Text;
+        break;
+      case OptCheck:
+        checking = true;
+        break;
+      case ':':
+        if (optopt > 255 || std::string_view(argv[optind - 1]).rfind("--", 0) == 0)
+          fail("option '" + Written(argv, optind - 1) + "' requires an argument");
+        else
+          fail(std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'");
+        break;
+      default:  // '?'
+        if (std::string_view(argv[optind - 1]).rfind("--", 0) == 0) {
+          if (optopt != 0)
+            fail("option '" + LongName(optopt) + "' doesn't allow an argument");
+          else
+            fail("unrecognized option '" + std::string(argv[optind - 1]) + "'");
+        } else {
+          fail(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
+        }
+        break;
+    }
+    if (cl.action == CommandLine::Action::Error) return cl;
+  }
+  if (optind < argc) {
+    fail("unexpected argument '" + std::string(argv[optind]) + "'");
+  } else if (listing && checking) {
+    fail("--list and --check cannot be used together");
+  } else if (formatGiven && !listing) {
+    fail("--format goes with --list");
+  } else if (listing) {
+    cl.action = CommandLine::Action::List;
+  } else if (checking) {
+    cl.action = CommandLine::Action::Check;
+  }
+  return cl;
+}
+
+std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  // getopt may reorder the vector it is given: give it a copy.
+  std::vector<char*> args(argv, argv + argc);
+  args.push_back(nullptr);
+  CommandLine cl = ParseCommandLine(argc, args.data());
+  switch (cl.action) {
+    case CommandLine::Action::Help:
+      out << Usage();
+      return Delivered(out, err) ? 0 : 2;
+    case CommandLine::Action::Version:
+      out << ProgramName << " " << ProgramVersion << "\n";
+      return Delivered(out, err) ? 0 : 2;
+    case CommandLine::Action::Error:
+      for (const std::string& line : cl.errors) err << line << "\n";
+      err << "Try '" << ProgramName << " --help' for more information.\n" << std::flush;
+      return 2;
+    default:
+      break;
+  }
+  for (const std::string& dir : cl.directories) {
+    if (chdir(dir.c_str()) != 0) {
+      err << ProgramName << ": cannot enter '" << dir << "': " << std::strerror(errno) << "\n" << std::flush;
+      return 2;
+    }
+  }
+  if (cl.action == CommandLine::Action::Run) return std::nullopt;
+  int code = cl.action == CommandLine::Action::List ? ListAreas(cl.list, cl.format, out, err) : CheckAreas(out, err);
+  return Delivered(out, err) ? code : 2;
+}
+
+}  // namespace zantor::app

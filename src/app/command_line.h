@@ -1,0 +1,36 @@
+// The command line: GNU-style options that need no terminal (help, version,
+// listing and checking the area files) and the host directory to work in.
+#pragma once
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/area_report.h"
+
+namespace zantor::app {
+
+inline constexpr const char* ProgramName = "zantor";
+inline constexpr const char* ProgramVersion = "1.0";
+
+struct CommandLine {
+  enum class Action { Run, Help, Version, List, Check, Error };
+  Action action = Action::Run;
+  std::vector<std::string> directories;  // -C, entered in order
+  AreaKind list = AreaKind::Files;
+  ListFormat format = ListFormat::Text;
+  std::vector<std::string> errors;  // the lines of a usage error
+};
+
+// Reads the options; the first of --help and --version ends the reading, as
+// does the first error.
+CommandLine ParseCommandLine(int argc, char** argv);
+
+// The text of --help.
+std::string Usage();
+
+// Carries out the options: the exit code when the program ends here, or
+// nothing when it is to run on the terminal, in the directory -C named.
+std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+}  // namespace zantor::app

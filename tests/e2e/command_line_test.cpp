@@ -1,0 +1,203 @@
+// The real program's options, each with its exit code and what it prints on
+// standard output and standard error. None of them needs a terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "e2e/tmux_session.h"
+#include "records/file_area.h"
+
+namespace zantor::e2e {
+namespace {
+
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
+// Runs the program with these arguments in dir, standard input from
+// /dev/null, and collects both outputs.
+Result RunZantor(const std::vector<std::string>& args, const std::string& dir) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]);
+    close(err[0]);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    std::vector<char*> argv{const_cast<char*>(ZANTOR_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(ZANTOR_BINARY, argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  Result r;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  int open = 2;
+  while (open > 0 && poll(fds, 2, 10000) > 0) {
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      char buf[4096];
+      ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n <= 0) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      } else {
+        (i == 0 ? r.out : r.err).append(buf, static_cast<size_t>(n));
+      }
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zantor-cli-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    std::filesystem::create_directory(dir_ + "/host");
+    std::string demo = std::string(ZANTOR_DEMO_TOOL) + " " + dir_ + "/host >/dev/null";
+    ASSERT_EQ(std::system(demo.c_str()), 0);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string dir_;
+};
+
+const char* const TryHelp = "Try 'zantor --help' for more information.\n";
+
+TEST_F(CommandLine, EveryOptionAndItsExitCode) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string outStart;  // what standard output begins with
+    std::string err;       // all of standard error
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, 0, "Usage: zantor [-C DIR]", ""},
+      {{"-h"}, 0, "Usage: zantor [-C DIR]", ""},
+      {{"--check", "--help"}, 0, "Usage: zantor", ""},  // help ends the reading of options
+      {{"--version"}, 0, "zantor 1.0\n", ""},
+      {{"-V"}, 0, "zantor 1.0\n", ""},
+      {{"-C", "host", "--list=files"}, 0, "record\tname\tgroups\tallGroups\tlevel\tflags\t", ""},
+      {{"--directory=host", "--list", "messages"}, 0, "record\tname\tgroups\tallGroups\tmsgKind\t", ""},
+      {{"-Chost", "--list=messages", "--format=json"}, 0, "[\n{\"record\": 1, \"name\": ", ""},
+      {{"-C", "host", "--check"}, 1, "FILECFG.PRO: record 37: name has no zero byte\n", ""},
+      {{"--list=files"}, 2, "", "zantor: no FILECFG.PRO in this directory\n"},
+      {{"--check"}, 1, "no FILECFG.PRO, MESSAGES.PB or MSGAREAS.PB in this directory\n", ""},
+      {{"-C", "missing", "--check"}, 2, "", "zantor: cannot enter 'missing': No such file or directory\n"},
+      {{"--x"}, 2, "", std::string("zantor: unrecognized option '--x'\n") + TryHelp},
+      {{"-q"}, 2, "", std::string("zantor: invalid option -- 'q'\n") + TryHelp},
+      {{"stray"}, 2, "", std::string("zantor: unexpected argument 'stray'\n") + TryHelp},
+      {{"-C"}, 2, "", std::string("zantor: option requires an argument -- 'C'\n") + TryHelp},
+      {{"--list"}, 2, "", std::string("zantor: option '--list' requires an argument\n") + TryHelp},
+      {{"--version=2"}, 2, "", std::string("zantor: option '--version' doesn't allow an argument\n") + TryHelp},
+      {{"--list=all"}, 2, "",
+       std::string("zantor: invalid argument 'all' for '--list'\nValid arguments are: 'files', 'messages'.\n") +
+           TryHelp},
+      {{"--list=files", "--format=xml"}, 2, "",
+       std::string("zantor: invalid argument 'xml' for '--format'\nValid arguments are: 'text', 'json'.\n") +
+           TryHelp},
+      {{"--format=json"}, 2, "", std::string("zantor: --format goes with --list\n") + TryHelp},
+      {{"--list=files", "--check"}, 2, "", std::string("zantor: --list and --check cannot be used together\n") + TryHelp},
+      // Without options the program needs a terminal; the refusal is an
+      // error message, on standard error with a plain line end.
+      {{}, 1, "", "ZANTOR must be run on a terminal.\n"},
+      {{"-C", "host"}, 1, "", "ZANTOR must be run on a terminal.\n"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += " " + a;
+    SCOPED_TRACE("zantor" + shown);
+    Result r = RunZantor(c.args, dir_);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.out.substr(0, c.outStart.size()), c.outStart);
+    if (c.outStart.empty()) {
+      EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(r.err, c.err);
+  }
+  // Output that cannot be written is a failure, not a success.
+  if (std::filesystem::exists("/dev/full")) {
+    for (const char* args : {"--version", "-C host --list=files", "-C host --check"}) {
+      SCOPED_TRACE(args);
+      std::string cmd = "cd " + dir_ + " && " + ZANTOR_BINARY + " " + args + " >/dev/full 2>err";
+      int status = std::system(cmd.c_str());
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+      std::ifstream f(dir_ + "/err");
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "zantor: write error\n");
+    }
+  }
+}
+
+// -C is where everything happens: a listing from elsewhere equals the one
+// made in the host directory itself, and --check there writes nothing.
+TEST_F(CommandLine, DirectoryIsTheHostsAndCheckWritesNothing) {
+  const std::string host = dir_ + "/host";
+  Result here = RunZantor({"--list=files"}, host);
+  Result there = RunZantor({"-C", host, "--list=files"}, "/");
+  EXPECT_EQ(here.code, 0);
+  EXPECT_EQ(there.out, here.out);
+  EXPECT_EQ(std::count(here.out.begin(), here.out.end(), '\n'), 41);  // the header and 40 areas
+
+  auto snapshot = [&] {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (auto& e : std::filesystem::directory_iterator(host)) {
+      std::ifstream f(e.path(), std::ios::binary);
+      struct stat st;
+      stat(e.path().c_str(), &st);
+      files.emplace_back(e.path().filename().string() + " " + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec),
+                         std::string(std::istreambuf_iterator<char>(f), {}));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  auto before = snapshot();
+  EXPECT_EQ(RunZantor({"--check"}, host).code, 1);
+  EXPECT_EQ(RunZantor({"--list=messages", "--format=json"}, host).code, 0);
+  EXPECT_EQ(snapshot(), before);
+}
+
+// -C before the full-screen program: its desktop opens on DIR's files, and a
+// save writes the backup there.
+TEST(CommandLineScreen, DirectoryHoldsTheFilesOfTheDesktop) {
+  TmuxSession s;
+  std::filesystem::create_directory(s.PathOf("host"));
+  records::FileAreaRecord r;
+  r.setName("Over There");
+  s.WriteFile("host/FILECFG.PRO", std::string(reinterpret_cast<char*>(r.data()), r.bytes.size()));
+  s.Start({ZANTOR_BINARY, "-C", "host"});
+  ASSERT_TRUE(s.WaitForText(3, "File Areas"));
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForText(3, "OVER THERE"));
+  s.SendKeys({"F2"});
+  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return s.HasFile("host/FILECFG.QZB"); }, "the backup in host"));
+  EXPECT_FALSE(s.HasFile("FILECFG.QZB"));
+  s.SendKeys({"Escape"});
+  ASSERT_TRUE(s.WaitForText(3, "File Areas"));
+  s.SendKeys({"Escape"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace zantor::e2e

@@ -1,0 +1,476 @@
+// Listing and checking the area files, on small fixtures in a temporary
+// directory.
+#include "app/area_report.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <variant>
+
+#include "records/file_area.h"
+#include "records/msg_area.h"
+#include "support/temp_dir.h"
+
+namespace zantor::app {
+namespace {
+
+using records::MsgAreaLayout;
+using testing::TempDir;
+
+// ---------------------------------------------------------------- fixtures
+
+std::string FileAreas() {
+  records::FileAreaRecord a, b;
+  a.setName("Uploads \x84rger");  // CP437 0x84 is a-umlaut
+  a.setListFile("C:\\FILES\\UP\\FILES.BBS");
+  a.setFileLocation("C:\\FILES\\UP\\");
+  a.setLevel(65535);
+  a.setFlags(0x88000021u);  // A, E, 1, 6
+  a.setCdromFlags(1);
+  a.setMaxFiles(-1);
+  a.setMaxKb(2048);
+  a.setGroup(1, 1);
+  a.setGroup(4, 255);
+  a.setAllGroups(1);
+  b.setName("Say \"hi\"\tnow");  // a quote, and a tab that must not split the line
+  b.setNotInTopFiles(1);
+  b.setFreeArea(1);
+  b.setGroup(2, 22);
+  return std::string(reinterpret_cast<char*>(a.data()), a.bytes.size()) +
+         std::string(reinterpret_cast<char*>(b.data()), b.bytes.size());
+}
+
+// Two message areas, the same values in either layout.
+std::string MsgAreas(const MsgAreaLayout& l, uint16_t firstNumber = 1) {
+  std::string out;
+  for (int i = 0; i < 2; ++i) {
+    std::string rec(l.size, '\0');
+    auto* r = reinterpret_cast<uint8_t*>(rec.data());
+    records::SetU16(r, l.areaNumber, i == 0 ? firstNumber : 2);
+    records::SetText(r, l.name, i == 0 ? "Net Chat" : "Local");
+    records::SetU8(r, l.msgKind, i == 0 ? 2 : 0);
+    records::SetU8(r, l.msgType, i == 0 ? 1 : 3);
+    records::SetU8(r, l.nameOption, i == 0 ? 3 : 0);
+    records::SetU8(r, l.msgBase, i == 0 ? 3 : 7);  // 7 is outside the list
+    records::SetText(r, l.path, i == 0 ? "D:\\MAIL\\NET\\" : "");
+    records::SetU16(r, l.readLevel, 10);
+    records::SetU32(r, l.readFlags, 0x80000000u);
+    records::SetU16(r, l.writeLevel, 20);
+    records::SetU32(r, l.writeFlags, 1);
+    records::SetU16(r, l.sysopLevel, 32000);
+    records::SetU32(r, l.sysopFlags, 0);
+    records::SetText(r, l.originLine, "Origin \xE1");  // CP437 0xE1 is sharp s
+    records::SetU16(r, l.akaIndex, i == 0 ? 1 : 5);   // AKA.PRO has 2 records
+    records::SetI16(r, l.killRcvdDays, 14);
+    records::SetI16(r, l.killUnreadDays, -3);
+    records::SetI16(r, l.maxMsgs, 500);
+    records::SetText(r, l.sysopName, i == 0 ? "Ann" : "");
+    records::SetByteAt(r, l.groups, 0, 7);
+    records::SetByteAt(r, l.groups, 3, 200);
+    records::SetU8(r, l.allGroups, i);
+    out += rec;
+  }
+  return out;
+}
+
+std::string Aka(std::initializer_list<std::array<int16_t, 4>> addresses) {
+  std::string out;
+  for (auto& a : addresses)
+    for (int16_t v : a) {
+      out += static_cast<char>(v & 0xFF);
+      out += static_cast<char>((v >> 8) & 0xFF);
+    }
+  return out;
+}
+
+const std::string TwoAkas = Aka({{2, 250, 10, 0}, {21, 1, -2, 3}});
+
+struct Outcome {
+  int code;
+  std::string out, err;
+};
+
+Outcome List(AreaKind kind, ListFormat format) {
+  std::ostringstream out, err;
+  int code = ListAreas(kind, format, out, err);
+  return {code, out.str(), err.str()};
+}
+
+Outcome Check() {
+  std::ostringstream out, err;
+  int code = CheckAreas(out, err);
+  return {code, out.str(), err.str()};
+}
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : s) {
+    if (c == sep) {
+      parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  parts.push_back(cur);
+  return parts;
+}
+
+// ---------------------------------------------------------------- a little JSON reader
+
+struct Json;
+using JsonArray = std::vector<Json>;
+using JsonObject = std::vector<std::pair<std::string, Json>>;
+struct Json {
+  std::variant<std::nullptr_t, bool, double, std::string, JsonArray, JsonObject> v;
+};
+
+class JsonReader {
+ public:
+  explicit JsonReader(std::string_view s) : s_(s) {}
+  Json Document() {
+    Json j = Value();
+    Space();
+    if (i_ != s_.size()) throw std::runtime_error("text after the value");
+    return j;
+  }
+
+ private:
+  void Space() {
+    while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_]))) ++i_;
+  }
+  bool Take(char c) {
+    Space();
+    if (i_ < s_.size() && s_[i_] == c) return ++i_, true;
+    return false;
+  }
+  void Expect(char c) {
+    if (!Take(c)) throw std::runtime_error(std::string("expected ") + c + " at " + std::to_string(i_));
+  }
+  bool Word(std::string_view w) {
+    if (s_.substr(i_, w.size()) != w) return false;
+    i_ += w.size();
+    return true;
+  }
+  std::string String() {
+    Expect('"');
+    std::string out;
+    while (i_ < s_.size() && s_[i_] != '"') {
+      char c = s_[i_++];
+      if (static_cast<unsigned char>(c) < 0x20) throw std::runtime_error("control character in a string");
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      char e = s_.at(i_++);
+      if (e == 'u') {
+        int v = std::stoi(std::string(s_.substr(i_, 4)), nullptr, 16);
+        i_ += 4;
+        if (v >= 0x80) throw std::runtime_error("escapes are only for control characters");
+        out += static_cast<char>(v);
+      } else {
+        out += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+      }
+    }
+    Expect('"');
+    return out;
+  }
+  Json Value() {
+    Space();
+    if (i_ >= s_.size()) throw std::runtime_error("unexpected end");
+    char c = s_[i_];
+    if (c == '"') return Json{String()};
+    if (c == '[') {
+      ++i_;
+      JsonArray a;
+      if (!Take(']')) {
+        do a.push_back(Value());
+        while (Take(','));
+        Expect(']');
+      }
+      return Json{a};
+    }
+    if (c == '{') {
+      ++i_;
+      JsonObject o;
+      if (!Take('}')) {
+        do {
+          Space();
+          std::string k = String();
+          Expect(':');
+          o.emplace_back(k, Value());
+        } while (Take(','));
+        Expect('}');
+      }
+      return Json{o};
+    }
+    if (Word("true")) return Json{true};
+    if (Word("false")) return Json{false};
+    if (Word("null")) return Json{nullptr};
+    size_t used = 0;
+    double d = std::stod(std::string(s_.substr(i_)), &used);
+    i_ += used;
+    return Json{d};
+  }
+  std::string_view s_;
+  size_t i_ = 0;
+};
+
+// A JSON value as the text listing writes it.
+std::string AsListed(const Json& j) {
+  struct {
+    std::string operator()(std::nullptr_t) const { return ""; }
+    std::string operator()(bool b) const { return b ? "yes" : "no"; }
+    std::string operator()(double d) const { return std::to_string(static_cast<long long>(d)); }
+    std::string operator()(const std::string& s) const { return s; }
+    std::string operator()(const JsonArray& a) const {
+      std::string s;
+      for (size_t i = 0; i < a.size(); ++i) s += (i ? "," : "") + AsListed(a[i]);
+      return s;
+    }
+    std::string operator()(const JsonObject&) const { return "{}"; }
+  } visit;
+  return std::visit(visit, j.v);
+}
+
+// ---------------------------------------------------------------- listing
+
+const char* const FileListing =
+    "record\tname\tgroups\tallGroups\tlevel\tflags\tlistFile\tfileLocation\tcdromFlags\tnotInTopFiles\t"
+    "freeArea\tmaxFiles\tmaxKb\n"
+    "1\tUploads \xC3\xA4rger\t1,0,0,255\tyes\t65535\tA---E---------------------1----6\t"
+    "C:\\FILES\\UP\\FILES.BBS\tC:\\FILES\\UP\\\tyes\tno\tno\t-1\t2048\n"
+    "2\tSay \"hi\"\xE2\x97\x8Bnow\t0,22,0,0\tno\t0\t--------------------------------\t\t\tno\tyes\tyes\t0\t0\n";
+
+const char* const MsgListing =
+    "record\tname\tgroups\tallGroups\tmsgKind\tmsgType\tnameOption\tmsgBase\tpath\treadLevel\treadFlags\t"
+    "writeLevel\twriteFlags\tsysopLevel\tsysopFlags\takaIndex\taka\toriginLine\tsysopName\tkillUnreadDays\t"
+    "killRcvdDays\tmaxMsgs\n"
+    "1\tNet Chat\t7,0,0,200\tno\tEchoMail\tPrivate Only\tFixed Alias (enforced)\tJAM\tD:\\MAIL\\NET\\\t10\t"
+    "A-------------------------------\t20\t-------------------------------6\t32000\t"
+    "--------------------------------\t1\t21:1/-2.3\tOrigin \xC3\x9F\tAnn\t-3\t14\t500\n"
+    "2\tLocal\t7,0,0,200\tyes\tLocal\tTo All\tReal Names Only\t7\t\t10\tA-------------------------------\t20\t"
+    "-------------------------------6\t32000\t--------------------------------\t5\t\tOrigin \xC3\x9F\t\t-3\t14\t"
+    "500\n";
+
+TEST(ListAreas, FileAreasAsText) {
+  TempDir dir;
+  TempDir::Write("FILECFG.PRO", FileAreas());
+  Outcome r = List(AreaKind::Files, ListFormat::Text);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, FileListing);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(ListAreas, MessageAreasAsTextInEitherLayout) {
+  for (const MsgAreaLayout* l : {&records::MessagesLayout, &records::MsgAreasLayout}) {
+    SCOPED_TRACE(std::string(l->fileName));
+    TempDir dir;
+    TempDir::Write(std::string(l->fileName), MsgAreas(*l));
+    TempDir::Write("aka.pro", TwoAkas);  // found in any letter case
+    Outcome r = List(AreaKind::Messages, ListFormat::Text);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, MsgListing);
+  }
+}
+
+// The JSON holds the same values as the text, numbers as numbers, the
+// yes-or-no fields as booleans and the groups as an array.
+TEST(ListAreas, JsonHoldsTheSameValues) {
+  struct Case {
+    const char* file;
+    std::string bytes;
+    AreaKind kind;
+    const char* text;
+  };
+  for (const Case& c : {Case{"FILECFG.PRO", FileAreas(), AreaKind::Files, FileListing},
+                        Case{"MESSAGES.PB", MsgAreas(records::MessagesLayout), AreaKind::Messages, MsgListing},
+                        Case{"MSGAREAS.PB", MsgAreas(records::MsgAreasLayout), AreaKind::Messages, MsgListing}}) {
+    SCOPED_TRACE(c.file);
+    TempDir dir;
+    TempDir::Write(c.file, c.bytes);
+    TempDir::Write("AKA.PRO", TwoAkas);
+    Outcome r = List(c.kind, ListFormat::Json);
+    ASSERT_EQ(r.code, 0);
+    Json doc = JsonReader(r.out).Document();
+    const auto& rows = std::get<JsonArray>(doc.v);
+    std::vector<std::string> lines = Split(c.text, '\n');
+    lines.pop_back();  // after the last line end
+    std::vector<std::string> header = Split(lines[0], '\t');
+    ASSERT_EQ(rows.size(), lines.size() - 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const auto& obj = std::get<JsonObject>(rows[i].v);
+      std::vector<std::string> cells = Split(lines[i + 1], '\t');
+      ASSERT_EQ(obj.size(), header.size());
+      for (size_t k = 0; k < obj.size(); ++k) {
+        EXPECT_EQ(obj[k].first, header[k]);
+        EXPECT_EQ(AsListed(obj[k].second), cells[k]) << header[k];
+      }
+      EXPECT_TRUE(std::holds_alternative<double>(obj[0].second.v));   // record
+      EXPECT_TRUE(std::holds_alternative<JsonArray>(obj[2].second.v));  // groups
+      EXPECT_TRUE(std::holds_alternative<bool>(obj[3].second.v));       // allGroups
+    }
+  }
+  // The name with a quote and a tab, as JSON writes it.
+  TempDir dir;
+  TempDir::Write("FILECFG.PRO", FileAreas());
+  EXPECT_NE(List(AreaKind::Files, ListFormat::Json).out.find(R"("name": "Say \"hi\"○now")"), std::string::npos);
+}
+
+TEST(ListAreas, WhichFileAndWhenNot) {
+  TempDir dir;
+  // No file: the reason on standard error, exit 2.
+  Outcome none = List(AreaKind::Messages, ListFormat::Text);
+  EXPECT_EQ(none.code, 2);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "zantor: neither MESSAGES.PB nor MSGAREAS.PB in this directory\n");
+  EXPECT_EQ(List(AreaKind::Files, ListFormat::Json).err, "zantor: no FILECFG.PRO in this directory\n");
+
+  // MESSAGES.PB before MSGAREAS.PB; an empty list is a header alone, or [].
+  TempDir::Write("MSGAREAS.PB", MsgAreas(records::MsgAreasLayout));
+  TempDir::Write("MESSAGES.PB", "");
+  EXPECT_EQ(List(AreaKind::Messages, ListFormat::Text).out, Split(MsgListing, '\n')[0] + "\n");
+  EXPECT_EQ(List(AreaKind::Messages, ListFormat::Json).out, "[]\n");
+
+  // Bytes after the last whole record: the whole records, a word, exit 1.
+  TempDir::Write("FILECFG.PRO", FileAreas() + "abc");
+  Outcome cut = List(AreaKind::Files, ListFormat::Text);
+  EXPECT_EQ(cut.code, 1);
+  EXPECT_EQ(cut.out, FileListing);
+  EXPECT_EQ(cut.err, "zantor: FILECFG.PRO: 3 bytes after the last whole record of 266 bytes (not listed)\n");
+
+  // A directory of that name is not an area file.
+  std::filesystem::remove("FILECFG.PRO");
+  std::filesystem::create_directory("filecfg.pro");
+  Outcome notFile = List(AreaKind::Files, ListFormat::Text);
+  EXPECT_EQ(notFile.code, 2);
+  EXPECT_EQ(notFile.err, "zantor: filecfg.pro: not a regular file\n");
+}
+
+// ---------------------------------------------------------------- checking
+
+// The message areas of the listing with record 2's two faults (msgBase 7,
+// akaIndex 5) made sound.
+std::string CleanMsgAreas(const MsgAreaLayout& l, uint16_t firstNumber = 1) {
+  std::string s = MsgAreas(l, firstNumber);
+  s[l.size + l.msgBase.offset] = 1;
+  s[l.size + l.akaIndex.offset] = 1;
+  return s;
+}
+
+// A clean host directory, so that each fault can be planted on its own.
+void WriteClean() {
+  TempDir::Write("FILECFG.PRO", FileAreas());
+  TempDir::Write("MESSAGES.PB", CleanMsgAreas(records::MessagesLayout));
+  TempDir::Write("AKA.PRO", TwoAkas);
+}
+
+std::map<std::string, std::string> Snapshot() {
+  std::map<std::string, std::string> files;
+  for (auto& e : std::filesystem::directory_iterator("."))
+    if (e.is_regular_file()) files[e.path().filename().string()] = TempDir::Read(e.path().string());
+  return files;
+}
+
+void Patch(const std::string& file, size_t at, std::string_view bytes) {
+  std::string s = TempDir::Read(file);
+  s.replace(at, bytes.size(), bytes);
+  TempDir::Write(file, s);
+}
+
+TEST(CheckAreas, ACleanDirectoryHasNothing) {
+  TempDir dir;
+  WriteClean();
+  auto before = Snapshot();
+  Outcome r = Check();
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST(CheckAreas, FindsEachPlantedFault) {
+  const auto& m = records::MessagesLayout;
+  const auto& o = records::MsgAreasLayout;
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    std::vector<std::string> lines;  // the whole output
+  };
+  std::vector<Case> cases = {
+      {"two faults of the listing's fixture", [] { TempDir::Write("MESSAGES.PB", MsgAreas(records::MessagesLayout)); },
+       {"MESSAGES.PB: record 2: msgBase code 7 is outside its list (0 to 3)",
+        "MESSAGES.PB: record 2: akaIndex 5 is beyond the 2 records of AKA.PRO"}},
+      {"a size that is not whole records", [] { TempDir::Write("FILECFG.PRO", FileAreas() + "xy"); },
+       {"FILECFG.PRO: 2 bytes after the last whole record of 266 bytes"}},
+      {"a name without its zero byte", [] { Patch("FILECFG.PRO", 266, std::string(80, 'N')); },
+       {"FILECFG.PRO: record 2: name has no zero byte"}},
+      {"a path without its zero byte", [&] { Patch("MESSAGES.PB", m.path.offset, std::string(81, 'P')); },
+       {"MESSAGES.PB: record 1: path has no zero byte"}},
+      {"duplicate names, in any case", [] { Patch("FILECFG.PRO", 266, std::string("UPLOADS \x84RGER\0", 14)); },
+       {"FILECFG.PRO: record 2: the same name as record 1, \"UPLOADS \xC3\xA4RGER\""}},
+      {"empty slots", [] { Patch("FILECFG.PRO", 0, std::string(1, '\0')); Patch("FILECFG.PRO", 266, std::string(1, '\0')); },
+       {"FILECFG.PRO: 2 empty slots (records 1, 2)"}},
+      {"both message files", [] { TempDir::Write("msgareas.pb", CleanMsgAreas(records::MsgAreasLayout)); },
+       {"MESSAGES.PB and msgareas.pb: both present; Msg Areas opens neither until one of them is removed"}},
+      {"names that differ only in case", [] { TempDir::Write("filecfg.pro", FileAreas()); },
+       {"FILECFG.PRO and filecfg.pro: names that differ only in letter case (the program uses FILECFG.PRO)"}},
+      {"an AKA index beyond AKA.PRO", [] { TempDir::Write("AKA.PRO", TwoAkas.substr(0, 8)); },
+       {"MESSAGES.PB: record 1: akaIndex 1 is beyond the 1 records of AKA.PRO",
+        "MESSAGES.PB: record 2: akaIndex 1 is beyond the 1 records of AKA.PRO"}},
+      {"AKA.PRO cut short", [] { TempDir::Write("AKA.PRO", TwoAkas + "abc"); },
+       {"AKA.PRO: 3 bytes after the last whole record of 8 bytes"}},
+      {"an areaNumber that is not the position", [&] { Patch("MESSAGES.PB", m.areaNumber.offset, "\x09"); },
+       {"MESSAGES.PB: record 1: areaNumber is 9"}},
+      {"a choice code outside its list", [&] { Patch("MESSAGES.PB", m.msgKind.offset, "\x04"); },
+       {"MESSAGES.PB: record 1: msgKind code 4 is outside its list (0 to 3)"}},
+      {"the older layout", [&] {
+         std::filesystem::remove("MESSAGES.PB");
+         TempDir::Write("MSGAREAS.PB", CleanMsgAreas(o, 3));
+         Patch("MSGAREAS.PB", o.nameOption.offset, "\xFF");
+       },
+       {"MSGAREAS.PB: record 1: areaNumber is 3",
+        "MSGAREAS.PB: record 1: nameOption code 255 is outside its list (0 to 3)"}},
+      {"no area file at all", [] {
+         std::filesystem::remove("FILECFG.PRO");
+         std::filesystem::remove("MESSAGES.PB");
+       },
+       {"no FILECFG.PRO, MESSAGES.PB or MSGAREAS.PB in this directory"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteClean();
+    c.plant();
+    auto before = Snapshot();
+    Outcome r = Check();
+    std::string expected;
+    for (const std::string& l : c.lines) expected += l + "\n";
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Snapshot(), before);
+  }
+}
+
+TEST(CheckAreas, AFileThatCannotBeReadIsExitTwo) {
+  TempDir dir;
+  WriteClean();
+  ASSERT_EQ(mkfifo("msgareas.pb", 0644), 0);  // must not hold the check
+  std::filesystem::remove("FILECFG.PRO");
+  std::filesystem::create_directory("FILECFG.PRO");
+  Outcome r = Check();
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "zantor: FILECFG.PRO: not a regular file\nzantor: msgareas.pb: not a regular file\n");
+}
+
+}  // namespace
+}  // namespace zantor::app
