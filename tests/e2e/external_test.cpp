@@ -206,7 +206,7 @@ TEST(External, ADosProgramNeedsTheLauncher) {
 TEST(External, TerminalSignalsAreTheChildsBusiness) {
   TmuxSession s;
   FakeTool(s, "PROCFG.EXE", "procfg",
-           "grep -E '^Sig(Blk|Ign)' /proc/$$/status >> \"$R\"\n"
+           "while read -r l; do case $l in SigBlk*|SigIgn*) echo \"$l\";; esac; done < /proc/$$/status >> \"$R\"\n"
            "trap 'echo caught INT >> \"$R\"' INT\n"
            "trap 'echo caught QUIT >> \"$R\"' QUIT\n"
            "echo ready >> \"$R\"\n"

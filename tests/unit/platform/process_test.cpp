@@ -58,7 +58,9 @@ TEST(RunChild, WhatTheChildGetsAndWhatTheWaitingProgramIgnores) {
 
   const std::string script =
       "printf '%s|' \"$0\" \"$@\" > out; echo \"$ZANTOR_CHILD_MARK\" >> out;"
-      "grep -E '^Sig(Blk|Ign)' /proc/$$/status >> out;"
+      // Read by the shell itself: a command it starts would see the shell
+      // in the middle of starting it, with its signals blocked for a moment.
+      "while read -r l; do case $l in SigBlk*|SigIgn*) echo \"$l\";; esac; done < /proc/$$/status >> out;"
       "for f in /proc/$$/fd/*; do readlink \"$f\"; done > fds;"
       "kill -INT $PPID; kill -QUIT $PPID";
   ChildOutcome run = RunChild(m, {"/bin/sh", "-c", script, "zero", "one two", "it's"});
