@@ -8,6 +8,7 @@
 #include "fileareas/file_desktop.h"
 #include "menu/menu.h"
 #include "platform/machine.h"
+#include "ui/popup.h"
 
 namespace zantor::app {
 
@@ -26,6 +27,8 @@ struct App {
   menu::MenuDefinition definition{};
   menu::MenuPick pick{1, 4};
   std::string statusNotice;
+  // The pop-up windows, the last confirmation and the function-key texts.
+  ui::PopupState popups;
   fileareas::FileAreaState fileAreas;
 };
 
