@@ -116,11 +116,12 @@ int main() {
   double load = Best(3, [] {}, [&] { desk.Load(); });
   Report("load", load, loadFloor);
 
-  // Save, against copying the file to the backup and writing a copy of it to
-  // the disk.
+  // Save, against writing the file's bytes to a backup and to a copy, each
+  // flushed to the disk.
   double saveFloor = Best(3, [] {}, [] {
-    std::filesystem::copy_file("FILECFG.PRO", "FLOOR.QZB", std::filesystem::copy_options::overwrite_existing);
-    WriteAndSync("FLOOR.PRO", ReadAll("FILECFG.PRO"));
+    const std::string bytes = ReadAll("FILECFG.PRO");
+    WriteAndSync("FLOOR.QZB", bytes);
+    WriteAndSync("FLOOR.PRO", bytes);
   });
   double save = Best(3, [&] { desk.Load(); }, [&] { key(ui::bkey::F2); });
   Report("save", save, saveFloor);

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <csignal>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -18,10 +19,16 @@ Ending EndingOf(const platform::PlannedEnd& end) {
 }
 
 Ending EndingOf(const platform::RunTimeError& error) {
-  return Ending{error.code, ErrorReport(error.code, error.segment, error.offset)};
+  Ending e{error.code, ErrorReport(error.code, error.segment, error.offset)};
+  if (!error.detail.empty()) e.text += error.detail + "\r\n";
+  return e;
 }
 
 int Main() {
+  // Under a file-size limit a write that goes past it fails like a full
+  // disk, and the save says so, instead of the signal ending the program
+  // with the terminal left raw.
+  std::signal(SIGXFSZ, SIG_IGN);
   Ending ending;
   try {
     auto terminal = platform::TerminalBackend::Start();

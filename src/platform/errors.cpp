@@ -24,6 +24,10 @@ void RunError(int code, std::source_location where) {
   throw RunTimeError{code, FileDigest(where.file_name()), static_cast<uint16_t>(where.line())};
 }
 
+void RunFileError(int code, std::string detail, const char* file, int line) {
+  throw RunTimeError{code, FileDigest(file), static_cast<uint16_t>(line), std::move(detail)};
+}
+
 void EndProgram(int exitCode, std::vector<std::string> lines) { throw PlannedEnd{exitCode, std::move(lines)}; }
 
 int ErrnoToCode(int err, bool writing) {
