@@ -34,6 +34,14 @@ uint8_t AskYOrN(ui::Popups& popups, const Question& q) {
   }
 }
 
+// A number taken with one of the numeric editors, from 0.
+template <typename T>
+int32_t Number(ui::Popups& popups, void (ui::Popups::*enter)(T&, int, int, int), int length) {
+  T v = 0;
+  (popups.*enter)(v, length, EntryX, EntryY);
+  return v;
+}
+
 // Question i of a row, in the open pop-up; the value is first set to empty
 // or 0, unless the question keeps the text entered last time.
 void Take(ui::Popups& popups, const Question& q, Answer& answer, size_t i) {
@@ -45,24 +53,9 @@ void Take(ui::Popups& popups, const Question& q, Answer& answer, size_t i) {
       if (q.upperCase) text = ui::UpperCase(text);
       break;
     }
-    case Entry::Integer: {
-      int16_t v = 0;
-      popups.EnterInteger(v, q.length, EntryX, EntryY);
-      answer.number = v;
-      break;
-    }
-    case Entry::Word: {
-      uint16_t v = 0;
-      popups.EnterWord(v, q.length, EntryX, EntryY);
-      answer.number = v;
-      break;
-    }
-    case Entry::Byte: {
-      uint8_t v = 0;
-      popups.EnterByte(v, q.length, EntryX, EntryY);
-      answer.number = v;
-      break;
-    }
+    case Entry::Integer: answer.number = Number<int16_t>(popups, &ui::Popups::EnterInteger, q.length); break;
+    case Entry::Word: answer.number = Number<uint16_t>(popups, &ui::Popups::EnterWord, q.length); break;
+    case Entry::Byte: answer.number = Number<uint8_t>(popups, &ui::Popups::EnterByte, q.length); break;
     case Entry::YesNo:
       answer.number = AskYOrN(popups, q);
       break;

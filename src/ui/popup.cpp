@@ -25,12 +25,21 @@ uint8_t TitleAttr(DisplayKind d, int level) {
   return d == DisplayKind::Colour ? static_cast<uint8_t>(level + 1) : 15;
 }
 
+// Shows the hardware cursor while a field waits for keys, and puts its
+// visibility back afterwards.
+struct ShownCursor {
+  explicit ShownCursor(platform::Screen& s) : screen(s), was(s.cursorVisible) { s.cursorVisible = true; }
+  ~ShownCursor() { screen.cursorVisible = was; }
+  platform::Screen& screen;
+  bool was;
+};
+
 // A field on the screen being edited: its text, the cursor position Pos (the
 // characters to the left of the cursor) and its place in the output window.
 class FieldEdit {
  public:
-  FieldEdit(Console& con, Text& text, int maxLen, int x, int y)
-      : con_(con), text_(text), maxLen_(std::max(0, maxLen)), x_(x), y_(y) {}
+  FieldEdit(platform::Machine& m, Text& text, int maxLen, int x, int y)
+      : machine_(m), con_(m.console), cursor_(m.screen), text_(text), maxLen_(std::max(0, maxLen)), x_(x), y_(y) {}
 
   // The text and dots over the rest of the field; the cursor after the text.
   void Show() {
@@ -38,7 +47,11 @@ class FieldEdit {
     Dots(maxLen_ - Length());
     pos_ = Length();
   }
-  void PlaceCursor() { con_.GotoXY(x_ + pos_, y_); }
+  // The code of the next key, read with the cursor at Pos.
+  uint8_t NextKey() {
+    con_.GotoXY(x_ + pos_, y_);
+    return FieldKeyCode(machine_.ReadKey());
+  }
   int Length() const { return static_cast<int>(text_.size()); }
   int Pos() const { return pos_; }
   Text& text() { return text_; }
@@ -107,19 +120,12 @@ class FieldEdit {
   }
   void Dots(int n) { con_.Write(Text(static_cast<size_t>(std::max(0, n)), '.')); }
 
+  platform::Machine& machine_;
   Console& con_;
+  ShownCursor cursor_;
   Text& text_;
   int maxLen_, x_, y_;
   int pos_ = 0;
-};
-
-// Shows the hardware cursor while a field waits for keys, and puts its
-// visibility back afterwards.
-struct ShownCursor {
-  explicit ShownCursor(platform::Screen& s) : screen(s), was(s.cursorVisible) { s.cursorVisible = true; }
-  ~ShownCursor() { screen.cursorVisible = was; }
-  platform::Screen& screen;
-  bool was;
 };
 
 // A number typed into a numeric field: an empty field, and a field holding
@@ -257,12 +263,10 @@ void Popups::FatalBox(std::string_view message) {
 // ---- Field editors
 
 void Popups::EnterString(Text& text, int maxLen, int x, int y) {
-  ShownCursor cursor(machine.screen);
-  FieldEdit field(machine.console, text, maxLen, x, y);
+  FieldEdit field(machine, text, maxLen, x, y);
   field.Show();
   for (;;) {
-    field.PlaceCursor();
-    const uint8_t code = FieldKeyCode(machine.ReadKey());
+    const uint8_t code = field.NextKey();
     if (code >= 32 && code <= 126) {
       field.Insert(static_cast<char>(code));  // ignored when the field is full
     } else if (In(EditKeys, code)) {
@@ -281,12 +285,10 @@ void Popups::EnterString(Text& text, int maxLen, int x, int y) {
 
 Text Popups::EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit) {
   Text text = StripLeading(Trim(RightAligned(start, maxLen)), '0');
-  ShownCursor cursor(machine.screen);
-  FieldEdit field(machine.console, text, maxLen, x, y);
+  FieldEdit field(machine, text, maxLen, x, y);
   field.Show();
   for (;;) {
-    field.PlaceCursor();
-    const uint8_t code = FieldKeyCode(machine.ReadKey());
+    const uint8_t code = field.NextKey();
     if (code >= '0' && code <= '9') {
       // A digit that makes a full-length number greater than the limit is
       // taken out again, so no value above the limit can be typed.
