@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fileareas/file_desktop.h"
+#include "ui/popup.h"
 #include "platform/headless.h"
 #include "ui/text.h"
 
@@ -147,6 +148,32 @@ int main() {
     ui::BrowserKey code = k;
     double ms = Best(3, [&] { tagEvery(Records / Tagged); }, [&] { key(code); });
     Report(name, ms, passFloor);
+  }
+
+  // The global change of group 3 on every line, against writing a copy of
+  // the file and flushing it to the disk.
+  {
+    ui::PopupState popupState;
+    menu::MenuKeyReader reader;
+    ui::Popups popups(machine, popupState, reader);
+    const desktop::AreaFileProfile profile = fileareas::FileAreaProfile(popups, state);
+    desktop::AreaDesktop changer(machine, profile, state.working, std::string(34, ' '));
+    double changeFloor = Best(3, [] {}, [] { WriteAndSync("FLOOR.PRO", ReadAll("FILECFG.PRO")); });
+    double change = Best(3, [&] {
+      changer.Load();
+      for (auto& l : changer.lines().lines()) l.status |= 1;
+      backend.PushText("h12");
+      backend.PushKeys({platform::key::Enter, platform::key::Char('y')});
+    }, [&] {
+      ui::BrowserKey f7 = ui::bkey::F7;
+      changer.Hook(f7);
+    });
+    Report("global-change", change, changeFloor);
+    const std::string changed = ReadAll("FILECFG.PRO");
+    bool all = changed.size() == original.size();
+    for (size_t i = 0; all && i < changed.size(); i += records::FileAreaRecordSize)
+      all = static_cast<uint8_t>(changed[i + 255]) == 12;
+    if (!all) std::puts("global-change: not every record has the new group");
   }
 
   std::filesystem::current_path("/");

@@ -90,7 +90,10 @@ void RunMainMenu(App& s) {
         }
         break;
       case 1:
-        if (s.pick.sub == 0) fileareas::OpenFileAreaDesktop(s.machine, s.fileAreas, s.statusNotice);
+        if (s.pick.sub == 0) {
+          ui::Popups popups(s.machine, s.popups, s.menu.reader);
+          fileareas::OpenFileAreaDesktop(s.machine, popups, s.fileAreas, s.statusNotice);
+        }
         break;
       case 3:
         if (s.pick.sub == 1) exec::DosShell(s.machine, s.external);
