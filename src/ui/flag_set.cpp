@@ -2,20 +2,6 @@
 
 namespace zantor::ui {
 
-Text FlagsToText(FlagSet flags) {
-  Text text(32, '-');
-  for (int k = 1; k <= 32; ++k)
-    if (flags & (FlagSet{1} << (32 - k))) text[static_cast<size_t>(k - 1)] = FlagLetters[static_cast<size_t>(k - 1)];
-  return text;
-}
-
-FlagSet TextToFlags(std::string_view text) {
-  FlagSet flags = 0;
-  for (int k = 1; k <= 32 && k <= static_cast<int>(text.size()); ++k)
-    if (text[static_cast<size_t>(k - 1)] != '-') flags |= FlagSet{1} << (32 - k);
-  return flags;
-}
-
 void DrawFlagBox(platform::Console& con, std::string_view text) {
   // Each row as runs of frame and text attribute, 37 columns in all.
   struct Run {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/flags.h"
 #include "ui/popup.h"
 #include "ui/text.h"
 
@@ -12,13 +13,10 @@ namespace zantor::ui {
 
 using FlagSet = uint32_t;
 
-// The flag names in display order.
-inline constexpr std::string_view FlagLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ123456";
-
-// 32 characters: the letter of each flag that is set, "-" for each clear one.
-Text FlagsToText(FlagSet flags);
-// The set in which flag k is set exactly when character k is not "-".
-FlagSet TextToFlags(std::string_view text);
+// The flag names and the set as text, shared with the command-line lister.
+using records::FlagLetters;
+using records::FlagsToText;
+using records::TextToFlags;
 
 // Where the editor's box stands, and its two attributes.
 constexpr int FlagBoxX = 5, FlagBoxY = 15;
