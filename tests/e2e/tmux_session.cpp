@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -357,11 +356,16 @@ ScreenImage ParseCapture(std::string_view text, int columns, int rows) {
 // ---------------------------------------------------------------------------
 // TmuxSession
 
+// The session's temporary directory holds the tmux server's socket and the
+// program's own directory beside it, so that the program sees only its files
+// and nothing is left anywhere else. A socket path is limited to about 100
+// bytes: the names are kept short.
 TmuxSession::TmuxSession(SessionOptions options)
-    : options_(std::move(options)), dir_(MakeTempDir()), last_(options_.columns, options_.rows) {
-  static std::atomic<int> counter{0};
-  socket_ = "zantor-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
-            fs::path(dir_).filename().string();
+    : options_(std::move(options)), base_(MakeTempDir()), last_(options_.columns, options_.rows) {
+  dir_ = base_ + "/host";
+  socket_ = base_ + "/tmux";
+  fs::create_directory(dir_);
+  if (socket_.size() >= 100) throw std::runtime_error("the temporary directory's path is too long for a socket: " + base_);
 }
 
 TmuxSession::~TmuxSession() {
@@ -376,7 +380,7 @@ TmuxSession::~TmuxSession() {
     return;
   }
   std::error_code ec;
-  fs::remove_all(dir_, ec);
+  fs::remove_all(base_, ec);
 }
 
 std::string TmuxSession::PathOf(std::string_view name) const { return (fs::path(dir_) / name).string(); }
@@ -406,7 +410,7 @@ void TmuxSession::WriteDemo(const std::vector<std::string>& options) const {
 }
 
 std::string TmuxSession::Tmux(std::vector<std::string> args, bool mustSucceed) {
-  args.insert(args.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
+  args.insert(args.begin(), {"tmux", "-S", socket_, "-f", "/dev/null"});
   CommandResult r = RunCommand(args);
   if (mustSucceed && r.status != 0) {
     std::string cmd;

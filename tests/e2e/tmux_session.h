@@ -143,8 +143,9 @@ class TmuxSession {
   std::string Tmux(std::vector<std::string> args, bool mustSucceed = true);
 
   SessionOptions options_;
-  std::string dir_;
-  std::string socket_;
+  std::string base_;    // the temporary directory of the session
+  std::string dir_;     // the program's directory in it
+  std::string socket_;  // the tmux server's socket in it
   bool started_ = false;
   ScreenImage last_;
 };
