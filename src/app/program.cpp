@@ -6,7 +6,7 @@
 
 #include "app/error_report.h"
 #include "app/main_menu.h"
-#include "platform/cp437.h"
+#include "platform/glyphs.h"
 #include "platform/terminal.h"
 
 namespace zantor::app {
@@ -39,10 +39,11 @@ int Main() {
   } catch (const std::exception&) {
     ending = EndingOf(platform::RunTimeError{255, 0, 0});
   }
-  // The terminal first, then the text on the normal screen.
+  // The terminal first, then the text on the normal screen, in the
+  // terminal's own encoding.
   platform::RestoreTerminal();
   if (!ending.text.empty()) {
-    std::string out = platform::Cp437ToUtf8(ending.text, true);
+    std::string out = platform::NormalScreenText(ending.text);
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
   }
