@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -478,6 +479,70 @@ void TmuxSession::MoveMouse(int x, int y, MouseReport report) {
 const ScreenImage& TmuxSession::Capture() {
   last_ = ParseCapture(Tmux({"capture-pane", "-p", "-e", "-N", "-t", "main"}), options_.columns, options_.rows);
   return last_;
+}
+
+std::string TmuxSession::PaneFormat(std::string_view format) {
+  std::string out = Tmux({"display-message", "-p", "-t", "main", std::string(format)});
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+void TmuxSession::Resize(int columns, int rows) {
+  Tmux({"resize-window", "-t", "main", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+  options_.columns = columns;
+  options_.rows = rows;
+}
+
+namespace {
+// The fields of /proc/<pid>/stat after the command name: state, parent, ...
+std::vector<std::string> ProcStat(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  std::vector<std::string> fields;
+  size_t close = line.rfind(')');
+  if (close == std::string::npos) return fields;
+  std::istringstream rest(line.substr(close + 1));
+  for (std::string f; rest >> f;) fields.push_back(f);
+  return fields;
+}
+}  // namespace
+
+int TmuxSession::ProgramPid() {
+  // The pane runs the reporting shell; the program is its child.
+  int shell = std::atoi(PaneFormat("#{pane_pid}").c_str());
+  if (shell <= 0) return 0;
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    std::string name = e.path().filename().string();
+    if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+    std::vector<std::string> f = ProcStat(std::atoi(name.c_str()));
+    if (f.size() > 1 && std::atoi(f[1].c_str()) == shell && f[0] != "Z") {
+      int pid = std::atoi(name.c_str());
+      std::ifstream cmd("/proc/" + name + "/comm");
+      std::string comm;
+      std::getline(cmd, comm);
+      if (comm != "sleep") return pid;
+    }
+  }
+  return 0;
+}
+
+void TmuxSession::Signal(int sig) {
+  int pid = ProgramPid();
+  if (pid <= 0) throw std::runtime_error("no program runs in the session");
+  if (kill(pid, sig) != 0) throw std::runtime_error(std::string("kill failed: ") + std::strerror(errno));
+}
+
+bool TmuxSession::ProgramStopped() {
+  int pid = ProgramPid();
+  std::vector<std::string> f = pid > 0 ? ProcStat(pid) : std::vector<std::string>{};
+  return !f.empty() && f[0] == "T";
+}
+
+std::string TmuxSession::TtyModes() {
+  CommandResult r = RunCommand({"sh", "-c", "stty -a < \"$1\"", "sh", PaneFormat("#{pane_tty}")});
+  if (r.status != 0) throw std::runtime_error("stty failed: " + r.err);
+  return r.out;
 }
 
 std::optional<int> TmuxSession::ExitCode() {

@@ -132,6 +132,18 @@ class TmuxSession {
   testing::AssertionResult WaitForText(int y, std::string_view text, Ms timeout = DefaultTimeout);
   testing::AssertionResult WaitForTextAt(int x, int y, std::string_view text, Ms timeout = DefaultTimeout);
 
+  // What tmux knows about the pane, as a format such as "#{alternate_on}".
+  std::string PaneFormat(std::string_view format);
+  // The pane's terminal size as the program sees it.
+  void Resize(int columns, int rows);
+  // The program's process (0 when it is not running), a signal to it, and
+  // whether it is stopped by job control.
+  int ProgramPid();
+  void Signal(int sig);
+  bool ProgramStopped();
+  // `stty -a` of the pane's terminal: its modes as the program left them.
+  std::string TtyModes();
+
   // Whether the program has ended, and its exit code (128 + signal number
   // when a signal ended it).
   std::optional<int> ExitCode();
