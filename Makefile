@@ -1,9 +1,12 @@
 # Thin front over CMake.
 BUILD ?= build
+# The same tests again on a build checked by AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+CHECKED ?= $(BUILD)/asan
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure test run install bench clean
+.PHONY: all configure checked test run install bench clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -11,8 +14,13 @@ all: configure
 configure:
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-test: all
+checked:
+	@test -f $(CHECKED)/CMakeCache.txt || cmake -S . -B $(CHECKED) -DZANTOR_SANITIZE=ON
+	cmake --build $(CHECKED) -j $(JOBS)
+
+test: all checked
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(CHECKED) && ctest --output-on-failure -j $(JOBS)
 
 # Runs the program on an invented host directory, made on first use.
 run: all
