@@ -1,9 +1,12 @@
 # Thin front over CMake.
 BUILD ?= build
+# The same tests again on a build checked by AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+CHECKED ?= $(BUILD)/asan
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure test run install bench screens clean
+.PHONY: all configure checked test run install bench screens clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -11,9 +14,15 @@ all: configure
 configure:
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-# A line per group of tests, and the failures in full.
-test: all
+checked:
+	@test -f $(CHECKED)/CMakeCache.txt || cmake -S . -B $(CHECKED) -DZANTOR_SANITIZE=ON
+	cmake --build $(CHECKED) -j $(JOBS)
+
+# A line per group of tests, and the failures in full; then the same tests
+# on the checked build.
+test: all checked
 	tools/run_tests $(BUILD) -j $(JOBS)
+	tools/run_tests $(CHECKED) -j $(JOBS)
 
 # Runs the program on an invented host directory, made on first use.
 run: all

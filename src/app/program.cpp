@@ -7,7 +7,7 @@
 
 #include "app/error_report.h"
 #include "app/main_menu.h"
-#include "platform/cp437.h"
+#include "platform/glyphs.h"
 #include "platform/terminal.h"
 
 namespace zantor::app {
@@ -48,10 +48,11 @@ int Main() {
   } catch (const std::exception&) {
     ending = EndingOf(platform::RunTimeError{255, 0, 0});
   }
-  // The terminal first, then the text on the normal screen.
+  // The terminal first, then the text on the normal screen, in the
+  // terminal's own encoding.
   platform::RestoreTerminal();
   if (!ending.text.empty()) {
-    std::string out = platform::Cp437ToUtf8(ending.text, true);
+    std::string out = platform::NormalScreenText(ending.text);
     FILE* to = stdout;
     if (!screenUp) {
       // An end before the screen was up is an error message of the command:

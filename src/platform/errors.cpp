@@ -20,8 +20,8 @@ uint16_t FileDigest(std::string_view path) {
 }
 }  // namespace
 
-void RunError(int code, std::source_location where) {
-  throw RunTimeError{code, FileDigest(where.file_name()), static_cast<uint16_t>(where.line())};
+void RunError(int code, const char* file, int line) {
+  throw RunTimeError{code, FileDigest(file), static_cast<uint16_t>(line)};
 }
 
 void RunFileError(int code, std::string detail, const char* file, int line) {

@@ -3,7 +3,6 @@
 // Both travel to one place in main, which restores the terminal first.
 #pragma once
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -33,9 +32,10 @@ constexpr int DiskReadError = 100, DiskWriteError = 101, FileNotOpen = 103;
 constexpr int WriteProtected = 150, HeapOverflow = 203;
 }  // namespace errc
 
-[[noreturn]] void RunError(int code, std::source_location where = std::source_location::current());
-// A run-time error that names the file and the reason in its detail; the
-// location is the caller's source file and line.
+// The location is the caller's source file and line, filled in at the call
+// (the compilers' __FILE__ and __LINE__ of the call site).
+[[noreturn]] void RunError(int code, const char* file = __builtin_FILE(), int line = __builtin_LINE());
+// A run-time error that names the file and the reason in its detail.
 [[noreturn]] void RunFileError(int code, std::string detail, const char* file = __builtin_FILE(),
                                int line = __builtin_LINE());
 [[noreturn]] void EndProgram(int exitCode, std::vector<std::string> lines = {});

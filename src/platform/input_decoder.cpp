@@ -111,9 +111,7 @@ std::optional<InputEvent> InputDecoder::Next() {
   return e;
 }
 
-void InputDecoder::DropMouseEvents() {
-  std::erase_if(events_, [](const InputEvent& e) { return e.type == InputEvent::Type::Mouse; });
-}
+void InputDecoder::DropEvents() { events_.clear(); }
 
 std::optional<uint64_t> InputDecoder::Deadline() const {
   if (pending_.empty() && text_.empty() && !skipping_) return std::nullopt;

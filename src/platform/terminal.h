@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/backend.h"
 
@@ -11,7 +13,8 @@ namespace zantor::platform {
 class TerminalBackend : public Backend {
  public:
   // Takes the terminal (alternate screen, raw keys, mouse reports) and
-  // installs the handlers that give it back on every way out.
+  // installs the handlers that give it back on every way out and on a job
+  // stop, and take it again when the job continues.
   static std::unique_ptr<TerminalBackend> Start();
   ~TerminalBackend() override;
 
@@ -22,6 +25,13 @@ class TerminalBackend : public Backend {
 // Gives the terminal back from anywhere (the end of the program); does
 // nothing when no terminal backend is running.
 void RestoreTerminal();
+
+// Why the program cannot run on a terminal of this type, or nothing when it
+// can: TERM not set, a type the system's terminal descriptions do not know,
+// or one that cannot place the cursor (TERM=dumb, a printing terminal).
+// Start refuses such a terminal with this text on standard error and exit
+// code 1, before anything is drawn.
+std::optional<std::string> TerminalTypeProblem(const char* type);
 
 // How the DOS colours can be shown: 16 foregrounds on 8 backgrounds (128
 // colour pairs), 8 on 8 with bold for the bright foregrounds (64 pairs), or

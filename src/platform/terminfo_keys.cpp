@@ -1,11 +1,13 @@
-// The key strings of a terminfo entry, for the input decoder's table. Kept
-// apart because <term.h> defines a great many short macro names.
+// What the terminfo database says about a terminal: the key strings for the
+// input decoder's table, and whether the terminal can show the program at
+// all. Kept apart because <term.h> defines a great many short macro names.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "platform/input_decoder.h"
+#include "platform/terminal.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -81,6 +83,29 @@ std::vector<KeySequence> TerminfoKeySequencesFor(const char* term) {
   }
   close(fd);
   return out;
+}
+
+std::optional<std::string> TerminalTypeProblem(const char* type) {
+  if (type == nullptr || *type == '\0') return "TERM is not set, so the type of this terminal is not known.";
+  int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;  // let the start find out
+  TERMINAL* before = cur_term;
+  int err = 0;
+  std::optional<std::string> problem;
+  const std::string name = std::string("the terminal type \"") + type + "\"";
+  if (setupterm(type, fd, &err) != OK) {
+    problem = name + " is not in this system's terminal descriptions (terminfo).";
+  } else {
+    TERMINAL* loaded = cur_term;
+    const char* cup = tigetstr("cup");
+    bool canPlace = cup != nullptr && cup != reinterpret_cast<const char*>(-1) && *cup != '\0';
+    if (!canPlace || tigetflag("hc") > 0)
+      problem = name + " cannot place the cursor; ZANTOR needs a full-screen terminal.";
+    set_curterm(before);
+    if (loaded != before) del_curterm(loaded);
+  }
+  close(fd);
+  return problem;
 }
 
 }  // namespace zantor::platform

@@ -168,11 +168,15 @@ TEST(Harness, WaitsFailWithTheScreenAndStopWhenTheProgramEnds) {
   EXPECT_NE(std::string(r.message()).find("exit code 4"), std::string::npos) << r.message();
 }
 
+// Everything a session makes, the tmux server's socket included, lies in
+// its own temporary directory and goes with it.
 TEST(Harness, GivesEachSessionAFreshDirectoryAndRemovesIt) {
   std::string dir;
+  std::filesystem::path base;
   {
     TmuxSession a, b;
     dir = a.Dir();
+    base = std::filesystem::path(dir).parent_path();
     EXPECT_NE(a.Dir(), b.Dir());
     EXPECT_TRUE(std::filesystem::is_empty(a.Dir()));
     a.WriteFile("FILECFG.PRO", std::string("\0x\xFF", 3));
@@ -180,8 +184,11 @@ TEST(Harness, GivesEachSessionAFreshDirectoryAndRemovesIt) {
     a.Start({"sh", "-c", "cat FILECFG.PRO > COPY.BIN"});
     EXPECT_EQ(a.WaitForExit(), 0);
     EXPECT_TRUE(a.HasFile("COPY.BIN"));
+    int sockets = 0;
+    for (const auto& e : std::filesystem::directory_iterator(base)) sockets += e.is_socket();
+    EXPECT_EQ(sockets, 1);
   }
-  EXPECT_FALSE(std::filesystem::exists(dir));
+  EXPECT_FALSE(std::filesystem::exists(base));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -360,11 +360,16 @@ ScreenImage ParseCapture(std::string_view text, int columns, int rows) {
 // ---------------------------------------------------------------------------
 // TmuxSession
 
+// The session's temporary directory holds the tmux server's socket and the
+// program's own directory beside it, so that the program sees only its files
+// and nothing is left anywhere else. A socket path is limited to about 100
+// bytes: the names are kept short.
 TmuxSession::TmuxSession(SessionOptions options)
-    : options_(std::move(options)), dir_(MakeTempDir()), last_(options_.columns, options_.rows) {
-  static std::atomic<int> counter{0};
-  socket_ = "zantor-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
-            fs::path(dir_).filename().string();
+    : options_(std::move(options)), base_(MakeTempDir()), last_(options_.columns, options_.rows) {
+  dir_ = base_ + "/host";
+  socket_ = base_ + "/tmux";
+  fs::create_directory(dir_);
+  if (socket_.size() >= 100) throw std::runtime_error("the temporary directory's path is too long for a socket: " + base_);
 }
 
 TmuxSession::~TmuxSession() {
@@ -379,7 +384,7 @@ TmuxSession::~TmuxSession() {
     return;
   }
   std::error_code ec;
-  fs::remove_all(dir_, ec);
+  fs::remove_all(base_, ec);
 }
 
 std::string TmuxSession::PathOf(std::string_view name) const { return (fs::path(dir_) / name).string(); }
@@ -409,7 +414,7 @@ void TmuxSession::WriteDemo(const std::vector<std::string>& options) const {
 }
 
 std::string TmuxSession::Tmux(std::vector<std::string> args, bool mustSucceed) {
-  args.insert(args.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
+  args.insert(args.begin(), {"tmux", "-S", socket_, "-f", "/dev/null"});
   CommandResult r = RunCommand(args);
   if (mustSucceed && r.status != 0) {
     std::string cmd;
@@ -494,6 +499,35 @@ std::optional<int> TmuxSession::ProgramPid() {
 bool TmuxSession::Signal(int signal) {
   const std::optional<int> pid = ProgramPid();
   return pid && kill(*pid, signal) == 0;
+}
+
+std::string TmuxSession::PaneFormat(std::string_view format) {
+  std::string out = Tmux({"display-message", "-p", "-t", "main", std::string(format)});
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+void TmuxSession::Resize(int columns, int rows) {
+  Tmux({"resize-window", "-t", "main", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+  options_.columns = columns;
+  options_.rows = rows;
+}
+
+bool TmuxSession::ProgramStopped() {
+  // The state is the first field of /proc/<pid>/stat after the command name.
+  const std::optional<int> pid = ProgramPid();
+  if (!pid) return false;
+  std::ifstream in("/proc/" + std::to_string(*pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+}
+
+std::string TmuxSession::TtyModes() {
+  CommandResult r = RunCommand({"sh", "-c", "stty -a < \"$1\"", "sh", PaneFormat("#{pane_tty}")});
+  if (r.status != 0) throw std::runtime_error("stty failed: " + r.err);
+  return r.out;
 }
 
 std::optional<int> TmuxSession::ExitCode() {

@@ -136,6 +136,14 @@ class TmuxSession {
   std::optional<int> ProgramPid();
   // Sends a signal to the program under test; false when it does not run.
   bool Signal(int signal);
+  // Whether the program is stopped by job control.
+  bool ProgramStopped();
+  // What tmux knows about the pane, as a format such as "#{alternate_on}".
+  std::string PaneFormat(std::string_view format);
+  // The pane's terminal size as the program sees it.
+  void Resize(int columns, int rows);
+  // `stty -a` of the pane's terminal: its modes as the program left them.
+  std::string TtyModes();
 
   // Whether the program has ended, and its exit code (128 + signal number
   // when a signal ended it).
@@ -148,8 +156,9 @@ class TmuxSession {
   std::string Tmux(std::vector<std::string> args, bool mustSucceed = true);
 
   SessionOptions options_;
-  std::string dir_;
-  std::string socket_;
+  std::string base_;    // the temporary directory of the session
+  std::string dir_;     // the program's directory in it
+  std::string socket_;  // the tmux server's socket in it
   bool started_ = false;
   ScreenImage last_;
 };
