@@ -84,6 +84,7 @@ class InputDecoder {
  private:
   enum class Shape : uint8_t { Incomplete, Complete, Invalid, Overlong, EscPair };
 
+  void Settle();
   void Byte(uint8_t b);
   void PlainByte(uint8_t b);
   void TextByte(uint8_t b);
