@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/main_menu.h"
 #include "menu/menu.h"
 #include "platform/errors.h"
 #include "platform/headless.h"
@@ -23,26 +24,21 @@ const KeyEvent Keys[] = {
     platform::key::F(10), platform::key::Tab,  platform::key::Ins,  platform::key::Del,   platform::key::AltF10,
 };
 
-// What the application gives the menu (its own settings and definition).
-void ApplicationMenu(menu::MenuSettings& set, menu::MenuDefinition& def) {
-  set.BorderStyle = 2;
-  set.BarLeft = 6;
-  set.BarTop = 2;
-  set.ItemGap = 7;
-  set.RestoreScreen = false;
-  set.EscLeavesDropDown = true;
-  def = {"\\File Areas", "\\Msg  Areas", "\\External", "Dos Shell  - Drop to dos      ",
-         "ProCfg     - Call Procfg      ", "PButil FI  - Build Files Index", "\\Quit", "\\\\"};
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
+  platform::HeadlessBackend backend;
+  backend.clockStep = 1;
+  platform::Machine machine(backend);
   menu::MenuState state;
   menu::MenuDefinition def{};
-  const bool application = in.ConsumeBool();
-  if (application) ApplicationMenu(state.settings, def);
+  if (in.ConsumeBool()) {
+    // The application's own menu and settings.
+    app::App application(machine);
+    state.settings = application.menu.settings;
+    def = application.definition;
+  }
   // Entries replaced by arbitrary texts.
   const int replaced = in.ConsumeIntegralInRange(0, 60);
   for (int i = 0; i < replaced; ++i) def[in.ConsumeIntegralInRange(0, 59)] = in.ConsumeRandomLengthString(40);
@@ -51,8 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.settings.EscLeavesDropDown = in.ConsumeBool();
   menu::MenuPick pick{in.ConsumeIntegralInRange<uint8_t>(0, 10), in.ConsumeIntegralInRange<uint8_t>(0, 12)};
 
-  platform::HeadlessBackend backend;
-  backend.clockStep = 1;
   while (in.remaining_bytes() > 0) {
     if (in.ConsumeBool()) {
       auto action = static_cast<platform::MouseAction>(in.ConsumeIntegralInRange(0, 8));
@@ -63,7 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       backend.PushKey(platform::key::Char(in.ConsumeIntegral<uint8_t>()));
     }
   }
-  platform::Machine machine(backend);
 
   // The sub-items of each main item, as the definition gives them.
   std::vector<int> subs;
