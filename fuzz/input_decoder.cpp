@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       case 1: d.Timeout(now); break;
-      case 2: d.DropEvents(); break;
+      case 2: d.DropAll(); break;
       default: d.Feed(in.ConsumeRandomLengthString(64), now);
     }
     now += in.ConsumeIntegralInRange<uint64_t>(0, 2 * InputDecoder::EscTimeoutMs);

@@ -111,7 +111,12 @@ std::optional<InputEvent> InputDecoder::Next() {
   return e;
 }
 
-void InputDecoder::DropEvents() { events_.clear(); }
+void InputDecoder::DropAll() {
+  events_.clear();
+  pending_.clear();
+  text_.clear();
+  skipping_ = false;
+}
 
 std::optional<uint64_t> InputDecoder::Deadline() const {
   if (pending_.empty() && text_.empty() && !skipping_) return std::nullopt;

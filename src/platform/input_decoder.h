@@ -78,8 +78,8 @@ class InputDecoder {
 
   bool HasEvent() const { return !events_.empty(); }
   std::optional<InputEvent> Next();
-  // Drops the events decoded so far; bytes of a sequence under way stay.
-  void DropEvents();
+  // Forgets the events decoded so far and the bytes of a sequence under way.
+  void DropAll();
 
  private:
   enum class Shape : uint8_t { Incomplete, Complete, Invalid, Overlong, EscPair };
