@@ -190,10 +190,10 @@ int main() {
   msgareas::MsgAreaState msgState;
   for (msgareas::MsgDesktopState* st : {&msgState.messages, &msgState.msgAreas}) {
     const msgareas::MsgAreaFile& f = st->file;
-    const std::string label = std::string(f.label) + " ";
-    BenchDesktop(label, std::string(f.saveName).c_str(), msgareas::MsgAreaProfile(f), st->working,
+    const std::string label = std::string(f.fileName) + " ";
+    BenchDesktop(label, std::string(f.fileName).c_str(), msgareas::MsgAreaProfile(f), st->working,
                  MakeMsgFile(f.layout), false);
-    std::filesystem::remove(std::string(f.saveName));
+    std::filesystem::remove(std::string(f.fileName));
   }
 
   std::filesystem::current_path("/");

@@ -18,7 +18,9 @@ Ending EndingOf(const platform::PlannedEnd& end) {
 }
 
 Ending EndingOf(const platform::RunTimeError& error) {
-  return Ending{error.code, ErrorReport(error.code, error.segment, error.offset)};
+  Ending e{error.code, ErrorReport(error.code, error.segment, error.offset)};
+  if (!error.detail.empty()) e.text += error.detail + "\r\n";
+  return e;
 }
 
 int Main() {

@@ -1,7 +1,8 @@
 #include "desktop/area_desktop.h"
 
 #include <array>
-#include <cctype>
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -43,24 +44,15 @@ void PutNumber(char* at, int width, int32_t v) {
   for (int i = 0; i < width; ++i) at[width - 1 - i] = i < n ? digits[i] : ' ';
 }
 
-// The name of the backup when none exists yet: the area file's own name
-// with the extension QZB, in the letter case of that name.
-std::string NewBackupName(const AreaFileProfile& p) {
-  std::string actual = platform::ResolveName(p.replaceName);
-  auto dot = actual.find_last_of('.');
-  std::string stem = dot == std::string::npos ? actual : actual.substr(0, dot);
-  bool lower = !stem.empty() && std::islower(static_cast<unsigned char>(stem.back()));
-  return stem + (lower ? ".qzb" : ".QZB");
+// The box for a name that several entries match.
+std::vector<std::string> AmbiguousLines(const std::vector<std::string>& names) {
+  std::string list;
+  for (size_t i = 0; i < names.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  const bool two = names.size() == 2;
+  return {list + (two ? " are both" : " are all") + " in this directory;",
+          std::string(two ? "one of them" : "all but one of them") + " must be removed before the desktop can open."};
 }
-
-// The temporary file of a save, removed unless it took the area file's place.
-struct TempFile {
-  std::string path;
-  bool committed = false;
-  ~TempFile() {
-    if (!committed && !path.empty()) platform::RemoveQuietly(path);
-  }
-};
 
 }  // namespace
 
@@ -110,31 +102,55 @@ AreaDesktop::AreaDesktop(platform::Machine& machine, const AreaFileProfile& prof
 
 AreaDesktop::LoadResult AreaDesktop::Load() {
   lines_.Clear();
-  loadFailed_ = false;
-  platform::RecordFile file(profile_.recordSize);
-  if (file.TryOpen(profile_.loadName, platform::OpenMode::Read) != 0) {
+  loadFailed_ = true;
+  if (file_.state != AreaFileState::Found) file_ = ResolveAreaFile(profile_.fileName);
+  if (file_.state == AreaFileState::Ambiguous) return LoadResult::Ambiguous;
+  auto notFound = [this](LoadResult r) {
     lines_.Append(std::string(FileNotFoundLine));
-    loadFailed_ = true;
-    return LoadResult::NotFound;
-  }
-  if (uint32_t n = file.Count(); n > static_cast<uint32_t>(MaxRecordNumber)) {
-    file.Close();
-    tooMany_ = n;
-    loadFailed_ = true;
+    return r;
+  };
+  if (file_.state == AreaFileState::Missing) return notFound(LoadResult::NotFound);
+  if (file_.state == AreaFileState::NotRegular) return notFound(LoadResult::NotRegular);
+
+  const size_t size = profile_.recordSize;
+  if (auto now = CurrentStamp(file_); now && now->size / size > static_cast<uint64_t>(MaxRecordNumber)) {
+    tooMany_ = static_cast<uint32_t>(std::min<uint64_t>(now->size / size, UINT32_MAX));
     return LoadResult::TooLarge;
   }
-  lines_.lines().reserve(file.Count());
+  std::vector<uint8_t> bytes;
+  FileStamp stamp;
+  if (auto e = ReadWholeFile(file_.path, bytes, stamp)) {
+    // A file that cannot be opened is not found; one that fails while it is
+    // read ends the program.
+    if (e->code == platform::errc::DiskReadError) platform::RunError(e->code, e->Text());
+    return notFound(LoadResult::NotFound);
+  }
+  if (size_t rest = bytes.size() % size)
+    platform::RunError(platform::errc::DiskReadError,
+                       file_.path + ": " + ui::LongToStr(static_cast<int32_t>(rest)) +
+                           " bytes after the last whole record of " + ui::LongToStr(static_cast<int32_t>(size)) +
+                           " bytes");
+  const size_t count = bytes.size() / size;
+  lines_.lines().reserve(count);
   const records::Field& nameField = profile_.nameField;
-  while (const uint8_t* rec = file.NextRecord()) {
-    if (profile_.loadIntoWorkingRecord) std::memcpy(working_.data(), rec, profile_.recordSize);
-    int32_t number = lines_.Count() + 1;
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* rec = bytes.data() + i * size;
+    int32_t number = static_cast<int32_t>(i) + 1;
     const std::string suffix = profile_.lineSuffix ? profile_.lineSuffix(number) : std::string();
     lines_.Append(BuildAreaLine(records::TextView(rec, nameField), rec + profile_.groupsOffset, number, suffix), 0,
                   number);
   }
-  file.Close();
+  if (profile_.loadIntoWorkingRecord && count > 0)
+    std::memcpy(working_.data(), bytes.data() + (count - 1) * size, size);
+  file_.stamp = stamp;
+  loadFailed_ = false;
   lines_.SetCurrent(lines_.Empty() ? 0 : 1);
   return LoadResult::Loaded;
+}
+
+void AreaDesktop::Reload() {
+  Load();
+  browser_.AssignList(lines_);
 }
 
 void AreaDesktop::DrawKeyRows() {
@@ -152,13 +168,20 @@ void AreaDesktop::DrawChrome() {
 void AreaDesktop::Run() {
   platform::Screen& scr = machine_.screen;
   ui::FillScreen(scr, ' ', 2);
-  if (Load() == LoadResult::TooLarge) {
-    ui::ShowMessage(machine_, {profile_.fileLabel + " holds " + ui::LongToStr(static_cast<int32_t>(tooMany_)) +
-                                   " areas;",
-                               "the desktop can show at most 999999. Nothing was changed."});
+  const LoadResult loaded = Load();
+  if (loaded == LoadResult::TooLarge || loaded == LoadResult::Ambiguous) {
+    if (loaded == LoadResult::TooLarge)
+      ui::ShowMessage(machine_, {profile_.fileName + " holds " + ui::LongToStr(static_cast<int32_t>(tooMany_)) +
+                                     " areas;",
+                                 "the desktop can show at most 999999. Nothing was changed."});
+    else
+      ui::ShowMessage(machine_, AmbiguousLines(file_.matches));
     machine_.console.ClrScr();
     return;
   }
+  if (loaded == LoadResult::NotRegular)
+    ui::ShowMessage(machine_, {file_.path + " in this directory is " + file_.kind + ", not a regular file;",
+                               "it is treated as a missing file."});
   browser_.AssignList(lines_);
   browser_.SetHook([this](ui::BrowserKey& k) { return Hook(k); });
   ui::BrowserLook& look = browser_.look();
@@ -262,47 +285,92 @@ bool AreaDesktop::Insert() {
   return true;
 }
 
-bool AreaDesktop::Save() {
-  const std::string& label = profile_.fileLabel;
-  if (!ui::FileExists(profile_.existsName)) {
-    ui::ShowMessage(machine_, {label + (loadFailed_ ? " is not" : " is no longer") + " in this directory.",
-                               "Nothing was saved."});
-    DrawChrome();
-    return false;
-  }
+bool AreaDesktop::CheckPresent() {
+  const std::string& name = profile_.fileName;
   if (loadFailed_) {
-    ui::ShowMessage(machine_, {label + " could not be read when the desktop opened,",
-                               "so there is nothing to save. The file was left as it is."});
-    DrawChrome();
+    if (ResolveAreaFile(name).state == AreaFileState::Found)
+      ui::ShowMessage(machine_, {name + " could not be read when the desktop opened,",
+                                 "so there is nothing to save. The file was left as it is."});
+    else
+      ui::ShowMessage(machine_, {name + " is not in this directory.", "Nothing was saved."});
     return false;
   }
+  if (!CurrentStamp(file_)) {
+    ui::ShowMessage(machine_, {name + " is no longer in this directory.", "Nothing was saved."});
+    return false;
+  }
+  return true;
+}
 
-  // The backup first: a failure here ends the program before anything else.
-  std::string backup = platform::FindName(profile_.backupName).value_or(NewBackupName(profile_));
-  ui::CopyFile(profile_.copySource, backup);
+void AreaDesktop::ShowChanged() {
+  ui::MessageBox box(machine_, 1, "");
+  box.AddLine(profile_.fileName + " was changed by another program since it was loaded.");
+  box.AddLine("Nothing was written.");
+  box.AddLine("");
+  box.AddLine("Reload the desktop from the file (the unsaved list is lost),");
+  box.AddLine("or go back to the list as it is.");
+  box.SetButton(1, " ~B~ack to the list ", 'B', 1);
+  box.SetButton(2, " ~R~eload from the file ", 'R', 2);
+  if (box.Show() == 2) Reload();
+}
 
-  // The new records go to a temporary file beside the area file, which takes
-  // its place only when every record is written and on the disk.
-  platform::RecordFile in(profile_.recordSize), out(profile_.recordSize);
-  in.Open(profile_.backupReadName, platform::OpenMode::Read);
-  TempFile temp;
-  out.CreateTempNear(profile_.replaceName);
-  temp.path = out.path();
+bool AreaDesktop::CheckUnchanged() {
+  if (!CheckPresent()) return false;
+  if (UnchangedSinceLoad(file_)) return true;
+  ShowChanged();
+  return false;
+}
 
+bool AreaDesktop::ReadUnchanged(std::vector<uint8_t>& bytes) {
+  if (!CheckPresent()) return false;
+  FileStamp now;
+  if (auto e = ReadWholeFile(file_.path, bytes, now)) {
+    ui::ShowMessage(machine_, {profile_.fileName + " could not be read.", e->Text(), "Nothing was written."});
+    return false;
+  }
+  if (file_.stamp && now == *file_.stamp) return true;
+  ShowChanged();
+  return false;
+}
+
+void AreaDesktop::ShowWriteError(const FileError& error, std::string_view retryKey, bool backupMade) {
+  const std::string& name = profile_.fileName;
+  std::vector<std::string> lines = {name + " could not be written.", error.Text()};
+  if (!error.fileChanged)
+    lines.push_back(backupMade ? "Nothing was changed: " + name + " is as it was, and " + file_.backupPath +
+                                     " holds a copy of it."
+                               : "Nothing was changed: " + name + " and its backup are as they were.");
+  else if (backupMade)
+    lines.push_back(name + " may be incomplete; what it held before is in " + file_.backupPath + ".");
+  else
+    lines.push_back(name + " may be incomplete.");
+  lines.push_back("The list is kept: remove the cause and press " + std::string(retryKey) + " again.");
+  ui::ShowMessage(machine_, lines);
+}
+
+std::optional<FileError> AreaDesktop::BuildContents(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& out) {
   platform::Console& con = machine_.console;
+  const size_t size = profile_.recordSize;
+  const size_t count = bytes.size() / size;
   uint8_t* rec = working_.data();
   const records::Field& nameField = profile_.nameField;
   const int n = lines_.Count();
+  out.clear();
+  out.reserve(static_cast<size_t>(n) * size);
   for (int i = 1; i <= n; ++i) {
     const ui::StringList::Line& line = lines_.lines()[i - 1];
     const int32_t index = line.data - 1;
-    if (line.text != PlaceholderLine)
-      in.Read(static_cast<uint32_t>(index), rec);
-    else
+    if (line.text != PlaceholderLine) {
+      if (index < 0 || static_cast<size_t>(index) >= count)
+        return FileError{file_.path, "record " + ui::LongToStr(index + 1) + " of the list is not in the file",
+                         platform::errc::DiskReadError};
+      std::memcpy(rec, bytes.data() + static_cast<size_t>(index) * size, size);
+    } else {
       rec[nameField.offset] = 0;
+    }
     con.WriteLn("Reading in " + records::GetText(rec, nameField));
     if (profile_.beforeWrite) profile_.beforeWrite(rec, i);
-    out.Write(static_cast<uint32_t>(i - 1), rec);
+    out.insert(out.end(), rec, rec + size);
     con.ClrScr();
     con.GotoXY(1, 5);
     con.WriteLn(profile_.progressTitle);
@@ -311,14 +379,37 @@ bool AreaDesktop::Save() {
     con.WriteLn("Reading in " + records::GetText(rec, nameField));
     machine_.Tick();
   }
-  in.Close();
-  out.Sync();
-  out.Close();
-  platform::ReplaceFile(temp.path, profile_.replaceName);
-  temp.committed = true;
+  return std::nullopt;
+}
 
-  Load();
-  browser_.AssignList(lines_);
+bool AreaDesktop::Save() {
+  std::vector<uint8_t> bytes;
+  if (!ReadUnchanged(bytes)) {
+    DrawChrome();
+    return false;
+  }
+  // A failed save leaves the working record as it found it, so that the
+  // next F2 writes what this one would have.
+  const std::vector<uint8_t> workingBefore(working_.begin(), working_.end());
+  auto failed = [&](const FileError& e, bool backupMade) {
+    std::copy(workingBefore.begin(), workingBefore.end(), working_.begin());
+    ShowWriteError(e, "F2", backupMade);
+    DrawChrome();
+    return false;
+  };
+  if (auto e = CheckWritable(file_)) return failed(*e, false);
+
+  // The new file is written whole and flushed beside the area file first;
+  // the backup follows, complete and on the disk before the area file is
+  // touched; then the new file takes the area file's place.
+  std::vector<uint8_t> contents;
+  if (auto e = BuildContents(bytes, contents)) return failed(*e, false);
+  AreaFileReplacement replacement(file_);
+  if (auto e = replacement.Prepare(contents)) return failed(*e, false);
+  if (auto e = WriteBackup(file_, bytes)) return failed(*e, false);
+  if (auto e = replacement.Commit()) return failed(*e, true);
+
+  Reload();
   DrawChrome();
   return true;
 }

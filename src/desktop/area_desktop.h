@@ -2,13 +2,20 @@
 // loads every record of a file as one AreaLine, lets the sysop tag, insert,
 // delete and reorder lines, and on F2 rewrites the file in list order after
 // copying it to its QZB backup. A profile makes each file's desktop.
+//
+// The file is looked up once when the desktop opens (area_file.h). Nothing
+// is written from a list when the file has changed since it was loaded, and
+// a save that fails leaves the file, its backup and the list as they were.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "desktop/area_file.h"
 #include "platform/machine.h"
 #include "records/layout.h"
 #include "ui/toolkit.h"
@@ -19,16 +26,9 @@ class AreaDesktop;
 
 // What makes one desktop out of the common engine.
 struct AreaFileProfile {
-  // File names, each spelled as the host's programs spell it; names are
-  // matched without regard to case.
-  std::string loadName;        // opened by the load
-  std::string existsName;      // tested before a save
-  std::string copySource;      // copied to the backup by the save
-  std::string backupName;      // the backup written by the save
-  std::string backupReadName;  // the backup read back by the save
-  std::string replaceName;     // the file the save puts the new records in place of
-  std::string changeName;      // opened by the global change
-  std::string fileLabel;       // how the messages name the file, e.g. "FILECFG.PRO"
+  // The area file, e.g. "FILECFG.PRO": looked up without regard to case,
+  // and how the messages name it. Its backup is derived from it.
+  std::string fileName;
 
   size_t recordSize = 0;
   records::Field nameField;     // the zero-terminated area name
@@ -72,7 +72,15 @@ class AreaDesktop {
   // Esc or Alt-F10, then clears the screen.
   void Run();
 
-  enum class LoadResult { Loaded, NotFound, TooLarge };
+  enum class LoadResult {
+    Loaded,
+    NotFound,    // no such file, or it cannot be opened: the "File not found" line
+    NotRegular,  // a directory, FIFO ... of that name: treated as missing
+    Ambiguous,   // two or more entries match the name: no desktop opens
+    TooLarge,    // more areas than the record column can number
+  };
+  // Looks the area file up (again, while none was found) and builds the
+  // lines from it. A record cut short at the end is a run-time error.
   LoadResult Load();
   // The key hook of the list browser.
   ui::HookResult Hook(ui::BrowserKey& key);
@@ -81,6 +89,24 @@ class AreaDesktop {
   bool Insert();  // false when no line was tagged
   void Delete();
   bool Save();  // false when nothing could be saved (the sysop was told)
+
+  // For the global change, which writes the records of the tagged lines.
+  // The area file as looked up when the desktop opened, with the stamp of
+  // the load (refreshed by each replacement through it).
+  AreaFile& areaFile() { return file_; }
+  // Reads the area file as it is now into Bytes, when it is as it was
+  // loaded. Otherwise a box says why nothing may be written (the file is
+  // gone, cannot be read, or another program changed it since it was
+  // loaded; then the sysop chooses between reloading the desktop from the
+  // file and going back to the list) and the result is false.
+  bool ReadUnchanged(std::vector<uint8_t>& bytes);
+  // The same check without reading the file.
+  bool CheckUnchanged();
+  // The box after a failed write: names the file and the system's reason,
+  // says what was (not) changed, and that the list is kept so that the
+  // sysop can remove the cause and press RetryKey ("F2") again.
+  // BackupMade: a backup of the contents before the write exists.
+  void ShowWriteError(const FileError& error, std::string_view retryKey, bool backupMade);
 
   ui::StringList& lines() { return lines_; }
   ui::ListBrowser& browser() { return browser_; }
@@ -92,12 +118,18 @@ class AreaDesktop {
 
  private:
   void DrawKeyRows();
+  void Reload();
+  bool CheckPresent();  // false, after a box, when there is no file to write
+  void ShowChanged();   // the box of a file changed since the load
+  // The new contents of the area file from the list and the file's Bytes.
+  std::optional<FileError> BuildContents(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& out);
   platform::Machine& machine_;
   const AreaFileProfile& profile_;
   std::span<uint8_t> working_;
   std::string statusNotice_;
   ui::StringList lines_;
   ui::ListBrowser browser_;
+  AreaFile file_;
   bool loadFailed_ = false;
   uint32_t tooMany_ = 0;
 };

@@ -5,14 +5,7 @@ namespace zantor::fileareas {
 const desktop::AreaFileProfile& FileAreaProfile() {
   static const desktop::AreaFileProfile profile = [] {
     desktop::AreaFileProfile p;
-    p.loadName = "filecfg.PRO";
-    p.existsName = "Filecfg.Pro";
-    p.copySource = "Filecfg.pro";
-    p.backupName = "filecfg.qzb";
-    p.backupReadName = "Filecfg.qzb";
-    p.replaceName = "FILECFG.PRO";
-    p.changeName = "Filecfg.pro";
-    p.fileLabel = "FILECFG.PRO";
+    p.fileName = "FILECFG.PRO";
     p.recordSize = records::FileAreaRecordSize;
     p.nameField = records::file::name;
     p.groupsOffset = records::file::groups.offset;

@@ -5,21 +5,12 @@
 
 namespace zantor::msgareas {
 
-const MsgAreaFile MessagesFile{records::MessagesLayout, "messages.pb", "MESSAGES.PB", "MESSAGES.QZB",
-                               "messages.pb", "MESSAGES.PB", false};
-const MsgAreaFile MsgAreasFile{records::MsgAreasLayout, "msgareas.pb", "msgareas.PB", "msgareas.QZB",
-                               "msgareas.pb", "MSGAREAS.PB", true};
+const MsgAreaFile MessagesFile{records::MessagesLayout, "MESSAGES.PB", false};
+const MsgAreaFile MsgAreasFile{records::MsgAreasLayout, "MSGAREAS.PB", true};
 
 desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file) {
   desktop::AreaFileProfile p;
-  p.loadName = file.loadName;
-  p.existsName = file.saveName;
-  p.copySource = file.saveName;
-  p.backupName = file.backupName;
-  p.backupReadName = file.backupName;
-  p.replaceName = file.saveName;
-  p.changeName = file.changeName;
-  p.fileLabel = file.label;
+  p.fileName = file.fileName;
   p.recordSize = file.layout.size;
   p.nameField = file.layout.name;
   p.groupsOffset = file.layout.groups.offset;
@@ -43,7 +34,7 @@ void OpenMsgAreaDesktop(platform::Machine& machine, MsgDesktopState& state, cons
 }
 
 void OpenMsgAreaDesktops(platform::Machine& machine, MsgAreaState& state, const std::string& statusNotice) {
-  if (ui::FileExists(MessagesFile.loadName) && ui::FileExists(MsgAreasFile.loadName)) {
+  if (ui::FileExists("messages.pb") && ui::FileExists("msgareas.pb")) {
     // The host reads only one of them; which one the sysop keeps is for
     // the sysop to decide, so nothing is opened and the menu comes back.
     platform::Console& con = machine.console;

@@ -11,16 +11,13 @@
 
 namespace zantor::msgareas {
 
-// One message-area list: its record layout, the names the host's programs
-// spell it with, and what its desktop adds to the common engine. A further
-// layout is one more of these.
+// One message-area list: its record layout, its file name (looked up
+// without regard to case, and how messages to the sysop name it), and what
+// its desktop adds to the common engine. A further layout is one more of
+// these.
 struct MsgAreaFile {
   const records::MsgAreaLayout& layout;
-  std::string_view loadName;    // opened by the load
-  std::string_view saveName;    // tested, copied, deleted and created anew on save
-  std::string_view backupName;  // the backup written on save
-  std::string_view changeName;  // opened by the global change
-  std::string_view label;       // how messages to the sysop name the file
+  std::string_view fileName;
   // The line shows the record number a second time after the common line.
   bool recordNumberTwice;
 };

@@ -10,9 +10,14 @@
 namespace zantor::platform {
 
 struct RunTimeError {
+  RunTimeError(int c = 0, uint16_t seg = 0, uint16_t off = 0, std::string why = {})
+      : code(c), segment(seg), offset(off), detail(std::move(why)) {}
   int code = 0;
   uint16_t segment = 0;  // which source file failed
   uint16_t offset = 0;   // the line in it
+  // The file and the reason, e.g. "FILECFG.PRO: Permission denied", printed
+  // on a line of its own below the report; empty when there is none.
+  std::string detail;
 };
 
 struct PlannedEnd {
@@ -29,6 +34,8 @@ constexpr int WriteProtected = 150, HeapOverflow = 203;
 }  // namespace errc
 
 [[noreturn]] void RunError(int code, std::source_location where = std::source_location::current());
+[[noreturn]] void RunError(int code, std::string detail,
+                           std::source_location where = std::source_location::current());
 [[noreturn]] void EndProgram(int exitCode, std::vector<std::string> lines = {});
 
 // The run-time error code of a failed system call's errno, for an operation

@@ -48,6 +48,20 @@ int OpenFlags(OpenMode mode) {
 
 }  // namespace
 
+std::vector<std::string> MatchingNames(std::string_view name) {
+  std::string dir, base;
+  SplitPath(name, dir, base);
+  std::vector<std::string> found;
+  if (base.empty()) return found;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return found;
+  while (dirent* e = readdir(d))
+    if (SameIgnoringCase(e->d_name, base)) found.push_back(dir + e->d_name);
+  closedir(d);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
 std::optional<std::string> FindName(std::string_view name) {
   std::string dir, base;
   SplitPath(name, dir, base);
@@ -55,15 +69,9 @@ std::optional<std::string> FindName(std::string_view name) {
   struct stat st;
   std::string exact = dir + base;
   if (lstat(exact.c_str(), &st) == 0) return exact;
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return std::nullopt;
-  std::vector<std::string> found;
-  while (dirent* e = readdir(d))
-    if (SameIgnoringCase(e->d_name, base)) found.emplace_back(e->d_name);
-  closedir(d);
+  std::vector<std::string> found = MatchingNames(name);
   if (found.empty()) return std::nullopt;
-  std::sort(found.begin(), found.end());
-  return dir + found.front();
+  return found.front();
 }
 
 std::string ResolveName(std::string_view name) {

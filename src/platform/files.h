@@ -15,6 +15,9 @@ namespace zantor::platform {
 // The existing directory entry that Name denotes, matched without regard to
 // case (an exact match wins); nothing when there is none.
 std::optional<std::string> FindName(std::string_view name);
+// Every directory entry that Name denotes without regard to case, as paths
+// in Name's directory, sorted; several where the file system tells case apart.
+std::vector<std::string> MatchingNames(std::string_view name);
 // The path to use for Name: the matching entry, or Name as spelled.
 std::string ResolveName(std::string_view name);
 // True for a regular file whose name does not start with a dot.

@@ -63,6 +63,9 @@ TEST(Endings, PlannedEndPrintsItsLinesAndRunTimeErrorItsReport) {
   Ending error = EndingOf(platform::RunTimeError{100, 1, 2});
   EXPECT_EQ(error.exitCode, 100);
   EXPECT_EQ(error.text, ErrorReport(100, 1, 2));
+  // The file and the reason, where known, on one more line below the report.
+  Ending named = EndingOf(platform::RunTimeError{100, 1, 2, "FILECFG.PRO: Input/output error"});
+  EXPECT_EQ(named.text, ErrorReport(100, 1, 2) + "FILECFG.PRO: Input/output error\r\n");
 }
 
 }  // namespace

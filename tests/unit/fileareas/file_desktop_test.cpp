@@ -226,28 +226,43 @@ TEST_F(FileDesktop, AFileThatIsGoneAtSaveTimeIsReportedAndTheListKept) {
   EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
 }
 
-TEST_F(FileDesktop, BadFilesEndWithTheRunTimeErrorAndChangeNothing) {
-  std::string odd = Bytes({Area("A")}) + "partial";
-  TempDir::Write("FILECFG.PRO", odd);
+TEST_F(FileDesktop, ARecordCutShortEndsWithTheRunTimeErrorNamingTheFile) {
+  std::string odd = Bytes({Area("A")}) + std::string(100, 'p');
+  TempDir::Write("filecfg.pro", odd);
   try {
     desk.Load();
     FAIL() << "a short last record must be a read error";
   } catch (const platform::RunTimeError& e) {
     EXPECT_EQ(e.code, 100);
+    EXPECT_EQ(e.detail, "filecfg.pro: 100 bytes after the last whole record of 266 bytes");
   }
-  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), odd);
+  EXPECT_EQ(TempDir::Read("filecfg.pro"), odd);
+}
 
-  std::string good = Bytes({Area("A"), Area("B")});
+TEST_F(FileDesktop, AFailedSaveKeepsTheListAndTheFiles) {
+  const std::string good = Bytes({Area("A"), Area("B")}), previous = Bytes({Area("OLD")});
   TempDir::Write("FILECFG.PRO", good);
+  TempDir::Write("FILECFG.QZB", previous);
   desk.Load();
+  desk.lines().Exchange(1, 2);
   chmod("FILECFG.PRO", 0444);
-  try {
-    Press(ui::bkey::F2);
-    FAIL() << "a read-only file cannot be saved";
-  } catch (const platform::RunTimeError& e) {
-    EXPECT_EQ(e.code, 5);
-  }
+  std::string shownText;
+  backend.PushCheck([&](const platform::Screen& s) {
+    for (int y = 1; y <= 25; ++y) shownText += s.RowText(y) + "\n";
+  });
+  backend.PushKey(platform::key::Enter);
+  EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+  EXPECT_NE(shownText.find("FILECFG.PRO: Permission denied"), std::string::npos) << shownText;
+  EXPECT_NE(shownText.find("Nothing was changed"), std::string::npos) << shownText;
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), good);
+  EXPECT_EQ(TempDir::Read("FILECFG.QZB"), previous);
+  EXPECT_EQ(desk.lines().Text(1).substr(0, 2), "B ");  // the list as it was
+
+  // The cause removed, F2 again saves the list.
+  chmod("FILECFG.PRO", 0644);
+  EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({Area("B"), Area("A")}));
+  EXPECT_EQ(TempDir::Read("FILECFG.QZB"), good);
 }
 
 TEST_F(FileDesktop, RecordNumbersBeyondSixteenBits) {

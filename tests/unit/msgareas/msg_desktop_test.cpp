@@ -157,7 +157,7 @@ TEST_P(MsgDesktop, AListThatIsGoneAtSaveTimeIsReportedAndKept) {
   });
   backend.PushKey(platform::key::Enter);
   EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
-  EXPECT_NE(shownText.find(std::string(file.label) + " is no longer in this directory."), std::string::npos)
+  EXPECT_NE(shownText.find(std::string(file.fileName) + " is no longer in this directory."), std::string::npos)
       << shownText;
   EXPECT_EQ(desk.lines().Count(), 2);
   EXPECT_FALSE(std::filesystem::exists(GetParam().backup));

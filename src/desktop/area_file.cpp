@@ -1,0 +1,333 @@
+#include "desktop/area_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace zantor::desktop {
+
+namespace {
+
+using platform::errc::DiskReadError;
+
+FileError ErrorOf(const std::string& file, int err, bool writing, bool changed = false) {
+  return FileError{file, std::strerror(err), platform::ErrnoToCode(err, writing), changed};
+}
+
+std::string DirOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+FileStamp StampOf(const struct stat& st) {
+  return FileStamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                   static_cast<uint64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+                   static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// All n bytes at offset pos, or the errno of the failure.
+int WriteAllAt(int fd, const uint8_t* data, size_t n, off_t pos) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pwrite(fd, data + done, n - done, pos + static_cast<off_t>(done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (r == 0) return ENOSPC;
+    done += static_cast<size_t>(r);
+  }
+  return 0;
+}
+
+// fsync, where a file system that cannot sync this kind of file says EINVAL.
+int Flush(int fd) { return ::fsync(fd) != 0 && errno != EINVAL ? errno : 0; }
+
+int FlushDirectory(const std::string& dir) {
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return errno;
+  int err = Flush(dfd);
+  ::close(dfd);
+  return err;
+}
+
+int CloseChecked(int& fd) {
+  int f = fd;
+  fd = -1;
+  return ::close(f) != 0 && errno != EINTR ? errno : 0;
+}
+
+// A new file beside another, which disappears unless it is kept (renamed
+// into place).
+class TempFile {
+ public:
+  ~TempFile() {
+    if (fd >= 0) ::close(fd);
+    if (!path.empty()) ::unlink(path.c_str());
+  }
+  int Create(const std::string& beside) {
+    std::string tmpl = DirOf(beside) + ".zantor-save-XXXXXX";
+    int f = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (f < 0) return errno;
+    fd = f;
+    path = tmpl;
+    return 0;
+  }
+  void Kept() { path.clear(); }
+
+  int fd = -1;
+  std::string path;
+};
+
+// The file a save writes to: the area file, or the final target of the
+// link it is.
+struct Target {
+  std::string path;     // where the contents live
+  std::string display;  // how a message names it
+};
+
+std::optional<FileError> TargetOf(const AreaFile& file, Target& t) {
+  struct stat lst;
+  if (::lstat(file.path.c_str(), &lst) != 0) return ErrorOf(file.path, errno, false);
+  if (!S_ISLNK(lst.st_mode)) {
+    t = Target{file.path, file.path};
+    return std::nullopt;
+  }
+  char buf[PATH_MAX];
+  if (!::realpath(file.path.c_str(), buf)) return ErrorOf(file.path, errno, false);
+  t = Target{buf, buf};
+  return std::nullopt;
+}
+
+// Writes the temporary file whole and flushed, with the given mode and
+// owner; false in *ownerRefused when the system will not give it that owner.
+std::optional<FileError> FillTemp(TempFile& temp, const std::string& display, std::span<const uint8_t> bytes,
+                                  const struct stat& like, bool ownerRequired, bool* ownerRefused,
+                                  FileStamp* stamp) {
+  // The owner before the mode: a change of owner may clear set-id bits.
+  if (::fchown(temp.fd, like.st_uid, like.st_gid) != 0) {
+    if (errno != EPERM) return ErrorOf(display, errno, true);
+    if (ownerRequired) {
+      *ownerRefused = true;
+      return std::nullopt;
+    }
+  }
+  if (::fchmod(temp.fd, like.st_mode & 07777) != 0) return ErrorOf(display, errno, true);
+  if (int err = WriteAllAt(temp.fd, bytes.data(), bytes.size(), 0)) return ErrorOf(display, err, true);
+  if (int err = Flush(temp.fd)) return ErrorOf(display, err, true);
+  struct stat st;
+  if (::fstat(temp.fd, &st) != 0) return ErrorOf(display, errno, true);
+  if (stamp) *stamp = StampOf(st);
+  if (int err = CloseChecked(temp.fd)) return ErrorOf(display, err, true);
+  return std::nullopt;
+}
+
+// The target's contents overwritten where they are, for a file whose owner
+// a new file could not get or that has several names.
+std::optional<FileError> WriteInPlace(const Target& t, std::span<const uint8_t> bytes, off_t oldSize,
+                                      FileStamp& stamp) {
+  int fd = ::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return ErrorOf(t.display, errno, true);
+  struct Closer {
+    int& fd;
+    ~Closer() {
+      if (fd >= 0) ::close(fd);
+    }
+  } closer{fd};
+  const off_t newSize = static_cast<off_t>(bytes.size());
+  // Room for a longer file first, so that a full disk or a size limit
+  // shows before a byte is overwritten.
+  if (newSize > oldSize && ::fallocate(fd, 0, oldSize, newSize - oldSize) != 0 && errno != EOPNOTSUPP &&
+      errno != ENOSYS) {
+    int err = errno;
+    if (::ftruncate(fd, oldSize) != 0) return ErrorOf(t.display, err, true, true);
+    return ErrorOf(t.display, err, true);
+  }
+  if (int err = WriteAllAt(fd, bytes.data(), bytes.size(), 0)) return ErrorOf(t.display, err, true, true);
+  if (::ftruncate(fd, newSize) != 0) return ErrorOf(t.display, errno, true, true);
+  if (int err = Flush(fd)) return ErrorOf(t.display, err, true, true);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return ErrorOf(t.display, errno, true, true);
+  stamp = StampOf(st);
+  if (int err = CloseChecked(fd)) return ErrorOf(t.display, err, true, true);
+  return std::nullopt;
+}
+
+}  // namespace
+
+AreaFile ResolveAreaFile(std::string_view name, std::string_view dir) {
+  AreaFile f;
+  f.name = std::string(name);
+  std::string look = dir.empty() ? f.name : std::string(dir) + (dir.back() == '/' ? "" : "/") + f.name;
+  f.matches = platform::MatchingNames(look);
+  if (f.matches.empty()) return f;
+  if (f.matches.size() > 1) {
+    f.state = AreaFileState::Ambiguous;
+    return f;
+  }
+  f.path = f.matches.front();
+  struct stat st;
+  if (::stat(f.path.c_str(), &st) != 0) {
+    f.state = AreaFileState::NotRegular;
+    f.kind = "a link to nothing";
+  } else if (!S_ISREG(st.st_mode)) {
+    f.state = AreaFileState::NotRegular;
+    f.kind = KindOf(st.st_mode);
+  } else {
+    f.state = AreaFileState::Found;
+    f.backupPath = BackupPathOf(f.path);
+  }
+  return f;
+}
+
+std::string BackupPathOf(std::string_view path) {
+  std::string p(path);
+  const size_t slash = p.find_last_of('/');
+  const size_t dot = p.find_last_of('.');
+  std::string stem = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? p : p.substr(0, dot);
+  const unsigned char last = stem.empty() ? 'A' : static_cast<unsigned char>(stem.back());
+  std::string derived = stem + (last >= 'a' && last <= 'z' ? ".qzb" : ".QZB");
+  std::vector<std::string> existing = platform::MatchingNames(derived);
+  return existing.size() == 1 ? existing.front() : derived;
+}
+
+std::optional<FileError> ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, FileStamp& stamp) {
+  // Not blocking: opening a FIFO for reading would wait for a writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return ErrorOf(path, errno, false);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    return ErrorOf(path, err, false);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return FileError{path, KindOf(st.st_mode) + ", not a regular file", platform::errc::FileNotFound};
+  }
+  stamp = StampOf(st);
+  bytes.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    ssize_t r = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return FileError{path, std::strerror(err), DiskReadError};
+    }
+    if (r == 0) break;  // shorter than it was a moment ago: what is there
+    got += static_cast<size_t>(r);
+  }
+  bytes.resize(got);
+  ::close(fd);
+  return std::nullopt;
+}
+
+std::optional<FileStamp> CurrentStamp(const AreaFile& file) {
+  struct stat st;
+  if (file.path.empty() || ::stat(file.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return StampOf(st);
+}
+
+bool UnchangedSinceLoad(const AreaFile& file) { return file.stamp && CurrentStamp(file) == file.stamp; }
+
+std::optional<FileError> CheckWritable(const AreaFile& file) {
+  Target t;
+  if (auto e = TargetOf(file, t)) return e;
+  struct stat st;
+  if (::stat(t.path.c_str(), &st) != 0) return ErrorOf(t.display, errno, false);
+  if ((st.st_mode & 0222) == 0) return ErrorOf(t.display, EACCES, true);
+  if (::faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) != 0) return ErrorOf(t.display, errno, true);
+  return std::nullopt;
+}
+
+std::optional<FileError> WriteBackup(const AreaFile& file, std::span<const uint8_t> bytes) {
+  const std::string& backup = file.backupPath;
+  struct stat like;
+  if (::stat(file.path.c_str(), &like) != 0) return ErrorOf(file.path, errno, false);
+  TempFile temp;
+  if (int err = temp.Create(backup)) return ErrorOf(backup, err, true);
+  // The backup is a new file of ours: it keeps the area file's owner only
+  // where the system allows it, but always its mode.
+  if (auto e = FillTemp(temp, backup, bytes, like, false, nullptr, nullptr)) return e;
+  if (::rename(temp.path.c_str(), backup.c_str()) != 0) return ErrorOf(backup, errno, true);
+  temp.Kept();
+  if (int err = FlushDirectory(DirOf(backup))) return ErrorOf(backup, err, true);
+  return std::nullopt;
+}
+
+AreaFileReplacement::AreaFileReplacement(AreaFile& file) : file_(file) {}
+
+AreaFileReplacement::~AreaFileReplacement() {
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+}
+
+std::optional<FileError> AreaFileReplacement::Prepare(std::span<const uint8_t> bytes) {
+  bytes_ = bytes;
+  Target t;
+  if (auto e = TargetOf(file_, t)) return e;
+  target_ = t.path;
+  display_ = t.display;
+  struct stat was;
+  if (::stat(target_.c_str(), &was) != 0) return ErrorOf(display_, errno, false);
+  if (!S_ISREG(was.st_mode))
+    return FileError{display_, KindOf(was.st_mode) + ", not a regular file", platform::errc::FileNotFound};
+  if (auto e = CheckWritable(file_)) return e;
+  oldSize_ = was.st_size;
+  route_ = was.st_nlink > 1 ? ReplaceRoute::InPlace : ReplaceRoute::Renamed;
+  if (route_ == ReplaceRoute::Renamed) {
+    TempFile temp;
+    if (int err = temp.Create(target_)) return ErrorOf(display_, err, true);
+    bool ownerRefused = false;
+    if (auto e = FillTemp(temp, display_, bytes, was, true, &ownerRefused, &stamp_)) return e;
+    if (ownerRefused) {
+      route_ = ReplaceRoute::InPlace;
+    } else {
+      tempPath_ = temp.path;
+      temp.Kept();
+    }
+  }
+  prepared_ = true;
+  return std::nullopt;
+}
+
+std::optional<FileError> AreaFileReplacement::Commit() {
+  if (!prepared_) return FileError{file_.name, "nothing was prepared", platform::errc::FileNotOpen};
+  prepared_ = false;
+  if (route_ == ReplaceRoute::Renamed) {
+    if (::rename(tempPath_.c_str(), target_.c_str()) != 0) return ErrorOf(display_, errno, true);
+    tempPath_.clear();
+    if (int err = FlushDirectory(DirOf(target_))) return ErrorOf(display_, err, true, true);
+  } else if (auto e = WriteInPlace(Target{target_, display_}, bytes_, oldSize_, stamp_)) {
+    return e;
+  }
+  file_.stamp = stamp_;
+  return std::nullopt;
+}
+
+std::optional<FileError> ReplaceAreaFile(AreaFile& file, std::span<const uint8_t> bytes, ReplaceRoute* route) {
+  AreaFileReplacement r(file);
+  if (auto e = r.Prepare(bytes)) return e;
+  if (route) *route = r.route();
+  return r.Commit();
+}
+
+}  // namespace zantor::desktop
