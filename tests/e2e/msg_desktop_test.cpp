@@ -2,6 +2,7 @@
 // MESSAGES.PB and MSGAREAS.PB files in the session's directory.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,45 @@ TEST_F(MsgDesktopE2E, AShortLastRecordEndsWithTheErrorReportAndChangesNothing) {
                           "the error report on the normal screen"));
   EXPECT_EQ(s.ReadFile("MSGAREAS.PB"), odd);
   EXPECT_FALSE(s.HasFile("MSGAREAS.QZB"));
+}
+
+TEST_F(MsgDesktopE2E, AVanishedFileIsToldAndTheListKept) {
+  s.WriteFile("MSGAREAS.PB", Bytes({Area(MsgAreasLayout, "Kept A"), Area(MsgAreasLayout, "Kept B")}));
+  Open();
+  ASSERT_TRUE(s.WaitForText(4, "KEPT B"));
+  std::remove(s.PathOf("MSGAREAS.PB").c_str());
+  s.SendKeys({"F2"});
+  ASSERT_TRUE(s.WaitUntil(
+      [](const ScreenImage& sc) { return ScreenHas(sc, "MSGAREAS.PB is no longer in this directory."); },
+      "a box saying the file is gone"));
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitUntil(
+      [](const ScreenImage& sc) {
+        return sc.Text(4, 3, 6) == "KEPT A" && sc.Text(4, 4, 6) == "KEPT B" && sc.Text(7, 2, 65) == Title;
+      },
+      "the list as it was"));
+  EXPECT_FALSE(s.HasFile("MSGAREAS.PB"));
+  EXPECT_FALSE(s.HasFile("MSGAREAS.QZB"));
+}
+
+TEST_F(MsgDesktopE2E, AListOlderThanTheFileIsNotWritten) {
+  const auto& L = MessagesLayout;
+  s.WriteFile("MESSAGES.PB", Bytes({Area(L, "First"), Area(L, "Second")}));
+  Open();
+  ASSERT_TRUE(s.WaitForText(4, "SECOND"));
+  // Another program writes the file while the desktop shows it.
+  const std::string theirs = Bytes({Area(L, "Theirs"), Area(L, "Second"), Area(L, "Third")});
+  s.WriteFile("MESSAGES.PB", theirs);
+  s.SendKeys({"Space", "DC", "F2"});
+  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) {
+    return ScreenHas(sc, "MESSAGES.PB was changed by another program since it was loaded.");
+  }, "a box saying the file changed"));
+  s.SendKeys({"b"});  // back to the list
+  ASSERT_TRUE(s.WaitUntil(
+      [](const ScreenImage& sc) { return sc.Text(4, 3, 6) == "SECOND" && sc.Text(4, 4, 6) == "      "; },
+      "the edited list, kept"));
+  EXPECT_EQ(s.ReadFile("MESSAGES.PB"), theirs);
+  EXPECT_FALSE(s.HasFile("MESSAGES.QZB"));
 }
 
 }  // namespace
