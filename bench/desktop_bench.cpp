@@ -97,12 +97,6 @@ std::string MakeMsgFile(const records::MsgAreaLayout& L) {
   return bytes;
 }
 
-void ReadInto(const char* name, std::string& bytes) {
-  int fd = ::open(name, O_RDONLY);
-  if (::pread(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) std::abort();
-  ::close(fd);
-}
-
 std::string ReadAll(const char* name) {
   int fd = ::open(name, O_RDONLY);
   std::string bytes(static_cast<size_t>(::lseek(fd, 0, SEEK_END)), '\0');
@@ -135,9 +129,7 @@ void BenchDesktop(const std::string& label, const char* fileName, const desktop:
   auto report = [&](const char* what, double ms, double floor) { Report((label + what).c_str(), ms, floor); };
 
   // Load, against reading the same file into memory.
-  // (into a buffer kept from run to run, as the load's read-ahead buffer is)
-  std::string buffer(original.size(), '\0');
-  double loadFloor = Best(3, [] {}, [&] { ReadInto(fileName, buffer); });
+  double loadFloor = Best(3, [] {}, [&] { (void)ReadAll(fileName); });
   double load = Best(3, [] {}, [&] { desk.Load(); });
   report("load", load, loadFloor);
 
