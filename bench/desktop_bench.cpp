@@ -133,11 +133,12 @@ void BenchDesktop(const std::string& label, const char* fileName, const desktop:
   double load = Best(3, [] {}, [&] { desk.Load(); });
   report("load", load, loadFloor);
 
-  // Save, against copying the file to the backup and writing a copy of it to
-  // the disk.
+  // Save, against writing the file's bytes to a backup and to a copy, each
+  // flushed to the disk.
   double saveFloor = Best(3, [] {}, [&] {
-    std::filesystem::copy_file(fileName, "FLOOR.QZB", std::filesystem::copy_options::overwrite_existing);
-    WriteAndSync("FLOOR.PRO", ReadAll(fileName));
+    const std::string bytes = ReadAll(fileName);
+    WriteAndSync("FLOOR.QZB", bytes);
+    WriteAndSync("FLOOR.PRO", bytes);
   });
   double save = Best(3, [&] { desk.Load(); }, [&] { key(ui::bkey::F2); });
   report("save", save, saveFloor);

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <csignal>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -24,6 +25,10 @@ Ending EndingOf(const platform::RunTimeError& error) {
 }
 
 int Main() {
+  // Under a file-size limit a write that goes past it fails like a full
+  // disk, and the save says so, instead of the signal ending the program
+  // with the terminal left raw.
+  std::signal(SIGXFSZ, SIG_IGN);
   Ending ending;
   try {
     auto terminal = platform::TerminalBackend::Start();

@@ -117,31 +117,37 @@ AreaDesktop::LoadResult AreaDesktop::Load() {
     tooMany_ = static_cast<uint32_t>(std::min<uint64_t>(now->size / size, UINT32_MAX));
     return LoadResult::TooLarge;
   }
-  std::vector<uint8_t> bytes;
+  // Whole records, block by block; the bytes after the last whole record
+  // end the program when the file is read to its end.
   FileStamp stamp;
-  if (auto e = ReadWholeFile(file_.path, bytes, stamp)) {
+  const records::Field& nameField = profile_.nameField;
+  size_t rest = 0;
+  auto take = [&](std::span<const uint8_t> block) {
+    if (lines_.Empty()) lines_.lines().reserve(static_cast<size_t>(stamp.size / size));
+    const size_t whole = block.size() / size;
+    rest = block.size() % size;
+    for (size_t i = 0; i < whole; ++i) {
+      const uint8_t* rec = block.data() + i * size;
+      int32_t number = lines_.Count() + 1;
+      const std::string suffix = profile_.lineSuffix ? profile_.lineSuffix(number) : std::string();
+      lines_.Append(BuildAreaLine(records::TextView(rec, nameField), rec + profile_.groupsOffset, number, suffix),
+                    0, number);
+    }
+    if (profile_.loadIntoWorkingRecord && whole > 0)
+      std::memcpy(working_.data(), block.data() + (whole - 1) * size, size);
+  };
+  if (auto e = ReadFileInBlocks(file_.path, size, stamp, take)) {
     // A file that cannot be opened is not found; one that fails while it is
     // read ends the program.
-    if (e->code == platform::errc::DiskReadError) platform::RunError(e->code, e->Text());
+    if (e->code == platform::errc::DiskReadError) platform::RunFileError(e->code, e->Text());
+    lines_.Clear();
     return notFound(LoadResult::NotFound);
   }
-  if (size_t rest = bytes.size() % size)
-    platform::RunError(platform::errc::DiskReadError,
-                       file_.path + ": " + ui::LongToStr(static_cast<int32_t>(rest)) +
+  if (rest)
+    platform::RunFileError(platform::errc::DiskReadError,
+                           file_.path + ": " + ui::LongToStr(static_cast<int32_t>(rest)) +
                            " bytes after the last whole record of " + ui::LongToStr(static_cast<int32_t>(size)) +
                            " bytes");
-  const size_t count = bytes.size() / size;
-  lines_.lines().reserve(count);
-  const records::Field& nameField = profile_.nameField;
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* rec = bytes.data() + i * size;
-    int32_t number = static_cast<int32_t>(i) + 1;
-    const std::string suffix = profile_.lineSuffix ? profile_.lineSuffix(number) : std::string();
-    lines_.Append(BuildAreaLine(records::TextView(rec, nameField), rec + profile_.groupsOffset, number, suffix), 0,
-                  number);
-  }
-  if (profile_.loadIntoWorkingRecord && count > 0)
-    std::memcpy(working_.data(), bytes.data() + (count - 1) * size, size);
   file_.stamp = stamp;
   loadFailed_ = false;
   lines_.SetCurrent(lines_.Empty() ? 0 : 1);

@@ -90,7 +90,11 @@ class AreaDesktop {
   void Delete();
   bool Save();  // false when nothing could be saved (the sysop was told)
 
-  // For the global change, which writes the records of the tagged lines.
+  // For the global change, which rewrites the whole file without a backup:
+  //   std::vector<uint8_t> bytes;
+  //   if (!desk.ReadUnchanged(bytes)) return;  // the sysop was told why
+  //   ... change the tagged records in bytes ...
+  //   if (auto e = ReplaceAreaFile(desk.areaFile(), bytes)) desk.ShowWriteError(*e, "F7", false);
   // The area file as looked up when the desktop opened, with the stamp of
   // the load (refreshed by each replacement through it).
   AreaFile& areaFile() { return file_; }

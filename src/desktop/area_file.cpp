@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -208,37 +209,47 @@ std::string BackupPathOf(std::string_view path) {
   return existing.size() == 1 ? existing.front() : derived;
 }
 
-std::optional<FileError> ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, FileStamp& stamp) {
+std::optional<FileError> ReadFileInBlocks(const std::string& path, size_t unit, FileStamp& stamp,
+                                          const std::function<void(std::span<const uint8_t>)>& take) {
   // Not blocking: opening a FIFO for reading would wait for a writer.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return ErrorOf(path, errno, false);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    int err = errno;
-    ::close(fd);
-    return ErrorOf(path, err, false);
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
+  if (::fstat(fd, &st) != 0) return ErrorOf(path, errno, false);
+  if (!S_ISREG(st.st_mode))
     return FileError{path, KindOf(st.st_mode) + ", not a regular file", platform::errc::FileNotFound};
-  }
   stamp = StampOf(st);
-  bytes.resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  while (got < bytes.size()) {
-    ssize_t r = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return FileError{path, std::strerror(err), DiskReadError};
+  // Blocks of about 64 KB: small enough to stay in the cache.
+  const size_t block = std::max<size_t>(1, (size_t{1} << 16) / std::max<size_t>(unit, 1)) * std::max<size_t>(unit, 1);
+  std::vector<uint8_t> buf(block);
+  off_t pos = 0;
+  for (;;) {
+    size_t got = 0;
+    while (got < block) {
+      ssize_t r = ::pread(fd, buf.data() + got, block - got, pos + static_cast<off_t>(got));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return FileError{path, std::strerror(errno), DiskReadError};
+      }
+      if (r == 0) break;
+      got += static_cast<size_t>(r);
     }
-    if (r == 0) break;  // shorter than it was a moment ago: what is there
-    got += static_cast<size_t>(r);
+    if (got > 0) take(std::span<const uint8_t>(buf.data(), got));
+    if (got < block) return std::nullopt;
+    pos += static_cast<off_t>(got);
   }
-  bytes.resize(got);
-  ::close(fd);
-  return std::nullopt;
+}
+
+std::optional<FileError> ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, FileStamp& stamp) {
+  bytes.clear();
+  return ReadFileInBlocks(path, 1, stamp, [&](std::span<const uint8_t> b) {
+    if (bytes.empty()) bytes.reserve(static_cast<size_t>(stamp.size));
+    bytes.insert(bytes.end(), b.begin(), b.end());
+  });
 }
 
 std::optional<FileStamp> CurrentStamp(const AreaFile& file) {

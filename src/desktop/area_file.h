@@ -5,6 +5,7 @@
 // back as a FileError naming the file and the system's reason.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -62,6 +63,13 @@ AreaFile ResolveAreaFile(std::string_view name, std::string_view dir = {});
 // existing entry that matches that name without regard to case.
 std::string BackupPathOf(std::string_view path);
 
+// The file at Path read block by block, each block a whole number of
+// Unit-byte pieces (the last block may end with a piece cut short), handed
+// to Take in turn; and the stamp of what was read. Only a regular file is
+// read (anything else is refused without being opened for long, so a FIFO
+// cannot block).
+std::optional<FileError> ReadFileInBlocks(const std::string& path, size_t unit, FileStamp& stamp,
+                                          const std::function<void(std::span<const uint8_t>)>& take);
 // The whole file at Path, and the stamp of what was read. Only a regular
 // file is read (anything else is refused without being opened for long, so
 // a FIFO cannot block).

@@ -20,10 +20,12 @@ uint16_t FileDigest(std::string_view path) {
 }
 }  // namespace
 
-void RunError(int code, std::source_location where) { RunError(code, std::string(), where); }
+void RunError(int code, std::source_location where) {
+  throw RunTimeError{code, FileDigest(where.file_name()), static_cast<uint16_t>(where.line())};
+}
 
-void RunError(int code, std::string detail, std::source_location where) {
-  throw RunTimeError{code, FileDigest(where.file_name()), static_cast<uint16_t>(where.line()), std::move(detail)};
+void RunFileError(int code, std::string detail, const char* file, int line) {
+  throw RunTimeError{code, FileDigest(file), static_cast<uint16_t>(line), std::move(detail)};
 }
 
 void EndProgram(int exitCode, std::vector<std::string> lines) { throw PlannedEnd{exitCode, std::move(lines)}; }

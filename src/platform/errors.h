@@ -34,8 +34,10 @@ constexpr int WriteProtected = 150, HeapOverflow = 203;
 }  // namespace errc
 
 [[noreturn]] void RunError(int code, std::source_location where = std::source_location::current());
-[[noreturn]] void RunError(int code, std::string detail,
-                           std::source_location where = std::source_location::current());
+// A run-time error that names the file and the reason in its detail; the
+// location is the caller's source file and line.
+[[noreturn]] void RunFileError(int code, std::string detail, const char* file = __builtin_FILE(),
+                               int line = __builtin_LINE());
 [[noreturn]] void EndProgram(int exitCode, std::vector<std::string> lines = {});
 
 // The run-time error code of a failed system call's errno, for an operation

@@ -37,6 +37,9 @@ void SplitPath(std::string_view name, std::string& dir, std::string& base) {
   }
 }
 
+// "NAME: the system's reason", for the detail line of a run-time error.
+std::string Reason(const std::string& path, int err) { return path + ": " + std::strerror(err); }
+
 int OpenFlags(OpenMode mode) {
   switch (mode) {
     case OpenMode::Read: return O_RDONLY;
@@ -103,6 +106,7 @@ int File::TryOpen(std::string_view name, OpenMode mode) {
                               // A file with no write permission is read-only, whoever we run as.
                               (mode != OpenMode::Read && (st.st_mode & 0222) == 0))) {
     ::close(fd);
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;  // the reason, for Open's message
     return errc::AccessDenied;
   }
   fd_ = fd;
@@ -111,34 +115,23 @@ int File::TryOpen(std::string_view name, OpenMode mode) {
 }
 
 void File::Open(std::string_view name, OpenMode mode) {
-  if (int code = TryOpen(name, mode)) RunError(code);
-}
-
-void File::CreateTempNear(std::string_view near) {
-  if (fd_ >= 0) Close();
-  std::string dir, base;
-  SplitPath(ResolveName(near), dir, base);
-  std::string tmpl = dir + ".zantor-save-XXXXXX";
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) RunError(ErrnoToCode(errno, true));
-  // It is to take the place of Near: give it Near's permissions.
-  struct stat st;
-  if (stat((dir + base).c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
-  fd_ = fd;
-  path_ = tmpl;
+  if (int code = TryOpen(name, mode)) {
+    const int err = errno;
+    RunFileError(code, Reason(ResolveName(name), err));
+  }
 }
 
 namespace {
 
 // Reads until n bytes or the end of the file; step(done) reads once more.
 template <typename Step>
-size_t ReadAll(size_t n, Step step) {
+size_t ReadAll(size_t n, const std::string& path, Step step) {
   size_t got = 0;
   while (got < n) {
     ssize_t r = step(got);
     if (r < 0) {
       if (errno == EINTR) continue;
-      RunError(errc::DiskReadError);
+      RunFileError(errc::DiskReadError, Reason(path, errno));
     }
     if (r == 0) break;
     got += static_cast<size_t>(r);
@@ -149,15 +142,15 @@ size_t ReadAll(size_t n, Step step) {
 // Writes all n bytes, or ends with the write error (write-protected media
 // keep their own code).
 template <typename Step>
-void WriteAll(size_t n, Step step) {
+void WriteAll(size_t n, const std::string& path, Step step) {
   size_t done = 0;
   while (done < n) {
     ssize_t r = step(done);
     if (r < 0) {
       if (errno == EINTR) continue;
-      RunError(errno == EROFS ? errc::WriteProtected : errc::DiskWriteError);
+      RunFileError(errno == EROFS ? errc::WriteProtected : errc::DiskWriteError, Reason(path, errno));
     }
-    if (r == 0) RunError(errc::DiskWriteError);
+    if (r == 0) RunFileError(errc::DiskWriteError, Reason(path, ENOSPC));
     done += static_cast<size_t>(r);
   }
 }
@@ -166,24 +159,24 @@ void WriteAll(size_t n, Step step) {
 
 size_t File::Read(void* buf, size_t n) {
   if (fd_ < 0) RunError(errc::FileNotOpen);
-  return ReadAll(n, [&](size_t got) { return ::read(fd_, static_cast<char*>(buf) + got, n - got); });
+  return ReadAll(n, path_, [&](size_t got) { return ::read(fd_, static_cast<char*>(buf) + got, n - got); });
 }
 
 size_t File::ReadAt(uint64_t pos, void* buf, size_t n) {
   if (fd_ < 0) RunError(errc::FileNotOpen);
-  return ReadAll(n, [&](size_t got) {
+  return ReadAll(n, path_, [&](size_t got) {
     return ::pread(fd_, static_cast<char*>(buf) + got, n - got, static_cast<off_t>(pos + got));
   });
 }
 
 void File::Write(const void* buf, size_t n) {
   if (fd_ < 0) RunError(errc::FileNotOpen);
-  WriteAll(n, [&](size_t done) { return ::write(fd_, static_cast<const char*>(buf) + done, n - done); });
+  WriteAll(n, path_, [&](size_t done) { return ::write(fd_, static_cast<const char*>(buf) + done, n - done); });
 }
 
 void File::WriteAt(uint64_t pos, const void* buf, size_t n) {
   if (fd_ < 0) RunError(errc::FileNotOpen);
-  WriteAll(n, [&](size_t done) {
+  WriteAll(n, path_, [&](size_t done) {
     return ::pwrite(fd_, static_cast<const char*>(buf) + done, n - done, static_cast<off_t>(pos + done));
   });
 }
@@ -191,39 +184,27 @@ void File::WriteAt(uint64_t pos, const void* buf, size_t n) {
 uint64_t File::Size() {
   if (fd_ < 0) RunError(errc::FileNotOpen);
   struct stat st;
-  if (fstat(fd_, &st) != 0) RunError(errc::DiskReadError);
+  if (fstat(fd_, &st) != 0) RunFileError(errc::DiskReadError, Reason(path_, errno));
   return static_cast<uint64_t>(st.st_size);
 }
 
 void File::Sync() {
   if (fd_ < 0) RunError(errc::FileNotOpen);
-  if (fsync(fd_) != 0 && errno != EINVAL) RunError(errc::DiskWriteError);
+  if (fsync(fd_) != 0 && errno != EINVAL) RunFileError(errc::DiskWriteError, Reason(path_, errno));
 }
 
 void File::Close() {
   if (fd_ < 0) RunError(errc::FileNotOpen);
   int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) RunError(errc::DiskWriteError);
-}
-
-void ReplaceFile(const std::string& from, std::string_view to) {
-  std::string target = ResolveName(to);
-  if (::rename(from.c_str(), target.c_str()) != 0) RunError(ErrnoToCode(errno, true));
-  std::string dir, base;
-  SplitPath(target, dir, base);
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    ::close(dfd);
-  }
+  if (::close(fd) != 0 && errno != EINTR) RunFileError(errc::DiskWriteError, Reason(path_, errno));
 }
 
 void RemoveQuietly(const std::string& path) noexcept { ::unlink(path.c_str()); }
 
 void DeleteFile(std::string_view name) {
   std::string path = ResolveName(name);
-  if (::unlink(path.c_str()) != 0) RunError(ErrnoToCode(errno, true));
+  if (::unlink(path.c_str()) != 0) RunFileError(ErrnoToCode(errno, true), Reason(path, errno));
 }
 
 // ---- RecordFile
@@ -240,14 +221,14 @@ int RecordFile::TryOpen(std::string_view name, OpenMode mode) {
 }
 
 void RecordFile::Open(std::string_view name, OpenMode mode) {
-  if (int code = TryOpen(name, mode)) RunError(code);
-}
-
-void RecordFile::CreateTempNear(std::string_view near) {
   bufCount_ = nextRead_ = 0;
   lastRead_ = -2;
   writeBuf_.clear();
-  file_.CreateTempNear(near);
+  file_.Open(name, mode);
+}
+
+std::string RecordFile::NoRecord(uint32_t index) {
+  return path() + ": record " + std::to_string(uint64_t(index) + 1) + " is not in the file";
 }
 
 uint32_t RecordFile::Count() {
@@ -266,10 +247,11 @@ void RecordFile::Read(uint32_t index, uint8_t* rec) {
     size_t got = file_.ReadAt(uint64_t(index) * size_, readBuf_.data(), readBuf_.size());
     bufFirst_ = index;
     bufCount_ = static_cast<uint32_t>(got / size_);
-    if (bufCount_ == 0) RunError(errc::DiskReadError);
+    if (bufCount_ == 0) RunFileError(errc::DiskReadError, NoRecord(index));
     std::memcpy(rec, readBuf_.data(), size_);
   } else {
-    if (file_.ReadAt(uint64_t(index) * size_, rec, size_) != size_) RunError(errc::DiskReadError);
+    if (file_.ReadAt(uint64_t(index) * size_, rec, size_) != size_)
+      RunFileError(errc::DiskReadError, NoRecord(index));
   }
   lastRead_ = index;
 }
@@ -283,7 +265,10 @@ const uint8_t* RecordFile::NextRecord() {
     bufFirst_ = nextRead_;
     bufCount_ = static_cast<uint32_t>(got / size_);
     if (bufCount_ == 0) {
-      if (got != 0) RunError(errc::DiskReadError);  // a short last record
+      if (got != 0)  // a short last record
+        RunFileError(errc::DiskReadError, path() + ": " + std::to_string(got) +
+                                              " bytes after the last whole record of " + std::to_string(size_) +
+                                              " bytes");
       return nullptr;
     }
   }

@@ -1,7 +1,7 @@
 // Host files. Names are matched against the directory's entries without
 // regard to letter case, as the host's file system did; a new file gets the
 // name as the caller spells it when no entry matches. Failures are run-time
-// errors (RunTimeError) with the DOS codes.
+// errors (RunTimeError) with the DOS codes, naming the file and the reason.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -40,9 +40,6 @@ class File {
   void Open(std::string_view name, OpenMode mode);
   // As Open, but a failure returns the error code instead of raising it.
   int TryOpen(std::string_view name, OpenMode mode);
-  // A new file with a unique name in the directory of Near and with Near's
-  // permissions, to take Near's place in a safe save.
-  void CreateTempNear(std::string_view near);
 
   size_t Read(void* buf, size_t n);        // bytes read, 0 at the end
   size_t ReadAt(uint64_t pos, void* buf, size_t n);
@@ -59,9 +56,6 @@ class File {
   std::string path_;
 };
 
-// Puts the file From in place of To in one step (rename), and makes the
-// change durable.
-void ReplaceFile(const std::string& from, std::string_view to);
 // Deletes a file; a failure is a run-time error.
 void DeleteFile(std::string_view name);
 // Deletes a file by its exact path, ignoring failure (a temporary file).
@@ -76,7 +70,6 @@ class RecordFile {
 
   void Open(std::string_view name, OpenMode mode);
   int TryOpen(std::string_view name, OpenMode mode);
-  void CreateTempNear(std::string_view near);
 
   // Whole records in the file (a short last one not counted).
   uint32_t Count();
@@ -97,6 +90,7 @@ class RecordFile {
 
  private:
   void FlushWrites();
+  std::string NoRecord(uint32_t index);  // the detail of a record past the end
   size_t size_;
   File file_;
   // Read-ahead: the records [bufFirst_, bufFirst_ + bufCount_) are in readBuf_.

@@ -222,6 +222,12 @@ TEST_F(FileDesktopE2E, AShortLastRecordEndsWithTheErrorReport) {
       if (sc.RowContains(y, "Runtime error 100 at location") ) return true;
     return false;
   }, "the error report on the normal screen"));
+  // Below the report, the file and the reason.
+  EXPECT_TRUE(s.WaitUntil([](const ScreenImage& sc) {
+    for (int y = 1; y <= 25; ++y)
+      if (sc.RowContains(y, "FILECFG.PRO: 3 bytes after the last whole record of 266 bytes")) return true;
+    return false;
+  }, "the line naming the file and the reason"));
   EXPECT_EQ(s.ReadFile("FILECFG.PRO"), odd);
 }
 

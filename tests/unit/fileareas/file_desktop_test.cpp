@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -265,6 +267,30 @@ TEST_F(FileDesktop, AFailedSaveKeepsTheListAndTheFiles) {
   EXPECT_EQ(TempDir::Read("FILECFG.QZB"), good);
 }
 
+TEST_F(FileDesktop, AFailedSaveLeavesTheWorkingRecordAsItWas) {
+  // A placeholder first: it repeats the working record, all zero so far.
+  TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B")}));
+  desk.Load();
+  Tag({1});
+  Press(ui::bkey::Ins);
+  // The new file cannot be written under a file-size limit.
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = old;
+  small.rlim_cur = 512;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  backend.PushKey(platform::key::Enter);
+  Press(ui::bkey::F2);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({Area("A"), Area("B")}));
+  ASSERT_EQ(desk.lines().Count(), 3);
+
+  Press(ui::bkey::F2);
+  EXPECT_EQ(RecordAt(TempDir::Read("FILECFG.PRO"), 0), std::string(FileAreaRecordSize, '\0'));
+}
+
 TEST_F(FileDesktop, RecordNumbersBeyondSixteenBits) {
   constexpr int N = 40000;
   {
@@ -286,6 +312,40 @@ TEST_F(FileDesktop, RecordNumbersBeyondSixteenBits) {
   std::string saved = TempDir::Read("FILECFG.PRO");
   EXPECT_EQ(RecordAt(saved, 0), std::string(reinterpret_cast<const char*>(Area("LAST").data()), FileAreaRecordSize));
   EXPECT_EQ(RecordAt(saved, N - 1), std::string(FileAreaRecordSize, '\0'));
+}
+
+TEST_F(FileDesktop, TwoFilesOfTheNameOpenNoDesktopAndOtherKindsAreMissing) {
+  std::string shownText;
+  auto capture = [&](const platform::Screen& s) {
+    shownText.clear();
+    for (int y = 1; y <= 25; ++y) shownText += s.RowText(y) + "\n";
+  };
+  TempDir::Write("FILECFG.PRO", Bytes({Area("A")}));
+  TempDir::Write("filecfg.pro", Bytes({Area("B")}));
+  backend.PushCheck(capture);
+  backend.PushKey(platform::key::Enter);
+  backend.PushKey(platform::key::F(2));  // would save, if the desktop had opened
+  desk.Run();
+  EXPECT_EQ(backend.StepsLeft(), 1u);
+  EXPECT_NE(shownText.find("FILECFG.PRO and filecfg.pro are both in this directory;"), std::string::npos)
+      << shownText;
+  EXPECT_NE(shownText.find("one of them must be removed before the desktop can open."), std::string::npos);
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({Area("A")}));
+  EXPECT_EQ(TempDir::Read("filecfg.pro"), Bytes({Area("B")}));
+
+  // A FIFO of the name is said to be one and treated as missing; opening
+  // the desktop does not wait for a writer.
+  std::filesystem::remove("FILECFG.PRO");
+  std::filesystem::remove("filecfg.pro");
+  ASSERT_EQ(mkfifo("FILECFG.PRO", 0644), 0);
+  backend.PushCheck(capture);
+  backend.PushKey(platform::key::Enter);
+  backend.PushCheck([&](const platform::Screen& s) { EXPECT_EQ(s.RowText(3, 4, 17), "File not found"); });
+  backend.PushKey(platform::key::Esc);
+  desk.Run();
+  EXPECT_NE(shownText.find("FILECFG.PRO in this directory is a FIFO, not a regular file;"), std::string::npos)
+      << shownText;
+  EXPECT_TRUE(backend.ScriptDone());
 }
 
 TEST_F(FileDesktop, AFileTooLargeForTheRecordColumnIsRefused) {

@@ -123,6 +123,7 @@ TEST_F(FileRoutines, CopyFileOfAMissingOrReadOnlySourceIsARunTimeError) {
     FAIL();
   } catch (const platform::RunTimeError& e) {
     EXPECT_EQ(e.code, 2);
+    EXPECT_EQ(e.detail, "missing: No such file or directory");
   }
   EXPECT_FALSE(std::filesystem::exists("out1"));
   Write("RO", "data");
@@ -132,6 +133,7 @@ TEST_F(FileRoutines, CopyFileOfAMissingOrReadOnlySourceIsARunTimeError) {
     FAIL();
   } catch (const platform::RunTimeError& e) {
     EXPECT_EQ(e.code, 5);
+    EXPECT_EQ(e.detail, "RO: Permission denied");  // the entry as found
   }
   EXPECT_FALSE(std::filesystem::exists("out2"));
 }
