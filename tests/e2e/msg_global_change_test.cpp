@@ -15,6 +15,7 @@
 namespace zantor::e2e {
 namespace {
 
+using zantor::testing::Aka;
 using zantor::testing::Area;
 using zantor::testing::Bytes;
 
@@ -24,16 +25,6 @@ bool Shows(const ScreenImage& s, std::string_view text) {
   for (int y = 1; y <= 25; ++y)
     if (s.RowContains(y, text)) return true;
   return false;
-}
-
-std::string Aka(int16_t zone, int16_t net, int16_t node, int16_t point) {
-  std::string r(records::AkaRecordSize, '\0');
-  auto* p = reinterpret_cast<uint8_t*>(r.data());
-  records::SetI16(p, records::aka::zone, zone);
-  records::SetI16(p, records::aka::net, net);
-  records::SetI16(p, records::aka::node, node);
-  records::SetI16(p, records::aka::point, point);
-  return r;
 }
 
 struct List {

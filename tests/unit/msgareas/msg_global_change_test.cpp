@@ -32,6 +32,7 @@ using platform::Screen;
 using testing::Area;
 using testing::Bytes;
 using testing::RecordAt;
+using testing::Aka;
 using testing::TempDir;
 namespace key = platform::key;
 
@@ -46,16 +47,6 @@ std::string AllRows(const Screen& s) {
   std::string t;
   for (int y = 1; y <= 25; ++y) t += s.RowText(y) + "\n";
   return t;
-}
-
-std::string Aka(int16_t zone, int16_t net, int16_t node, int16_t point) {
-  std::string r(records::AkaRecordSize, '\0');
-  auto* p = reinterpret_cast<uint8_t*>(r.data());
-  records::SetI16(p, records::aka::zone, zone);
-  records::SetI16(p, records::aka::net, net);
-  records::SetI16(p, records::aka::node, node);
-  records::SetI16(p, records::aka::point, point);
-  return r;
 }
 
 struct Layout {
