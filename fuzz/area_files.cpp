@@ -14,6 +14,7 @@
 
 #include "desktop/area_desktop.h"
 #include "fileareas/file_desktop.h"
+#include "msgareas/msg_desktop.h"
 #include "platform/errors.h"
 #include "platform/headless.h"
 #include "records/aka.h"
@@ -34,16 +35,6 @@ void RemoveDir() {
   fs::remove_all(gDir, ec);
 }
 
-// The desktop of a message-area list, as its layout gives it.
-desktop::AreaFileProfile MessageProfile(const records::MsgAreaLayout& layout) {
-  desktop::AreaFileProfile p;
-  p.loadName = p.existsName = p.copySource = p.replaceName = p.changeName = p.fileLabel = std::string(layout.fileName);
-  p.recordSize = layout.size;
-  p.nameField = layout.name;
-  p.groupsOffset = layout.groups.offset;
-  return p;
-}
-
 // The line of a record read the plain way: the name up to its zero byte (at
 // most 33 characters, a to z in capitals, "---------" when empty), the four
 // groups and the record number.
@@ -58,7 +49,9 @@ std::string PlainLine(const uint8_t* rec, const desktop::AreaFileProfile& p, int
   char tail[64];
   const uint8_t* g = rec + p.groupsOffset;
   std::snprintf(tail, sizeof tail, " G1-%3d G2-%3d G3-%3d G4-%3d%6d", g[0], g[1], g[2], g[3], number);
-  return name + std::string(33 - name.size(), ' ') + tail;
+  std::string line = name + std::string(33 - name.size(), ' ') + tail;
+  if (p.lineSuffix) line += p.lineSuffix(number);
+  return line;
 }
 
 // Each field reads back what it holds: a number written back as read leaves
@@ -105,8 +98,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
-  static const desktop::AreaFileProfile messages = MessageProfile(records::MessagesLayout);
-  static const desktop::AreaFileProfile msgAreas = MessageProfile(records::MsgAreasLayout);
+  static const desktop::AreaFileProfile messages = msgareas::MsgAreaProfile(msgareas::MessagesFile);
+  static const desktop::AreaFileProfile msgAreas = msgareas::MsgAreaProfile(msgareas::MsgAreasFile);
   const int kind = in.ConsumeIntegralInRange(0, 3);
   const bool lowerCase = in.ConsumeBool();  // the host's names in any case
   const std::string bytes = in.ConsumeRemainingBytesAsString();
@@ -127,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       kind == 0 ? fileareas::FileAreaProfile() : kind == 1 ? messages : msgAreas;
   const records::RecordLayout& layout =
       kind == 0 ? records::FileAreaLayout : kind == 1 ? records::MessagesLayout.table : records::MsgAreasLayout.table;
-  std::string name = profile.fileLabel;
+  std::string name = profile.fileName;
   if (lowerCase)
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

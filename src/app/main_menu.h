@@ -8,6 +8,7 @@
 #include "exec/external.h"
 #include "fileareas/file_desktop.h"
 #include "menu/menu.h"
+#include "msgareas/msg_desktop.h"
 #include "platform/machine.h"
 #include "ui/popup.h"
 
@@ -31,6 +32,7 @@ struct App {
   // The pop-up windows, the last confirmation and the function-key texts.
   ui::PopupState popups;
   fileareas::FileAreaState fileAreas;
+  msgareas::MsgAreaState msgAreas;
   exec::ExternalState external;  // its swap file goes with the App, on every way out
 };
 
