@@ -13,6 +13,7 @@
 
 #include "fileareas/file_desktop.h"
 #include "platform/headless.h"
+#include "support/dialogue_script.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
 
@@ -26,15 +27,10 @@ using platform::Machine;
 using platform::Screen;
 using records::FileAreaRecord;
 using records::FileAreaRecordSize;
+using testing::AllRows;
+using testing::Keys;
 using testing::TempDir;
 namespace key = platform::key;
-
-// Typed keys: "\n" is Enter, "\x1b" Esc.
-std::vector<KeyEvent> Keys(std::string_view typed) {
-  std::vector<KeyEvent> v;
-  for (unsigned char c : typed) v.push_back(c == '\n' ? key::Enter : key::Char(c));
-  return v;
-}
 
 FileAreaRecord Area(const std::string& name, const std::string& location, const std::string& list) {
   FileAreaRecord r;
@@ -72,12 +68,6 @@ std::string WithoutPaths(const FileAreaRecord& r) {
   return b.replace(80, 160, 160, '*');
 }
 
-std::string AllRows(const Screen& s) {
-  std::string t;
-  for (int y = 1; y <= 25; ++y) t += s.RowText(y) + "\n";
-  return t;
-}
-
 class FileChange : public ::testing::Test {
  protected:
   TempDir dir;
@@ -109,15 +99,10 @@ class FileChange : public ::testing::Test {
   }
   std::string File() { return TempDir::Read("FILECFG.PRO"); }
   // The screen when the next key is asked for, as text.
-  std::string* CaptureNextScreen() {
-    auto* text = new std::string;
-    captured_.emplace_back(text);
-    backend.PushCheck([text](const Screen& s) { *text = AllRows(s); });
-    return text;
-  }
+  std::string* CaptureNextScreen() { return capture_.Next(); }
 
  private:
-  std::vector<std::unique_ptr<std::string>> captured_;
+  testing::ScreenCapture capture_{backend};
 };
 
 TEST_F(FileChange, TheFieldMenuCellForCell) {

@@ -18,6 +18,7 @@
 #include "platform/headless.h"
 #include "records/aka.h"
 #include "support/msg_records.h"
+#include "support/dialogue_script.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
 
@@ -33,21 +34,10 @@ using testing::Area;
 using testing::Bytes;
 using testing::RecordAt;
 using testing::Aka;
+using testing::AllRows;
+using testing::Keys;
 using testing::TempDir;
 namespace key = platform::key;
-
-// Typed keys: "\n" is Enter, "\x1b" Esc.
-std::vector<KeyEvent> Keys(std::string_view typed) {
-  std::vector<KeyEvent> v;
-  for (unsigned char c : typed) v.push_back(c == '\n' ? key::Enter : c == 0x1b ? key::Esc : key::Char(c));
-  return v;
-}
-
-std::string AllRows(const Screen& s) {
-  std::string t;
-  for (int y = 1; y <= 25; ++y) t += s.RowText(y) + "\n";
-  return t;
-}
 
 struct Layout {
   const MsgAreaFile& file;
@@ -94,15 +84,10 @@ class MsgChange : public ::testing::TestWithParam<Layout> {
   std::string File() { return TempDir::Read(GetParam().onDisk); }
   std::string Record(int index) { return RecordAt(File(), static_cast<size_t>(index), L.size); }
   // The screen when the next key is asked for, as text.
-  std::string* CaptureNextScreen() {
-    captured_.push_back(std::make_unique<std::string>());
-    std::string* text = captured_.back().get();
-    backend.PushCheck([text](const Screen& s) { *text = AllRows(s); });
-    return text;
-  }
+  std::string* CaptureNextScreen() { return capture_.Next(); }
 
  private:
-  std::vector<std::unique_ptr<std::string>> captured_;
+  testing::ScreenCapture capture_{backend};
 };
 
 INSTANTIATE_TEST_SUITE_P(Lists, MsgChange,

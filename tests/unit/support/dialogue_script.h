@@ -1,0 +1,46 @@
+// What the dialogue tests share: keys typed as text, the screen as rows of
+// text, and pictures of the screen taken at the next key read.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/events.h"
+#include "platform/headless.h"
+#include "platform/screen.h"
+
+namespace zantor::testing {
+
+// Typed keys: "\n" is Enter, "\x1b" Esc.
+inline std::vector<platform::KeyEvent> Keys(std::string_view typed) {
+  namespace key = platform::key;
+  std::vector<platform::KeyEvent> v;
+  for (unsigned char c : typed) v.push_back(c == '\n' ? key::Enter : c == 0x1b ? key::Esc : key::Char(c));
+  return v;
+}
+
+inline std::string AllRows(const platform::Screen& s) {
+  std::string t;
+  for (int y = 1; y <= 25; ++y) t += s.RowText(y) + "\n";
+  return t;
+}
+
+// The screen as the program shows it when it next waits for a key; the text
+// lives as long as the capture.
+class ScreenCapture {
+ public:
+  explicit ScreenCapture(platform::HeadlessBackend& backend) : backend_(backend) {}
+  std::string* Next() {
+    captured_.push_back(std::make_unique<std::string>());
+    std::string* text = captured_.back().get();
+    backend_.PushCheck([text](const platform::Screen& s) { *text = AllRows(s); });
+    return text;
+  }
+
+ private:
+  platform::HeadlessBackend& backend_;
+  std::vector<std::unique_ptr<std::string>> captured_;
+};
+
+}  // namespace zantor::testing
