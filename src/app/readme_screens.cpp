@@ -6,13 +6,16 @@
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "app/main_menu.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/screen_text.h"
+#include "records/aka.h"
 #include "records/file_area.h"
+#include "records/msg_area.h"
 
 namespace zantor::app {
 
@@ -52,6 +55,14 @@ class HostDirectory {
   std::filesystem::path dir_, old_;
 };
 
+// Writes a list of fixed-size records.
+void WriteRecords(const char* name, const std::vector<std::vector<uint8_t>>& records) {
+  platform::File f;
+  f.Open(name, platform::OpenMode::Create);
+  for (const auto& r : records) f.Write(r.data(), r.size());
+  f.Close();
+}
+
 // A few file areas of an invented host.
 void WriteFileAreas() {
   struct Area {
@@ -63,17 +74,57 @@ void WriteFileAreas() {
       {"Communications Programs", 3, 0},       {"Games - Adventure and Text", 4, 12}, {"Graphics and Fonts", 5, 0},
       {"Hobbies: Ham Radio", 6, 0},            {"Newsletters of the Month", 7, 130},
   };
-  platform::File f;
-  f.Open("FILECFG.PRO", platform::OpenMode::Create);
+  std::vector<std::vector<uint8_t>> records;
   for (const Area& a : areas) {
     records::FileAreaRecord r;
     r.setName(a.name);
     r.setFileLocation("C:\\FILES\\");
     r.setGroup(1, a.g1);
     r.setGroup(2, a.g2);
-    f.Write(r.data(), r.bytes.size());
+    records.emplace_back(r.bytes.begin(), r.bytes.end());
   }
-  f.Close();
+  WriteRecords("FILECFG.PRO", records);
+}
+
+// A few message areas of the same host, in either layout.
+void WriteMsgAreas(const records::MsgAreaLayout& layout) {
+  struct Area {
+    const char* name;
+    uint8_t kind, g1, g2;
+  };
+  const Area areas[] = {
+      {"Sysop Only", 0, 1, 0},       {"General Chat", 0, 2, 0},       {"Netmail", 1, 1, 0},
+      {"Ham Radio Echo", 2, 6, 0},   {"Programming in C", 2, 3, 11},  {"Buy and Sell", 0, 2, 0},
+      {"Local News", 0, 7, 130},
+  };
+  std::vector<std::vector<uint8_t>> records;
+  uint16_t number = 0;
+  for (const Area& a : areas) {
+    std::vector<uint8_t> r(layout.size, 0);
+    records::SetU16(r.data(), layout.areaNumber, ++number);
+    records::SetText(r.data(), layout.name, a.name);
+    records::SetU8(r.data(), layout.msgKind, a.kind);
+    records::SetText(r.data(), layout.path, "C:\\MSGS\\");
+    records::SetByteAt(r.data(), layout.groups, 0, a.g1);
+    records::SetByteAt(r.data(), layout.groups, 1, a.g2);
+    records.push_back(std::move(r));
+  }
+  WriteRecords(std::string(layout.fileName).c_str(), records);
+}
+
+// The host's network addresses.
+void WriteAkas() {
+  const int16_t addresses[][4] = {{1, 234, 56, 0}, {1, 234, 56, 1}, {21, 100, 7, 0}, {99, 1, 1, 0}};
+  std::vector<std::vector<uint8_t>> records;
+  for (const auto& a : addresses) {
+    std::vector<uint8_t> r(records::AkaRecordSize, 0);
+    records::SetI16(r.data(), records::aka::zone, a[0]);
+    records::SetI16(r.data(), records::aka::net, a[1]);
+    records::SetI16(r.data(), records::aka::node, a[2]);
+    records::SetI16(r.data(), records::aka::point, a[3]);
+    records.push_back(std::move(r));
+  }
+  WriteRecords("AKA.PRO", records);
 }
 
 // Runs the main menu with these keys until the program ends.
@@ -96,8 +147,13 @@ std::vector<ReadmeScreen> DrawReadmeScreens() {
   auto take = [&](std::string name) {
     return [&screens, name](const Screen& s) { screens.push_back({name, platform::ScreenText(s)}); };
   };
+  // Each script starts on the main menu, where File Areas is highlighted.
+  const std::initializer_list<platform::KeyEvent> fileAreas = {key::Enter},
+                                                  msgAreas = {key::Right, key::Enter};
   HostDirectory host;
   WriteFileAreas();
+  WriteMsgAreas(records::MessagesLayout);
+  WriteAkas();
 
   {
     HeadlessBackend backend;
@@ -113,7 +169,8 @@ std::vector<ReadmeScreen> DrawReadmeScreens() {
     RecordingBackend backend;
     backend.clockStep = platform::Machine::PresentIntervalMs;
     RunMenu(backend, [&](HeadlessBackend& b) {
-      b.PushKeys({key::Enter, key::Down, key::Space, key::Down, key::Space});
+      b.PushKeys(fileAreas);
+      b.PushKeys({key::Down, key::Space, key::Down, key::Space});
       b.PushCheck(take("file-desktop"));
       b.PushKeys({key::F(2), key::Esc});
     });
@@ -122,6 +179,60 @@ std::vector<ReadmeScreen> DrawReadmeScreens() {
       if (s.RowText(5).starts_with("Standby Updating FILE AREAS")) progress = &s;
     if (!progress) throw std::runtime_error("the save showed no progress screen");
     screens.push_back({"save-progress", platform::ScreenText(*progress)});
+  }
+  {
+    // The file areas' global change, each question answered No or Esc, so
+    // that nothing is written.
+    HeadlessBackend backend;
+    RunMenu(backend, [&](HeadlessBackend& b) {
+      b.PushKeys(fileAreas);
+      b.PushKeys({key::Down, key::Space, key::F(7)});
+      b.PushCheck(take("file-fields"));
+      b.PushKeys({key::Char('b')});
+      b.PushText("250");
+      b.PushCheck(take("value-entry"));
+      b.PushKeys({key::Enter});
+      b.PushCheck(take("yes-no"));
+      b.PushKeys({key::Esc, key::F(7), key::Char('a')});
+      b.PushText("ACX1");
+      b.PushCheck(take("flag-editor"));
+      b.PushKeys({key::Esc, key::Esc});
+    });
+  }
+  {
+    // The message areas of MESSAGES.PB, their field menu and pick lists.
+    HeadlessBackend backend;
+    RunMenu(backend, [&](HeadlessBackend& b) {
+      b.PushKeys(msgAreas);
+      b.PushKeys({key::Down, key::Down, key::Space});
+      b.PushCheck(take("messages-desktop"));
+      b.PushKeys({key::F(7)});
+      b.PushCheck(take("msg-fields"));
+      b.PushKeys({key::Char('c')});
+      b.PushCheck(take("choice-list"));
+      b.PushKeys({key::Esc, key::Esc, key::F(7), key::Char('i'), key::Down, key::Down});
+      b.PushCheck(take("aka-picker"));
+      b.PushKeys({key::Esc, key::Esc, key::Esc});
+    });
+  }
+  std::filesystem::remove("MESSAGES.PB");
+  WriteMsgAreas(records::MsgAreasLayout);
+  {
+    HeadlessBackend backend;
+    RunMenu(backend, [&](HeadlessBackend& b) {
+      b.PushKeys(msgAreas);
+      b.PushCheck(take("msgareas-desktop"));
+      b.PushKeys({key::Esc});
+    });
+  }
+  WriteMsgAreas(records::MessagesLayout);
+  {
+    HeadlessBackend backend;
+    RunMenu(backend, [&](HeadlessBackend& b) {
+      b.PushKeys(msgAreas);
+      b.PushCheck(take("found-both"));
+      b.PushKeys({key::Enter});
+    });
   }
   return screens;
 }

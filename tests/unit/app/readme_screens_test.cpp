@@ -1,0 +1,46 @@
+// The README's screens come from scripts of keys; a script that no longer
+// reaches its screen would put a wrong picture into the README unnoticed.
+#include "app/readme_screens.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace zantor::app {
+namespace {
+
+TEST(ReadmeScreens, EachScriptReachesItsScreenAndLeavesNothingBehind) {
+  // In the README's order, each with a text only that screen shows.
+  const std::pair<std::string, std::string> expected[] = {
+      {"title", "File Areas       Msg  Areas       External       Quit"},
+      {"external-menu", "Dos Shell  - Drop to dos"},
+      {"file-desktop", "│√ SYSOP TOOLS AND UTILITIES"},
+      {"save-progress", "Standby Updating FILE AREAS"},
+      {"file-fields", "Files Templet"},
+      {"value-entry", "250.."},
+      {"yes-no", "Update FILECFG.PRO with new levels."},
+      {"flag-editor", "A-C--------------------X--1-----"},
+      {"messages-desktop", "│√ NETMAIL"},
+      {"msg-fields", "Select item to change A - U"},
+      {"choice-list", "Fixed Alias (enforced)"},
+      {"aka-picker", "21:100/7.0"},
+      {"msgareas-desktop", "SYSOP ONLY                        G1-  1 G2-  0 G3-  0 G4-  0     1     1"},
+      {"found-both", "Found both Messages.pb and Msgareas.pb"},
+  };
+  const std::filesystem::path before = std::filesystem::current_path();
+  const std::vector<ReadmeScreen> screens = DrawReadmeScreens();
+  EXPECT_EQ(std::filesystem::current_path(), before);
+
+  ASSERT_EQ(screens.size(), std::size(expected));
+  std::set<std::string> texts;
+  for (size_t i = 0; i < screens.size(); ++i) {
+    SCOPED_TRACE(screens[i].name);
+    EXPECT_EQ(screens[i].name, expected[i].first);
+    EXPECT_NE(screens[i].text.find(expected[i].second), std::string::npos) << screens[i].text;
+    EXPECT_TRUE(texts.insert(screens[i].text).second) << "the same picture as an earlier screen";
+  }
+}
+
+}  // namespace
+}  // namespace zantor::app
