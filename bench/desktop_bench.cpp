@@ -1,6 +1,6 @@
-// Desktop operations on 100,000 file areas, each measured side by side with
-// the least work the same job needs, in the same run. Prints one line per
-// measure: "<name>: <ms> ms, floor <ms> ms, ratio <r>".
+// Desktop operations on 100,000 areas of each area file, each measured side
+// by side with the least work the same job needs, in the same run. Prints one
+// line per measure: "<name>: <ms> ms, floor <ms> ms, ratio <r>".
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "fileareas/file_desktop.h"
+#include "msgareas/msg_desktop.h"
 #include "platform/headless.h"
 #include "ui/text.h"
 
@@ -54,23 +56,43 @@ struct BenchBackend : platform::HeadlessBackend {
   }
 };
 
+// A pseudo-random area name, and now and then an empty one.
+std::string RandomName(int i, uint32_t& seed) {
+  std::string name = "Area ";
+  for (int k = 0; k < 12; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    name += static_cast<char>('a' + (seed >> 16) % 26);
+  }
+  if (i % 97 == 0) name.clear();
+  return name;
+}
+
 std::string MakeFile() {
   std::string bytes;
   bytes.reserve(size_t(Records) * records::FileAreaRecordSize);
   uint32_t seed = 12345;
   for (int i = 0; i < Records; ++i) {
     records::FileAreaRecord r;
-    std::string name = "Area ";
-    for (int k = 0; k < 12; ++k) {
-      seed = seed * 1103515245u + 12345u;
-      name += static_cast<char>('a' + (seed >> 16) % 26);
-    }
-    if (i % 97 == 0) name.clear();
-    r.setName(name);
+    r.setName(RandomName(i, seed));
     r.setListFile("C:\\FILES\\LIST.TXT");
     r.setFileLocation("C:\\FILES\\");
     for (int g = 1; g <= 4; ++g) r.setGroup(g, static_cast<uint8_t>((i * g) % 256));
     bytes.append(reinterpret_cast<const char*>(r.data()), records::FileAreaRecordSize);
+  }
+  return bytes;
+}
+
+// Message areas numbered 1, 2, 3, ... as a save leaves them, so that saving
+// right after loading writes the same bytes.
+std::string MakeMsgFile(const records::MsgAreaLayout& L) {
+  std::string bytes(size_t(Records) * L.size, '\0');
+  uint32_t seed = 54321;
+  for (int i = 0; i < Records; ++i) {
+    uint8_t* r = reinterpret_cast<uint8_t*>(bytes.data()) + size_t(i) * L.size;
+    records::SetU16(r, L.areaNumber, static_cast<uint16_t>(i + 1));
+    records::SetText(r, L.name, RandomName(i, seed));
+    records::SetText(r, L.path, "C:\\MSGS\\");
+    for (int g = 0; g < 4; ++g) records::SetByteAt(r, L.groups, g, static_cast<uint8_t>((i * (g + 1)) % 256));
   }
   return bytes;
 }
@@ -90,19 +112,13 @@ void WriteAndSync(const char* name, const std::string& bytes) {
   ::close(fd);
 }
 
-}  // namespace
-
-int main() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "zantor-bench-XXXXXX").string();
-  std::filesystem::path dir = mkdtemp(tmpl.data());
-  std::filesystem::current_path(dir);
-  const std::string original = MakeFile();
-  WriteAndSync("FILECFG.PRO", original);
-
+// Load, save and sort + pack of one area file's desktop.
+void BenchDesktop(const std::string& label, const char* fileName, const desktop::AreaFileProfile& profile,
+                  std::span<uint8_t> working, const std::string& original, bool keys) {
+  WriteAndSync(fileName, original);
   BenchBackend backend;
   platform::Machine machine(backend);
-  fileareas::FileAreaState state;
-  desktop::AreaDesktop desk(machine, fileareas::FileAreaProfile(), state.working, std::string(34, ' '));
+  desktop::AreaDesktop desk(machine, profile, working, std::string(34, ' '));
   auto key = [&](ui::BrowserKey k) { desk.Hook(k); };
   auto tagEvery = [&](int step) {
     desk.Load();
@@ -110,22 +126,23 @@ int main() {
     desk.lines().SetCurrent(desk.lines().Count() / 2);
     for (int i = 1; i <= desk.lines().Count() && i / step < Tagged; i += step) desk.lines().SetTag(i, true);
   };
+  auto report = [&](const char* what, double ms, double floor) { Report((label + what).c_str(), ms, floor); };
 
   // Load, against reading the same file into memory.
-  double loadFloor = Best(3, [] {}, [] { (void)ReadAll("FILECFG.PRO"); });
+  double loadFloor = Best(3, [] {}, [&] { (void)ReadAll(fileName); });
   double load = Best(3, [] {}, [&] { desk.Load(); });
-  Report("load", load, loadFloor);
+  report("load", load, loadFloor);
 
   // Save, against writing the file's bytes to a backup and to a copy, each
   // flushed to the disk.
-  double saveFloor = Best(3, [] {}, [] {
-    const std::string bytes = ReadAll("FILECFG.PRO");
+  double saveFloor = Best(3, [] {}, [&] {
+    const std::string bytes = ReadAll(fileName);
     WriteAndSync("FLOOR.QZB", bytes);
     WriteAndSync("FLOOR.PRO", bytes);
   });
   double save = Best(3, [&] { desk.Load(); }, [&] { key(ui::bkey::F2); });
-  Report("save", save, saveFloor);
-  if (ReadAll("FILECFG.PRO") != original) std::puts("save: the saved file differs from the loaded one");
+  report("save", save, saveFloor);
+  if (ReadAll(fileName) != original) std::printf("%ssave: the saved file differs from the loaded one\n", label.c_str());
 
   // Sort and pack, against sorting the same line texts.
   std::vector<std::string> texts;
@@ -135,18 +152,41 @@ int main() {
     for (auto& l : desk.lines().lines()) texts.push_back(l.text);
   }, [&] { std::sort(texts.begin(), texts.end()); });
   double sort = Best(3, [&] { desk.Load(); }, [&] { key(ui::bkey::F4); });
-  Report("sort+pack", sort, sortFloor);
+  report("sort+pack", sort, sortFloor);
+  if (!keys) return;
 
   // The keys with 1,000 tagged lines, against one pass copying the lines.
   std::vector<ui::StringList::Line> copy;
   double passFloor = Best(3, [&] { desk.Load(); }, [&] { copy = desk.lines().lines(); });
-  const std::pair<const char*, ui::BrowserKey> keys[] = {
+  const std::pair<const char*, ui::BrowserKey> keyList[] = {
       {"ins", ui::bkey::Ins}, {"del", ui::bkey::Del}, {"swap", ui::bkey::F10},
       {"block-move", ui::bkey::F11}, {"block-move-sorted", ui::bkey::F12}};
-  for (auto& [name, k] : keys) {
+  for (auto& [name, k] : keyList) {
     ui::BrowserKey code = k;
     double ms = Best(3, [&] { tagEvery(Records / Tagged); }, [&] { key(code); });
-    Report(name, ms, passFloor);
+    report(name, ms, passFloor);
+  }
+}
+
+}  // namespace
+
+int main() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "zantor-bench-XXXXXX").string();
+  std::filesystem::path dir = mkdtemp(tmpl.data());
+  std::filesystem::current_path(dir);
+
+  fileareas::FileAreaState fileState;
+  BenchDesktop("", "FILECFG.PRO", fileareas::FileAreaProfile(), fileState.working, MakeFile(), true);
+  std::filesystem::remove("FILECFG.PRO");
+
+  // The two message-area lists: the save renumbers every record.
+  msgareas::MsgAreaState msgState;
+  for (msgareas::MsgDesktopState* st : {&msgState.messages, &msgState.msgAreas}) {
+    const msgareas::MsgAreaFile& f = st->file;
+    const std::string label = std::string(f.fileName) + " ";
+    BenchDesktop(label, std::string(f.fileName).c_str(), msgareas::MsgAreaProfile(f), st->working,
+                 MakeMsgFile(f.layout), false);
+    std::filesystem::remove(std::string(f.fileName));
   }
 
   std::filesystem::current_path("/");

@@ -91,8 +91,11 @@ void RunMainMenu(App& s) {
       case 1:
         if (s.pick.sub == 0) fileareas::OpenFileAreaDesktop(s.machine, s.fileAreas, s.statusNotice);
         break;
+      case 2:
+        if (s.pick.sub == 0) msgareas::OpenMsgAreaDesktops(s.machine, s.msgAreas, s.statusNotice);
+        break;
       default:
-        // Message areas and the host tools come with later work.
+        // The host tools come with later work.
         break;
     }
   }

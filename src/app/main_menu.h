@@ -7,6 +7,7 @@
 
 #include "fileareas/file_desktop.h"
 #include "menu/menu.h"
+#include "msgareas/msg_desktop.h"
 #include "platform/machine.h"
 
 namespace zantor::app {
@@ -27,6 +28,7 @@ struct App {
   menu::MenuPick pick{1, 4};
   std::string statusNotice;
   fileareas::FileAreaState fileAreas;
+  msgareas::MsgAreaState msgAreas;
 };
 
 // Paints the title screen: the shade fill, the banner and the notice.

@@ -56,7 +56,8 @@ std::vector<std::string> AmbiguousLines(const std::vector<std::string>& names) {
 
 }  // namespace
 
-std::string BuildAreaLine(std::string_view name, const uint8_t groups[4], int32_t recordNumber) {
+std::string BuildAreaLine(std::string_view name, const uint8_t groups[4], int32_t recordNumber,
+                          std::string_view suffix) {
   // 33 + 1 + 3 + 3 + (4 + 3) * 3 + 6 = 67 columns, laid out on a template.
   static constexpr char Template[] = "                                  G1-    G2-    G3-    G4-         ";
   static_assert(sizeof Template - 1 == 67);
@@ -85,7 +86,10 @@ std::string BuildAreaLine(std::string_view name, const uint8_t groups[4], int32_
   }
   for (int g = 0; g < 4; ++g) std::memcpy(p + 37 + 7 * g, GroupText[groups[g]].data(), 3);
   PutNumber(p + 61, 6, recordNumber);
-  return std::string(p, 67);
+  std::string line;
+  line.reserve(67 + suffix.size());  // one allocation for the whole line
+  line.append(p, 67).append(suffix);
+  return line;
 }
 
 AreaDesktop::AreaDesktop(platform::Machine& machine, const AreaFileProfile& profile, std::span<uint8_t> working,
@@ -125,9 +129,9 @@ AreaDesktop::LoadResult AreaDesktop::Load() {
     for (size_t i = 0; i < whole; ++i) {
       const uint8_t* rec = block.data() + i * size;
       int32_t number = lines_.Count() + 1;
-      std::string line = BuildAreaLine(records::TextView(rec, nameField), rec + profile_.groupsOffset, number);
-      if (profile_.lineSuffix) line += profile_.lineSuffix(number);
-      lines_.Append(std::move(line), 0, number);
+      const std::string suffix = profile_.lineSuffix ? profile_.lineSuffix(number) : std::string();
+      lines_.Append(BuildAreaLine(records::TextView(rec, nameField), rec + profile_.groupsOffset, number, suffix),
+                    0, number);
     }
     if (profile_.loadIntoWorkingRecord && whole > 0)
       std::memcpy(working_.data(), block.data() + (whole - 1) * size, size);
