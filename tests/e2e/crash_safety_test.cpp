@@ -1,0 +1,284 @@
+// Saves killed with SIGKILL at moments spread over the whole save, on area
+// files of 100,000 records: afterwards the area file is exactly what it held
+// or exactly what the save writes, the backup is what the file held, the
+// backup from before or (where there was none) absent, and the temporary
+// files a killed save leaves are never read and go with the next save.
+//
+// One tmux session per operation runs the program again and again in the
+// same directory; each run loads what the last one left, deletes the first
+// line and saves, and is killed after a delay. The delays are spread over
+// the time an uninterrupted save takes, measured first in the same run.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/tmux_session.h"
+#include "records/file_area.h"
+#include "records/layout.h"
+#include "records/msg_area.h"
+
+namespace zantor::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int Kills = 50;
+constexpr int Calibrations = 3;
+
+// The program run after run in the session's directory, each run's process
+// id in zantor.pid (written whole before the program starts), until a file
+// named stop appears.
+const std::string RunAgainAndAgain =
+    "while [ ! -e stop ]; do sh -c 'echo $$ > zantor.pid.new; mv zantor.pid.new zantor.pid; exec \"$0\"' \"$0\"; "
+    "done";
+
+struct Operation {
+  const char* name;
+  std::vector<std::string> demo;  // options of the demo generator
+  std::string file, backup;
+  std::vector<std::string> open;  // from the main menu to the desktop
+  size_t recordSize;
+  // What the save of the list without its first line writes, from what the
+  // file held.
+  std::function<std::string(const std::string&)> saved;
+};
+
+void PrintTo(const Operation& op, std::ostream* os) { *os << op.name; }
+
+std::string WithoutFirstRecord(const std::string& bytes, size_t size) { return bytes.substr(size); }
+
+// A message-area save numbers the areas in list order.
+std::string RenumberedWithoutFirst(const std::string& bytes, const records::MsgAreaLayout& layout) {
+  std::string out = bytes.substr(layout.size);
+  for (size_t i = 0; i * layout.size < out.size(); ++i)
+    records::SetU16(reinterpret_cast<uint8_t*>(out.data() + i * layout.size), layout.areaNumber,
+                    static_cast<uint16_t>(i + 1));
+  return out;
+}
+
+const Operation Operations[] = {
+    {"FileAreasF2",
+     {"--file-areas", "100000"},
+     "FILECFG.PRO",
+     "FILECFG.QZB",
+     {"Enter"},
+     records::FileAreaRecordSize,
+     [](const std::string& b) { return WithoutFirstRecord(b, records::FileAreaRecordSize); }},
+    {"MessagesF2",
+     {"--msg-areas", "100000"},
+     "MESSAGES.PB",
+     "MESSAGES.QZB",
+     {"Right", "Enter"},
+     records::MessagesLayout.size,
+     [](const std::string& b) { return RenumberedWithoutFirst(b, records::MessagesLayout); }},
+};
+
+// Where a killed save had got to, as the files show it.
+enum class Outcome { OldFile, OldFileNewBackup, NewFile };
+
+class CrashSafetyE2E : public testing::TestWithParam<Operation> {
+ protected:
+  TmuxSession s;
+  const Operation& op = GetParam();
+  std::string file_, backup_;  // what the area file and the backup hold now
+  bool hasBackup_ = false;
+  int pid_ = 0;
+  int leftBehind_ = 0;  // kills after which a temporary file was there
+
+  // The whole file, read straight into one string (the files are large).
+  std::optional<std::string> Read(const std::string& name) const {
+    int fd = open(s.PathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::string bytes;
+    if (fstat(fd, &st) == 0) bytes.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    for (ssize_t r; got < bytes.size() && (r = read(fd, bytes.data() + got, bytes.size() - got)) > 0;)
+      got += static_cast<size_t>(r);
+    close(fd);
+    bytes.resize(got);
+    return bytes;
+  }
+  // Whether the file holds exactly these bytes (compared here: a failure
+  // message with both would be megabytes long).
+  testing::AssertionResult Holds(const std::string& name, const std::string& bytes) const {
+    std::optional<std::string> now = Read(name);
+    if (!now) return testing::AssertionFailure() << name << " is missing";
+    if (*now != bytes)
+      return testing::AssertionFailure() << name << " holds other bytes (" << now->size() << " bytes, not "
+                                         << bytes.size() << ")";
+    return testing::AssertionSuccess();
+  }
+  int ReadPid() const {
+    auto p = Read("zantor.pid");
+    return p ? std::atoi(p->c_str()) : 0;
+  }
+  std::vector<std::string> Temporaries() const {
+    std::vector<std::string> v;
+    for (auto& e : fs::directory_iterator(s.Dir()))
+      if (e.path().filename().string().starts_with(".")) v.push_back(e.path().filename().string());
+    return v;
+  }
+  // The next run of the program on its title screen, its list loaded, and
+  // its first line deleted.
+  void NextRunWithFirstLineDeleted() {
+    ASSERT_TRUE(s.WaitUntil(
+        [&](const ScreenImage&) {
+          int p = ReadPid();
+          return p != 0 && p != pid_;
+        },
+        "the next run of the program"));
+    pid_ = ReadPid();
+    ASSERT_TRUE(s.WaitUntil(
+        [](const ScreenImage& sc) { return sc.RowContains(3, "File Areas") && sc.RowContains(3, "Msg  Areas"); },
+        "the main menu"));
+    s.SendKeys(op.open);
+    ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
+    ASSERT_TRUE(s.WaitForTextAt(65, 3, "     1"));
+    s.SendKeys({"Space", "DC"});
+    ASSERT_TRUE(s.WaitForTextAt(65, 3, "     2"));
+  }
+  void Kill() {
+    ASSERT_EQ(kill(pid_, SIGKILL), 0);
+    // Once the next run has started, the killed one is gone for good.
+    ASSERT_TRUE(s.WaitUntil(
+        [&](const ScreenImage&) {
+          int p = ReadPid();
+          return p != 0 && p != pid_;
+        },
+        "the killed run to be gone"));
+  }
+  ino_t InodeOf(const std::string& name) const {
+    struct stat st {};
+    return stat(s.PathOf(name).c_str(), &st) == 0 ? st.st_ino : 0;
+  }
+  // An uninterrupted save: how long it took from F2 until the new file was
+  // in place.
+  std::optional<Clock::duration> SaveWholly() {
+    const ino_t before = InodeOf(op.file);
+    s.SendKeys({"F2"});
+    const auto t0 = Clock::now();
+    while (InodeOf(op.file) == before) {
+      if (Clock::now() - t0 > std::chrono::seconds(20)) return std::nullopt;
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    const auto took = Clock::now() - t0;
+    if (!s.WaitForTextAt(65, 3, "     1")) return std::nullopt;
+    return took;
+  }
+  // Checks the files against what the save could have left, and moves on.
+  Outcome CheckAfterKill(const std::string& expected) {
+    const std::optional<std::string> file = Read(op.file), backup = Read(op.backup);
+    EXPECT_TRUE(file.has_value()) << op.file << " is missing";
+    const bool isOld = file && *file == file_, isNew = file && *file == expected;
+    EXPECT_TRUE(isOld || isNew) << op.file << " is neither the old nor the new file (" << (file ? file->size() : 0)
+                                << " bytes)";
+    const bool backupIsOld = backup && *backup == file_;
+    const bool backupAsBefore = hasBackup_ ? backup && *backup == backup_ : !backup;
+    EXPECT_TRUE(backupIsOld || backupAsBefore) << op.backup << " is neither the old file nor the backup from before";
+    // The new file is only put in place once the backup holds the old one.
+    EXPECT_TRUE(!isNew || backupIsOld) << "the new file is in place without the backup of the old one";
+    // This run's temporary files, or the last run's where this one was
+    // killed before it made its own: never more.
+    const size_t temporaries = Temporaries().size();
+    EXPECT_LE(temporaries, 2u);
+    if (temporaries > 0) ++leftBehind_;
+    const Outcome o = isNew ? Outcome::NewFile : backupIsOld ? Outcome::OldFileNewBackup : Outcome::OldFile;
+    if (file) file_ = *file;
+    hasBackup_ = backup.has_value();
+    if (backup) backup_ = *backup;
+    return o;
+  }
+};
+
+TEST_P(CrashSafetyE2E, AKilledSaveLeavesTheOldFileOrTheNewAndTheNextSaveCleansUp) {
+  s.WriteDemo(op.demo);
+  file_ = s.ReadFile(op.file);
+  ASSERT_EQ(file_.size(), 100000 * op.recordSize);
+  s.Start({"sh", "-c", RunAgainAndAgain, ZANTOR_BINARY});
+
+  // Uninterrupted saves first: how long one takes here and now.
+  std::vector<Clock::duration> times;
+  for (int i = 0; i < Calibrations; ++i) {
+    ASSERT_NO_FATAL_FAILURE(NextRunWithFirstLineDeleted());
+    const std::string expected = op.saved(file_);
+    std::optional<Clock::duration> took = SaveWholly();
+    ASSERT_TRUE(took) << "the save did not end";
+    times.push_back(*took);
+    ASSERT_TRUE(Holds(op.file, expected));
+    ASSERT_TRUE(Holds(op.backup, file_));
+    ASSERT_EQ(Temporaries(), std::vector<std::string>{});
+    backup_ = file_;
+    file_ = expected;
+    hasBackup_ = true;
+    ASSERT_NO_FATAL_FAILURE(Kill());
+  }
+  std::sort(times.begin(), times.end());
+  const Clock::duration save = times[times.size() / 2];
+
+  // Kills from the first moment of the save to a little past its end; every
+  // fourth run starts without a backup.
+  std::map<Outcome, int> outcomes;
+  for (int k = 0; k < Kills; ++k) {
+    if (k % 4 == 0) {
+      fs::remove(s.PathOf(op.backup));
+      hasBackup_ = false;
+    }
+    ASSERT_NO_FATAL_FAILURE(NextRunWithFirstLineDeleted());
+    const std::string expected = op.saved(file_);
+    const auto delay = save * 13 * (2 * k + 1) / (20 * Kills);  // (k + 1/2) / Kills of 1.3 saves
+    s.SendKeys({"F2"});
+    std::this_thread::sleep_until(Clock::now() + delay);
+    ASSERT_NO_FATAL_FAILURE(Kill());
+    SCOPED_TRACE("kill " + std::to_string(k) + " after " +
+                 std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(delay).count()) + " ms");
+    ++outcomes[CheckAfterKill(expected)];
+    if (HasFailure()) return;
+  }
+
+  // The next save after the last kill, and a clean end.
+  ASSERT_NO_FATAL_FAILURE(NextRunWithFirstLineDeleted());
+  const std::string expected = op.saved(file_);
+  ASSERT_TRUE(SaveWholly());
+  EXPECT_TRUE(Holds(op.file, expected));
+  EXPECT_TRUE(Holds(op.backup, file_));
+  EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+  s.WriteFile("stop", "");
+  s.SendKeys({"Escape"});
+  ASSERT_TRUE(s.WaitForText(3, "File Areas"));
+  s.SendKeys({"Escape"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+
+  const int old = outcomes[Outcome::OldFile], between = outcomes[Outcome::OldFileNewBackup],
+            saved = outcomes[Outcome::NewFile];
+  std::printf("%s: %d kills survived over a save of %lld ms: %d before the backup, %d between the backup and the "
+              "new file, %d after; %d left a temporary file\n",
+              op.name, Kills, static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(save).count()),
+              old, between, saved, leftBehind_);
+  RecordProperty("kills", Kills);
+  // Spread over the whole save: some kills found the old file, some the
+  // new, and some left a temporary file for the next save.
+  EXPECT_GT(old, 0);
+  EXPECT_GT(saved, 0);
+  EXPECT_GT(leftBehind_, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, CrashSafetyE2E, testing::ValuesIn(Operations),
+                         [](const testing::TestParamInfo<Operation>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace zantor::e2e
