@@ -16,6 +16,7 @@
 
 #include "fileareas/file_desktop.h"
 #include "msgareas/msg_desktop.h"
+#include "ui/popup.h"
 #include "platform/headless.h"
 #include "ui/text.h"
 
@@ -112,12 +113,26 @@ void WriteAndSync(const char* name, const std::string& bytes) {
   ::close(fd);
 }
 
-// Load, save and sort + pack of one area file's desktop.
-void BenchDesktop(const std::string& label, const char* fileName, const desktop::AreaFileProfile& profile,
-                  std::span<uint8_t> working, const std::string& original, bool keys) {
+// How the global change of a benchmark is run: the keys typed, and the check
+// that every record got the change.
+struct ChangeScript {
+  std::function<void(platform::HeadlessBackend&)> keys;
+  std::function<bool(const std::string& bytes)> changedAll;
+};
+
+// Load, save, sort + pack (and, for the file areas, the reordering keys) of
+// one area file's desktop, and its global change on every line. The profile
+// is made for the pop-ups of the benchmark's machine.
+void BenchDesktop(const std::string& label, const char* fileName,
+                  const std::function<desktop::AreaFileProfile(ui::Popups&)>& makeProfile,
+                  std::span<uint8_t> working, const std::string& original, bool keys, const ChangeScript& change) {
   WriteAndSync(fileName, original);
   BenchBackend backend;
   platform::Machine machine(backend);
+  ui::PopupState popupState;
+  menu::MenuKeyReader reader;
+  ui::Popups popups(machine, popupState, reader);
+  const desktop::AreaFileProfile profile = makeProfile(popups);
   desktop::AreaDesktop desk(machine, profile, working, std::string(34, ' '));
   auto key = [&](ui::BrowserKey k) { desk.Hook(k); };
   auto tagEvery = [&](int step) {
@@ -153,19 +168,40 @@ void BenchDesktop(const std::string& label, const char* fileName, const desktop:
   }, [&] { std::sort(texts.begin(), texts.end()); });
   double sort = Best(3, [&] { desk.Load(); }, [&] { key(ui::bkey::F4); });
   report("sort+pack", sort, sortFloor);
-  if (!keys) return;
 
-  // The keys with 1,000 tagged lines, against one pass copying the lines.
-  std::vector<ui::StringList::Line> copy;
-  double passFloor = Best(3, [&] { desk.Load(); }, [&] { copy = desk.lines().lines(); });
-  const std::pair<const char*, ui::BrowserKey> keyList[] = {
-      {"ins", ui::bkey::Ins}, {"del", ui::bkey::Del}, {"swap", ui::bkey::F10},
-      {"block-move", ui::bkey::F11}, {"block-move-sorted", ui::bkey::F12}};
-  for (auto& [name, k] : keyList) {
-    ui::BrowserKey code = k;
-    double ms = Best(3, [&] { tagEvery(Records / Tagged); }, [&] { key(code); });
-    report(name, ms, passFloor);
+  if (keys) {
+    // The keys with 1,000 tagged lines, against one pass copying the lines.
+    std::vector<ui::StringList::Line> copy;
+    double passFloor = Best(3, [&] { desk.Load(); }, [&] { copy = desk.lines().lines(); });
+    const std::pair<const char*, ui::BrowserKey> keyList[] = {
+        {"ins", ui::bkey::Ins}, {"del", ui::bkey::Del}, {"swap", ui::bkey::F10},
+        {"block-move", ui::bkey::F11}, {"block-move-sorted", ui::bkey::F12}};
+    for (auto& [name, k] : keyList) {
+      ui::BrowserKey code = k;
+      double ms = Best(3, [&] { tagEvery(Records / Tagged); }, [&] { key(code); });
+      report(name, ms, passFloor);
+    }
   }
+
+  if (!change.keys) return;
+  // The global change on every line, against writing a copy of the file and
+  // flushing it to the disk.
+  double changeFloor = Best(3, [] {}, [&] { WriteAndSync("FLOOR.PRO", ReadAll(fileName)); });
+  double changed = Best(3, [&] {
+    desk.Load();
+    for (auto& l : desk.lines().lines()) l.status |= 1;
+    change.keys(backend);
+  }, [&] { key(ui::bkey::F7); });
+  report("global-change", changed, changeFloor);
+  if (!change.changedAll(ReadAll(fileName)))
+    std::printf("%sglobal-change: not every record has the new value\n", label.c_str());
+}
+
+// Every record of the file has byte value at offset.
+bool EveryRecordHas(const std::string& bytes, size_t recordSize, size_t offset, uint8_t value) {
+  for (size_t i = 0; i + recordSize <= bytes.size(); i += recordSize)
+    if (static_cast<uint8_t>(bytes[i + offset]) != value) return false;
+  return !bytes.empty();
 }
 
 }  // namespace
@@ -175,8 +211,16 @@ int main() {
   std::filesystem::path dir = mkdtemp(tmpl.data());
   std::filesystem::current_path(dir);
 
+  // File areas: group 3 becomes 12.
   fileareas::FileAreaState fileState;
-  BenchDesktop("", "FILECFG.PRO", fileareas::FileAreaProfile(), fileState.working, MakeFile(), true);
+  const ChangeScript fileChange{
+      [](platform::HeadlessBackend& b) {
+        b.PushText("h12");
+        b.PushKeys({platform::key::Enter, platform::key::Char('y')});
+      },
+      [](const std::string& bytes) { return EveryRecordHas(bytes, records::FileAreaRecordSize, 255, 12); }};
+  BenchDesktop("", "FILECFG.PRO", [&](ui::Popups& p) { return fileareas::FileAreaProfile(p, fileState); },
+               fileState.working, MakeFile(), true, fileChange);
   std::filesystem::remove("FILECFG.PRO");
 
   // The two message-area lists: the save renumbers every record.
@@ -184,8 +228,8 @@ int main() {
   for (msgareas::MsgDesktopState* st : {&msgState.messages, &msgState.msgAreas}) {
     const msgareas::MsgAreaFile& f = st->file;
     const std::string label = std::string(f.fileName) + " ";
-    BenchDesktop(label, std::string(f.fileName).c_str(), msgareas::MsgAreaProfile(f), st->working,
-                 MakeMsgFile(f.layout), false);
+    BenchDesktop(label, std::string(f.fileName).c_str(), [&](ui::Popups&) { return msgareas::MsgAreaProfile(f); },
+                 st->working, MakeMsgFile(f.layout), false, {});
     std::filesystem::remove(std::string(f.fileName));
   }
 

@@ -89,7 +89,10 @@ void RunMainMenu(App& s) {
         }
         break;
       case 1:
-        if (s.pick.sub == 0) fileareas::OpenFileAreaDesktop(s.machine, s.fileAreas, s.statusNotice);
+        if (s.pick.sub == 0) {
+          ui::Popups popups(s.machine, s.popups, s.menu.reader);
+          fileareas::OpenFileAreaDesktop(s.machine, popups, s.fileAreas, s.statusNotice);
+        }
         break;
       case 2:
         if (s.pick.sub == 0) msgareas::OpenMsgAreaDesktops(s.machine, s.msgAreas, s.statusNotice);

@@ -9,6 +9,7 @@
 #include "menu/menu.h"
 #include "msgareas/msg_desktop.h"
 #include "platform/machine.h"
+#include "ui/popup.h"
 
 namespace zantor::app {
 
@@ -27,6 +28,8 @@ struct App {
   menu::MenuDefinition definition{};
   menu::MenuPick pick{1, 4};
   std::string statusNotice;
+  // The pop-up windows, the last confirmation and the function-key texts.
+  ui::PopupState popups;
   fileareas::FileAreaState fileAreas;
   msgareas::MsgAreaState msgAreas;
 };

@@ -1,5 +1,7 @@
 #include "fileareas/file_desktop.h"
 
+#include "fileareas/file_global_change.h"
+
 namespace zantor::fileareas {
 
 const desktop::AreaFileProfile& FileAreaProfile() {
@@ -16,8 +18,16 @@ const desktop::AreaFileProfile& FileAreaProfile() {
   return profile;
 }
 
-void OpenFileAreaDesktop(platform::Machine& machine, FileAreaState& state, const std::string& statusNotice) {
-  desktop::AreaDesktop desk(machine, FileAreaProfile(), state.working, statusNotice);
+desktop::AreaFileProfile FileAreaProfile(ui::Popups& popups, FileAreaState& state) {
+  desktop::AreaFileProfile p = FileAreaProfile();
+  p.globalChange = [&popups, &state](desktop::AreaDesktop& desk) { FileGlobalChange(desk, popups, state.change); };
+  return p;
+}
+
+void OpenFileAreaDesktop(platform::Machine& machine, ui::Popups& popups, FileAreaState& state,
+                         const std::string& statusNotice) {
+  const desktop::AreaFileProfile profile = FileAreaProfile(popups, state);
+  desktop::AreaDesktop desk(machine, profile, state.working, statusNotice);
   desk.Run();
 }
 

@@ -4,21 +4,29 @@
 #include <string>
 
 #include "desktop/area_desktop.h"
-#include "records/file_area.h"
+#include "desktop/global_change.h"
 #include "platform/machine.h"
+#include "records/file_area.h"
+#include "ui/popup.h"
 
 namespace zantor::fileareas {
 
 // What the file-area desktop keeps for the whole run: the working record the
-// save and the global change share. It is never cleared; before the first
-// save or global change it is all zero.
+// save and the global change share (never cleared; before the first save or
+// global change it is all zero), and the global change's values, which it
+// keeps from one F7 to the next.
 struct FileAreaState {
   std::array<uint8_t, records::FileAreaRecordSize> working{};
+  desktop::DialogueState change;
 };
 
+// The profile without a global change, and the one whose F7 runs the global
+// change on these pop-ups and this state.
 const desktop::AreaFileProfile& FileAreaProfile();
+desktop::AreaFileProfile FileAreaProfile(ui::Popups& popups, FileAreaState& state);
 
 // Opens the desktop on FILECFG.PRO and returns when the sysop leaves it.
-void OpenFileAreaDesktop(platform::Machine& machine, FileAreaState& state, const std::string& statusNotice);
+void OpenFileAreaDesktop(platform::Machine& machine, ui::Popups& popups, FileAreaState& state,
+                         const std::string& statusNotice);
 
 }  // namespace zantor::fileareas

@@ -46,7 +46,8 @@ void Screen::CopyRow(int fromY, int toY, int x1, int x2) {
   if (fromY < 1 || fromY > ScreenRows || toY < 1 || toY > ScreenRows) return;
   x1 = std::max(x1, 1);
   x2 = std::min(x2, ScreenCols);
-  for (int x = x1; x <= x2; ++x) cells_[Index(x, toY)] = cells_[Index(x, fromY)];
+  if (x1 > x2) return;
+  std::memmove(&cells_[Index(x1, toY)], &cells_[Index(x1, fromY)], sizeof(Cell) * static_cast<size_t>(x2 - x1 + 1));
 }
 
 void Screen::RestoreAll(const std::vector<Cell>& saved) {

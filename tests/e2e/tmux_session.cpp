@@ -476,6 +476,23 @@ const ScreenImage& TmuxSession::Capture() {
   return last_;
 }
 
+std::optional<int> TmuxSession::ProgramPid() {
+  // The pane runs the reporting shell, whose one child is the program (env
+  // replaces itself with it).
+  const std::string pane = Tmux({"display-message", "-p", "-t", "main", "#{pane_pid}"});
+  const int shell = std::atoi(pane.c_str());
+  if (shell <= 0) return std::nullopt;
+  std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children");
+  int pid = 0;
+  if (!(children >> pid) || pid <= 0) return std::nullopt;
+  return pid;
+}
+
+bool TmuxSession::Signal(int signal) {
+  const std::optional<int> pid = ProgramPid();
+  return pid && kill(*pid, signal) == 0;
+}
+
 std::optional<int> TmuxSession::ExitCode() {
   std::string s = Tmux({"display-message", "-p", "-t", "main",
                         "#{pane_dead}|#{pane_dead_status}|#{pane_dead_signal}|#{pid}|#{pane_title}"});

@@ -132,6 +132,11 @@ class TmuxSession {
   testing::AssertionResult WaitForText(int y, std::string_view text, Ms timeout = DefaultTimeout);
   testing::AssertionResult WaitForTextAt(int x, int y, std::string_view text, Ms timeout = DefaultTimeout);
 
+  // The process id of the program under test while it runs.
+  std::optional<int> ProgramPid();
+  // Sends a signal to the program under test; false when it does not run.
+  bool Signal(int signal);
+
   // Whether the program has ended, and its exit code (128 + signal number
   // when a signal ended it).
   std::optional<int> ExitCode();

@@ -1,0 +1,202 @@
+#include "desktop/global_change.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/errors.h"
+#include "ui/text.h"
+
+namespace zantor::desktop {
+
+namespace {
+
+using platform::Console;
+
+// The place of every field editor in its pop-up.
+constexpr int EntryX = 4, EntryY = 2;
+
+// One key at the field menu, in upper case, without echo; a function or
+// cursor key selects nothing.
+char ReadChoice(platform::Machine& m) {
+  const platform::KeyEvent k = m.ReadKey();
+  if (k.extended()) return 0;
+  return ui::UpperCase(std::string(1, static_cast<char>(k.ch)))[0];
+}
+
+// The answer of a yes-or-no question: keys are read until Y or N arrives, in
+// either case; any other key is ignored without a sound.
+uint8_t AskYOrN(ui::Popups& popups, const Question& q) {
+  popups.machine.console.WriteLn("     Select Y or N  ");
+  for (;;) {
+    const uint8_t ch = popups.machine.ReadKey().ch;
+    if (ch == 'Y' || ch == 'y') return q.yes;
+    if (ch == 'N' || ch == 'n') return q.no;
+  }
+}
+
+// A number taken with one of the numeric editors, from 0.
+template <typename T>
+int32_t Number(ui::Popups& popups, void (ui::Popups::*enter)(T&, int, int, int), int length) {
+  T v = 0;
+  (popups.*enter)(v, length, EntryX, EntryY);
+  return v;
+}
+
+// Question i of a row, in the open pop-up; the value is first set to empty
+// or 0, unless the question keeps the text entered last time.
+void Take(ui::Popups& popups, const Question& q, Answer& answer, size_t i) {
+  switch (q.entry) {
+    case Entry::Text: {
+      ui::Text& text = answer.texts[i];
+      if (!q.keepLast) text.clear();
+      popups.EnterString(text, q.length, EntryX, EntryY);
+      if (q.upperCase) text = ui::UpperCase(text);
+      break;
+    }
+    case Entry::Integer: answer.number = Number<int16_t>(popups, &ui::Popups::EnterInteger, q.length); break;
+    case Entry::Word: answer.number = Number<uint16_t>(popups, &ui::Popups::EnterWord, q.length); break;
+    case Entry::Byte: answer.number = Number<uint8_t>(popups, &ui::Popups::EnterByte, q.length); break;
+    case Entry::YesNo:
+      answer.number = AskYOrN(popups, q);
+      break;
+    case Entry::Flags:
+    case Entry::Pick:
+      break;  // asked without a pop-up
+  }
+}
+
+// The value and the confirmation of a row.
+void Ask(ui::Popups& popups, const ChangeRow& row, Answer& answer, bool otherLayout) {
+  Console& con = popups.machine.console;
+  const std::string_view confirm =
+      otherLayout && !row.confirmOtherLayout.empty() ? row.confirmOtherLayout : row.confirm;
+  const Entry first = row.questions.empty() ? Entry::Text : row.questions.front().entry;
+  if (first == Entry::Flags) {
+    // The editor confirms itself: F10 saves, Esc declines.
+    answer.flags = ui::EditFlags(popups, 0);
+    return;
+  }
+  if (first == Entry::Pick) {
+    answer.number = row.pick ? row.pick(popups) : 0;
+    popups.AskYesNo(confirm, "");
+    return;
+  }
+  ui::AskInWindow(popups, row.window, row.questions.front().prompt, [&] {
+    for (size_t i = 0; i < row.questions.size(); ++i) {
+      const Question& q = row.questions[i];
+      if (i > 0) {
+        con.ClrScr();
+        for (std::string_view line : q.prompt) con.WriteLn(line);
+      }
+      Take(popups, q, answer, i);
+    }
+  });
+  popups.AskYesNo(confirm, "");
+  con.textAttr = DialogueAttr;
+}
+
+}  // namespace
+
+const ChangeRow* FindRow(const ChangeTable& table, char key) {
+  if (key == 0) return nullptr;
+  auto it = std::find_if(table.rows.begin(), table.rows.end(), [&](const ChangeRow& r) { return r.key == key; });
+  return it == table.rows.end() ? nullptr : &*it;
+}
+
+char RunDialogue(ui::Popups& popups, const ChangeTable& table, DialogueState& state, bool otherLayout) {
+  platform::Machine& m = popups.machine;
+  Console& con = m.console;
+  state.screens.Push(con, 1, 1, platform::ScreenCols, platform::ScreenRows);
+  con.textAttr = DialogueAttr;
+  con.ClrScr();
+  if (table.drawMenu) table.drawMenu(con);
+  state.choice = ReadChoice(m);
+  if (const ChangeRow* row = FindRow(table, state.choice)) Ask(popups, *row, state.AnswerOf(row->key), otherLayout);
+  state.screens.Pop(con);
+  return state.choice;
+}
+
+void ApplyRow(const ChangeRow& row, const Answer& a, uint8_t* rec) {
+  const records::Field& f = row.field;
+  switch (row.change) {
+    case Change::Number:
+      switch (f.kind) {
+        case records::FieldKind::U8: records::SetU8(rec, f, static_cast<uint8_t>(a.number)); break;
+        case records::FieldKind::U16: records::SetU16(rec, f, static_cast<uint16_t>(a.number)); break;
+        case records::FieldKind::I16: records::SetI16(rec, f, static_cast<int16_t>(a.number)); break;
+        case records::FieldKind::Flags: records::SetU32(rec, f, static_cast<uint32_t>(a.number)); break;
+        default: break;
+      }
+      break;
+    case Change::ByteOf:
+      records::SetByteAt(rec, f, row.byteIndex, static_cast<uint8_t>(a.number));
+      break;
+    case Change::Flags:
+      records::SetU32(rec, f, a.flags);
+      break;
+    case Change::Text:
+      records::SetText(rec, f, a.texts[0]);
+      break;
+    case Change::Drive: {
+      const std::string_view old = records::TextView(rec, f);
+      records::SetText(rec, f, a.texts[0] + std::string(old.empty() ? old : old.substr(1)));
+      break;
+    }
+    case Change::ReplacePart:
+      records::SetText(rec, f, ui::ReplaceFirst(records::TextView(rec, f), a.texts[0], a.texts[1]));
+      break;
+  }
+}
+
+void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& table, DialogueState& state,
+                  bool otherLayout) {
+  RunDialogue(popups, table, state, otherLayout);
+  const ChangeRow* row = FindRow(table, state.choice);
+  const Answer& answer = row ? state.AnswerOf(row->key) : Answer{};
+
+  std::vector<uint8_t> bytes;
+  if (!desk.ReadUnchanged(bytes)) return;  // its box said why
+
+  platform::Machine& m = desk.machine();
+  Console& con = m.console;
+  const std::vector<platform::Cell> desktopScreen = m.screen.SaveAll();
+  const AreaFileProfile& profile = desk.profile();
+  const size_t size = profile.recordSize;
+  const size_t count = bytes.size() / size;
+  const std::span<uint8_t> working = desk.workingRecord();
+  const std::vector<uint8_t> workingBefore(working.begin(), working.end());
+  uint8_t* rec = working.data();
+  const bool confirmed = popups.state.ChangeConfirmed;
+
+  std::optional<FileError> error;
+  bool changed = false;
+  for (const ui::StringList::Line& line : desk.lines().lines()) {
+    if (!(line.status & 1)) continue;
+    const int32_t index = line.data - 1;
+    if (index < 0) continue;  // a placeholder or "File not found": no record
+    if (static_cast<size_t>(index) >= count) {
+      error = FileError{desk.areaFile().path,
+                        "record " + ui::LongToStr(index + 1) + " of the list is not in the file",
+                        platform::errc::DiskReadError};
+      break;
+    }
+    uint8_t* stored = bytes.data() + static_cast<size_t>(index) * size;
+    std::memcpy(rec, stored, size);
+    con.WriteLn("Reading in " + records::GetText(rec, profile.nameField));
+    if (confirmed) {
+      if (row) ApplyRow(*row, answer, rec);
+      if (table.normalise) table.normalise(rec);
+      std::memcpy(stored, rec, size);
+      changed = true;
+    }
+    m.Tick();
+  }
+  if (!error && changed) error = ReplaceAreaFile(desk.areaFile(), bytes);
+  if (error) {
+    std::copy(workingBefore.begin(), workingBefore.end(), working.begin());
+    desk.ShowWriteError(*error, "F7", false);
+  }
+  m.screen.RestoreAll(desktopScreen);
+}
+
+}  // namespace zantor::desktop

@@ -1,0 +1,123 @@
+// The global change (F7): one engine for every area file, driven by a table
+// of the fields a change can set. The dialogue shows the file's field menu
+// over a saved screen, asks for the value of the chosen field in a pop-up,
+// the flag-set editor or a pick list, and asks for confirmation; the apply
+// step then changes that field in every tagged record and puts the whole
+// file in place in one step.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "desktop/area_desktop.h"
+#include "desktop/screen_save_stack.h"
+#include "records/layout.h"
+#include "ui/flag_set.h"
+#include "ui/popup.h"
+
+namespace zantor::desktop {
+
+// How a value is taken.
+enum class Entry : uint8_t {
+  Text,     // EnterString
+  Integer,  // EnterInteger
+  Word,     // EnterWord
+  Byte,     // EnterByte
+  YesNo,    // "     Select Y or N  ", then Y or N
+  Flags,    // the flag-set editor from the empty set; it confirms itself
+  Pick,     // a pick list of the row, over the field menu
+};
+
+// One value asked in the row's pop-up: the prompt lines (written after the
+// window is cleared), then the editor.
+struct Question {
+  std::vector<std::string_view> prompt;
+  Entry entry = Entry::Text;
+  int length = 0;          // the characters the sysop can type
+  bool upperCase = false;  // a text is taken in capitals
+  bool keepLast = false;   // a text starts with the one entered last time
+  uint8_t yes = 1, no = 0;  // YesNo: the values the answers stand for
+};
+
+// How the apply step changes the row's field.
+enum class Change : uint8_t {
+  Number,       // the number, in the field's width (u8, u16, i16)
+  ByteOf,       // byte `byteIndex` of a Bytes field (a group number)
+  Flags,        // the flag set
+  Text,         // the first text
+  Drive,        // the first text, then the old text without its first character
+  ReplacePart,  // the first occurrence of the first text (exact case) becomes the second
+};
+
+// One row of a global change's table.
+struct ChangeRow {
+  char key = 0;  // upper case
+  ui::PromptWindow window{0, 0, 0, 0};
+  std::vector<Question> questions;  // Flags and Pick: one, with no window
+  // The Yes/No question's first line; the second layout of a file type
+  // may word it differently (empty: the same text).
+  std::string_view confirm;
+  std::string_view confirmOtherLayout;
+  records::Field field{};
+  Change change = Change::Number;
+  int byteIndex = 0;
+  // Pick: the list that gives the number.
+  std::function<int32_t(ui::Popups&)> pick;
+};
+
+// What one file type's global change is made of.
+struct ChangeTable {
+  std::span<const ChangeRow> rows;
+  // Clears nothing: draws the field menu over the cleared, pushed screen.
+  std::function<void(platform::Console&)> drawMenu;
+  // After a confirmed change, what every written record also gets (the
+  // file areas' path normalising).
+  std::function<void(uint8_t* record)> normalise;
+};
+
+// The value a row was given: texts, a number or a flag set.
+struct Answer {
+  std::array<ui::Text, 2> texts;
+  int32_t number = 0;
+  ui::FlagSet flags = 0;
+};
+
+// What a global change keeps from one F7 to the next.
+struct DialogueState {
+  char choice = 0;  // upper case; 0 for a function or cursor key
+  std::array<Answer, 128> answers;  // by row key
+  ScreenSaveStack screens;
+  Answer& AnswerOf(char key) { return answers[static_cast<uint8_t>(key) & 0x7F]; }
+};
+
+// The text attribute the dialogue leaves behind.
+inline constexpr uint8_t DialogueAttr = 0x0B;
+
+// The row of a key, or nullptr when the key selects nothing.
+const ChangeRow* FindRow(const ChangeTable& table, char key);
+
+// The dialogue: pushes the screen with the whole-screen output window,
+// clears it in 0x0B and draws the menu, reads the choice (letters in either
+// case), asks for the value and the confirmation, pops the screen and
+// returns the choice. otherLayout picks the rows' second confirmation texts.
+char RunDialogue(ui::Popups& popups, const ChangeTable& table, DialogueState& state, bool otherLayout = false);
+
+// Changes the row's field of one record from the answer.
+void ApplyRow(const ChangeRow& row, const Answer& answer, uint8_t* record);
+
+// F7 of a desktop: the dialogue, then for every tagged line with a record
+// the line "Reading in " and the area's name; when ChangeConfirmed is set,
+// the record is changed (a key that selects nothing changes no field) and
+// normalised. The file is read whole when it is as the desktop loaded it,
+// changed in memory and put in place in one step (no backup): it holds
+// either every change or none. A file that changed since the load, cannot
+// be read or written, or lacks a record of a tagged line, gets its box and
+// stays as it was. The lines and tags are left as they are; the screen is
+// the desktop's again afterwards.
+void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& table, DialogueState& state,
+                  bool otherLayout = false);
+
+}  // namespace zantor::desktop

@@ -1,0 +1,27 @@
+// The file-area global change: the "Files Templet" field menu, the table of
+// the FILECFG.PRO fields F7 can set, and the paths' normalising.
+#pragma once
+#include <span>
+
+#include "desktop/area_desktop.h"
+#include "desktop/global_change.h"
+#include "ui/popup.h"
+
+namespace zantor::fileareas {
+
+// The rows of the dialogue, one per key: 1, 2, 3, A to L.
+std::span<const desktop::ChangeRow> FileChangeRows();
+const desktop::ChangeTable& FileChangeTable();
+
+// Draws the field menu on the cleared whole-screen output window; the
+// cursor is left at the start of row 25.
+void DrawFileTemplate(platform::Console& console);
+
+// What every record a confirmed change writes also gets: the file location
+// in capitals ending in "\" or ":", the listing file in capitals.
+void NormalisePaths(uint8_t* record);
+
+// F7 of the file-area desktop.
+void FileGlobalChange(desktop::AreaDesktop& desk, ui::Popups& popups, desktop::DialogueState& state);
+
+}  // namespace zantor::fileareas

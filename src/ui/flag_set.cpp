@@ -1,0 +1,65 @@
+#include "ui/flag_set.h"
+
+namespace zantor::ui {
+
+Text FlagsToText(FlagSet flags) {
+  Text text(32, '-');
+  for (int k = 1; k <= 32; ++k)
+    if (flags & (FlagSet{1} << (32 - k))) text[static_cast<size_t>(k - 1)] = FlagLetters[static_cast<size_t>(k - 1)];
+  return text;
+}
+
+FlagSet TextToFlags(std::string_view text) {
+  FlagSet flags = 0;
+  for (int k = 1; k <= 32 && k <= static_cast<int>(text.size()); ++k)
+    if (text[static_cast<size_t>(k - 1)] != '-') flags |= FlagSet{1} << (32 - k);
+  return flags;
+}
+
+void DrawFlagBox(platform::Console& con, std::string_view text) {
+  // Each row as runs of frame and text attribute, 37 columns in all.
+  struct Run {
+    uint8_t attr;
+    std::string_view s;
+  };
+  const Run rows[3][5] = {
+      {{FlagFrameAttr, " \xC9\xCD\xCD\xCD "}, {FlagTextAttr, "Press A..Z , 1..6 to toggle "},
+       {FlagFrameAttr, "\xCD\xCD\xBB"}, {}, {}},
+      {{FlagFrameAttr, " \xBA "}, {FlagTextAttr, text}, {FlagFrameAttr, " \xBA"}, {}, {}},
+      {{FlagFrameAttr, " \xC8\xCD\xCD\xCD\xCD"}, {FlagTextAttr, " ESC - QUIT  F10 - Save"}, {FlagFrameAttr, " "},
+       {FlagTextAttr, " "}, {FlagFrameAttr, "\xCD\xCD\xCD\xCD\xCD\xBC"}},
+  };
+  for (int r = 0; r < 3; ++r) {
+    con.GotoXY(FlagBoxX, FlagBoxY + r);
+    for (const Run& run : rows[r]) {
+      if (run.s.empty()) continue;
+      con.textAttr = run.attr;
+      con.Write(run.s);
+    }
+  }
+  con.textAttr = FlagFrameAttr;
+}
+
+FlagSet EditFlags(Popups& popups, FlagSet initial) {
+  Text working = FlagsToText(initial);
+  platform::Console& con = popups.machine.console;
+  DrawFlagBox(con, working);
+  for (;;) {
+    DrawFlagBox(con, working);
+    const uint8_t code = menu::ReadMenuKey(popups.machine, popups.reader);
+    if (code == menu::code::F10) {
+      popups.state.ChangeConfirmed = true;
+      return TextToFlags(working);
+    }
+    if (code == menu::code::Esc) {
+      popups.state.ChangeConfirmed = false;
+      return initial;
+    }
+    const char c = UpperCase(std::string(1, static_cast<char>(code)))[0];
+    const size_t k = FlagLetters.find(c);
+    if (k == std::string_view::npos) continue;  // 0, 7, 8, 9, punctuation, cursor keys, the mouse
+    working[k] = working[k] == '-' ? FlagLetters[k] : '-';
+  }
+}
+
+}  // namespace zantor::ui

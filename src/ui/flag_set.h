@@ -1,0 +1,35 @@
+// Access flags: 32 flags A to Z and 1 to 6 in one 32-bit value, flag k
+// (A = 1 ... 6 = 32) at bit 32 - k, stored least significant byte first. The
+// flag-set editor composes a set in a small box, one toggle per key.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "ui/popup.h"
+#include "ui/text.h"
+
+namespace zantor::ui {
+
+using FlagSet = uint32_t;
+
+// The flag names in display order.
+inline constexpr std::string_view FlagLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ123456";
+
+// 32 characters: the letter of each flag that is set, "-" for each clear one.
+Text FlagsToText(FlagSet flags);
+// The set in which flag k is set exactly when character k is not "-".
+FlagSet TextToFlags(std::string_view text);
+
+// Where the editor's box stands, and its two attributes.
+constexpr int FlagBoxX = 5, FlagBoxY = 15;
+constexpr uint8_t FlagFrameAttr = 11, FlagTextAttr = 14;
+
+// Draws the box with the display text, at column 5, row 15 of the output
+// window; it saves nothing under it. The attribute is left at 11.
+void DrawFlagBox(platform::Console& console, std::string_view text);
+// Lets the sysop toggle flags with A to Z and 1 to 6 (either case) until F10
+// (the new set; ChangeConfirmed true) or Esc (initial; ChangeConfirmed
+// false). The box stays on the screen.
+FlagSet EditFlags(Popups& popups, FlagSet initial);
+
+}  // namespace zantor::ui

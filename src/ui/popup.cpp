@@ -1,0 +1,352 @@
+// Pop-up windows, the field editors and the Yes/No question.
+#include "ui/popup.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/errors.h"
+#include "ui/toolkit.h"
+
+namespace zantor::ui {
+
+namespace {
+
+using platform::Cell;
+using platform::Console;
+
+template <size_t N>
+bool In(const std::array<uint8_t, N>& keys, uint8_t code) {
+  return std::find(keys.begin(), keys.end(), code) != keys.end();
+}
+
+// The frame and title attributes of the window at a level of the stack.
+uint8_t FrameAttr(DisplayKind d, int level) { return d == DisplayKind::Colour ? static_cast<uint8_t>(level) : 7; }
+uint8_t TitleAttr(DisplayKind d, int level) {
+  return d == DisplayKind::Colour ? static_cast<uint8_t>(level + 1) : 15;
+}
+
+// Shows the hardware cursor while a field waits for keys, and puts its
+// visibility back afterwards.
+struct ShownCursor {
+  explicit ShownCursor(platform::Screen& s) : screen(s), was(s.cursorVisible) { s.cursorVisible = true; }
+  ~ShownCursor() { screen.cursorVisible = was; }
+  platform::Screen& screen;
+  bool was;
+};
+
+// A field on the screen being edited: its text, the cursor position Pos (the
+// characters to the left of the cursor) and its place in the output window.
+class FieldEdit {
+ public:
+  FieldEdit(platform::Machine& m, Text& text, int maxLen, int x, int y)
+      : machine_(m), con_(m.console), cursor_(m.screen), text_(text), maxLen_(std::max(0, maxLen)), x_(x), y_(y) {}
+
+  // The text and dots over the rest of the field; the cursor after the text.
+  void Show() {
+    At(x_, text_);
+    Dots(maxLen_ - Length());
+    pos_ = Length();
+  }
+  // The code of the next key, read with the cursor at Pos.
+  uint8_t NextKey() {
+    con_.GotoXY(x_ + pos_, y_);
+    return FieldKeyCode(machine_.ReadKey());
+  }
+  int Length() const { return static_cast<int>(text_.size()); }
+  int Pos() const { return pos_; }
+  Text& text() { return text_; }
+
+  // Inserts at the cursor; false when the field is full.
+  bool Insert(char c) {
+    if (Length() >= maxLen_) return false;
+    ++pos_;
+    text_.insert(static_cast<size_t>(pos_ - 1), 1, c);
+    con_.Write(From(pos_));
+    return true;
+  }
+  // Takes out the character left of the cursor.
+  void TakeBack() {
+    text_.erase(static_cast<size_t>(pos_ - 1), 1);
+    con_.GotoXY(x_ + pos_ - 1, y_);
+    con_.Write(From(pos_) + ".");
+    --pos_;
+  }
+  void Edit(uint8_t code) {
+    switch (code) {
+      case fieldkey::Left:
+      case fieldkey::CtrlS:
+        if (pos_ > 0) --pos_;
+        break;
+      case fieldkey::Right:
+      case fieldkey::CtrlD:
+        if (pos_ < Length()) ++pos_;
+        break;
+      case fieldkey::Backspace:
+        if (pos_ > 0) TakeBack();
+        break;
+      case fieldkey::Del:
+      case fieldkey::CtrlG:
+        if (pos_ < Length()) {
+          text_.erase(static_cast<size_t>(pos_), 1);
+          con_.Write(From(pos_ + 1) + ".");
+        }
+        break;
+      case fieldkey::CtrlY:
+        text_.clear();
+        pos_ = 0;
+        con_.GotoXY(x_, y_);
+        Dots(maxLen_);
+        break;
+      default:
+        break;
+    }
+  }
+  // The field without dots: the text and spaces over the rest.
+  void Finish() {
+    con_.GotoXY(x_ + Length(), y_);
+    At(x_, text_);
+    con_.Write(Text(static_cast<size_t>(std::max(0, maxLen_ - Length())), ' '));
+  }
+
+ private:
+  // The text from position p (counted from 1) on, at most maxLen characters.
+  Text From(int p) const {
+    const size_t at = static_cast<size_t>(p - 1);
+    return at >= text_.size() ? Text() : text_.substr(at, static_cast<size_t>(maxLen_));
+  }
+  void At(int x, std::string_view s) {
+    con_.GotoXY(x, y_);
+    con_.Write(s);
+  }
+  void Dots(int n) { con_.Write(Text(static_cast<size_t>(std::max(0, n)), '.')); }
+
+  platform::Machine& machine_;
+  Console& con_;
+  ShownCursor cursor_;
+  Text& text_;
+  int maxLen_, x_, y_;
+  int pos_ = 0;
+};
+
+// A number typed into a numeric field: an empty field, and a field holding
+// only a minus sign, are 0; otherwise the value's low 32 bits, which the
+// caller cuts to its own width.
+uint32_t FieldNumber(std::string_view text) {
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) i = 1;
+  uint32_t v = 0;
+  for (; i < text.size(); ++i) v = v * 10u + static_cast<uint32_t>(text[i] - '0');
+  return negative ? 0u - v : v;
+}
+
+// Value in decimal right-aligned in width columns (never cut).
+Text RightAligned(int32_t v, int width) {
+  Text s = std::to_string(v);
+  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<size_t>(width) - s.size(), ' ');
+  return s;
+}
+
+}  // namespace
+
+uint8_t FieldKeyCode(const platform::KeyEvent& key) {
+  if (!key.extended()) return key.ch < 128 ? key.ch : 0;
+  return menu::MenuKeyCode(key).value_or(0);
+}
+
+// ---- Windows
+
+void Popups::FatalEnd(std::string_view message, int exitCode) {
+  FatalBox(message);
+  // The box went with the terminal's screen; the message stays readable.
+  platform::EndProgram(exitCode, {std::string(message)});
+}
+
+void Popups::DrawFrame(std::string_view title, int x1, int y1, int x2, int y2) {
+  platform::Screen& scr = machine.screen;
+  const int level = state.windows.depth;
+  const uint8_t frame = FrameAttr(state.display, level);
+  for (int x = x1 + 1; x < x2; ++x) {
+    scr.Put(x, y1, 0xCD, frame);
+    scr.Put(x, y2, 0xCD, frame);
+  }
+  for (int y = y1 + 1; y < y2; ++y) {
+    scr.Put(x1, y, 0xBA, frame);
+    scr.Put(x2, y, 0xBA, frame);
+  }
+  scr.Put(x1, y1, 0xC9, frame);
+  scr.Put(x2, y1, 0xBB, frame);
+  scr.Put(x1, y2, 0xC8, frame);
+  scr.Put(x2, y2, 0xBC, frame);
+  if (title.empty()) return;
+  title = title.substr(0, static_cast<size_t>(std::max(0, x2 - x1 - 4)));
+  const int len = static_cast<int>(title.size());
+  const uint8_t attr = static_cast<uint8_t>((frame & 0xF0) | (TitleAttr(state.display, level) & 0x0F));
+  scr.Write(x1 + (x2 - x1) / 2 - (len + 2) / 2, y1, " " + std::string(title) + " ", attr);
+}
+
+void Popups::OpenWindow(std::string_view title, int x1, int y1, int x2, int y2, uint8_t fore, uint8_t back) {
+  WindowStack& ws = state.windows;
+  Console& con = machine.console;
+  if (ws.depth == 0) {
+    ws.screenCols = con.window().x2;
+    ws.screenRows = con.window().y2;
+    ws.entries[0] = SavedWindow{0, 0, static_cast<int16_t>(ws.screenCols + 1),
+                                static_cast<int16_t>(ws.screenRows + 1), {}, 1, 1, con.textAttr};
+  }
+  if (ws.depth == MaxWindows) FatalEnd(TooManyWindows, TooManyWindowsExit);
+  platform::CellBlock block;
+  try {
+    const long cells = long(y2 - y1 + 1) * long(x2 - x1 + 1);
+    if (cells > 0) block.cells.reserve(static_cast<size_t>(cells));
+  } catch (const std::bad_alloc&) {
+    FatalEnd(NoHeapForWindow, NoHeapExit);
+  }
+  const int cols = ws.screenCols, rows = ws.screenRows;
+  const bool fits = x1 >= 1 && x1 <= cols - 2 && x2 >= 3 && x2 <= cols && x2 - x1 > 1 && y1 >= 1 &&
+                    y1 <= rows - 2 && y2 >= 3 && y2 <= rows && y2 - y1 > 1;
+  if (!fits) FatalEnd(InvalidWindow, InvalidWindowExit);
+
+  const platform::CellBlock under = machine.screen.SaveRect(x1, y1, x2, y2);
+  block.x1 = under.x1, block.y1 = under.y1, block.x2 = under.x2, block.y2 = under.y2;
+  block.cells.assign(under.cells.begin(), under.cells.end());
+  ++ws.depth;
+  ws.entries[static_cast<size_t>(ws.depth)] =
+      SavedWindow{static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
+                  static_cast<int16_t>(y2),       std::move(block),          static_cast<int16_t>(con.WhereX()),
+                  static_cast<int16_t>(con.WhereY()), con.textAttr};
+  con.Window(1, 1, cols, rows);
+  DrawFrame(title, x1, y1, x2, y2);
+  con.Window(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
+  con.TextColor(fore);
+  con.TextBackground(back);
+  con.ClrScr();
+  ws.windowOpen = true;
+}
+
+void Popups::CloseWindow() {
+  WindowStack& ws = state.windows;
+  Console& con = machine.console;
+  if (ws.depth > 0) {
+    SavedWindow& closed = ws.entries[static_cast<size_t>(ws.depth)];
+    machine.screen.PutBlock(closed.saved);
+    closed.saved = {};
+    con.textAttr = closed.attr;
+    --ws.depth;
+    const SavedWindow& below = ws.entries[static_cast<size_t>(ws.depth)];
+    con.Window(below.x1 + 1, below.y1 + 1, below.x2 - 1, below.y2 - 1);
+    con.GotoXY(closed.cursorX, closed.cursorY);
+  }
+  if (ws.depth == 0) ws.windowOpen = false;
+}
+
+void Popups::WriteAt(std::string_view text, int x, int y) {
+  machine.console.GotoXY(x, y);
+  machine.console.Write(text);
+}
+
+void Popups::FatalBox(std::string_view message) {
+  static constexpr std::string_view Top = "+==========================================================+";
+  static constexpr std::string_view Side = "|                                                          |";
+  static constexpr std::string_view Bottom = "+=========== Any key to exit to DOS =======================+";
+  Beep();
+  machine.console.Window(1, 1, 79, 24);
+  WriteAt(Top, 10, 10);
+  for (int y = 11; y <= 19; ++y) WriteAt(Side, 10, y);
+  WriteAt(Bottom, 10, 20);
+  message = message.substr(0, 76);
+  WriteAt(message, (76 - static_cast<int>(message.size())) / 2, 13);
+  machine.ReadKey();
+  while (state.windows.depth > 0) CloseWindow();
+}
+
+// ---- Field editors
+
+void Popups::EnterString(Text& text, int maxLen, int x, int y) {
+  FieldEdit field(machine, text, maxLen, x, y);
+  field.Show();
+  for (;;) {
+    const uint8_t code = field.NextKey();
+    if (code >= 32 && code <= 126) {
+      field.Insert(static_cast<char>(code));  // ignored when the field is full
+    } else if (In(EditKeys, code)) {
+      field.Edit(code);
+    } else if (In(ExitKeys, code)) {
+      break;
+    } else if (code >= fieldkey::F1 && code <= fieldkey::F10) {
+      text = state.FunctionKeyTexts[code - fieldkey::F1].substr(0, static_cast<size_t>(std::max(0, maxLen)));
+      break;
+    } else {
+      Beep();
+    }
+  }
+  field.Finish();
+}
+
+Text Popups::EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit) {
+  Text text = StripLeading(Trim(RightAligned(start, maxLen)), '0');
+  FieldEdit field(machine, text, maxLen, x, y);
+  field.Show();
+  for (;;) {
+    const uint8_t code = field.NextKey();
+    if (code >= '0' && code <= '9') {
+      // A digit that makes a full-length number greater than the limit is
+      // taken out again, so no value above the limit can be typed.
+      if (field.Insert(static_cast<char>(code)) && text.size() == limit.size() && std::string_view(text) > limit)
+        field.TakeBack();
+    } else if (code == '-') {
+      if (field.Pos() == 0 && text.find('-') == Text::npos) field.Insert('-');
+    } else if (In(EditKeys, code)) {
+      field.Edit(code);
+    } else if (In(ExitKeys, code)) {
+      break;
+    }
+    // Every other key is ignored without a sound.
+  }
+  return text;
+}
+
+void Popups::EnterInteger(int16_t& value, int maxLen, int x, int y) {
+  const Text text = EnterDigits(value, maxLen, x, y, "32767");
+  value = static_cast<int16_t>(static_cast<uint16_t>(FieldNumber(text)));
+  WriteAt(RightAligned(value, maxLen), x, y);
+}
+
+void Popups::EnterWord(uint16_t& value, int maxLen, int x, int y) {
+  const Text text = EnterDigits(value, maxLen, x, y, "65535");
+  value = static_cast<uint16_t>(FieldNumber(text));
+  WriteAt(RightAligned(value, maxLen), x, y);
+}
+
+void Popups::EnterByte(uint8_t& value, int maxLen, int x, int y) {
+  const Text text = EnterDigits(value, maxLen, x, y, "255");
+  value = static_cast<uint8_t>(FieldNumber(text));
+  WriteAt(RightAligned(value, maxLen), x, y);
+}
+
+// ---- Confirmation
+
+void Popups::AskYesNo(std::string_view line1, std::string_view line2) {
+  constexpr int NoResult = 4, YesResult = 3;
+  MessageBox box(machine, 1, "");
+  if (!line1.empty()) box.AddLine(std::string(line1));
+  if (!line2.empty()) box.AddLine(std::string(line2));
+  box.SetButton(1, " ~N~o   ", 'N', NoResult);
+  box.SetButton(2, " ~Y~es  ", 'Y', YesResult);
+  const int result = box.Show();
+  if (result == NoResult) state.ChangeConfirmed = false;
+  if (result == YesResult) state.ChangeConfirmed = true;
+}
+
+void AskInWindow(Popups& popups, const PromptWindow& c, std::span<const std::string_view> prompt,
+                 const std::function<void()>& entry) {
+  Console& con = popups.machine.console;
+  popups.OpenWindow("", c.x1, c.y1, c.x2, c.y2, 6, 7);
+  con.textAttr = PromptAttr;
+  con.ClrScr();
+  for (std::string_view line : prompt) con.WriteLn(line);
+  entry();
+  popups.CloseWindow();
+}
+
+}  // namespace zantor::ui

@@ -1,0 +1,137 @@
+// Pop-up windows over the current screen, the four field editors that take
+// one value in them, the error beep and the Yes/No question. Their state (the
+// window stack, the last answer, the function-key texts) lives in a
+// PopupState that the application owns; a Popups handle joins it to the
+// machine for the code that asks the sysop something.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "menu/menu.h"
+#include "platform/machine.h"
+#include "ui/text.h"
+
+namespace zantor::ui {
+
+enum class DisplayKind : uint8_t { Colour, Monochrome };
+
+// One open window: the corners of its frame, the cells it covers (frame
+// included, row by row), and the cursor (relative to the output window) and
+// text attribute of the moment it opened.
+struct SavedWindow {
+  int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  platform::CellBlock saved;
+  int16_t cursorX = 1, cursorY = 1;
+  uint8_t attr = 7;
+};
+
+constexpr int MaxWindows = 10;
+
+// Entry 0 stands for the whole screen (its inner area is the screen); 1 to
+// depth are the open windows, the newest last.
+struct WindowStack {
+  std::array<SavedWindow, MaxWindows + 1> entries;
+  int depth = 0;
+  bool windowOpen = false;
+  int screenCols = platform::ScreenCols, screenRows = platform::ScreenRows;
+};
+
+// The one-byte key codes of the field editors: the character of an ordinary
+// key, 128 + scan code of an extended one.
+namespace fieldkey {
+constexpr uint8_t CtrlC = 3, CtrlD = 4, CtrlE = 5, CtrlG = 7, Backspace = 8, Enter = 13, CtrlR = 18, CtrlS = 19,
+                  CtrlX = 24, CtrlY = 25, Esc = 27;
+constexpr uint8_t F1 = 187, F10 = 196, Up = 200, PgUp = 201, Left = 203, Right = 205, Down = 208, PgDn = 209,
+                  Del = 211;
+}  // namespace fieldkey
+
+// The keys that end a field editor, and those that edit inside a field.
+inline constexpr std::array<uint8_t, 10> ExitKeys = {fieldkey::CtrlC, fieldkey::CtrlE, fieldkey::Enter,
+                                                     fieldkey::CtrlR, fieldkey::CtrlX, fieldkey::Esc,
+                                                     fieldkey::Up,    fieldkey::PgUp,  fieldkey::Down,
+                                                     fieldkey::PgDn};
+inline constexpr std::array<uint8_t, 8> EditKeys = {fieldkey::CtrlD,     fieldkey::CtrlG, fieldkey::Backspace,
+                                                    fieldkey::CtrlS,     fieldkey::CtrlY, fieldkey::Left,
+                                                    fieldkey::Right,     fieldkey::Del};
+
+// The code of a key for the field editors; 0 for a key that has none (typed
+// characters above 127, extended keys the editors do not know).
+uint8_t FieldKeyCode(const platform::KeyEvent& key);
+
+// What the pop-ups keep for the whole run.
+struct PopupState {
+  DisplayKind display = DisplayKind::Colour;
+  WindowStack windows;
+  // What F1 to F10 put into a text field; nothing in the system sets them.
+  std::array<Text, 10> FunctionKeyTexts;
+  // The answer of the last Yes/No box or flag-set editor.
+  bool ChangeConfirmed = false;
+};
+
+// The fatal box's texts and the exit codes of the three ends of OpenWindow.
+inline constexpr std::string_view TooManyWindows = "Sorry, too may windows requested.";
+inline constexpr std::string_view NoHeapForWindow = "Sorry, No more Heap storage available.";
+inline constexpr std::string_view InvalidWindow = "Sorry, Invalid window dimensions.";
+constexpr int TooManyWindowsExit = 1, NoHeapExit = 2, InvalidWindowExit = 3;
+
+class Popups {
+ public:
+  Popups(platform::Machine& machine, PopupState& state, menu::MenuKeyReader& reader)
+      : machine(machine), state(state), reader(reader) {}
+
+  platform::Machine& machine;
+  PopupState& state;
+  // The menu's key and mouse reader, which the flag-set editor reads with.
+  menu::MenuKeyReader& reader;
+
+  // Saves the cells under the frame, pushes the window, draws a double-line
+  // frame with the title in the colours of its level, and makes the inside
+  // the output window, cleared in fore on back. An eleventh window, no
+  // memory for the saved cells, or corners off the screen end the program
+  // through the fatal box (exit codes 1, 2, 3).
+  void OpenWindow(std::string_view title, int x1, int y1, int x2, int y2, uint8_t fore, uint8_t back);
+  // Puts back what was under the newest window, and the output window,
+  // cursor and attribute of before it. Nothing when no window is open.
+  void CloseWindow();
+  // Writes at (x, y) of the output window in the current attribute.
+  void WriteAt(std::string_view text, int x, int y);
+  // The box of a window that cannot be opened: beeps, shows the message,
+  // waits for a key and closes every open window.
+  void FatalBox(std::string_view message);
+  void Beep() { machine.Beep(); }
+
+  // The field editors, at (x, y) of the output window, maxLen characters
+  // wide. The variable holds the starting value and receives the result,
+  // whichever exit key ended the entry.
+  void EnterString(Text& text, int maxLen, int x, int y);
+  void EnterInteger(int16_t& value, int maxLen, int x, int y);  // at most 32767
+  void EnterWord(uint16_t& value, int maxLen, int x, int y);    // at most 65535
+  void EnterByte(uint8_t& value, int maxLen, int x, int y);     // at most 255
+
+  // The Yes/No box (No first, Yes second; Esc answers No, F10 Yes); sets
+  // ChangeConfirmed from the answer.
+  void AskYesNo(std::string_view line1, std::string_view line2);
+
+ private:
+  [[noreturn]] void FatalEnd(std::string_view message, int exitCode);
+  void DrawFrame(std::string_view title, int x1, int y1, int x2, int y2);
+  // The numeric editor: returns the text typed, at most limit.size() digits
+  // compared against limit.
+  Text EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit);
+};
+
+// The pop-up every question of a global change is asked in: a window with an
+// empty title in foreground 6 on background 7, cleared in light cyan on blue,
+// the prompt written as console lines, then entry (the key loop of an
+// editor); the window closes again and the screen under it comes back.
+struct PromptWindow {
+  int x1, y1, x2, y2;
+};
+inline constexpr uint8_t PromptAttr = 0x1B;
+void AskInWindow(Popups& popups, const PromptWindow& corners, std::span<const std::string_view> prompt,
+                 const std::function<void()>& entry);
+
+}  // namespace zantor::ui

@@ -1,0 +1,448 @@
+// The file-area global change on the headless machine and real FILECFG.PRO
+// files in a temporary directory: the field menu, the dialogue's pop-ups and
+// questions, and what reaches the file.
+#include "fileareas/file_global_change.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "fileareas/file_desktop.h"
+#include "platform/headless.h"
+#include "support/screen_picture.h"
+#include "support/temp_dir.h"
+
+namespace zantor::fileareas {
+namespace {
+
+using desktop::AreaDesktop;
+using platform::HeadlessBackend;
+using platform::KeyEvent;
+using platform::Machine;
+using platform::Screen;
+using records::FileAreaRecord;
+using records::FileAreaRecordSize;
+using testing::TempDir;
+namespace key = platform::key;
+
+// Typed keys: "\n" is Enter, "\x1b" Esc.
+std::vector<KeyEvent> Keys(std::string_view typed) {
+  std::vector<KeyEvent> v;
+  for (unsigned char c : typed) v.push_back(c == '\n' ? key::Enter : key::Char(c));
+  return v;
+}
+
+FileAreaRecord Area(const std::string& name, const std::string& location, const std::string& list) {
+  FileAreaRecord r;
+  for (size_t i = 0; i < r.bytes.size(); ++i) r.bytes[i] = static_cast<uint8_t>(0x61 + i % 19);
+  r.setName(name);
+  r.setFileLocation(location);
+  r.setListFile(list);
+  r.setLevel(10);
+  r.setFlags(0x12345678);
+  r.setCdromFlags(7);
+  r.setMaxFiles(20);
+  r.setMaxKb(300);
+  r.setNotInTopFiles(7);
+  r.setFreeArea(7);
+  for (int g = 1; g <= 4; ++g) r.setGroup(g, static_cast<uint8_t>(g));
+  r.setAllGroups(7);
+  return r;
+}
+
+std::string Bytes(const std::vector<FileAreaRecord>& records) {
+  std::string s;
+  for (auto& r : records) s.append(reinterpret_cast<const char*>(r.data()), FileAreaRecordSize);
+  return s;
+}
+
+FileAreaRecord RecordOf(const std::string& file, int index) {
+  FileAreaRecord r;
+  std::memcpy(r.data(), file.data() + static_cast<size_t>(index) * FileAreaRecordSize, FileAreaRecordSize);
+  return r;
+}
+
+// The bytes of a record with its two paths (offsets 80 to 239) blanked.
+std::string WithoutPaths(const FileAreaRecord& r) {
+  std::string b(reinterpret_cast<const char*>(r.data()), FileAreaRecordSize);
+  return b.replace(80, 160, 160, '*');
+}
+
+std::string AllRows(const Screen& s) {
+  std::string t;
+  for (int y = 1; y <= 25; ++y) t += s.RowText(y) + "\n";
+  return t;
+}
+
+class FileChange : public ::testing::Test {
+ protected:
+  TempDir dir;
+  HeadlessBackend backend;
+  Machine machine{backend};
+  ui::PopupState popupState;
+  menu::MenuKeyReader reader;
+  ui::Popups popups{machine, popupState, reader};
+  FileAreaState state;
+  desktop::AreaFileProfile profile = FileAreaProfile(popups, state);
+  AreaDesktop desk{machine, profile, state.working, std::string(34, 'N')};
+
+  // Areas 1 and 3 are tagged: one with its paths in capitals, one in lower
+  // case without the final backslash.
+  const std::vector<FileAreaRecord> areas = {Area("One", "C:\\FILES\\", "C:\\OLD\\LIST.TXT"),
+                                             Area("Two", "C:\\FILES\\", "C:\\OLD\\LIST.TXT"),
+                                             Area("Three", "c:\\files", "c:\\old\\list.txt")};
+  void Open(const std::vector<FileAreaRecord>& records) {
+    TempDir::Write("FILECFG.PRO", Bytes(records));
+    ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
+    desk.lines().SetTag(1, true);
+    desk.lines().SetTag(3, true);
+  }
+  void F7(const std::vector<KeyEvent>& keys) {
+    for (auto k : keys) backend.PushKey(k);
+    ui::BrowserKey f7 = ui::bkey::F7;
+    EXPECT_EQ(desk.Hook(f7), ui::HookResult::Refresh);
+    EXPECT_TRUE(backend.ScriptDone()) << backend.StepsLeft() << " keys left";
+  }
+  std::string File() { return TempDir::Read("FILECFG.PRO"); }
+  // The screen when the next key is asked for, as text.
+  std::string* CaptureNextScreen() {
+    auto* text = new std::string;
+    captured_.emplace_back(text);
+    backend.PushCheck([text](const Screen& s) { *text = AllRows(s); });
+    return text;
+  }
+
+ private:
+  std::vector<std::unique_ptr<std::string>> captured_;
+};
+
+TEST_F(FileChange, TheFieldMenuCellForCell) {
+  for (int y = 1; y <= 25; ++y) machine.screen.Fill(1, y, 80, y, static_cast<uint8_t>('a' + y), 0x2E);
+  machine.console.Window(1, 3, 70, 20);
+  const auto before = machine.screen.SaveAll();
+  std::vector<std::string> text, attrs;
+  int cursorX = 0, cursorY = 0;
+  backend.PushCheck([&](const Screen& s) {
+    text = testing::ScreenText(s);
+    attrs = testing::ScreenAttrs(s, {{0x0B, '.'}, {0x1B, 'b'}, {0x1E, 'y'}, {0x1C, 'r'}, {0x1F, 'w'}, {0x0C, 'R'}},
+                                 '.');
+    cursorX = s.cursorX, cursorY = s.cursorY;
+  });
+  backend.PushKey(key::Esc);  // selects nothing
+  EXPECT_EQ(desktop::RunDialogue(popups, FileChangeTable(), state.change), 0x1B);
+
+  const std::vector<std::string> wantText = {
+      "",
+      "    ╔════════════════════════════════════════════════════════════════╗",
+      "    ║                                                                ║",
+      "    ║                      Files Templet                             ║",
+      "    ║                                                                ║",
+      "    ║   File Location:  1-Change drive only                          ║",
+      "    ║   Listing file :  2-Change drive only 3-Change drive and path  ║",
+      "    ║                                                                ║",
+      "    ║ A-Access Flags : --------------------------------              ║",
+      "    ║ B-Access Level :                                               ║",
+      "    ║                                                                ║",
+      "    ║ C-Copy local   :                           K-Max files:        ║",
+      "    ║ D-In TOPFILES  :                           L-Max Kb   :        ║",
+      "    ║ E-Free Area    :                                               ║",
+      "    ║                                                                ║",
+      "    ║ F-Group #1     :                                               ║",
+      "    ║ G-Group #2     :                                               ║",
+      "    ║ H-Group #3     :                                               ║",
+      "    ║ I-Group #4     :                                               ║",
+      "    ║ J-All Groups   :                                               ║",
+      "    ║                                                                ║",
+      "    ╚════════════════════════════════════════════════════════════════╝",
+      "                    Select item to change A - L or 1 - 3",
+      "",
+      "",
+  };
+  // 0x0B '.', 0x1B 'b', 0x1E 'y', 0x1C 'r', 0x1F 'w', 0x0C 'R'.
+  const std::string box(68, 'b');
+  const std::string lbl = "bbbbbyyyyyyyyyyyyyy";  // columns 4 to 22: a label at 9
+  const std::vector<std::string> wantAttrs = {
+      "",
+      "..." + box,
+      "..." + box,
+      "..." + box,
+      "..." + box,
+      "..." + lbl + "bbbbrrrrrrrrrrrrrrrrrbbbbbbbbbbbbbbbbbbbbbbbbyybb",
+      "..." + lbl + "bbbbrrrrrrrrrrrrrrrrrbbrrrrrrrrrrrrrrrrrrrrrryybb",
+      "..." + box,
+      "..." + lbl + std::string(49, 'b'),
+      "..." + lbl + std::string(49, 'b'),
+      "..." + box,
+      "..." + lbl + std::string(26, 'b') + "wbbyyyyyyyyyy" + std::string(10, 'b'),
+      "..." + lbl + std::string(26, 'b') + "wbbyyyyyyyyyy" + std::string(10, 'b'),
+      "..." + lbl + std::string(49, 'b'),
+      "..." + box,
+      "..." + lbl + std::string(49, 'b'),
+      "..." + lbl + std::string(49, 'b'),
+      "..." + lbl + std::string(49, 'b'),
+      "..." + lbl + std::string(49, 'b'),
+      "..." + lbl + std::string(49, 'b'),
+      "..." + box,
+      "..." + box,
+      std::string(20, '.') + std::string(36, 'R'),
+      "",
+      "",
+  };
+  EXPECT_EQ(text, wantText);
+  EXPECT_EQ(attrs, wantAttrs);
+  EXPECT_EQ(cursorX, 1);
+  EXPECT_EQ(cursorY, 25);
+  // The screen and the output window are put back.
+  EXPECT_EQ(machine.screen.SaveAll(), before);
+  EXPECT_EQ(machine.console.window(), (platform::Rect{1, 3, 70, 20}));
+}
+
+TEST_F(FileChange, EveryRowAsksInItsWindowAndConfirmsWithItsText) {
+  struct Case {
+    char key;
+    ui::PromptWindow w;
+    std::string prompt;
+    std::string answer;  // typed into the field or the question
+    std::string confirm;
+  };
+  const Case cases[] = {
+      {'1', {25, 10, 65, 14}, " Enter new drive for file path", "\n", "   Update FILECFG.PRO with new file path  "},
+      {'2', {25, 10, 65, 14}, " Enter new drive for file path ", "\n", "   Update FILECFG.PRO with new list path  "},
+      {'3', {1, 10, 76, 14}, " Enter path to search for", "\n\n", "   Update FILECFG.PRO with new drive and path  "},
+      {'b', {25, 10, 55, 14}, "  Enter Level ", "\n", "   Update FILECFG.PRO with new levels.  "},
+      {'C', {25, 10, 55, 16}, "   Local copy YES or NO", "y", "   Update FILECFG.PRO with new Cdrom Flags  "},
+      {'d', {25, 10, 55, 16}, "  In top files YES or NO", "N", "   Update FILECFG.PRO with new top files flags  "},
+      {'e', {25, 10, 55, 16}, "  Is Area Free YES or NO", "y", "   Update FILECFG.PRO with new Free Areas   "},
+      {'f', {25, 10, 55, 14}, "  Enter Group 1  Number  ", "\n", "   Update FILECFG.PRO with new Group number   "},
+      {'G', {25, 10, 55, 14}, "  Enter Group 2  Number  ", "\n", "   Update FILECFG.PRO with new Group number   "},
+      {'h', {25, 10, 55, 14}, "  Enter Group 3  Number  ", "\n", "   Update FILECFG.PRO with new Group number   "},
+      {'i', {25, 10, 55, 14}, "  Enter Group 4  Number  ", "\n", "   Update FILECFG.PRO with new Group number   "},
+      {'j', {25, 10, 55, 16}, "  In All Groups YES or NO", "y", "   Update FILECFG.PRO with new all groups flag  "},
+      {'k', {25, 10, 55, 14}, "  Enter MAX files per day", "\n",
+       "   Update FILECFG.PRO with new MAX files per day   "},
+      {'L', {25, 10, 55, 14}, "  Enter MAX KB per day", "\n", "   Update FILECFG.PRO with new MAX KB per day   "},
+  };
+  for (const auto& c : cases) {
+    Open(areas);
+    const std::string original = File();
+    popupState.ChangeConfirmed = true;
+    backend.PushKey(key::Char(static_cast<uint8_t>(c.key)));
+    backend.PushCheck([&](const Screen& s) {
+      EXPECT_EQ(s.At(c.w.x1, c.w.y1), (platform::Cell{0xC9, 1})) << c.key;
+      EXPECT_EQ(s.At(c.w.x2, c.w.y2), (platform::Cell{0xBC, 1})) << c.key;
+      EXPECT_EQ(s.RowText(c.w.y1 + 1, c.w.x1 + 1, c.w.x1 + static_cast<int>(c.prompt.size())), c.prompt) << c.key;
+      EXPECT_EQ(s.At(c.w.x1 + 1, c.w.y1 + 1).attr, 0x1B) << c.key;
+      if (c.answer == "\n" || c.answer == "\n\n") {
+        EXPECT_EQ(s.At(c.w.x1 + 4, c.w.y1 + 2).ch, '.') << c.key;  // the field at column 4, row 2
+      } else {
+        EXPECT_EQ(s.RowText(c.w.y1 + 3, c.w.x1 + 1, c.w.x1 + 20), "     Select Y or N  ") << c.key;
+      }
+    });
+    for (auto k : Keys(c.answer)) backend.PushKey(k);
+    std::string* shown = CaptureNextScreen();
+    F7(Keys("n"));  // No: nothing is written
+    EXPECT_NE(shown->find(c.confirm), std::string::npos) << c.key << "\n" << *shown;
+    EXPECT_FALSE(popupState.ChangeConfirmed) << c.key;
+    EXPECT_EQ(File(), original) << c.key;
+    EXPECT_EQ(machine.console.textAttr, desktop::DialogueAttr) << c.key;
+  }
+}
+
+TEST_F(FileChange, TheFieldEachKeySetsInTheTaggedRecords) {
+  struct Case {
+    std::string typed;
+    std::function<void(FileAreaRecord&, FileAreaRecord&)> change;  // areas 1 and 3, paths already normalised
+  };
+  const std::vector<Case> cases = {
+      {"h12\ny", [](auto& a, auto& b) { a.setGroup(3, 12), b.setGroup(3, 12); }},
+      {"F255\ny", [](auto& a, auto& b) { a.setGroup(1, 255), b.setGroup(1, 255); }},
+      {"I0\ny", [](auto& a, auto& b) { a.setGroup(4, 0), b.setGroup(4, 0); }},
+      {"b65535\ny", [](auto& a, auto& b) { a.setLevel(65535), b.setLevel(65535); }},
+      {"b65536\ny", [](auto& a, auto& b) { a.setLevel(6553), b.setLevel(6553); }},
+      {"k-5\ny", [](auto& a, auto& b) { a.setMaxFiles(-5), b.setMaxFiles(-5); }},
+      {"k32768\ny", [](auto& a, auto& b) { a.setMaxFiles(3276), b.setMaxFiles(3276); }},
+      {"k-\ny", [](auto& a, auto& b) { a.setMaxFiles(0), b.setMaxFiles(0); }},  // a lone minus is 0
+      {"l32767\ny", [](auto& a, auto& b) { a.setMaxKb(32767), b.setMaxKb(32767); }},
+      {"cy" "y", [](auto& a, auto& b) { a.setCdromFlags(1), b.setCdromFlags(1); }},
+      {"cn" "y", [](auto& a, auto& b) { a.setCdromFlags(0), b.setCdromFlags(0); }},
+      {"dY" "y", [](auto& a, auto& b) { a.setNotInTopFiles(0), b.setNotInTopFiles(0); }},
+      {"dn" "y", [](auto& a, auto& b) { a.setNotInTopFiles(1), b.setNotInTopFiles(1); }},
+      {"ey" "y", [](auto& a, auto& b) { a.setFreeArea(1), b.setFreeArea(1); }},
+      {"en" "y", [](auto& a, auto& b) { a.setFreeArea(0), b.setFreeArea(0); }},
+      {"jx?\n1y" "y", [](auto& a, auto& b) { a.setAllGroups(1), b.setAllGroups(1); }},  // Y stores 1
+      {"jN" "y", [](auto& a, auto& b) { a.setAllGroups(0), b.setAllGroups(0); }},
+      {"1d\ny", [](auto& a, auto& b) { a.setFileLocation("D:\\FILES\\"), b.setFileLocation("D:\\FILES\\"); }},
+      {"1\ny", [](auto& a, auto& b) { a.setFileLocation(":\\FILES\\"), b.setFileLocation(":\\FILES\\"); }},
+      {"2e\ny", [](auto& a, auto& b) { a.setListFile("E:\\OLD\\LIST.TXT"), b.setListFile("E:\\OLD\\LIST.TXT"); }},
+      // The search is exact: the lower-case path of area 3 is only put in capitals.
+      {"3c:\\old\nd:\\new\ny", [](auto& a, auto&) { a.setListFile("D:\\NEW\\LIST.TXT"); }},
+      {"3\nD:\\NEW\ny", [](auto&, auto&) {}},  // an empty search text replaces nothing
+  };
+  for (const auto& c : cases) {
+    Open(areas);
+    std::vector<KeyEvent> keys = Keys(c.typed);
+    F7(keys);
+    const std::string file = File();
+    FileAreaRecord one = areas[0], three = areas[2];
+    three.setFileLocation("C:\\FILES\\");
+    three.setListFile("C:\\OLD\\LIST.TXT");
+    c.change(one, three);
+    // The paths as texts (the bytes after their terminators are those the
+    // steps left); every other byte exactly.
+    for (auto [index, want] : {std::pair{0, &one}, std::pair{2, &three}}) {
+      const FileAreaRecord got = RecordOf(file, index);
+      EXPECT_EQ(got.fileLocation(), want->fileLocation()) << c.typed;
+      EXPECT_EQ(got.listFile(), want->listFile()) << c.typed;
+      EXPECT_EQ(WithoutPaths(got), WithoutPaths(*want)) << c.typed;
+    }
+    EXPECT_EQ(RecordOf(file, 1).bytes, areas[1].bytes) << c.typed;  // not tagged
+    EXPECT_EQ(file.size(), 3 * FileAreaRecordSize);
+  }
+}
+
+TEST_F(FileChange, FlagsFromTheEditorAndNothingWrittenWithoutConfirmation) {
+  Open(areas);
+  std::vector<KeyEvent> keys = Keys("aAe6");
+  keys.push_back(key::F(10));
+  F7(keys);
+  EXPECT_EQ(RecordOf(File(), 0).flags(), 0x80000000u | 0x08000000u | 1u);
+  EXPECT_EQ(RecordOf(File(), 2).flags(), 0x80000000u | 0x08000000u | 1u);
+  EXPECT_EQ(RecordOf(File(), 1).flags(), 0x12345678u);
+  EXPECT_TRUE(popupState.ChangeConfirmed);
+
+  // Declined in every way: the file stays byte for byte.
+  const std::string before = File();
+  const std::vector<std::vector<KeyEvent>> declined = {
+      Keys("abc\x1b"),  // Esc in the flag editor
+      Keys("h12\nn"),   // No in the Yes/No box
+      {key::Char('h'), key::Char('7'), key::Enter, key::Esc},  // Esc answers No
+  };
+  for (const auto& k : declined) {
+    F7(k);
+    EXPECT_FALSE(popupState.ChangeConfirmed);
+    EXPECT_EQ(File(), before);
+  }
+  // A key that selects nothing while the last answer was No writes nothing.
+  F7(Keys("z"));
+  F7({key::F(1)});
+  EXPECT_EQ(File(), before);
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(".")) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);  // no backup, no temporary file
+}
+
+TEST_F(FileChange, AKeyThatSelectsNothingStillNormalisesWhenTheLastAnswerWasYes) {
+  for (KeyEvent k : {key::Char('z'), key::F(1), key::Char('7')}) {
+    Open(areas);
+    popupState.ChangeConfirmed = true;
+    backend.clockStep = 40;  // every line of the loop is shown
+    F7({k});
+    FileAreaRecord three = areas[2];
+    three.setFileLocation("C:\\FILES\\");
+    three.setListFile("C:\\OLD\\LIST.TXT");
+    EXPECT_EQ(RecordOf(File(), 0).bytes, areas[0].bytes);
+    EXPECT_EQ(RecordOf(File(), 2).bytes, three.bytes);
+    // The records were still read and announced.
+    EXPECT_EQ(backend.shown.RowText(1, 1, 14), "Reading in One");
+    EXPECT_EQ(backend.shown.RowText(2, 1, 16), "Reading in Three");
+  }
+}
+
+TEST_F(FileChange, LinesTagsAndTheDesktopScreenStayAsTheyWere) {
+  Open(areas);
+  desk.lines().lines().insert(desk.lines().lines().begin() + 1, {"---------", 1, 0});  // a tagged placeholder
+  machine.screen.Fill(1, 1, 80, 25, 0xB1, 0x2A);
+  const auto screenBefore = machine.screen.SaveAll();
+  std::vector<std::string> linesBefore;
+  for (auto& l : desk.lines().lines()) linesBefore.push_back(l.text);
+  backend.clockStep = 40;
+  for (auto k : Keys("h12\ny")) backend.PushKey(k);
+  FileGlobalChange(desk, popups, state.change);
+  EXPECT_EQ(RecordOf(File(), 0).group(3), 12);
+  EXPECT_EQ(RecordOf(File(), 2).group(3), 12);
+  // One "Reading in " line per tagged record; the placeholder has none.
+  EXPECT_EQ(backend.shown.RowText(1, 1, 14), "Reading in One");
+  EXPECT_EQ(backend.shown.RowText(2, 1, 16), "Reading in Three");
+  EXPECT_EQ(backend.shown.At(1, 3), (platform::Cell{0xB1, 0x2A}));
+  // The lines still show the old G3; tags stay; the screen is the desktop's.
+  for (size_t i = 0; i < linesBefore.size(); ++i) EXPECT_EQ(desk.lines().lines()[i].text, linesBefore[i]);
+  EXPECT_EQ(desk.lines().Text(1).substr(47, 7), " G3-  3");
+  EXPECT_TRUE(desk.lines().Tagged(1));
+  EXPECT_TRUE(desk.lines().Tagged(2));
+  EXPECT_TRUE(desk.lines().Tagged(4));
+  EXPECT_EQ(machine.screen.SaveAll(), screenBefore);
+}
+
+TEST_F(FileChange, TheReplacementPathStartsWithTheOneEnteredLastTime) {
+  Open(areas);
+  F7(Keys("3c:\\old\nd:\\new\ny"));
+  for (auto k : Keys("3C:\\OLD\n")) backend.PushKey(k);
+  backend.PushCheck([](const Screen& s) {
+    EXPECT_EQ(s.RowText(11, 2, 17), " Enter new path ");
+    EXPECT_EQ(s.RowText(12, 5, 12), "D:\\NEW..");
+  });
+  F7(Keys("\nn"));
+}
+
+TEST_F(FileChange, PathsLongerThanTheFieldAreCutTo79Characters) {
+  const std::string location(79, 'L');  // no final backslash: one more would not fit
+  const std::string list = "C:\\OLD\\" + std::string(70, 'x');
+  std::vector<FileAreaRecord> recs = {Area("Long", location, list)};
+  TempDir::Write("FILECFG.PRO", Bytes(recs));
+  desk.Load();
+  desk.lines().SetTag(1, true);
+  F7(Keys("3C:\\OLD\nD:\\A-MUCH-LONGER-PATH\ny"));
+  const FileAreaRecord r = RecordOf(File(), 0);
+  EXPECT_EQ(r.fileLocation(), location);
+  EXPECT_EQ(r.listFile(), ("D:\\A-MUCH-LONGER-PATH\\" + std::string(70, 'X')).substr(0, 79));
+  // Nothing past the fields: the level after the location and the location
+  // after the list are untouched.
+  EXPECT_EQ(r.level(), 10);
+  EXPECT_EQ(r.bytes[159], 0);
+  EXPECT_EQ(r.bytes[239], 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data()) + 160, 79), location);
+}
+
+TEST_F(FileChange, FailuresShowTheirBoxAndLeaveTheFileAsItWas) {
+  struct Case {
+    std::string what;
+    std::function<void(AreaDesktop&)> spoil;
+    std::string message;
+    std::vector<KeyEvent> dismiss;
+  };
+  const Case cases[] = {
+      {"read-only", [](AreaDesktop&) { chmod("FILECFG.PRO", 0444); }, "FILECFG.PRO could not be written.",
+       {key::Enter}},
+      {"vanished", [](AreaDesktop&) { std::filesystem::remove("FILECFG.PRO"); },
+       "FILECFG.PRO is no longer in this directory.", {key::Enter}},
+      {"shrunk", [](AreaDesktop&) { TempDir::Write("FILECFG.PRO", TempDir::Read("FILECFG.PRO").substr(0, 266)); },
+       "FILECFG.PRO was changed by another program since it was loaded.", {key::Char('b')}},
+      {"record beyond the end", [](AreaDesktop& d) { d.lines().lines()[2].data = 99; },
+       "record 99 of the list is not in the file", {key::Enter}},
+  };
+  for (const auto& c : cases) {
+    Open(areas);
+    c.spoil(desk);
+    const bool exists = std::filesystem::exists("FILECFG.PRO");
+    const std::string before = exists ? File() : "";
+    for (auto k : Keys("h12\ny")) backend.PushKey(k);
+    std::string* shown = CaptureNextScreen();
+    F7(c.dismiss);
+    EXPECT_NE(shown->find(c.message), std::string::npos) << c.what << "\n" << *shown;
+    EXPECT_EQ(std::filesystem::exists("FILECFG.PRO"), exists) << c.what;
+    if (exists) {
+      EXPECT_EQ(File(), before) << c.what;
+    }
+    chmod("FILECFG.PRO", 0644);
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(".")) files += e.is_regular_file();
+    EXPECT_EQ(files, exists ? 1 : 0) << c.what << ": no temporary file is left";
+  }
+}
+
+}  // namespace
+}  // namespace zantor::fileareas

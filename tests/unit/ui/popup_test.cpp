@@ -1,0 +1,381 @@
+// Pop-up windows, the fatal ends, the field editors and the Yes/No question
+// on the headless machine.
+#include "ui/popup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/headless.h"
+#include "ui/toolkit.h"
+
+namespace zantor::ui {
+namespace {
+
+using platform::Cell;
+using platform::HeadlessBackend;
+using platform::KeyEvent;
+using platform::PlannedEnd;
+using platform::Rect;
+using platform::Screen;
+namespace key = platform::key;
+
+struct Rig {
+  Rig() {
+    // A screen with something on every cell, so that restoring shows.
+    for (int y = 1; y <= 25; ++y)
+      for (int x = 1; x <= 80; ++x) machine.screen.Put(x, y, static_cast<uint8_t>('A' + (x + y) % 26), 0x2A);
+  }
+  HeadlessBackend backend;
+  platform::Machine machine{backend};
+  PopupState state;
+  menu::MenuKeyReader reader;
+  Popups popups{machine, state, reader};
+  platform::Console& con() { return machine.console; }
+  const Screen& screen() { return machine.screen; }
+  void Keys(const std::vector<KeyEvent>& keys) {
+    for (auto k : keys) backend.PushKey(k);
+  }
+  void Text(std::string_view chars) { backend.PushText(chars); }
+};
+
+// ---- Windows
+
+TEST(PopupWindows, FrameTitleColoursAndTheInsideByLevel) {
+  Rig rig;
+  rig.popups.OpenWindow("", 25, 10, 55, 14, 6, 7);
+  const Screen& s = rig.screen();
+  // Level 1: the frame in attribute 1, an empty title leaves the top line whole.
+  EXPECT_EQ(s.RowText(10, 25, 55), "\xC9" + std::string(29, '\xCD') + "\xBB");
+  EXPECT_EQ(s.RowText(12, 25, 25), "\xBA");
+  EXPECT_EQ(s.RowText(12, 55, 55), "\xBA");
+  EXPECT_EQ(s.RowText(14, 25, 55), "\xC8" + std::string(29, '\xCD') + "\xBC");
+  for (int x = 25; x <= 55; ++x) EXPECT_EQ(s.At(x, 10).attr, 1);
+  // The inside is the output window, cleared in 6 on 7; outside nothing moved.
+  EXPECT_EQ(rig.con().window(), (Rect{26, 11, 54, 13}));
+  EXPECT_EQ(rig.con().textAttr, 0x76);
+  EXPECT_EQ(s.At(26, 11), (Cell{' ', 0x76}));
+  EXPECT_EQ(s.At(54, 13), (Cell{' ', 0x76}));
+  EXPECT_EQ(rig.con().WhereX(), 1);
+  EXPECT_EQ(s.At(24, 12).attr, 0x2A);
+  EXPECT_EQ(s.At(56, 12).attr, 0x2A);
+  EXPECT_TRUE(rig.state.windows.windowOpen);
+
+  // Level 2, with a title: " Title " centred, in foreground 3 on black.
+  rig.popups.OpenWindow("Title", 1, 1, 21, 5, 15, 1);
+  EXPECT_EQ(s.At(1, 1), (Cell{0xC9, 2}));
+  // From column 1 + 20 div 2 - 7 div 2 = 8: a space, the title, a space.
+  EXPECT_EQ(s.RowText(1, 7, 15), "\xCD Title \xCD");
+  EXPECT_EQ(s.At(8, 1).attr, 3);
+  EXPECT_EQ(s.At(15, 1).attr, 2);
+  // A title longer than the frame is cut to x2 - x1 - 4 characters.
+  rig.popups.OpenWindow("ABCDEFGHIJ", 30, 1, 40, 4, 7, 0);
+  EXPECT_EQ(s.RowText(1, 30, 40), "\xC9 ABCDEF \xCD\xBB");
+  EXPECT_EQ(s.At(30, 1).attr, 3);
+  EXPECT_EQ(s.At(32, 1).attr, 4);
+}
+
+TEST(PopupWindows, MonochromeFramesAreSevenWithTitlesInFifteen) {
+  Rig rig;
+  rig.state.display = DisplayKind::Monochrome;
+  rig.popups.OpenWindow("", 1, 1, 10, 5, 7, 0);
+  rig.popups.OpenWindow("T", 1, 10, 20, 15, 7, 0);
+  EXPECT_EQ(rig.screen().At(1, 1).attr, 7);
+  EXPECT_EQ(rig.screen().At(1, 10).attr, 7);
+  EXPECT_EQ(rig.screen().RowText(10, 9, 11), " T ");
+  EXPECT_EQ(rig.screen().At(10, 10).attr, 15);
+}
+
+TEST(PopupWindows, ClosingPutsBackScreenOutputWindowCursorAndAttribute) {
+  Rig rig;
+  const auto before = rig.screen().SaveAll();
+  rig.con().textAttr = 0x1E;
+  rig.con().GotoXY(7, 3);
+  rig.popups.OpenWindow("One", 10, 5, 60, 20, 6, 7);
+  rig.con().GotoXY(4, 2);
+  rig.con().Write("typed");
+  const auto withFirst = rig.screen().SaveAll();
+  rig.con().textAttr = 0x4F;
+  rig.popups.OpenWindow("", 1, 10, 76, 14, 6, 7);
+  rig.popups.OpenWindow("", 78, 23, 80, 25, 1, 2);  // the last corner of the screen
+
+  rig.popups.CloseWindow();
+  rig.popups.CloseWindow();
+  EXPECT_EQ(rig.screen().SaveAll(), withFirst);
+  EXPECT_EQ(rig.con().window(), (Rect{11, 6, 59, 19}));
+  EXPECT_EQ(rig.con().WhereX(), 9);  // after "typed"
+  EXPECT_EQ(rig.con().WhereY(), 2);
+  EXPECT_EQ(rig.con().textAttr, 0x4F);
+  EXPECT_TRUE(rig.state.windows.windowOpen);
+
+  rig.popups.CloseWindow();
+  EXPECT_EQ(rig.screen().SaveAll(), before);
+  EXPECT_EQ(rig.con().window(), (Rect{1, 1, 80, 25}));
+  EXPECT_EQ(rig.con().WhereX(), 7);
+  EXPECT_EQ(rig.con().WhereY(), 3);
+  EXPECT_EQ(rig.con().textAttr, 0x1E);
+  EXPECT_FALSE(rig.state.windows.windowOpen);
+  EXPECT_EQ(rig.state.windows.depth, 0);
+
+  // With no window open closing changes nothing.
+  rig.popups.CloseWindow();
+  EXPECT_EQ(rig.screen().SaveAll(), before);
+  EXPECT_EQ(rig.con().WhereX(), 7);
+  EXPECT_EQ(rig.con().textAttr, 0x1E);
+}
+
+TEST(PopupWindows, FatalEndsShowTheBoxCloseEveryWindowAndExit) {
+  struct Case {
+    int open;  // windows opened first
+    int x1, y1, x2, y2;
+    std::string_view message;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {10, 2, 2, 40, 8, TooManyWindows, 1},
+      {0, 0, 10, 40, 14, InvalidWindow, 3},   // X1 = 0
+      {2, 20, 10, 21, 14, InvalidWindow, 3},  // X2 = X1 + 1
+      {0, 20, 10, 40, 26, InvalidWindow, 3},  // Y2 beyond the screen
+      {0, 79, 10, 80, 14, InvalidWindow, 3},  // X1 beyond 78
+      {0, 20, 24, 40, 25, InvalidWindow, 3},  // Y1 beyond 23
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    const auto before = rig.screen().SaveAll();
+    for (int i = 0; i < c.open; ++i) rig.popups.OpenWindow("", 1 + i, 1 + i, 30 + i, 10 + i, 6, 7);
+    bool boxShown = false;
+    rig.backend.PushCheck([&](const Screen& s) {
+      EXPECT_EQ(s.RowText(10, 10, 69), "+==========================================================+");
+      for (int y = 11; y <= 19; ++y) {
+        if (y == 13) continue;
+        EXPECT_EQ(s.RowText(y, 10, 69), "|" + std::string(58, ' ') + "|");
+      }
+      EXPECT_EQ(s.RowText(20, 10, 69), "+=========== Any key to exit to DOS =======================+");
+      const int x = (76 - static_cast<int>(c.message.size())) / 2;
+      // The message at column (76 - length) div 2 of row 13, over the box's row.
+      std::string row13 = "|" + std::string(58, ' ') + "|";
+      row13.replace(static_cast<size_t>(x - 10), c.message.size(), c.message);
+      EXPECT_EQ(s.RowText(13, 10, 69), row13);
+      boxShown = true;
+    });
+    rig.backend.PushKey(key::Char('q'));
+    try {
+      rig.popups.OpenWindow("", c.x1, c.y1, c.x2, c.y2, 6, 7);
+      ADD_FAILURE() << "no end for " << c.message << " at " << c.x1 << "," << c.y1;
+    } catch (const PlannedEnd& end) {
+      EXPECT_EQ(end.exitCode, c.exitCode);
+      EXPECT_EQ(end.lines, std::vector<std::string>{std::string(c.message)});
+    }
+    EXPECT_TRUE(boxShown) << c.message;
+    EXPECT_EQ(rig.backend.beeps, 1);
+    EXPECT_EQ(rig.state.windows.depth, 0);
+    EXPECT_FALSE(rig.state.windows.windowOpen);
+    // Every window is closed: outside the box the screen is as it was.
+    EXPECT_EQ(rig.screen().At(5, 5), before[4 * 80 + 4]);
+    EXPECT_EQ(rig.screen().At(75, 22), before[21 * 80 + 74]);
+  }
+}
+
+// ---- Text entry
+
+struct StringCase {
+  std::string start;
+  int maxLen;
+  std::vector<KeyEvent> keys;
+  std::string result;
+  int beeps;
+};
+
+TEST(EnterStringTest, KeysOfTheField) {
+  const KeyEvent Left = key::Left, Right = key::Right, Bs = key::Backspace, Del = key::Del;
+  const KeyEvent CtrlY = key::Char(25), CtrlS = key::Char(19), CtrlD = key::Char(4), CtrlG = key::Char(7);
+  const StringCase cases[] = {
+      {"", 1, {key::Char('d'), key::Char('x'), key::Char('y'), key::Esc}, "d", 0},  // full: ignored
+      {"", 5, {key::Char('a'), key::Char('c'), Left, key::Char('b'), key::Enter}, "abc", 0},
+      {"abc", 5, {Bs, key::Enter}, "ab", 0},
+      {"abc", 5, {Left, Left, Bs, key::Enter}, "bc", 0},
+      {"abc", 5, {Left, Left, Del, key::Enter}, "ac", 0},
+      {"abc", 5, {Del, CtrlG, key::Enter}, "abc", 0},  // nothing right of the cursor
+      {"abc", 5, {CtrlS, CtrlS, CtrlS, CtrlS, CtrlG, CtrlD, key::Char('X'), key::Enter}, "bXc", 0},
+      {"abc", 5, {Right, key::Char('d'), key::Enter}, "abcd", 0},
+      {"abc", 5, {CtrlY, key::Char('z'), key::Enter}, "z", 0},
+      {"abc", 5, {key::Home, key::End, key::Tab, key::Char('d'), key::Esc}, "abcd", 3},
+      {"abc", 5, {key::F(5)}, "", 0},  // F1 to F10 put their empty text and end
+      {"abc", 5, {key::Char('x'), key::Up}, "abcx", 0},
+      {"abc", 5, {key::Char(3)}, "abc", 0},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    rig.Keys(c.keys);
+    Text text = c.start;
+    rig.popups.EnterString(text, c.maxLen, 4, 2);
+    EXPECT_EQ(text, c.result) << c.start << " with " << c.keys.size() << " keys";
+    EXPECT_EQ(rig.backend.beeps, c.beeps) << c.result;
+    EXPECT_TRUE(rig.backend.ScriptDone());
+  }
+}
+
+TEST(EnterStringTest, DotsWhileTypingAndTheTextWithoutThemAfter) {
+  Rig rig;
+  rig.popups.OpenWindow("", 1, 10, 76, 14, 6, 7);
+  rig.con().textAttr = 0x1B;
+  rig.con().ClrScr();
+  rig.backend.PushText("C:\\OLD");
+  rig.backend.PushCheck([](const Screen& s) {
+    // Column 4 of the window is screen column 5, row 2 is screen row 12.
+    EXPECT_EQ(s.RowText(12, 5, 74), "C:\\OLD" + std::string(64, '.'));
+    EXPECT_EQ(s.At(5, 12).attr, 0x1B);
+    EXPECT_EQ(s.cursorX, 11);
+    EXPECT_EQ(s.cursorY, 12);
+    EXPECT_TRUE(s.cursorVisible);
+  });
+  rig.Keys({key::Left, key::Left, key::Left, key::Left, key::Backspace});
+  rig.backend.PushCheck([](const Screen& s) {
+    EXPECT_EQ(s.RowText(12, 5, 74), "C\\OLD" + std::string(65, '.'));
+    EXPECT_EQ(s.cursorX, 6);
+  });
+  rig.Keys({key::Enter});
+  Text text;
+  rig.popups.EnterString(text, 70, 4, 2);
+  EXPECT_EQ(text, "C\\OLD");
+  EXPECT_EQ(rig.screen().RowText(12, 5, 74), "C\\OLD" + std::string(65, ' '));
+}
+
+// ---- Numbers
+
+enum class Editor { Integer, Word, Byte };
+struct NumberCase {
+  Editor editor;
+  int maxLen;
+  std::vector<KeyEvent> keys;
+  int32_t result;
+  std::string shown;
+};
+
+int32_t RunNumber(Rig& rig, Editor e, int maxLen, int32_t start = 0) {
+  switch (e) {
+    case Editor::Integer: {
+      int16_t v = static_cast<int16_t>(start);
+      rig.popups.EnterInteger(v, maxLen, 4, 2);
+      return v;
+    }
+    case Editor::Word: {
+      uint16_t v = static_cast<uint16_t>(start);
+      rig.popups.EnterWord(v, maxLen, 4, 2);
+      return v;
+    }
+    case Editor::Byte: {
+      uint8_t v = static_cast<uint8_t>(start);
+      rig.popups.EnterByte(v, maxLen, 4, 2);
+      return v;
+    }
+  }
+  return 0;
+}
+
+std::vector<KeyEvent> Typed(std::string_view s) {
+  std::vector<KeyEvent> v;
+  for (unsigned char c : s) v.push_back(key::Char(c));
+  v.push_back(key::Enter);
+  return v;
+}
+
+TEST(NumberEntryTest, LimitsSignsAndIgnoredKeys) {
+  const NumberCase cases[] = {
+      {Editor::Integer, 5, Typed("40000"), 4000, " 4000"},
+      {Editor::Integer, 5, Typed("32767"), 32767, "32767"},
+      {Editor::Integer, 5, Typed("32768"), 3276, " 3276"},
+      {Editor::Integer, 5, Typed("-32768"), -3276, "-3276"},  // five characters: the minus and four digits
+      {Editor::Integer, 5, Typed("5-"), 5, "    5"},          // a minus after a digit is ignored
+      {Editor::Integer, 5, {key::Char('5'), key::Left, key::Char('-'), key::Enter}, -5, "   -5"},
+      {Editor::Integer, 5, Typed("--7"), -7, "   -7"},
+      {Editor::Word, 5, Typed("65535"), 65535, "65535"},
+      {Editor::Word, 5, Typed("65536"), 6553, " 6553"},
+      {Editor::Word, 5, Typed("99999"), 9999, " 9999"},
+      {Editor::Word, 5, Typed("-1"), 65535, "65535"},  // a negative entry wraps
+      {Editor::Byte, 3, Typed("256"), 25, " 25"},
+      {Editor::Byte, 3, Typed("255"), 255, "255"},
+      {Editor::Byte, 3, Typed("1234"), 123, "123"},  // full: ignored
+      {Editor::Byte, 3, Typed("-1"), 255, "255"},
+      {Editor::Byte, 3, Typed("1a2 x"), 12, " 12"},   // other keys are ignored, without a sound
+      {Editor::Byte, 3, {key::F(1), key::Home, key::Char('7'), key::Esc}, 7, "  7"},
+      {Editor::Byte, 3, Typed(""), 0, "  0"},
+      {Editor::Word, 5, Typed("-"), 0, "    0"},  // a lone minus sign is an empty field
+      {Editor::Integer, 5, {key::Char('-'), key::Up}, 0, "    0"},
+      {Editor::Word, 5, {key::Char('1'), key::Char('2'), key::Backspace, key::Char('9'), key::Enter}, 19, "   19"},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    rig.Keys(c.keys);
+    EXPECT_EQ(RunNumber(rig, c.editor, c.maxLen), c.result) << c.shown;
+    EXPECT_EQ(rig.screen().RowText(2, 4, 3 + c.maxLen), c.shown);
+    EXPECT_EQ(rig.backend.beeps, 0);
+    EXPECT_TRUE(rig.backend.ScriptDone());
+  }
+}
+
+TEST(NumberEntryTest, TheStartingValueIsTheTextWithoutLeadingZeros) {
+  Rig rig;
+  rig.backend.PushCheck([](const Screen& s) { EXPECT_EQ(s.RowText(2, 4, 8), "120.."); });
+  rig.Keys(Typed("3"));
+  EXPECT_EQ(RunNumber(rig, Editor::Word, 5, 120), 1203);
+  rig.backend.PushCheck([](const Screen& s) { EXPECT_EQ(s.RowText(2, 4, 8), "....."); });
+  rig.Keys(Typed(""));
+  EXPECT_EQ(RunNumber(rig, Editor::Integer, 5, 0), 0);
+}
+
+// ---- Yes/No
+
+TEST(AskYesNoTest, TheAnswerSetsChangeConfirmed) {
+  struct Case {
+    bool before;
+    KeyEvent key;
+    bool after;
+  };
+  const Case cases[] = {
+      {true, key::Esc, false},        {false, key::F(10), true},     {true, key::Char('n'), false},
+      {false, key::Char('Y'), true},  {true, key::Enter, false},  // No is the first button
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    const auto before = rig.screen().SaveAll();
+    rig.state.ChangeConfirmed = c.before;
+    rig.backend.PushCheck([](const Screen& s) {
+      int lineY = 0, buttonsY = 0;
+      for (int y = 1; y <= 25; ++y) {
+        if (s.RowText(y).find("   Update FILECFG.PRO with new levels.  ") != std::string::npos) lineY = y;
+        const auto no = s.RowText(y).find(" No   ");
+        if (no != std::string::npos && s.RowText(y).find(" Yes  ") > no) buttonsY = y;
+      }
+      EXPECT_GT(lineY, 0);
+      EXPECT_GT(buttonsY, lineY);
+    });
+    rig.backend.PushKey(c.key);
+    rig.popups.AskYesNo("   Update FILECFG.PRO with new levels.  ", "");
+    EXPECT_EQ(rig.state.ChangeConfirmed, c.after);
+    EXPECT_EQ(rig.screen().SaveAll(), before);
+  }
+}
+
+TEST(AskInWindowTest, PromptLinesInTheWindowAndTheScreenBackAfter) {
+  Rig rig;
+  const auto before = rig.screen().SaveAll();
+  const std::string_view prompt[] = {"  In All Groups YES or NO", ""};
+  bool ran = false;
+  AskInWindow(rig.popups, {25, 10, 55, 16}, prompt, [&] {
+    const Screen& s = rig.screen();
+    EXPECT_EQ(s.RowText(11, 26, 54), PadRight("  In All Groups YES or NO", 29));
+    EXPECT_EQ(s.At(26, 11).attr, 0x1B);
+    EXPECT_EQ(s.At(54, 15), (Cell{' ', 0x1B}));
+    EXPECT_EQ(s.At(25, 10), (Cell{0xC9, 1}));
+    EXPECT_EQ(rig.con().WhereY(), 3);
+    ran = true;
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(rig.screen().SaveAll(), before);
+}
+
+}  // namespace
+}  // namespace zantor::ui
