@@ -1,13 +1,16 @@
-// Saves killed with SIGKILL at moments spread over the whole save, on area
-// files of 100,000 records: afterwards the area file is exactly what it held
-// or exactly what the save writes, the backup is what the file held, the
-// backup from before or (where there was none) absent, and the temporary
-// files a killed save leaves are never read and go with the next save.
+// Writes of area files killed with SIGKILL at moments spread over the whole
+// write, on files of 100,000 records: the F2 save of FILECFG.PRO and of
+// MESSAGES.PB, and the F7 global change of every area of FILECFG.PRO.
+// Afterwards the area file is exactly what it held or exactly what the write
+// puts there; the backup is what the file held (a save makes it before the
+// new file goes in), the backup from before, or absent where there was none;
+// and the temporary files a killed write leaves are never read and go with
+// the next write.
 //
 // One tmux session per operation runs the program again and again in the
-// same directory; each run loads what the last one left, deletes the first
-// line and saves, and is killed after a delay. The delays are spread over
-// the time an uninterrupted save takes, measured first in the same run.
+// same directory; each run loads what the last one left, makes its edit,
+// starts the write and is killed after a delay. The delays are spread over
+// the time an uninterrupted write takes, measured first in the same run.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -29,6 +32,7 @@
 #include "records/file_area.h"
 #include "records/layout.h"
 #include "records/msg_area.h"
+#include "fileareas/file_global_change.h"
 
 namespace zantor::e2e {
 namespace {
@@ -38,6 +42,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int Kills = 50;
 constexpr int Calibrations = 3;
+constexpr uint8_t Tagged = 251;  // the tag mark in a line's second column
+
+bool Shows(const ScreenImage& sc, std::string_view text) {
+  for (int y = 1; y <= sc.Rows(); ++y)
+    if (sc.RowContains(y, text)) return true;
+  return false;
+}
 
 // The program run after run in the session's directory, each run's process
 // id in zantor.pid (written whole before the program starts), until a file
@@ -46,14 +57,20 @@ const std::string RunAgainAndAgain =
     "while [ ! -e stop ]; do sh -c 'echo $$ > zantor.pid.new; mv zantor.pid.new zantor.pid; exec \"$0\"' \"$0\"; "
     "done";
 
+// What a run does before the write starts: delete the first line for F2,
+// or tag every line and give group 3 a new number for F7.
+enum class Edit { DeleteFirstLine, SetGroup3 };
+
 struct Operation {
   const char* name;
   std::vector<std::string> demo;  // options of the demo generator
   std::string file, backup;
   std::vector<std::string> open;  // from the main menu to the desktop
   size_t recordSize;
-  // What the save of the list without its first line writes, from what the
-  // file held.
+  Edit edit;
+  std::string start;  // the key that starts the write
+  bool backsUp;       // the write makes a backup first
+  // What the write puts in the file, from what the file held.
   std::function<std::string(const std::string&)> saved;
 };
 
@@ -70,24 +87,35 @@ std::string RenumberedWithoutFirst(const std::string& bytes, const records::MsgA
   return out;
 }
 
+// The F7 of a run gives group 3 of every area a number the file does not
+// hold yet, so that the new file differs from the old.
+uint8_t Group3Value(const std::string& bytes) { return static_cast<uint8_t>(bytes[255]) == 12 ? 13 : 12; }
+
+// Every record with group 3 changed, and its paths normalised as every
+// record a change writes.
+std::string WithGroup3(const std::string& bytes) {
+  std::string out = bytes;
+  const uint8_t value = Group3Value(bytes);
+  for (size_t at = 0; at < out.size(); at += records::FileAreaRecordSize) {
+    uint8_t* rec = reinterpret_cast<uint8_t*>(out.data() + at);
+    rec[255] = value;
+    fileareas::NormalisePaths(rec);
+  }
+  return out;
+}
+
 const Operation Operations[] = {
-    {"FileAreasF2",
-     {"--file-areas", "100000"},
-     "FILECFG.PRO",
-     "FILECFG.QZB",
-     {"Enter"},
-     records::FileAreaRecordSize,
+    {"FileAreasF2", {"--file-areas", "100000"}, "FILECFG.PRO", "FILECFG.QZB", {"Enter"},
+     records::FileAreaRecordSize, Edit::DeleteFirstLine, "F2", true,
      [](const std::string& b) { return WithoutFirstRecord(b, records::FileAreaRecordSize); }},
-    {"MessagesF2",
-     {"--msg-areas", "100000"},
-     "MESSAGES.PB",
-     "MESSAGES.QZB",
-     {"Right", "Enter"},
-     records::MessagesLayout.size,
+    {"MessagesF2", {"--msg-areas", "100000"}, "MESSAGES.PB", "MESSAGES.QZB", {"Right", "Enter"},
+     records::MessagesLayout.size, Edit::DeleteFirstLine, "F2", true,
      [](const std::string& b) { return RenumberedWithoutFirst(b, records::MessagesLayout); }},
+    {"FileAreasF7", {"--file-areas", "100000"}, "FILECFG.PRO", "FILECFG.QZB", {"Enter"},
+     records::FileAreaRecordSize, Edit::SetGroup3, "y", false, WithGroup3},
 };
 
-// Where a killed save had got to, as the files show it.
+// Where a killed write had got to, as the files show it.
 enum class Outcome { OldFile, OldFileNewBackup, NewFile };
 
 class CrashSafetyE2E : public testing::TestWithParam<Operation> {
@@ -133,9 +161,9 @@ class CrashSafetyE2E : public testing::TestWithParam<Operation> {
       if (e.path().filename().string().starts_with(".")) v.push_back(e.path().filename().string());
     return v;
   }
-  // The next run of the program on its title screen, its list loaded, and
-  // its first line deleted.
-  void NextRunWithFirstLineDeleted() {
+  // The next run of the program with its list loaded and its edit made,
+  // the write one key away.
+  void NextRunReadyToWrite() {
     ASSERT_TRUE(s.WaitUntil(
         [&](const ScreenImage&) {
           int p = ReadPid();
@@ -149,8 +177,27 @@ class CrashSafetyE2E : public testing::TestWithParam<Operation> {
     s.SendKeys(op.open);
     ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
     ASSERT_TRUE(s.WaitForTextAt(65, 3, "     1"));
-    s.SendKeys({"Space", "DC"});
-    ASSERT_TRUE(s.WaitForTextAt(65, 3, "     2"));
+    if (op.edit == Edit::DeleteFirstLine) {
+      s.SendKeys({"Space", "DC"});
+      ASSERT_TRUE(s.WaitForTextAt(65, 3, "     2"));
+      return;
+    }
+    s.SendKeys({"M-t"});
+    ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return sc.Char(2, 22) == Tagged; }, "every line tagged"));
+    s.SendKeys({"F7"});
+    ASSERT_TRUE(s.WaitForTextAt(28, 4, "Files Templet"));
+    s.SendKeys({"h"});
+    ASSERT_TRUE(s.WaitForTextAt(26, 11, "  Enter Group 3  Number  "));
+    s.SendText(std::to_string(Group3Value(file_)));
+    s.SendKeys({"Enter"});
+    ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return Shows(sc, " No      Yes "); }, "the Yes/No box"));
+  }
+  // The desktop back after an uninterrupted write.
+  testing::AssertionResult WaitForDesktopAgain() {
+    if (op.edit == Edit::DeleteFirstLine) return s.WaitForTextAt(65, 3, "     1");
+    return s.WaitUntil(
+        [](const ScreenImage& sc) { return sc.RowContains(1, "F1 - UNTAG") && !Shows(sc, " No      Yes "); },
+        "the desktop back");
   }
   void Kill() {
     ASSERT_EQ(kill(pid_, SIGKILL), 0);
@@ -166,32 +213,32 @@ class CrashSafetyE2E : public testing::TestWithParam<Operation> {
     struct stat st {};
     return stat(s.PathOf(name).c_str(), &st) == 0 ? st.st_ino : 0;
   }
-  // An uninterrupted save: how long it took from F2 until the new file was
-  // in place.
-  std::optional<Clock::duration> SaveWholly() {
+  // An uninterrupted write: how long it took from its key until the new
+  // file was in place.
+  std::optional<Clock::duration> WriteWholly() {
     const ino_t before = InodeOf(op.file);
-    s.SendKeys({"F2"});
+    s.SendKeys({op.start});
     const auto t0 = Clock::now();
     while (InodeOf(op.file) == before) {
       if (Clock::now() - t0 > std::chrono::seconds(20)) return std::nullopt;
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     const auto took = Clock::now() - t0;
-    if (!s.WaitForTextAt(65, 3, "     1")) return std::nullopt;
+    if (!WaitForDesktopAgain()) return std::nullopt;
     return took;
   }
-  // Checks the files against what the save could have left, and moves on.
+  // Checks the files against what the write could have left, and moves on.
   Outcome CheckAfterKill(const std::string& expected) {
     const std::optional<std::string> file = Read(op.file), backup = Read(op.backup);
     EXPECT_TRUE(file.has_value()) << op.file << " is missing";
     const bool isOld = file && *file == file_, isNew = file && *file == expected;
     EXPECT_TRUE(isOld || isNew) << op.file << " is neither the old nor the new file (" << (file ? file->size() : 0)
                                 << " bytes)";
-    const bool backupIsOld = backup && *backup == file_;
+    const bool backupIsOld = op.backsUp && backup && *backup == file_;
     const bool backupAsBefore = hasBackup_ ? backup && *backup == backup_ : !backup;
     EXPECT_TRUE(backupIsOld || backupAsBefore) << op.backup << " is neither the old file nor the backup from before";
     // The new file is only put in place once the backup holds the old one.
-    EXPECT_TRUE(!isNew || backupIsOld) << "the new file is in place without the backup of the old one";
+    EXPECT_TRUE(!op.backsUp || !isNew || backupIsOld) << "the new file is in place without the backup of the old one";
     // This run's temporary files, or the last run's where this one was
     // killed before it made its own: never more.
     const size_t temporaries = Temporaries().size();
@@ -205,32 +252,40 @@ class CrashSafetyE2E : public testing::TestWithParam<Operation> {
   }
 };
 
-TEST_P(CrashSafetyE2E, AKilledSaveLeavesTheOldFileOrTheNewAndTheNextSaveCleansUp) {
+TEST_P(CrashSafetyE2E, AKilledWriteLeavesTheOldFileOrTheNewAndTheNextWriteCleansUp) {
   s.WriteDemo(op.demo);
   file_ = s.ReadFile(op.file);
   ASSERT_EQ(file_.size(), 100000 * op.recordSize);
+  if (!op.backsUp) {
+    // A write without a backup leaves the one there alone.
+    backup_ = "the backup from before";
+    s.WriteFile(op.backup, backup_);
+    hasBackup_ = true;
+  }
   s.Start({"sh", "-c", RunAgainAndAgain, ZANTOR_BINARY});
 
-  // Uninterrupted saves first: how long one takes here and now.
+  // Uninterrupted writes first: how long one takes here and now.
   std::vector<Clock::duration> times;
   for (int i = 0; i < Calibrations; ++i) {
-    ASSERT_NO_FATAL_FAILURE(NextRunWithFirstLineDeleted());
+    ASSERT_NO_FATAL_FAILURE(NextRunReadyToWrite());
     const std::string expected = op.saved(file_);
-    std::optional<Clock::duration> took = SaveWholly();
-    ASSERT_TRUE(took) << "the save did not end";
+    std::optional<Clock::duration> took = WriteWholly();
+    ASSERT_TRUE(took) << "the write did not end";
     times.push_back(*took);
     ASSERT_TRUE(Holds(op.file, expected));
-    ASSERT_TRUE(Holds(op.backup, file_));
+    if (op.backsUp) {
+      ASSERT_TRUE(Holds(op.backup, file_));
+      backup_ = file_;
+      hasBackup_ = true;
+    }
     ASSERT_EQ(Temporaries(), std::vector<std::string>{});
-    backup_ = file_;
     file_ = expected;
-    hasBackup_ = true;
     ASSERT_NO_FATAL_FAILURE(Kill());
   }
   std::sort(times.begin(), times.end());
-  const Clock::duration save = times[times.size() / 2];
+  const Clock::duration write = times[times.size() / 2];
 
-  // Kills from the first moment of the save to a little past its end; every
+  // Kills from the first moment of the write to a little past its end; every
   // fourth run starts without a backup.
   std::map<Outcome, int> outcomes;
   for (int k = 0; k < Kills; ++k) {
@@ -238,10 +293,10 @@ TEST_P(CrashSafetyE2E, AKilledSaveLeavesTheOldFileOrTheNewAndTheNextSaveCleansUp
       fs::remove(s.PathOf(op.backup));
       hasBackup_ = false;
     }
-    ASSERT_NO_FATAL_FAILURE(NextRunWithFirstLineDeleted());
+    ASSERT_NO_FATAL_FAILURE(NextRunReadyToWrite());
     const std::string expected = op.saved(file_);
-    const auto delay = save * 13 * (2 * k + 1) / (20 * Kills);  // (k + 1/2) / Kills of 1.3 saves
-    s.SendKeys({"F2"});
+    const auto delay = write * 13 * (2 * k + 1) / (20 * Kills);  // (k + 1/2) / Kills of 1.3 writes
+    s.SendKeys({op.start});
     std::this_thread::sleep_until(Clock::now() + delay);
     ASSERT_NO_FATAL_FAILURE(Kill());
     SCOPED_TRACE("kill " + std::to_string(k) + " after " +
@@ -250,12 +305,15 @@ TEST_P(CrashSafetyE2E, AKilledSaveLeavesTheOldFileOrTheNewAndTheNextSaveCleansUp
     if (HasFailure()) return;
   }
 
-  // The next save after the last kill, and a clean end.
-  ASSERT_NO_FATAL_FAILURE(NextRunWithFirstLineDeleted());
+  // The next write after the last kill, and a clean end.
+  ASSERT_NO_FATAL_FAILURE(NextRunReadyToWrite());
   const std::string expected = op.saved(file_);
-  ASSERT_TRUE(SaveWholly());
+  ASSERT_TRUE(WriteWholly());
   EXPECT_TRUE(Holds(op.file, expected));
-  EXPECT_TRUE(Holds(op.backup, file_));
+  if (op.backsUp || hasBackup_)
+    EXPECT_TRUE(Holds(op.backup, op.backsUp ? file_ : backup_));
+  else
+    EXPECT_FALSE(s.HasFile(op.backup));
   EXPECT_EQ(Temporaries(), std::vector<std::string>{});
   s.WriteFile("stop", "");
   s.SendKeys({"Escape"});
@@ -265,9 +323,9 @@ TEST_P(CrashSafetyE2E, AKilledSaveLeavesTheOldFileOrTheNewAndTheNextSaveCleansUp
 
   const int old = outcomes[Outcome::OldFile], between = outcomes[Outcome::OldFileNewBackup],
             saved = outcomes[Outcome::NewFile];
-  std::printf("%s: %d kills survived over a save of %lld ms: %d before the backup, %d between the backup and the "
-              "new file, %d after; %d left a temporary file\n",
-              op.name, Kills, static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(save).count()),
+  std::printf("%s: %d kills survived over a write of %lld ms: %d found the old file, %d the old file and its new "
+              "backup, %d the new file; %d left a temporary file\n",
+              op.name, Kills, static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(write).count()),
               old, between, saved, leftBehind_);
   RecordProperty("kills", Kills);
   // Spread over the whole save: some kills found the old file, some the
@@ -277,7 +335,7 @@ TEST_P(CrashSafetyE2E, AKilledSaveLeavesTheOldFileOrTheNewAndTheNextSaveCleansUp
   EXPECT_GT(leftBehind_, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, CrashSafetyE2E, testing::ValuesIn(Operations),
+INSTANTIATE_TEST_SUITE_P(Writes, CrashSafetyE2E, testing::ValuesIn(Operations),
                          [](const testing::TestParamInfo<Operation>& info) { return info.param.name; });
 
 }  // namespace
