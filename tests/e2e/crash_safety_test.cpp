@@ -338,5 +338,40 @@ TEST_P(CrashSafetyE2E, AKilledWriteLeavesTheOldFileOrTheNewAndTheNextWriteCleans
 INSTANTIATE_TEST_SUITE_P(Writes, CrashSafetyE2E, testing::ValuesIn(Operations),
                          [](const testing::TestParamInfo<Operation>& info) { return info.param.name; });
 
+// A file with a second name cannot be replaced by a new one without losing
+// that name, so it is written in place, which a kill could cut short. The
+// global change then puts the file as it is in the backup first, as a save
+// does, so that what it held is never lost.
+TEST(CrashSafetyInPlaceE2E, AChangeWrittenInPlaceBacksTheFileUpFirst) {
+  TmuxSession s;
+  s.WriteDemo({"--file-areas", "100"});
+  const std::string original = s.ReadFile("FILECFG.PRO");
+  fs::create_hard_link(s.PathOf("FILECFG.PRO"), s.PathOf("AREAS.LNK"));
+  s.StartZantor();
+  ASSERT_TRUE(s.WaitForText(3, "File Areas"));
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
+  s.SendKeys({"Space", "F7"});
+  ASSERT_TRUE(s.WaitForTextAt(28, 4, "Files Templet"));
+  s.SendKeys({"h"});
+  ASSERT_TRUE(s.WaitForTextAt(26, 11, "  Enter Group 3  Number  "));
+  s.SendText("12");
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return Shows(sc, " No      Yes "); }, "the Yes/No box"));
+  s.SendKeys({"y"});
+  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return s.ReadFile("FILECFG.PRO") != original; },
+                          "the change written"));
+  ASSERT_TRUE(s.WaitUntil(
+      [](const ScreenImage& sc) { return sc.RowContains(1, "F1 - UNTAG") && !Shows(sc, " No      Yes "); },
+      "the desktop back"));
+  std::string changed = original;
+  changed[255] = 12;
+  fileareas::NormalisePaths(reinterpret_cast<uint8_t*>(changed.data()));
+  EXPECT_TRUE(s.ReadFile("FILECFG.PRO") == changed);
+  EXPECT_TRUE(s.ReadFile("AREAS.LNK") == changed) << "the second name lost the file";
+  ASSERT_TRUE(s.HasFile("FILECFG.QZB")) << "no backup before the write in place";
+  EXPECT_TRUE(s.ReadFile("FILECFG.QZB") == original);
+}
+
 }  // namespace
 }  // namespace zantor::e2e
