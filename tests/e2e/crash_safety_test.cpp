@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/group3_change.h"
 #include "e2e/tmux_session.h"
 #include "records/file_area.h"
 #include "records/layout.h"
@@ -43,12 +44,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int Kills = 50;
 constexpr int Calibrations = 3;
 constexpr uint8_t Tagged = 251;  // the tag mark in a line's second column
-
-bool Shows(const ScreenImage& sc, std::string_view text) {
-  for (int y = 1; y <= sc.Rows(); ++y)
-    if (sc.RowContains(y, text)) return true;
-  return false;
-}
 
 // The program run after run in the session's directory, each run's process
 // id in zantor.pid (written whole before the program starts), until a file
@@ -184,13 +179,7 @@ class CrashSafetyE2E : public testing::TestWithParam<Operation> {
     }
     s.SendKeys({"M-t"});
     ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return sc.Char(2, 22) == Tagged; }, "every line tagged"));
-    s.SendKeys({"F7"});
-    ASSERT_TRUE(s.WaitForTextAt(28, 4, "Files Templet"));
-    s.SendKeys({"h"});
-    ASSERT_TRUE(s.WaitForTextAt(26, 11, "  Enter Group 3  Number  "));
-    s.SendText(std::to_string(Group3Value(file_)));
-    s.SendKeys({"Enter"});
-    ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return Shows(sc, " No      Yes "); }, "the Yes/No box"));
+    ASSERT_NO_FATAL_FAILURE(AskGroup3(s, Group3Value(file_)));
   }
   // The desktop back after an uninterrupted write.
   testing::AssertionResult WaitForDesktopAgain() {
@@ -325,8 +314,9 @@ TEST_P(CrashSafetyE2E, AKilledWriteLeavesTheOldFileOrTheNewAndTheNextWriteCleans
             saved = outcomes[Outcome::NewFile];
   std::printf("%s: %d kills survived over a write of %lld ms: %d found the old file, %d the old file and its new "
               "backup, %d the new file; %d left a temporary file\n",
-              op.name, Kills, static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(write).count()),
-              old, between, saved, leftBehind_);
+              op.name, Kills,
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(write).count()), old,
+              between, saved, leftBehind_);
   RecordProperty("kills", Kills);
   // Spread over the whole save: some kills found the old file, some the
   // new, and some left a temporary file for the next save.
@@ -351,13 +341,8 @@ TEST(CrashSafetyInPlaceE2E, AChangeWrittenInPlaceBacksTheFileUpFirst) {
   ASSERT_TRUE(s.WaitForText(3, "File Areas"));
   s.SendKeys({"Enter"});
   ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
-  s.SendKeys({"Space", "F7"});
-  ASSERT_TRUE(s.WaitForTextAt(28, 4, "Files Templet"));
-  s.SendKeys({"h"});
-  ASSERT_TRUE(s.WaitForTextAt(26, 11, "  Enter Group 3  Number  "));
-  s.SendText("12");
-  s.SendKeys({"Enter"});
-  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return Shows(sc, " No      Yes "); }, "the Yes/No box"));
+  s.SendKeys({"Space"});
+  ASSERT_NO_FATAL_FAILURE(AskGroup3(s, 12));
   s.SendKeys({"y"});
   ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return s.ReadFile("FILECFG.PRO") != original; },
                           "the change written"));

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/group3_change.h"
 #include "e2e/tmux_session.h"
 #include "records/file_area.h"
 #include "records/msg_area.h"
@@ -58,60 +59,53 @@ std::string MsgAreas(const records::MsgAreaLayout& layout) {
 }
 
 enum class Cause {
-  SizeLimit,    // ulimit -f, below the size of any of the files
-  NoRoomForNew, // the file system cannot take the new file
+  SizeLimit,        // ulimit -f, below the size of any of the files
+  NoRoomForNew,     // the file system cannot take the new file
   NoRoomForBackup,  // it takes the new file, but not the backup as well
 };
 
-struct Case {
-  const char* name;
+// One area file: its name, its backup's, its contents for the test, its
+// layout (a message-area file's; none for FILECFG.PRO) and the keys from the
+// main menu to its desktop.
+struct AreaList {
   std::string file, backup;
   std::string (*contents)();
-  const records::MsgAreaLayout* layout;  // a message-area file's; none for FILECFG.PRO
-  std::vector<std::string> open;  // from the main menu to the desktop
-  std::string key;                // F2 or F7
-  Cause cause;
-  std::string failing;  // the file the box names, and the reason
-  std::string reason;
+  const records::MsgAreaLayout* layout;
+  std::vector<std::string> open;
 };
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::string Messages() { return MsgAreas(records::MessagesLayout); }
 std::string OldMsgAreas() { return MsgAreas(records::MsgAreasLayout); }
 
-const char* const TooLarge = "File too large";
-const char* const NoSpace = "No space left on device";
+const AreaList FileCfg{"FILECFG.PRO", "FILECFG.QZB", FileAreas, nullptr, {"Enter"}};
+const AreaList MessagesPb{"MESSAGES.PB", "MESSAGES.QZB", Messages, &records::MessagesLayout, {"Right", "Enter"}};
+const AreaList MsgAreasPb{"MSGAREAS.PB", "MSGAREAS.QZB", OldMsgAreas, &records::MsgAreasLayout, {"Right", "Enter"}};
+
+struct Case {
+  const char* name;
+  const AreaList& list;
+  std::string key;  // F2 or F7
+  Cause cause;
+  // The file the box names (the backup where only it had no room), and why.
+  const std::string& Failing() const { return cause == Cause::NoRoomForBackup ? list.backup : list.file; }
+  std::string Reason() const { return cause == Cause::SizeLimit ? "File too large" : "No space left on device"; }
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // The size limit of FILECFG.PRO's save has its test with the other saves.
 const Case Cases[] = {
-    {"FileAreasF2NoRoomForNew", "FILECFG.PRO", "FILECFG.QZB", FileAreas, nullptr, {"Enter"}, "F2", Cause::NoRoomForNew,
-     "FILECFG.PRO", NoSpace},
-    {"FileAreasF2NoRoomForBackup", "FILECFG.PRO", "FILECFG.QZB", FileAreas, nullptr, {"Enter"}, "F2",
-     Cause::NoRoomForBackup, "FILECFG.QZB", NoSpace},
-    {"FileAreasF7SizeLimit", "FILECFG.PRO", "FILECFG.QZB", FileAreas, nullptr, {"Enter"}, "F7", Cause::SizeLimit,
-     "FILECFG.PRO", TooLarge},
-    {"FileAreasF7NoRoom", "FILECFG.PRO", "FILECFG.QZB", FileAreas, nullptr, {"Enter"}, "F7", Cause::NoRoomForNew,
-     "FILECFG.PRO", NoSpace},
-    {"MessagesF2SizeLimit", "MESSAGES.PB", "MESSAGES.QZB", Messages, &records::MessagesLayout, {"Right", "Enter"}, "F2", Cause::SizeLimit,
-     "MESSAGES.PB", TooLarge},
-    {"MessagesF2NoRoomForNew", "MESSAGES.PB", "MESSAGES.QZB", Messages, &records::MessagesLayout, {"Right", "Enter"}, "F2",
-     Cause::NoRoomForNew, "MESSAGES.PB", NoSpace},
-    {"MessagesF2NoRoomForBackup", "MESSAGES.PB", "MESSAGES.QZB", Messages, &records::MessagesLayout, {"Right", "Enter"}, "F2",
-     Cause::NoRoomForBackup, "MESSAGES.QZB", NoSpace},
-    {"MsgAreasF2SizeLimit", "MSGAREAS.PB", "MSGAREAS.QZB", OldMsgAreas, &records::MsgAreasLayout, {"Right", "Enter"}, "F2",
-     Cause::SizeLimit, "MSGAREAS.PB", TooLarge},
-    {"MsgAreasF2NoRoomForNew", "MSGAREAS.PB", "MSGAREAS.QZB", OldMsgAreas, &records::MsgAreasLayout, {"Right", "Enter"}, "F2",
-     Cause::NoRoomForNew, "MSGAREAS.PB", NoSpace},
-    {"MsgAreasF2NoRoomForBackup", "MSGAREAS.PB", "MSGAREAS.QZB", OldMsgAreas, &records::MsgAreasLayout, {"Right", "Enter"}, "F2",
-     Cause::NoRoomForBackup, "MSGAREAS.QZB", NoSpace},
+    {"FileAreasF2NoRoomForNew", FileCfg, "F2", Cause::NoRoomForNew},
+    {"FileAreasF2NoRoomForBackup", FileCfg, "F2", Cause::NoRoomForBackup},
+    {"FileAreasF7SizeLimit", FileCfg, "F7", Cause::SizeLimit},
+    {"FileAreasF7NoRoom", FileCfg, "F7", Cause::NoRoomForNew},
+    {"MessagesF2SizeLimit", MessagesPb, "F2", Cause::SizeLimit},
+    {"MessagesF2NoRoomForNew", MessagesPb, "F2", Cause::NoRoomForNew},
+    {"MessagesF2NoRoomForBackup", MessagesPb, "F2", Cause::NoRoomForBackup},
+    {"MsgAreasF2SizeLimit", MsgAreasPb, "F2", Cause::SizeLimit},
+    {"MsgAreasF2NoRoomForNew", MsgAreasPb, "F2", Cause::NoRoomForNew},
+    {"MsgAreasF2NoRoomForBackup", MsgAreasPb, "F2", Cause::NoRoomForBackup},
 };
-
-bool Shows(const ScreenImage& sc, std::string_view text) {
-  for (int y = 1; y <= sc.Rows(); ++y)
-    if (sc.RowContains(y, text)) return true;
-  return false;
-}
 
 // The program runs in the session's subdirectory host, under the file-size
 // limit in 512-byte blocks when one is given; its process id goes to
@@ -186,14 +180,11 @@ class WriteFailureE2E : public ::testing::TestWithParam<Case> {
     ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return sc.Char(2, 3) == Tagged; }, "the first area tagged"));
   }
   void StartWrite() {
-    s.SendKeys({c.key});
-    if (c.key == "F2") return;
-    ASSERT_TRUE(s.WaitForTextAt(28, 4, "Files Templet"));
-    s.SendKeys({"h"});
-    ASSERT_TRUE(s.WaitForTextAt(26, 11, "  Enter Group 3  Number  "));
-    s.SendText("12");
-    s.SendKeys({"Enter"});
-    ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return Shows(sc, " No      Yes "); }, "the Yes/No box"));
+    if (c.key == "F2") {
+      s.SendKeys({"F2"});
+      return;
+    }
+    ASSERT_NO_FATAL_FAILURE(AskGroup3(s, 12));
     s.SendKeys({"y"});
   }
   // The list as the edit left it.
@@ -208,7 +199,7 @@ class WriteFailureE2E : public ::testing::TestWithParam<Case> {
 };
 
 TEST_P(WriteFailureE2E, TheBoxTellsTheFilesStayAndTheKeyWritesOnceTheCauseIsGone) {
-  const std::string original = c.contents(), previous = "the backup from before";
+  const std::string original = c.list.contents(), previous = "the backup from before";
   const size_t recordSize = original.size() / Areas;
   const uint64_t newSize = c.key == "F2" ? original.size() - recordSize : original.size();
   fs::create_directory(s.PathOf("host"));
@@ -217,8 +208,8 @@ TEST_P(WriteFailureE2E, TheBoxTellsTheFilesStayAndTheKeyWritesOnceTheCauseIsGone
       GTEST_SKIP() << "a full file system needs a tmpfs of its own, which only root may mount here";
     mounted_ = true;
   }
-  s.WriteFile(Host(c.file), original);
-  s.WriteFile(Host(c.backup), previous);
+  s.WriteFile(Host(c.list.file), original);
+  s.WriteFile(Host(c.list.backup), previous);
   switch (c.cause) {
     case Cause::SizeLimit:
       break;
@@ -233,17 +224,17 @@ TEST_P(WriteFailureE2E, TheBoxTellsTheFilesStayAndTheKeyWritesOnceTheCauseIsGone
   // of every file of the test.
   s.Start({"sh", "-c", InHost, ZANTOR_BINARY, c.cause == Cause::SizeLimit ? "4" : ""});
   ASSERT_TRUE(s.WaitForText(3, "File Areas"));
-  s.SendKeys(c.open);
+  s.SendKeys(c.list.open);
   ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
   ASSERT_NO_FATAL_FAILURE(Edit());
   ASSERT_NO_FATAL_FAILURE(StartWrite());
 
-  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage& sc) { return Shows(sc, c.failing + ": " + c.reason); },
-                          "the box naming " + c.failing));
-  EXPECT_TRUE(Shows(s.Last(), c.file + " could not be written.")) << s.Last().Dump();
+  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage& sc) { return Shows(sc, c.Failing() + ": " + c.Reason()); },
+                          "the box naming " + c.Failing()));
+  EXPECT_TRUE(Shows(s.Last(), c.list.file + " could not be written.")) << s.Last().Dump();
   EXPECT_TRUE(Shows(s.Last(), "Nothing was changed")) << s.Last().Dump();
-  EXPECT_TRUE(Read(c.file) == original) << c.file << " changed";
-  EXPECT_TRUE(Read(c.backup) == previous) << c.backup << " changed";
+  EXPECT_TRUE(Read(c.list.file) == original) << c.list.file << " changed";
+  EXPECT_TRUE(Read(c.list.backup) == previous) << c.list.backup << " changed";
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
   EXPECT_EQ(s.ExitCode(), std::nullopt);  // not ended by the failure, nor by SIGXFSZ
   EXPECT_EQ(PaneFormat("#{alternate_on}"), "1");
@@ -256,7 +247,7 @@ TEST_P(WriteFailureE2E, TheBoxTellsTheFilesStayAndTheKeyWritesOnceTheCauseIsGone
   else
     fs::remove_all(s.PathOf("host/fill"));
   ASSERT_NO_FATAL_FAILURE(StartWrite());
-  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return Read(c.file) != original; }, "the file written"));
+  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return Read(c.list.file) != original; }, "the file written"));
   // F2 loads the saved list; F7 leaves the list as it was.
   ASSERT_TRUE(c.key == "F2" ? s.WaitForTextAt(65, 4, "     2") : WaitForList());
   // F2: the list without its second line (a message-area save numbers
@@ -265,14 +256,14 @@ TEST_P(WriteFailureE2E, TheBoxTellsTheFilesStayAndTheKeyWritesOnceTheCauseIsGone
   std::string expected = original;
   if (c.key == "F2") {
     expected.erase(recordSize, recordSize);
-    for (size_t i = 0; c.layout && i < Areas - 1; ++i)
-      records::SetU16(reinterpret_cast<uint8_t*>(expected.data() + i * recordSize), c.layout->areaNumber,
+    for (size_t i = 0; c.list.layout && i < Areas - 1; ++i)
+      records::SetU16(reinterpret_cast<uint8_t*>(expected.data() + i * recordSize), c.list.layout->areaNumber,
                       static_cast<uint16_t>(i + 1));
   } else {
     expected[255] = 12;
   }
-  EXPECT_TRUE(Read(c.file) == expected) << c.file << " is not what the write puts there";
-  EXPECT_TRUE(Read(c.backup) == (c.key == "F2" ? original : previous)) << c.backup;
+  EXPECT_TRUE(Read(c.list.file) == expected) << c.list.file << " is not what the write puts there";
+  EXPECT_TRUE(Read(c.list.backup) == (c.key == "F2" ? original : previous)) << c.list.backup;
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 
   s.SendKeys({"Escape"});
