@@ -99,7 +99,7 @@ void Ask(ui::Popups& popups, const ChangeRow& row, Answer& answer, bool otherLay
 // in place (a file with several names, or an owner a new file cannot get),
 // a write cut short would leave it part old and part new: the file as it is
 // then goes to the backup first, as a save's does.
-std::optional<FileError> PutChangeInPlace(AreaFile& file, std::span<const uint8_t> bytes, bool& backupMade) {
+std::optional<FileError> WriteChangedFile(AreaFile& file, std::span<const uint8_t> bytes, bool& backupMade) {
   AreaFileReplacement replacement(file);
   if (auto e = replacement.Prepare(bytes)) return e;
   if (replacement.route() == ReplaceRoute::InPlace) {
@@ -209,7 +209,7 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
     m.Tick();
   }
   bool backupMade = false;
-  if (!error && changed) error = PutChangeInPlace(desk.areaFile(), bytes, backupMade);
+  if (!error && changed) error = WriteChangedFile(desk.areaFile(), bytes, backupMade);
   if (error) {
     std::copy(workingBefore.begin(), workingBefore.end(), working.begin());
     desk.ShowWriteError(*error, "F7", backupMade);
