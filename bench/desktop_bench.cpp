@@ -183,7 +183,6 @@ void BenchDesktop(const std::string& label, const char* fileName,
     }
   }
 
-  if (!change.keys) return;
   // The global change on every line, against writing a copy of the file and
   // flushing it to the disk.
   double changeFloor = Best(3, [] {}, [&] { WriteAndSync("FLOOR.PRO", ReadAll(fileName)); });
@@ -223,13 +222,22 @@ int main() {
                fileState.working, MakeFile(), true, fileChange);
   std::filesystem::remove("FILECFG.PRO");
 
-  // The two message-area lists: the save renumbers every record.
+  // The two message-area lists: the save renumbers every record; the global
+  // change sets group 3 to 12.
   msgareas::MsgAreaState msgState;
   for (msgareas::MsgDesktopState* st : {&msgState.messages, &msgState.msgAreas}) {
     const msgareas::MsgAreaFile& f = st->file;
     const std::string label = std::string(f.fileName) + " ";
-    BenchDesktop(label, std::string(f.fileName).c_str(), [&](ui::Popups&) { return msgareas::MsgAreaProfile(f); },
-                 st->working, MakeMsgFile(f.layout), false, {});
+    const size_t size = f.layout.size, group3 = f.layout.groups.offset + 2u;
+    const ChangeScript msgChange{
+        [](platform::HeadlessBackend& b) {
+          b.PushText("m12");
+          b.PushKeys({platform::key::Enter, platform::key::Char('y')});
+        },
+        [=](const std::string& bytes) { return EveryRecordHas(bytes, size, group3, 12); }};
+    BenchDesktop(label, std::string(f.fileName).c_str(),
+                 [&](ui::Popups& p) { return msgareas::MsgAreaProfile(f, p, msgState); }, st->working,
+                 MakeMsgFile(f.layout), false, msgChange);
     std::filesystem::remove(std::string(f.fileName));
   }
 

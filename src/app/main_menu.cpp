@@ -95,7 +95,10 @@ void RunMainMenu(App& s) {
         }
         break;
       case 2:
-        if (s.pick.sub == 0) msgareas::OpenMsgAreaDesktops(s.machine, s.msgAreas, s.statusNotice);
+        if (s.pick.sub == 0) {
+          ui::Popups popups(s.machine, s.popups, s.menu.reader);
+          msgareas::OpenMsgAreaDesktops(s.machine, popups, s.msgAreas, s.statusNotice);
+        }
         break;
       default:
         // The host tools come with later work.

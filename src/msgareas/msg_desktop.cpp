@@ -5,8 +5,8 @@
 
 namespace zantor::msgareas {
 
-const MsgAreaFile MessagesFile{records::MessagesLayout, "MESSAGES.PB", false};
-const MsgAreaFile MsgAreasFile{records::MsgAreasLayout, "MSGAREAS.PB", true};
+const MsgAreaFile MessagesFile{records::MessagesLayout, "MESSAGES.PB", false, false};
+const MsgAreaFile MsgAreasFile{records::MsgAreasLayout, "MSGAREAS.PB", true, true};
 
 desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file) {
   desktop::AreaFileProfile p;
@@ -27,13 +27,23 @@ desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file) {
   return p;
 }
 
-void OpenMsgAreaDesktop(platform::Machine& machine, MsgDesktopState& state, const std::string& statusNotice) {
-  const desktop::AreaFileProfile profile = MsgAreaProfile(state.file);
-  desktop::AreaDesktop desk(machine, profile, state.working, statusNotice);
+desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file, ui::Popups& popups, MsgAreaState& state) {
+  desktop::AreaFileProfile p = MsgAreaProfile(file);
+  p.globalChange = [&file, &popups, &state](desktop::AreaDesktop& desk) {
+    MsgGlobalChange(desk, popups, file.layout, file.olderConfirmations, state.change);
+  };
+  return p;
+}
+
+void OpenMsgAreaDesktop(platform::Machine& machine, ui::Popups& popups, MsgAreaState& state,
+                        MsgDesktopState& desktop, const std::string& statusNotice) {
+  const desktop::AreaFileProfile profile = MsgAreaProfile(desktop.file, popups, state);
+  desktop::AreaDesktop desk(machine, profile, desktop.working, statusNotice);
   desk.Run();
 }
 
-void OpenMsgAreaDesktops(platform::Machine& machine, MsgAreaState& state, const std::string& statusNotice) {
+void OpenMsgAreaDesktops(platform::Machine& machine, ui::Popups& popups, MsgAreaState& state,
+                         const std::string& statusNotice) {
   if (ui::FileExists("messages.pb") && ui::FileExists("msgareas.pb")) {
     // The host reads only one of them; which one the sysop keeps is for
     // the sysop to decide, so nothing is opened and the menu comes back.
@@ -44,8 +54,8 @@ void OpenMsgAreaDesktops(platform::Machine& machine, MsgAreaState& state, const 
     machine.ReadKey();
     return;
   }
-  if (ui::FileExists("Msgareas.pb")) OpenMsgAreaDesktop(machine, state.msgAreas, statusNotice);
-  if (ui::FileExists("Messages.pb")) OpenMsgAreaDesktop(machine, state.messages, statusNotice);
+  if (ui::FileExists("Msgareas.pb")) OpenMsgAreaDesktop(machine, popups, state, state.msgAreas, statusNotice);
+  if (ui::FileExists("Messages.pb")) OpenMsgAreaDesktop(machine, popups, state, state.messages, statusNotice);
 }
 
 }  // namespace zantor::msgareas

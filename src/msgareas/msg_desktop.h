@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "desktop/area_desktop.h"
+#include "msgareas/msg_global_change.h"
 #include "platform/machine.h"
 #include "records/msg_area.h"
+#include "ui/popup.h"
 
 namespace zantor::msgareas {
 
@@ -20,6 +22,8 @@ struct MsgAreaFile {
   std::string_view fileName;
   // The line shows the record number a second time after the common line.
   bool recordNumberTwice;
+  // F7 asks with the confirmation texts of MSGAREAS.PB.
+  bool olderConfirmations;
 };
 
 extern const MsgAreaFile MessagesFile;  // MESSAGES.PB
@@ -34,20 +38,26 @@ struct MsgDesktopState {
   std::vector<uint8_t> working;
 };
 
+// Both desktops, and the global change they share.
 struct MsgAreaState {
   MsgDesktopState messages{MessagesFile};
   MsgDesktopState msgAreas{MsgAreasFile};
+  MsgChangeState change;
 };
 
-// The desktop's profile for one list.
+// The desktop's profile for one list without a global change, and the one
+// whose F7 runs the global change on these pop-ups and this state.
 desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file);
+desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file, ui::Popups& popups, MsgAreaState& state);
 
 // Runs the desktop on one list and returns when the sysop leaves it.
-void OpenMsgAreaDesktop(platform::Machine& machine, MsgDesktopState& state, const std::string& statusNotice);
+void OpenMsgAreaDesktop(platform::Machine& machine, ui::Popups& popups, MsgAreaState& state,
+                        MsgDesktopState& desktop, const std::string& statusNotice);
 
 // Msg Areas of the main menu: chooses the list and runs its desktop. With
 // both files present the sysop is told to remove the older one, and no
 // desktop opens; with neither, nothing is shown.
-void OpenMsgAreaDesktops(platform::Machine& machine, MsgAreaState& state, const std::string& statusNotice);
+void OpenMsgAreaDesktops(platform::Machine& machine, ui::Popups& popups, MsgAreaState& state,
+                         const std::string& statusNotice);
 
 }  // namespace zantor::msgareas

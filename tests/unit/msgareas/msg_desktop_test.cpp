@@ -170,6 +170,9 @@ class MsgAreaChoice : public ::testing::Test {
   HeadlessBackend backend;
   Machine machine{backend};
   MsgAreaState state;
+  ui::PopupState popupState;
+  menu::MenuKeyReader reader;
+  ui::Popups popups{machine, popupState, reader};
   std::vector<std::string> shown;  // the screen at each check, as text
   void Snapshot() {
     backend.PushCheck([this](const platform::Screen& s) {
@@ -186,7 +189,7 @@ TEST_F(MsgAreaChoice, BothFilesPresentTellTheSysopAndOpenNoDesktop) {
   machine.console.textAttr = 0x07;
   Snapshot();
   backend.PushKey(platform::key::Char('x'));
-  OpenMsgAreaDesktops(machine, state, "");
+  OpenMsgAreaDesktops(machine, popups, state, "");
   EXPECT_TRUE(backend.ScriptDone());  // one key, and no desktop waited for more
   ASSERT_EQ(shown.size(), 1u);
   const std::string expect = "Found both Messages.pb and Msgareas.pb" + std::string(42, ' ') + "\n" +
@@ -201,18 +204,18 @@ TEST_F(MsgAreaChoice, BothFilesPresentTellTheSysopAndOpenNoDesktop) {
 }
 
 TEST_F(MsgAreaChoice, EachFileAloneOpensItsDesktopAndNeitherOpensNothing) {
-  OpenMsgAreaDesktops(machine, state, "");  // no key is read
+  OpenMsgAreaDesktops(machine, popups, state, "");  // no key is read
   EXPECT_TRUE(backend.ScriptDone());
 
   TempDir::Write("msgareas.pb", Bytes({Area(records::MsgAreasLayout, "Old list")}));
   Snapshot();
   backend.PushKey(platform::key::Esc);
-  OpenMsgAreaDesktops(machine, state, "");
+  OpenMsgAreaDesktops(machine, popups, state, "");
   std::filesystem::remove("msgareas.pb");
   TempDir::Write("MESSAGES.PB", Bytes({Area(records::MessagesLayout, "New list")}));
   Snapshot();
   backend.PushKey(platform::key::Esc);
-  OpenMsgAreaDesktops(machine, state, "");
+  OpenMsgAreaDesktops(machine, popups, state, "");
   ASSERT_EQ(shown.size(), 2u);
   const std::string title = "     ESC - Exit  Rodoroz Desktop  F2 - SAVE  F7 Global Change    ";
   for (const std::string& s : shown) EXPECT_NE(s.find(title), std::string::npos) << s;

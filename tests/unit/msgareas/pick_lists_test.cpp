@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/headless.h"
 #include "records/aka.h"
+#include "support/msg_records.h"
 #include "support/temp_dir.h"
 
 namespace zantor::msgareas {
@@ -18,18 +19,9 @@ using platform::HeadlessBackend;
 using platform::KeyEvent;
 using platform::Machine;
 using platform::Screen;
+using testing::Aka;
 using testing::TempDir;
 namespace key = platform::key;
-
-std::string Aka(int16_t zone, int16_t net, int16_t node, int16_t point) {
-  std::string r(records::AkaRecordSize, '\0');
-  auto* p = reinterpret_cast<uint8_t*>(r.data());
-  records::SetI16(p, records::aka::zone, zone);
-  records::SetI16(p, records::aka::net, net);
-  records::SetI16(p, records::aka::node, node);
-  records::SetI16(p, records::aka::point, point);
-  return r;
-}
 
 class PickLists : public ::testing::Test {
  protected:

@@ -1,10 +1,12 @@
 // Message-area records for tests, in either layout: every byte that no field
-// sets holds a pattern, so that a test sees whether it was carried through.
+// sets holds a pattern, so that a test sees whether it was carried through;
+// and AKA.PRO records.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "records/aka.h"
 #include "records/msg_area.h"
 
 namespace zantor::testing {
@@ -30,6 +32,17 @@ inline std::string Bytes(const std::vector<std::string>& records) {
 
 inline std::string RecordAt(const std::string& file, size_t index, size_t size) {
   return file.substr(index * size, size);
+}
+
+// One AKA.PRO record.
+inline std::string Aka(int16_t zone, int16_t net, int16_t node, int16_t point) {
+  std::string r(records::AkaRecordSize, '\0');
+  auto* p = reinterpret_cast<uint8_t*>(r.data());
+  records::SetI16(p, records::aka::zone, zone);
+  records::SetI16(p, records::aka::net, net);
+  records::SetI16(p, records::aka::node, node);
+  records::SetI16(p, records::aka::point, point);
+  return r;
 }
 
 }  // namespace zantor::testing
