@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/group3_change.h"
+#include "e2e/group_change.h"
 #include "e2e/tmux_session.h"
 #include "records/file_area.h"
 #include "records/layout.h"
@@ -179,7 +179,7 @@ class CrashSafetyE2E : public testing::TestWithParam<Operation> {
     }
     s.SendKeys({"M-t"});
     ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return sc.Char(2, 22) == Tagged; }, "every line tagged"));
-    ASSERT_NO_FATAL_FAILURE(AskGroup3(s, Group3Value(file_)));
+    ASSERT_NO_FATAL_FAILURE(AskGroup(s, FileGroup3, Group3Value(file_)));
   }
   // The desktop back after an uninterrupted write.
   testing::AssertionResult WaitForDesktopAgain() {
@@ -342,7 +342,7 @@ TEST(CrashSafetyInPlaceE2E, AChangeWrittenInPlaceBacksTheFileUpFirst) {
   s.SendKeys({"Enter"});
   ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
   s.SendKeys({"Space"});
-  ASSERT_NO_FATAL_FAILURE(AskGroup3(s, 12));
+  ASSERT_NO_FATAL_FAILURE(AskGroup(s, FileGroup3, 12));
   s.SendKeys({"y"});
   ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return s.ReadFile("FILECFG.PRO") != original; },
                           "the change written"));

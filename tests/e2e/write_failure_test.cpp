@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/group3_change.h"
+#include "e2e/group_change.h"
 #include "e2e/tmux_session.h"
 #include "records/file_area.h"
 #include "records/msg_area.h"
@@ -65,21 +65,29 @@ enum class Cause {
 };
 
 // One area file: its name, its backup's, its contents for the test, its
-// layout (a message-area file's; none for FILECFG.PRO) and the keys from the
-// main menu to its desktop.
+// layout (a message-area file's; none for FILECFG.PRO), the keys from the
+// main menu to its desktop, and the group F7 changes (at that byte of a
+// record).
 struct AreaList {
   std::string file, backup;
   std::string (*contents)();
   const records::MsgAreaLayout* layout;
   std::vector<std::string> open;
+  const GroupChange& change;
+  size_t changedByte;
 };
 
 std::string Messages() { return MsgAreas(records::MessagesLayout); }
 std::string OldMsgAreas() { return MsgAreas(records::MsgAreasLayout); }
 
-const AreaList FileCfg{"FILECFG.PRO", "FILECFG.QZB", FileAreas, nullptr, {"Enter"}};
-const AreaList MessagesPb{"MESSAGES.PB", "MESSAGES.QZB", Messages, &records::MessagesLayout, {"Right", "Enter"}};
-const AreaList MsgAreasPb{"MSGAREAS.PB", "MSGAREAS.QZB", OldMsgAreas, &records::MsgAreasLayout, {"Right", "Enter"}};
+// Group 4 of a message area: the last byte of its groups.
+size_t Group4Byte(const records::MsgAreaLayout& layout) { return static_cast<size_t>(layout.groups.offset) + 3; }
+
+const AreaList FileCfg{"FILECFG.PRO", "FILECFG.QZB", FileAreas, nullptr, {"Enter"}, FileGroup3, 255};
+const AreaList MessagesPb{"MESSAGES.PB", "MESSAGES.QZB", Messages, &records::MessagesLayout,
+                          {"Right", "Enter"}, MsgGroup4, Group4Byte(records::MessagesLayout)};
+const AreaList MsgAreasPb{"MSGAREAS.PB", "MSGAREAS.QZB", OldMsgAreas, &records::MsgAreasLayout,
+                          {"Right", "Enter"}, MsgGroup4, Group4Byte(records::MsgAreasLayout)};
 
 struct Case {
   const char* name;
@@ -102,9 +110,13 @@ const Case Cases[] = {
     {"MessagesF2SizeLimit", MessagesPb, "F2", Cause::SizeLimit},
     {"MessagesF2NoRoomForNew", MessagesPb, "F2", Cause::NoRoomForNew},
     {"MessagesF2NoRoomForBackup", MessagesPb, "F2", Cause::NoRoomForBackup},
+    {"MessagesF7SizeLimit", MessagesPb, "F7", Cause::SizeLimit},
+    {"MessagesF7NoRoom", MessagesPb, "F7", Cause::NoRoomForNew},
     {"MsgAreasF2SizeLimit", MsgAreasPb, "F2", Cause::SizeLimit},
     {"MsgAreasF2NoRoomForNew", MsgAreasPb, "F2", Cause::NoRoomForNew},
     {"MsgAreasF2NoRoomForBackup", MsgAreasPb, "F2", Cause::NoRoomForBackup},
+    {"MsgAreasF7SizeLimit", MsgAreasPb, "F7", Cause::SizeLimit},
+    {"MsgAreasF7NoRoom", MsgAreasPb, "F7", Cause::NoRoomForNew},
 };
 
 // The program runs in the session's subdirectory host, under the file-size
@@ -169,7 +181,8 @@ class WriteFailureE2E : public ::testing::TestWithParam<Case> {
     ASSERT_EQ(static_cast<uint64_t>(st.f_bavail) * st.f_frsize, bytes);
   }
   // The list's edit before the write: F2 saves the list without its second
-  // line; F7 gives group 3 of the first area the number 12.
+  // line; F7 gives the first area's group (3 of a file area, 4 of a
+  // message area) the number 12.
   void Edit() {
     if (c.key == "F2") {
       s.SendKeys({"Down", "Space", "DC"});
@@ -184,7 +197,7 @@ class WriteFailureE2E : public ::testing::TestWithParam<Case> {
       s.SendKeys({"F2"});
       return;
     }
-    ASSERT_NO_FATAL_FAILURE(AskGroup3(s, 12));
+    ASSERT_NO_FATAL_FAILURE(AskGroup(s, c.list.change, 12));
     s.SendKeys({"y"});
   }
   // The list as the edit left it.
@@ -251,7 +264,7 @@ TEST_P(WriteFailureE2E, TheBoxTellsTheFilesStayAndTheKeyWritesOnceTheCauseIsGone
   // F2 loads the saved list; F7 leaves the list as it was.
   ASSERT_TRUE(c.key == "F2" ? s.WaitForTextAt(65, 4, "     2") : WaitForList());
   // F2: the list without its second line (a message-area save numbers
-  // the areas anew), the backup the file as it was; F7: group 3 of the
+  // the areas anew), the backup the file as it was; F7: the group of the
   // first area, and no backup made.
   std::string expected = original;
   if (c.key == "F2") {
@@ -260,7 +273,7 @@ TEST_P(WriteFailureE2E, TheBoxTellsTheFilesStayAndTheKeyWritesOnceTheCauseIsGone
       records::SetU16(reinterpret_cast<uint8_t*>(expected.data() + i * recordSize), c.list.layout->areaNumber,
                       static_cast<uint16_t>(i + 1));
   } else {
-    expected[255] = 12;
+    expected[c.list.changedByte] = 12;
   }
   EXPECT_TRUE(Read(c.list.file) == expected) << c.list.file << " is not what the write puts there";
   EXPECT_TRUE(Read(c.list.backup) == (c.key == "F2" ? original : previous)) << c.list.backup;
