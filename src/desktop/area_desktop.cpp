@@ -410,10 +410,20 @@ bool AreaDesktop::Save() {
   // touched; then the new file takes the area file's place.
   std::vector<uint8_t> contents;
   if (auto e = BuildContents(bytes, contents)) return failed(*e, false);
-  AreaFileReplacement replacement(file_);
-  if (auto e = replacement.Prepare(contents)) return failed(*e, false);
-  if (auto e = WriteBackup(file_, bytes)) return failed(*e, false);
-  if (auto e = replacement.Commit()) return failed(*e, true);
+  // A failed step's temporary file is gone before the box is shown: on a
+  // full disk, it would hold the room the sysop is asked to make.
+  std::optional<FileError> error;
+  bool backupMade = false;
+  {
+    AreaFileReplacement replacement(file_);
+    error = replacement.Prepare(contents);
+    if (!error) error = WriteBackup(file_, bytes);
+    if (!error) {
+      error = replacement.Commit();
+      backupMade = error.has_value();
+    }
+  }
+  if (error) return failed(*error, backupMade);
 
   Reload();
   DrawChrome();

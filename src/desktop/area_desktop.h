@@ -90,7 +90,8 @@ class AreaDesktop {
   void Delete();
   bool Save();  // false when nothing could be saved (the sysop was told)
 
-  // For the global change, which rewrites the whole file without a backup:
+  // For the global change, which rewrites the whole file without a backup
+  // (global_change.cpp adds one where the file is written in place):
   //   std::vector<uint8_t> bytes;
   //   if (!desk.ReadUnchanged(bytes)) return;  // the sysop was told why
   //   ... change the tagged records in bytes ...

@@ -1,6 +1,8 @@
 #include "desktop/area_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,25 +77,90 @@ int CloseChecked(int& fd) {
   return ::close(f) != 0 && errno != EINTR ? errno : 0;
 }
 
-// A new file beside another, which disappears unless it is kept (renamed
-// into place).
+// Temporary files of a save are named TempPrefix and six characters. The
+// save holds a lock on its temporary file (flock, released by the system
+// when the process ends, however it ends) from its creation until it is
+// renamed into place or removed; an unlocked one is a leftover of a save
+// that was killed, and the next save removes it.
+constexpr std::string_view TempPrefix = ".zantor-save-";
+constexpr size_t TempNameLength = TempPrefix.size() + 6;
+
+// Removes the leftovers of killed saves from Dir. One that another running
+// save holds, or that cannot be looked at, is left alone: its name never
+// matches an area file, so nothing reads it.
+void RemoveLeftoverTemps(const std::string& dir) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n.size() == TempNameLength && n.starts_with(TempPrefix)) names.emplace_back(n);
+  }
+  ::closedir(d);
+  for (const std::string& n : names) {
+    const std::string path = dir + n;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held, named;
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+      ::unlink(path.c_str());
+    ::close(fd);
+  }
+}
+
+// A new file beside another, locked as a save's own, which disappears
+// unless it is kept (renamed into place). The lock is held on a descriptor
+// of its own, so that the file can be closed (and its close checked)
+// before the rename.
 class TempFile {
  public:
   ~TempFile() {
     if (fd >= 0) ::close(fd);
     if (!path.empty()) ::unlink(path.c_str());
+    if (lockFd >= 0) ::close(lockFd);
   }
   int Create(const std::string& beside) {
-    std::string tmpl = DirOf(beside) + ".zantor-save-XXXXXX";
-    int f = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (f < 0) return errno;
-    fd = f;
-    path = tmpl;
-    return 0;
+    const std::string dir = DirOf(beside);
+    RemoveLeftoverTemps(dir);
+    for (;;) {
+      std::string tmpl = dir + std::string(TempPrefix) + "XXXXXX";
+      int f = ::mkostemp(tmpl.data(), O_CLOEXEC);
+      if (f < 0) return errno;
+      // Another save's sweep may have taken the new file for a leftover in
+      // the moment before the lock: then it is gone, and a new one is made.
+      // Where the file system has no locks, the file is left unlocked (and
+      // no sweep can lock it to remove it).
+      struct stat st;
+      if (::flock(f, LOCK_EX) == 0 && ::fstat(f, &st) == 0 && st.st_nlink == 0) {
+        ::close(f);
+        continue;
+      }
+      int l = ::fcntl(f, F_DUPFD_CLOEXEC, 0);
+      if (l < 0) {
+        int err = errno;
+        ::close(f);
+        ::unlink(tmpl.c_str());
+        return err;
+      }
+      fd = f;
+      lockFd = l;
+      path = tmpl;
+      return 0;
+    }
   }
-  void Kept() { path.clear(); }
+  // Renamed into place: the name is no longer ours to remove. The lock
+  // passes to the caller on the descriptor returned, to be closed once the
+  // file is in place.
+  int Kept() {
+    path.clear();
+    int l = lockFd;
+    lockFd = -1;
+    return l;
+  }
 
   int fd = -1;
+  int lockFd = -1;
   std::string path;
 };
 
@@ -280,7 +347,7 @@ std::optional<FileError> WriteBackup(const AreaFile& file, std::span<const uint8
   // where the system allows it, but always its mode.
   if (auto e = FillTemp(temp, backup, bytes, like, false, nullptr, nullptr)) return e;
   if (::rename(temp.path.c_str(), backup.c_str()) != 0) return ErrorOf(backup, errno, true);
-  temp.Kept();
+  ::close(temp.Kept());
   if (int err = FlushDirectory(DirOf(backup))) return ErrorOf(backup, err, true);
   return std::nullopt;
 }
@@ -289,6 +356,7 @@ AreaFileReplacement::AreaFileReplacement(AreaFile& file) : file_(file) {}
 
 AreaFileReplacement::~AreaFileReplacement() {
   if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+  if (tempLock_ >= 0) ::close(tempLock_);
 }
 
 std::optional<FileError> AreaFileReplacement::Prepare(std::span<const uint8_t> bytes) {
@@ -313,7 +381,7 @@ std::optional<FileError> AreaFileReplacement::Prepare(std::span<const uint8_t> b
       route_ = ReplaceRoute::InPlace;
     } else {
       tempPath_ = temp.path;
-      temp.Kept();
+      tempLock_ = temp.Kept();
     }
   }
   prepared_ = true;
@@ -326,6 +394,8 @@ std::optional<FileError> AreaFileReplacement::Commit() {
   if (route_ == ReplaceRoute::Renamed) {
     if (::rename(tempPath_.c_str(), target_.c_str()) != 0) return ErrorOf(display_, errno, true);
     tempPath_.clear();
+    ::close(tempLock_);
+    tempLock_ = -1;
     if (int err = FlushDirectory(DirOf(target_))) return ErrorOf(display_, err, true, true);
   } else if (auto e = WriteInPlace(Target{target_, display_}, bytes_, oldSize_, stamp_)) {
     return e;

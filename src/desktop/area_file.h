@@ -118,6 +118,10 @@ enum class ReplaceRoute {
 // unless the error says fileChanged, the target is as it was. A replacement
 // destroyed before Commit removes its temporary file. The bytes must stay
 // valid until Commit.
+//
+// A temporary file is held locked while it exists; before making one, the
+// backup and the replacement remove the unlocked ones beside it, which
+// saves killed part way have left. Their names never match an area file.
 class AreaFileReplacement {
  public:
   explicit AreaFileReplacement(AreaFile& file);
@@ -135,6 +139,7 @@ class AreaFileReplacement {
   ReplaceRoute route_ = ReplaceRoute::Renamed;
   std::string target_, display_;  // where the contents live, and how messages name it
   std::string tempPath_;          // the prepared file, until it is renamed
+  int tempLock_ = -1;             // holds the prepared file's lock meanwhile
   FileStamp stamp_;
   int64_t oldSize_ = 0;
   bool prepared_ = false;

@@ -122,7 +122,9 @@ void ApplyRow(const ChangeRow& row, const Answer& answer, uint8_t* record);
 // the record is changed (a key that selects nothing changes no field) and
 // normalised. The file is read whole when it is as the desktop loaded it,
 // changed in memory and put in place in one step (no backup): it holds
-// either every change or none. A file that changed since the load, cannot
+// either every change or none. Only a file that has to be written in place
+// (several names, or an owner a new file cannot get) is first copied to
+// its backup, since a write in place cut short holds part of each. A file that changed since the load, cannot
 // be read or written, or lacks a record of a tagged line, gets its box and
 // stays as it was. The lines and tags are left as they are; the screen is
 // the desktop's again afterwards.

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -200,6 +202,47 @@ TEST_F(AreaFileSave, FailuresNameTheFileAndTheReasonAndChangeNothing) {
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "current");
   EXPECT_EQ(TempDir::Read("FILECFG.QZB"), "previous backup");
   EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"FILECFG.PRO", "FILECFG.QZB"}));
+}
+
+// A save killed part way leaves its temporary file behind; the next save
+// removes it, but not one that a save still running elsewhere holds, nor
+// a file that only looks like one.
+TEST_F(AreaFileSave, LeftoversOfAKilledSaveGoWithTheNextSave) {
+  TempDir::Write("FILECFG.PRO", "current");
+  AreaFile f = Loaded();
+  // A killed save's file: its lock went with the process.
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    AreaFileReplacement r(f);
+    static const uint8_t bytes[] = {'n', 'e', 'w'};
+    if (r.Prepare(bytes)) ::_exit(2);
+    ::kill(::getpid(), SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::vector<std::string> names = DirectoryNames();
+  ASSERT_EQ(names.size(), 2u);
+  const std::string killed = names.front();
+  ASSERT_TRUE(killed.starts_with(".zantor-save-")) << killed;
+  EXPECT_EQ(TempDir::Read(killed), "new");
+
+  // A save under way in another program holds its file locked.
+  TempDir::Write(".zantor-save-BUSY00", "another save");
+  int busy = ::open(".zantor-save-BUSY00", O_RDONLY);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+  fs::create_directory(".zantor-save-DIR000");
+  TempDir::Write(".zantor-save-longer-name", "the sysop's");
+
+  ASSERT_FALSE(WriteBackup(f, BytesOf("current")));
+  ASSERT_FALSE(ReplaceAreaFile(f, BytesOf("saved")));
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "saved");
+  EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{".zantor-save-BUSY00", ".zantor-save-DIR000",
+                                                        ".zantor-save-longer-name", "FILECFG.PRO", "FILECFG.QZB"}));
+  ::close(busy);
+  ASSERT_FALSE(ReplaceAreaFile(f, BytesOf("again")));
+  EXPECT_FALSE(fs::exists(".zantor-save-BUSY00"));
 }
 
 TEST_F(AreaFileSave, OwnerAndGroupAreKept) {
