@@ -159,6 +159,7 @@ class Soak final : public platform::Backend, public desktop::DesktopWatch {
   std::string RandomRecords(const FileKind& k, std::vector<std::string>& names);
   void WriteHost();
   void ChooseMessageFile();
+  void Replenish();
   InputEvent NextEvent();
 
   // The model's checks; Fault records what went wrong and ends the soak.
@@ -243,6 +244,18 @@ void Soak::WriteHost() {
 
 // The host reads one message-area file: most runs have one of the two, some
 // both (the desktops refuse to choose) or neither.
+// Deletes and packs shrink the lists from run to run: a list that has
+// become short gets new areas at its end before the next run.
+void Soak::Replenish() {
+  std::vector<std::string> names;
+  for (auto& [name, bytes] : model_) {
+    const std::optional<FileKind> k = KindOf(name);
+    if (!k || name.starts_with("aside/") || bytes.size() / k->recordSize >= 8) continue;
+    bytes += RandomRecords(*k, names);
+    WriteFile(host_ / name, bytes);
+  }
+}
+
 void Soak::ChooseMessageFile() {
   const uint32_t r = Below(10);
   const bool messages = r < 4 || r == 8, msgAreas = (r >= 4 && r < 8) || r == 8;
@@ -280,7 +293,17 @@ InputEvent Soak::NextEvent() {
   }
   const uint32_t r = Below(1000);
   auto pick = [this](const auto& table) { return table[Below(static_cast<uint32_t>(std::size(table)))]; };
-  if (r < 300) return InputEvent::Key(pick(DesktopKeys));
+  if (r < 300) {
+    const KeyEvent k = pick(DesktopKeys);
+    // An F7 in a desktop mostly comes after a tag, so that it has records
+    // to change.
+    if (k == key::F(7) && desk_ && !inChange_ && Chance(80) &&
+        std::none_of(desk_->lines().lines().begin(), desk_->lines().lines().end(), Tagged)) {
+      queued_.push_back(InputEvent::Key(k));
+      return InputEvent::Key(Chance(20) ? key::AltT : key::Space);
+    }
+    return InputEvent::Key(k);
+  }
   if (r < 480) return InputEvent::Key(pick(MoveKeys));
   if (r < 640) return InputEvent::Key(key::Char(static_cast<uint8_t>(pick(DialogueChars))));
   if (r < 690) return InputEvent::Key(pick(EditKeys));
@@ -360,7 +383,7 @@ void Soak::KeyGiven(AreaDesktop& desk, ui::BrowserKey k) {
     // Most global changes go the whole way: a field, a value, and Yes.
     if (Chance(60)) {
       queued_.push_back(InputEvent::Key(key::Char(static_cast<uint8_t>(DialogueChars[Below(26)]))));
-      if (Chance(50)) queued_.push_back(InputEvent::Key(key::Down));
+      if (Chance(20)) queued_.push_back(InputEvent::Key(key::Down));  // a pick list
       const bool digits = Chance(70);
       for (uint32_t n = Below(4); n > 0; --n)
         queued_.push_back(InputEvent::Key(key::Char(static_cast<uint8_t>(digits ? '0' + Below(10) : DialogueChars[Below(62)]))));
@@ -493,8 +516,9 @@ void Soak::Run() {
   WriteHost();
   try {
     while (result_.keysSent < options_.keys) {
+      CheckDisk("a run ended");
+      Replenish();
       ChooseMessageFile();
-      CheckDisk("a run began");
       ++result_.runs;
       platform::Machine machine(*this);
       app::App app(machine);

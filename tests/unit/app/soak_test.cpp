@@ -24,6 +24,7 @@ TEST(RandomKeySoak, NothingIsLostOrDoubledAndTheFilesFollowTheModel) {
     // The keys reached the places they are meant for.
     EXPECT_GT(r.desktops, 0);
     EXPECT_GT(r.saves, 0);
+    EXPECT_GT(r.changes, 0);
   }
 }
 
