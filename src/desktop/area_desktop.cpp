@@ -207,7 +207,9 @@ void AreaDesktop::Run() {
   browser_.SetTagging(true);
   DrawKeyRows();
 
+  if (profile_.watch) profile_.watch->Opened(*this);
   browser_.Run();
+  if (profile_.watch) profile_.watch->Closed(*this);
 
   lines_.Clear();
   machine_.console.ClrScr();
@@ -217,6 +219,7 @@ void AreaDesktop::Run() {
 ui::HookResult AreaDesktop::Hook(ui::BrowserKey& key) {
   using ui::HookResult;
   HookResult result = HookResult::None;
+  if (profile_.watch) profile_.watch->KeyGiven(*this, key);
   if (key == F10 && SwapWithReference(lines_)) result = HookResult::Refresh;
   if (key == Del) {
     Delete();

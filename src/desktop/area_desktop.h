@@ -24,6 +24,16 @@ namespace zantor::desktop {
 
 class AreaDesktop;
 
+// Told when a desktop opens and closes, and of each key its hook is given
+// before the key acts (the random-key soak follows the line list with it).
+class DesktopWatch {
+ public:
+  virtual ~DesktopWatch() = default;
+  virtual void Opened(AreaDesktop&) {}
+  virtual void KeyGiven(AreaDesktop&, ui::BrowserKey) {}
+  virtual void Closed(AreaDesktop&) {}
+};
+
 // What makes one desktop out of the common engine.
 struct AreaFileProfile {
   // The area file, e.g. "FILECFG.PRO": looked up without regard to case,
@@ -47,6 +57,8 @@ struct AreaFileProfile {
   std::function<void(uint8_t* record, int32_t position)> beforeWrite;
   // F7: the global change of the tagged records.
   std::function<void(AreaDesktop&)> globalChange;
+  // Who follows the desktop, or nobody.
+  DesktopWatch* watch = nullptr;
 };
 
 // The line of a new, empty area; it carries no record number.

@@ -21,6 +21,7 @@ const desktop::AreaFileProfile& FileAreaProfile() {
 desktop::AreaFileProfile FileAreaProfile(ui::Popups& popups, FileAreaState& state) {
   desktop::AreaFileProfile p = FileAreaProfile();
   p.globalChange = [&popups, &state](desktop::AreaDesktop& desk) { FileGlobalChange(desk, popups, state.change); };
+  p.watch = state.watch;
   return p;
 }
 

@@ -18,6 +18,7 @@ namespace zantor::fileareas {
 struct FileAreaState {
   std::array<uint8_t, records::FileAreaRecordSize> working{};
   desktop::DialogueState change;
+  desktop::DesktopWatch* watch = nullptr;  // who follows the desktop, or nobody
 };
 
 // The profile without a global change, and the one whose F7 runs the global

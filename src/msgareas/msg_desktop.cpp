@@ -32,6 +32,7 @@ desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file, ui::Popups& pop
   p.globalChange = [&file, &popups, &state](desktop::AreaDesktop& desk) {
     MsgGlobalChange(desk, popups, file.layout, file.olderConfirmations, state.change);
   };
+  p.watch = state.watch;
   return p;
 }
 

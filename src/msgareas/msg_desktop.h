@@ -43,6 +43,7 @@ struct MsgAreaState {
   MsgDesktopState messages{MessagesFile};
   MsgDesktopState msgAreas{MsgAreasFile};
   MsgChangeState change;
+  desktop::DesktopWatch* watch = nullptr;  // who follows the desktops, or nobody
 };
 
 // The desktop's profile for one list without a global change, and the one

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e/tmux_session.h"
+#include "records/file_area.h"
 
 namespace zantor::e2e {
 namespace {
@@ -77,19 +78,59 @@ testing::AssertionResult TerminalGivenBack(TmuxSession& s) {
 // ---------------------------------------------------------------------------
 // Where the program is when something happens to its terminal.
 
-enum class Place { Menu, Desktop };
+enum class Place { Menu, Desktop, Popup, PickList, Save };
 
-const char* PlaceName(Place p) { return p == Place::Menu ? "Menu" : "Desktop"; }
+const char* PlaceName(Place p) {
+  switch (p) {
+    case Place::Menu: return "Menu";
+    case Place::Desktop: return "Desktop";
+    case Place::Popup: return "Popup";
+    case Place::PickList: return "PickList";
+    case Place::Save: return "Save";
+  }
+  return "?";
+}
 
-// Starts the program on the demo host directory and brings it to the place.
+// The host directory for the place: the demo, or for a save one large
+// enough that the save is still under way when the test acts.
+constexpr int SaveAreas = 100000;
+void WriteHost(TmuxSession& s, Place place) {
+  if (place == Place::Save) s.WriteDemo({"--file-areas", std::to_string(SaveAreas)});
+  else s.WriteDemo();
+}
+
+// Starts the program on the host directory and brings it to the place.
 void Reach(TmuxSession& s, Place place) {
   s.StartZantor();
   ASSERT_TRUE(s.WaitForText(3, "File Areas"));
   ASSERT_TRUE(s.WaitForText(25, "ZANTOR"));
-  if (place == Place::Desktop) {
-    s.SendKeys({"Enter"});
+  if (place == Place::Menu) return;
+  if (place == Place::PickList) {
+    // The message-area desktop, F7 on one tagged area, and the list of
+    // message kinds.
+    s.SendKeys({"Right", "Enter"});
     ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
-    ASSERT_TRUE(s.WaitForText(3, "UPLOADS AWAITING SYSOP REVIEW"));
+    s.SendKeys({"Space", "F7"});
+    ASSERT_TRUE(s.WaitForTextAt(20, 22, "Select item to change A - U  or 1 - 2"));
+    s.SendKeys({"a"});
+    ASSERT_TRUE(s.WaitForTextAt(21, 14, "Netmail"));
+    return;
+  }
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
+  ASSERT_TRUE(s.WaitForText(3, "UPLOADS AWAITING SYSOP REVIEW"));
+  if (place == Place::Popup) {
+    s.SendKeys({"Space", "F7"});
+    ASSERT_TRUE(s.WaitForTextAt(28, 4, "Files Templet"));
+    s.SendKeys({"H"});
+    ASSERT_TRUE(s.WaitForTextAt(26, 11, "  Enter Group 3  Number  "));
+  } else if (place == Place::Save) {
+    // The first area deleted, so that the new file differs from the old.
+    s.SendKeys({"Space", "DC"});
+    ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return !sc.RowContains(3, "UPLOADS AWAITING SYSOP REVIEW"); },
+                            "the first area deleted"));
+    s.SendKeys({"F2"});
+    ASSERT_TRUE(s.WaitForText(5, "Standby Updating FILE AREAS"));
   }
 }
 
@@ -124,12 +165,30 @@ std::string RowName(const SignalRow& r) {
   return std::string(PlaceName(r.place)) + "_" + sig;
 }
 
+// After an end signal during a save: the area file is the old one or the
+// new one (here the old without its first record), its backup the old file
+// or absent, and nothing else is left in the directory.
+testing::AssertionResult SaveCompletedOrOldFileKept(TmuxSession& s, const std::map<std::string, std::string>& before) {
+  const std::string& old = before.at("FILECFG.PRO");
+  auto now = Files(s);
+  const std::string area = now["FILECFG.PRO"];
+  if (area != old && area != old.substr(records::FileAreaRecordSize))
+    return testing::AssertionFailure() << "FILECFG.PRO is neither the old file nor the new one (" << area.size()
+                                       << " bytes)";
+  if (now.count("FILECFG.QZB") && now["FILECFG.QZB"] != old)
+    return testing::AssertionFailure() << "FILECFG.QZB is not the old file";
+  now.erase("FILECFG.PRO");
+  now.erase("FILECFG.QZB");
+  if (!now.empty()) return testing::AssertionFailure() << "a file was left behind: " << now.begin()->first;
+  return testing::AssertionSuccess() << (area == old ? "the old file was kept" : "the save completed");
+}
+
 class SignalTo : public testing::TestWithParam<SignalRow> {};
 
 TEST_P(SignalTo, TerminalIsGivenBackAndFilesStayIntact) {
   const SignalRow& row = GetParam();
   TmuxSession s;
-  s.WriteDemo();
+  WriteHost(s, row.place);
   const auto files = Files(s);
   ASSERT_NO_FATAL_FAILURE(Reach(s, row.place));
 
@@ -149,12 +208,15 @@ TEST_P(SignalTo, TerminalIsGivenBackAndFilesStayIntact) {
     EXPECT_EQ(s.WaitForExit(), 128 + row.sig);
   }
   EXPECT_TRUE(TerminalGivenBack(s));
-  EXPECT_TRUE(Files(s) == files) << "the host directory changed";
+  if (row.place == Place::Save) EXPECT_TRUE(SaveCompletedOrOldFileKept(s, files));
+  else EXPECT_TRUE(Files(s) == files) << "the host directory changed";
 }
 
 const SignalRow SignalRows[] = {
     {Place::Menu, SIGINT},    {Place::Menu, SIGTERM},    {Place::Menu, SIGHUP},    {Place::Menu, SIGQUIT},
     {Place::Desktop, SIGINT}, {Place::Desktop, SIGTERM}, {Place::Desktop, SIGHUP}, {Place::Desktop, SIGQUIT},
+    {Place::Popup, SIGINT},   {Place::Popup, SIGTERM},   {Place::Popup, SIGHUP},   {Place::Popup, SIGQUIT},
+    {Place::Save, SIGINT},    {Place::Save, SIGTERM},    {Place::Save, SIGHUP},    {Place::Save, SIGQUIT},
     {Place::Menu, SIGTSTP},   {Place::Desktop, SIGTSTP},
 };
 
@@ -169,7 +231,7 @@ class ShrinkIn : public testing::TestWithParam<Place> {};
 
 TEST_P(ShrinkIn, AsksToEnlargeDropsKeysAndShowsTheSameScreenAgain) {
   TmuxSession s;
-  s.WriteDemo();
+  WriteHost(s, GetParam());
   const auto files = Files(s);
   ASSERT_NO_FATAL_FAILURE(Reach(s, GetParam()));
   const ScreenImage before = s.Capture();
@@ -196,12 +258,15 @@ TEST_P(ShrinkIn, AsksToEnlargeDropsKeysAndShowsTheSameScreenAgain) {
   s.SendKeys({"Escape"});
   if (GetParam() == Place::Menu) {
     EXPECT_EQ(s.WaitForExit(), 0);
-  } else {
+  } else if (GetParam() == Place::Desktop) {
     EXPECT_TRUE(s.WaitForText(3, "File Areas"));
+  } else {
+    EXPECT_TRUE(s.WaitUntil([&](const ScreenImage& sc) { return !ScreenDifference(before, sc).empty(); },
+                            "the pop-up closed by Escape"));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, ShrinkIn, testing::Values(Place::Menu, Place::Desktop),
+INSTANTIATE_TEST_SUITE_P(Places, ShrinkIn, testing::Values(Place::Menu, Place::Desktop, Place::Popup, Place::PickList),
                          [](const testing::TestParamInfo<Place>& info) { return PlaceName(info.param); });
 
 // A terminal larger than the screen shows it at its top-left corner and

@@ -1,0 +1,610 @@
+#include "soak.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "app/main_menu.h"
+#include "desktop/area_desktop.h"
+#include "platform/errors.h"
+#include "platform/input_decoder.h"
+#include "records/aka.h"
+#include "records/file_area.h"
+#include "records/msg_area.h"
+
+namespace zantor::soak {
+
+namespace {
+
+namespace fs = std::filesystem;
+using desktop::AreaDesktop;
+using platform::InputEvent;
+using platform::KeyEvent;
+using platform::MouseAction;
+using platform::MouseEvent;
+using Line = ui::StringList::Line;
+namespace key = platform::key;
+namespace bkey = ui::bkey;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+std::optional<std::string> ReadIfThere(const fs::path& p) {
+  std::error_code ec;
+  if (!fs::is_regular_file(p, ec)) return std::nullopt;
+  return ReadFile(p);
+}
+
+const uint8_t* Bytes(const std::string& s, size_t at = 0) { return reinterpret_cast<const uint8_t*>(s.data()) + at; }
+
+std::string Describe(const InputEvent& e) {
+  std::ostringstream o;
+  if (e.type == InputEvent::Type::Key)
+    o << "key " << int(e.key.ch) << "/" << int(e.key.scan);
+  else
+    o << "mouse " << int(e.mouse.action) << " at " << e.mouse.x << "," << e.mouse.y;
+  return o.str();
+}
+
+std::string Describe(const Line& l) { return "\"" + l.text + "\" #" + std::to_string(l.data); }
+
+// A line list as the sysop cannot see it: each line's text and record.
+std::vector<std::pair<std::string, int32_t>> Multiset(const std::vector<Line>& lines) {
+  std::vector<std::pair<std::string, int32_t>> m;
+  m.reserve(lines.size());
+  for (const Line& l : lines) m.emplace_back(l.text, l.data);
+  std::sort(m.begin(), m.end());
+  return m;
+}
+
+bool SameLines(const std::vector<Line>& a, const std::vector<Line>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Line& x, const Line& y) {
+    return x.text == y.text && x.data == y.data && (x.status & 1) == (y.status & 1);
+  });
+}
+
+bool Tagged(const Line& l) { return l.status & 1; }
+bool BlankForPacking(const Line& l) { return l.text.compare(0, 9, "---------") == 0; }
+
+// What a desktop's file is made of, found from the file's name.
+struct FileKind {
+  size_t recordSize;
+  records::Field name;
+  uint16_t groupsOffset;
+  std::optional<records::Field> areaNumber;  // set to the position on every save
+  bool numberTwice;                          // the line shows the record number again
+};
+
+std::optional<FileKind> KindOf(const std::string& path) {
+  std::string upper = fs::path(path).filename().string();
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper == "FILECFG.PRO")
+    return FileKind{records::FileAreaRecordSize, records::file::name, records::file::groups.offset, {}, false};
+  for (const records::MsgAreaLayout* L : {&records::MessagesLayout, &records::MsgAreasLayout})
+    if (upper == L->fileName)
+      return FileKind{L->size, L->name, L->groups.offset, L->areaNumber, L == &records::MsgAreasLayout};
+  return std::nullopt;
+}
+
+std::string ExpectedLine(const FileKind& k, const std::string& file, size_t index) {
+  const uint8_t* rec = Bytes(file, index * k.recordSize);
+  const int32_t number = static_cast<int32_t>(index + 1);
+  std::string suffix;
+  if (k.numberTwice) {
+    suffix = std::to_string(number);
+    suffix.insert(0, 6 - std::min<size_t>(6, suffix.size()), ' ');
+  }
+  return desktop::BuildAreaLine(records::TextView(rec, k.name), rec + k.groupsOffset, number, suffix);
+}
+
+struct SoakDone {};
+
+// The keys of the screens, by where they matter.
+const KeyEvent DesktopKeys[] = {key::Space, key::Space, key::Space, key::Space, key::AltT,      key::F(1),
+                                key::F(2),  key::F(4),  key::F(7),  key::F(7),  key::F(8),      key::F(10),
+                                key::F(11), key::F(12), key::Ins,   key::Del,   key::Up,        key::Down,
+                                key::Down,  key::PgUp,  key::PgDn,  key::Home,  key::End,       key::CtrlPgUp,
+                                key::CtrlPgDn, key::Enter};
+const KeyEvent MoveKeys[] = {key::Up, key::Down, key::Left, key::Right, key::Enter, key::Enter,
+                             key::Home, key::End, key::Tab, key::PgUp, key::PgDn};
+constexpr std::string_view DialogueChars =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789yYnNyn123 .:\\/-_*?";
+const KeyEvent EditKeys[] = {key::Backspace, key::Enter, key::Left, key::Right, key::Home,
+                             key::End,       key::Del,   key::Ins,  key::Char(25), key::F(10)};
+const KeyEvent RareKeys[] = {key::F(3), key::F(5), key::F(6), key::F(9), key::Extended(platform::scan::ShiftF1),
+                             key::Extended(platform::scan::CtrlF1), key::Extended(platform::scan::AltF1)};
+constexpr std::string_view AltLetters = "FMEQXDPB";
+// Pieces of what terminals send, put together at random for the decoder.
+const std::string_view BytePieces[] = {"\x1b", "\x1b[", "\x1bO", "[", "~", ";", "1", "2", "5", "3", "<",
+                                       "M",    "m",     "A",    "\x7f", "\r", "\xc3", "\xa9", "\xe2\x95", "\x80",
+                                       "\x9b", "0",     "\x1b[<0;", "\x1b[M", "\x1b[21;3~"};
+
+class Soak final : public platform::Backend, public desktop::DesktopWatch {
+ public:
+  Soak(const SoakOptions& o, const fs::path& host, SoakResult& result)
+      : options_(o), host_(host), result_(result), rng_(o.seed) {}
+
+  void Run();
+
+  // The machine's side.
+  void Present(const platform::Screen&) override {}
+  std::optional<InputEvent> Poll(int timeoutMs) override;
+  uint64_t NowMs() override { return ++now_; }
+  void Sleep(int ms) override { now_ += static_cast<uint64_t>(std::max(ms, 0)); }
+  void Beep() override {}
+
+  // The desktop's side.
+  void Opened(AreaDesktop& desk) override;
+  void KeyGiven(AreaDesktop& desk, ui::BrowserKey key) override;
+  void Closed(AreaDesktop& desk) override;
+
+ private:
+  uint32_t Below(uint32_t n) { return static_cast<uint32_t>(rng_() % n); }
+  bool Chance(uint32_t percent) { return Below(100) < percent; }
+  std::string RandomName(const std::vector<std::string>& taken);
+  std::string RandomRecords(const FileKind& k, std::vector<std::string>& names);
+  void WriteHost();
+  void ChooseMessageFile();
+  void Replenish();
+  InputEvent NextEvent();
+
+  // The model's checks; Fault records what went wrong and ends the soak.
+  [[noreturn]] void Fault(const std::string& what);
+  void CheckAfterKey();
+  void CheckRule(ui::BrowserKey k, const std::vector<Line>& before, const std::vector<Line>& after);
+  void CheckSave(const std::vector<Line>& before, const std::vector<Line>& after);
+  void EndChange();
+  void CheckDisk(const std::string& when);
+
+  const SoakOptions& options_;
+  fs::path host_;
+  SoakResult& result_;
+  std::mt19937_64 rng_;
+  uint64_t now_ = 0;
+  platform::InputDecoder decoder_;
+  std::deque<InputEvent> queued_;
+  std::deque<std::string> recent_;  // the last keys, for the report of a fault
+
+  // Every file of the host directory as it must be (relative paths).
+  std::map<std::string, std::string> model_;
+
+  AreaDesktop* desk_ = nullptr;
+  std::string path_;  // the open desktop's file
+  std::optional<FileKind> kind_;
+  std::vector<Line> before_;  // the list when the last key was read
+  std::optional<ui::BrowserKey> given_;
+  bool inChange_ = false;
+  std::set<int32_t> changeTagged_;  // record indices F7 may change
+};
+
+void Soak::Fault(const std::string& what) {
+  std::ostringstream o;
+  o << "seed " << options_.seed << ", key " << result_.keysSent << ": " << what << "\nlast keys:";
+  for (const std::string& k : recent_) o << " [" << k << "]";
+  result_.faults.push_back(o.str());
+  throw SoakDone{};
+}
+
+// ---------------------------------------------------------------- the files
+
+std::string Soak::RandomName(const std::vector<std::string>& taken) {
+  const uint32_t r = Below(20);
+  if (r == 0) return "";
+  if (r == 1 && !taken.empty()) return taken[Below(static_cast<uint32_t>(taken.size()))];  // the same name twice
+  if (r == 2) return "---------" + std::string(1, static_cast<char>('A' + Below(26)));
+  std::string name;
+  const uint32_t n = 1 + Below(r == 3 ? 70 : 30);
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t c = Below(40);
+    name += c < 26 ? static_cast<char>((Chance(30) ? 'a' : 'A') + c) : c < 34 ? ' ' : c < 38 ? static_cast<char>('0' + c % 10)
+                                                                                        : static_cast<char>(0x80 + Below(127));
+  }
+  return name;
+}
+
+std::string Soak::RandomRecords(const FileKind& k, std::vector<std::string>& names) {
+  const uint32_t count = Chance(5) ? 0 : 1 + Below(40);
+  std::string file;
+  for (uint32_t i = 0; i < count; ++i) {
+    std::string rec(k.recordSize, '\0');
+    for (char& c : rec) c = static_cast<char>(Below(256));
+    const std::string name = RandomName(names);
+    names.push_back(name);
+    records::SetText(reinterpret_cast<uint8_t*>(rec.data()), k.name, name);
+    file += rec;
+  }
+  return file;
+}
+
+void Soak::WriteHost() {
+  std::vector<std::string> names;
+  for (const char* file : {"FILECFG.PRO", "MESSAGES.PB", "MSGAREAS.PB"})
+    model_[file] = RandomRecords(*KindOf(file), names);
+  std::string aka;
+  const uint32_t akas = Below(7);
+  for (uint32_t i = 0; i < akas * records::AkaRecordSize; ++i) aka += static_cast<char>(Below(256));
+  model_["AKA.PRO"] = aka;
+  for (const auto& [name, bytes] : model_) WriteFile(host_ / name, bytes);
+  fs::create_directory(host_ / "aside");
+}
+
+// The host reads one message-area file: most runs have one of the two, some
+// both (the desktops refuse to choose) or neither.
+// Deletes and packs shrink the lists from run to run: a list that has
+// become short gets new areas at its end before the next run.
+void Soak::Replenish() {
+  std::vector<std::string> names;
+  for (auto& [name, bytes] : model_) {
+    const std::optional<FileKind> k = KindOf(name);
+    if (!k || name.starts_with("aside/") || bytes.size() / k->recordSize >= 8) continue;
+    bytes += RandomRecords(*k, names);
+    WriteFile(host_ / name, bytes);
+  }
+}
+
+void Soak::ChooseMessageFile() {
+  const uint32_t r = Below(10);
+  const bool messages = r < 4 || r == 8, msgAreas = (r >= 4 && r < 8) || r == 8;
+  for (auto [name, wanted] : {std::pair{"MESSAGES.PB", messages}, std::pair{"MSGAREAS.PB", msgAreas}}) {
+    const std::string here = name, aside = std::string("aside/") + name;
+    const std::string& from = wanted ? aside : here;
+    const std::string& to = wanted ? here : aside;
+    if (auto it = model_.find(from); it != model_.end()) {
+      fs::rename(host_ / from, host_ / to);
+      model_[to] = std::move(it->second);
+      model_.erase(from);
+    }
+  }
+}
+
+void Soak::CheckDisk(const std::string& when) {
+  std::set<std::string> there;
+  for (const auto& e : fs::recursive_directory_iterator(host_))
+    if (e.is_regular_file()) there.insert(fs::relative(e.path(), host_).string());
+  for (const auto& [name, bytes] : model_) {
+    if (!there.count(name)) Fault(when + ": " + name + " is missing");
+    if (ReadFile(host_ / name) != bytes) Fault(when + ": " + name + " is not as the model has it");
+    there.erase(name);
+  }
+  if (!there.empty()) Fault(when + ": a file nobody asked for: " + *there.begin());
+}
+
+// ---------------------------------------------------------------- the keys
+
+InputEvent Soak::NextEvent() {
+  if (!queued_.empty()) {
+    InputEvent e = queued_.front();
+    queued_.pop_front();
+    return e;
+  }
+  const uint32_t r = Below(1000);
+  auto pick = [this](const auto& table) { return table[Below(static_cast<uint32_t>(std::size(table)))]; };
+  if (r < 300) {
+    const KeyEvent k = pick(DesktopKeys);
+    // An F7 in a desktop mostly comes after a tag, so that it has records
+    // to change.
+    if (k == key::F(7) && desk_ && !inChange_ && Chance(80) &&
+        std::none_of(desk_->lines().lines().begin(), desk_->lines().lines().end(), Tagged)) {
+      queued_.push_back(InputEvent::Key(k));
+      return InputEvent::Key(Chance(20) ? key::AltT : key::Space);
+    }
+    return InputEvent::Key(k);
+  }
+  if (r < 480) return InputEvent::Key(pick(MoveKeys));
+  if (r < 640) return InputEvent::Key(key::Char(static_cast<uint8_t>(pick(DialogueChars))));
+  if (r < 690) return InputEvent::Key(pick(EditKeys));
+  if (r < 705) return InputEvent::Key(key::Alt(pick(AltLetters)));
+  if (r < 730) return InputEvent::Key(key::Esc);
+  if (r < 735) return InputEvent::Key(key::AltF10);
+  if (r < 750) return InputEvent::Key(pick(RareKeys));
+  if (r < 860) {
+    static constexpr MouseAction Actions[] = {MouseAction::Move,      MouseAction::LeftDown,  MouseAction::LeftUp,
+                                              MouseAction::RightDown, MouseAction::RightUp,   MouseAction::MiddleDown,
+                                              MouseAction::MiddleUp,  MouseAction::WheelUp,   MouseAction::WheelDown,
+                                              MouseAction::LeftDown,  MouseAction::LeftDown,  MouseAction::Move};
+    return InputEvent::Mouse(
+        MouseEvent{pick(Actions), 1 + static_cast<int>(Below(80)), 1 + static_cast<int>(Below(25))});
+  }
+  if (r < 950) {
+    // What a terminal might send, through the decoder the terminal uses.
+    std::string bytes;
+    for (uint32_t n = 1 + Below(4); n > 0; --n) {
+      if (Chance(30)) bytes += static_cast<char>(Below(256));
+      else bytes += pick(BytePieces);
+    }
+    decoder_.Feed(bytes, now_);
+    now_ += platform::InputDecoder::EscTimeoutMs + 1;
+    decoder_.Timeout(now_);
+    while (auto e = decoder_.Next()) queued_.push_back(*e);
+    if (!queued_.empty()) return NextEvent();
+    return InputEvent::Key(key::Char(static_cast<uint8_t>(Below(256))));
+  }
+  // Any key code at all.
+  const uint8_t ch = Chance(50) ? 0 : static_cast<uint8_t>(Below(256));
+  return InputEvent::Key(KeyEvent{ch, static_cast<uint8_t>(Below(256))});
+}
+
+std::optional<InputEvent> Soak::Poll(int timeoutMs) {
+  if (timeoutMs == 0) return std::nullopt;  // nothing is typed ahead
+  CheckAfterKey();
+  if (result_.keysSent >= options_.keys) throw SoakDone{};
+  const InputEvent e = NextEvent();
+  ++result_.keysSent;
+  recent_.push_back(Describe(e));
+  if (recent_.size() > 24) recent_.pop_front();
+  if (desk_) before_ = desk_->lines().lines();
+  return e;
+}
+
+// ---------------------------------------------------------------- the model
+
+void Soak::Opened(AreaDesktop& desk) {
+  ++result_.desktops;
+  desk_ = &desk;
+  path_ = desk.areaFile().path;
+  kind_ = KindOf(path_);
+  given_.reset();
+  inChange_ = false;
+  if (!kind_ || !model_.count(path_)) Fault("a desktop on " + path_);
+  CheckDisk("a desktop opened");
+  const std::vector<Line>& lines = desk.lines().lines();
+  const std::string& file = model_.at(path_);
+  const size_t n = file.size() / kind_->recordSize;
+  if (lines.size() != n)
+    Fault("the desktop on " + path_ + " shows " + std::to_string(lines.size()) + " lines for " + std::to_string(n) +
+          " records");
+  for (size_t i = 0; i < n; ++i)
+    if (lines[i].data != static_cast<int32_t>(i + 1) || lines[i].text != ExpectedLine(*kind_, file, i))
+      Fault("line " + std::to_string(i + 1) + " as loaded is " + Describe(lines[i]));
+  before_ = lines;
+}
+
+void Soak::KeyGiven(AreaDesktop& desk, ui::BrowserKey k) {
+  if (&desk != desk_) Fault("a key reached a desktop that is not the open one");
+  if (inChange_) EndChange();
+  if (!SameLines(desk.lines().lines(), before_)) Fault("the list changed before the desktop had the key");
+  given_ = k;
+  ++result_.desktopKeys;
+  if (k == bkey::F7) {
+    // Most global changes go the whole way: a field, a value, and Yes.
+    if (Chance(60)) {
+      queued_.push_back(InputEvent::Key(key::Char(static_cast<uint8_t>(DialogueChars[Below(26)]))));
+      if (Chance(20)) queued_.push_back(InputEvent::Key(key::Down));  // a pick list
+      const bool digits = Chance(70);
+      for (uint32_t n = Below(4); n > 0; --n)
+        queued_.push_back(InputEvent::Key(key::Char(static_cast<uint8_t>(digits ? '0' + Below(10) : DialogueChars[Below(62)]))));
+      queued_.push_back(InputEvent::Key(Chance(20) ? key::F(10) : key::Enter));
+      queued_.push_back(InputEvent::Key(key::Char('y')));
+    }
+    inChange_ = true;
+    changeTagged_.clear();
+    for (const Line& l : before_)
+      if (Tagged(l) && l.data > 0) changeTagged_.insert(l.data - 1);
+  }
+}
+
+void Soak::Closed(AreaDesktop& desk) {
+  if (&desk != desk_) Fault("a desktop closed that was not the open one");
+  if (inChange_) EndChange();
+  CheckDisk("a desktop closed");
+  desk_ = nullptr;
+  given_.reset();
+}
+
+void Soak::CheckAfterKey() {
+  if (!desk_) return;
+  const std::vector<Line>& after = desk_->lines().lines();
+  if (given_ && *given_ == bkey::F2)
+    CheckSave(before_, after);
+  else if (given_)
+    CheckRule(*given_, before_, after);
+  else if (!SameLines(before_, after))
+    Fault("the list changed on a key the desktop was not given");
+  given_.reset();
+}
+
+// What each desktop key may do to the lines; every other key keeps them
+// all, each once.
+void Soak::CheckRule(ui::BrowserKey k, const std::vector<Line>& before, const std::vector<Line>& after) {
+  static const std::map<ui::BrowserKey, const char*> Names = {
+      {bkey::F10, "F10"}, {bkey::F11, "F11"}, {bkey::F12, "F12"}, {bkey::Space, "Space"}, {bkey::AltT, "Alt-T"},
+      {bkey::F1, "F1"},   {bkey::Enter, "Enter"}};
+  const std::string name = Names.count(k) ? Names.at(k) : "key " + std::to_string(k);
+  auto kept = [&](bool packing) {
+    std::vector<Line> out;
+    for (const Line& l : before)
+      if (!Tagged(l) && !(packing && BlankForPacking(l))) out.push_back(l);
+    return out;
+  };
+  if (k == bkey::Del) {
+    if (!SameLines(after, kept(false))) Fault("Del did not remove exactly the tagged lines");
+  } else if (k == bkey::F8) {
+    if (!SameLines(after, kept(true))) Fault("F8 did not remove exactly the tagged and blank lines");
+  } else if (k == bkey::F4) {
+    if (Multiset(after) != Multiset(kept(true))) Fault("F4 lost or doubled a line");
+    for (size_t i = 1; i < after.size(); ++i)
+      if (std::lexicographical_compare(after[i].text.begin(), after[i].text.end(), after[i - 1].text.begin(),
+                                       after[i - 1].text.end(),
+                                       [](char a, char b) { return uint8_t(a) < uint8_t(b); }))
+        Fault("F4 left line " + std::to_string(i + 1) + " out of order");
+  } else if (k == bkey::Ins) {
+    auto want = before;
+    for (const Line& l : before)
+      if (Tagged(l)) want.push_back(Line{std::string(desktop::PlaceholderLine), 0, 0});
+    if (Multiset(after) != Multiset(want)) Fault("Ins did not add exactly one placeholder per tagged line");
+  } else if (k == bkey::F7) {
+    if (!SameLines(before, after)) Fault("F7 changed the list");
+  } else if (Multiset(after) != Multiset(before)) {
+    Fault(name + " lost or doubled a line");
+  }
+}
+
+// F2: the file holds the list's records in its order (the message areas
+// numbered by position), the backup the file as it was, and the list is
+// the new file loaded again.
+void Soak::CheckSave(const std::vector<Line>& before, const std::vector<Line>& after) {
+  ++result_.saves;
+  const FileKind& k = *kind_;
+  const std::string old = model_.at(path_);
+  const std::optional<std::string> now = ReadIfThere(host_ / path_);
+  const std::string backupPath = desk_->areaFile().backupPath;
+  const std::optional<std::string> backup = ReadIfThere(host_ / backupPath);
+  if (!now) Fault("F2 left no " + path_);
+  if (now->size() != before.size() * k.recordSize)
+    Fault("F2 wrote " + std::to_string(now->size()) + " bytes for " + std::to_string(before.size()) + " lines");
+  if (backup != old) Fault("the backup " + backupPath + " is not the file as it was before F2");
+  for (size_t i = 0; i < before.size(); ++i) {
+    const uint8_t* got = Bytes(*now, i * k.recordSize);
+    const std::string position = "record " + std::to_string(i + 1) + " after F2";
+    if (k.areaNumber && records::GetU16(got, *k.areaNumber) != i + 1) Fault(position + " is not numbered so");
+    if (before[i].text == desktop::PlaceholderLine) {
+      if (got[k.name.offset] != 0) Fault(position + " was a new area but has a name");
+      continue;
+    }
+    const size_t from = static_cast<size_t>(before[i].data - 1);
+    std::string want = old.substr(from * k.recordSize, k.recordSize);
+    if (k.areaNumber)
+      records::SetU16(reinterpret_cast<uint8_t*>(want.data()), *k.areaNumber, static_cast<uint16_t>(i + 1));
+    if (std::string_view(reinterpret_cast<const char*>(got), k.recordSize) != want)
+      Fault(position + " is not record " + std::to_string(from + 1) + " as it was");
+  }
+  if (after.size() != before.size()) Fault("the list after F2 does not have a line per record");
+  for (size_t i = 0; i < after.size(); ++i)
+    if (after[i].data != static_cast<int32_t>(i + 1) || Tagged(after[i]) ||
+        after[i].text != ExpectedLine(k, *now, i))
+      Fault("line " + std::to_string(i + 1) + " after F2 is " + Describe(after[i]));
+  model_[path_] = *now;
+  model_[backupPath] = old;
+  CheckDisk("after F2");
+}
+
+// The end of an F7: records that were not tagged are as they were.
+void Soak::EndChange() {
+  inChange_ = false;
+  const std::string& old = model_.at(path_);
+  const std::optional<std::string> now = ReadIfThere(host_ / path_);
+  if (!now || now->size() != old.size()) Fault("F7 changed the size of " + path_);
+  const size_t size = kind_->recordSize;
+  bool changed = false;
+  for (size_t r = 0; r < old.size() / size; ++r) {
+    if (old.compare(r * size, size, *now, r * size, size) == 0) continue;
+    if (!changeTagged_.count(static_cast<int32_t>(r))) Fault("F7 changed record " + std::to_string(r + 1) + ", which was not tagged");
+    changed = true;
+  }
+  if (changed) ++result_.changes;
+  model_[path_] = *now;
+  CheckDisk("after F7");
+}
+
+// ---------------------------------------------------------------- the runs
+
+void Soak::Run() {
+  WriteHost();
+  try {
+    while (result_.keysSent < options_.keys) {
+      CheckDisk("a run ended");
+      Replenish();
+      ChooseMessageFile();
+      ++result_.runs;
+      platform::Machine machine(*this);
+      app::App app(machine);
+      app.fileAreas.watch = this;
+      app.msgAreas.watch = this;
+      try {
+        app::RunMainMenu(app);
+      } catch (const platform::PlannedEnd&) {
+        if (desk_ && inChange_) EndChange();
+        desk_ = nullptr;
+        CheckDisk("the program ended");
+      } catch (const platform::RunTimeError& e) {
+        Fault("run-time error " + std::to_string(e.code) + " " + e.detail);
+      } catch (const std::exception& e) {
+        Fault(std::string("an exception: ") + e.what());
+      }
+    }
+  } catch (const SoakDone&) {
+  }
+  if (result_.faults.empty()) {
+    try {
+      if (desk_ && inChange_) EndChange();
+      CheckDisk("the soak ended");
+    } catch (const SoakDone&) {
+    }
+  }
+}
+
+// Harmless stand-ins for what the External picks run: no host tool on the
+// search path, and a shell that ends at once.
+class Environment {
+ public:
+  Environment(const fs::path& emptyDir) {
+    Keep("PATH");
+    Keep("SHELL");
+    setenv("PATH", emptyDir.c_str(), 1);
+    setenv("SHELL", "/bin/true", 1);
+  }
+  ~Environment() {
+    for (const auto& [name, value] : kept_)
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+  }
+
+ private:
+  void Keep(const char* name) {
+    const char* v = std::getenv(name);
+    kept_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> kept_;
+};
+
+}  // namespace
+
+SoakResult RunSoak(const SoakOptions& options) {
+  SoakResult result;
+  // A memory file system where there is one: the saves sync their files.
+  std::error_code ec;
+  fs::path base = fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
+                                                                                     : fs::temp_directory_path();
+  std::string tmpl = (base / "zantor-soak-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) {
+    result.faults.push_back("no temporary directory");
+    return result;
+  }
+  const fs::path top = tmpl, host = top / "host", bin = top / "bin";
+  fs::create_directory(host);
+  fs::create_directory(bin);
+  const fs::path old = fs::current_path();
+  {
+    Environment env(bin);
+    fs::current_path(host);
+    Soak soak(options, host, result);
+    soak.Run();
+    fs::current_path(old);
+  }
+  fs::remove_all(top, ec);
+  return result;
+}
+
+std::string Summary(const SoakOptions& options, const SoakResult& r) {
+  std::ostringstream o;
+  o << "seed " << options.seed << ": " << r.keysSent << " keys, " << r.runs << " runs, " << r.desktops
+    << " desktops, " << r.desktopKeys << " keys in desktops, " << r.saves << " saves, " << r.changes << " global changes written, "
+    << (r.faults.empty() ? "nothing lost" : std::to_string(r.faults.size()) + " fault");
+  return o.str();
+}
+
+}  // namespace zantor::soak
