@@ -5,10 +5,11 @@
 // "<desktop> <name>: <ms> ms, floor <ms> ms, ratio <r>" (or "goal" for the
 // keys that have a fixed limit).
 //
-// The screen is finished when the program waits for the next key again
-// (blocked in its input wait without a time limit) and every byte it wrote
-// has been read; the time is that of the last byte. Nothing in the program
-// is there for the benchmark.
+// The screen is finished when the program has read the key, waits for the
+// next one again (blocked in its input wait without a time limit) and every
+// byte it wrote has been read; the time is that of the last byte. Nothing
+// in the program is there for the benchmark. Each figure is the best of a
+// few runs, as in the in-process benchmark.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -41,7 +42,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int Areas = 100000;
-constexpr int Runs = 5;
+constexpr int Runs = 7;
 constexpr double KeyGoalMs = 5.0;
 constexpr int TimeoutMs = 10000;
 
@@ -49,10 +50,9 @@ double MsBetween(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
-}
+// The best of the runs, as the in-process benchmark takes it: the figures
+// stay steady on a machine that others use too.
+double Best(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
 
 [[noreturn]] void Fail(const std::string& why) {
   std::fprintf(stderr, "terminal bench: %s\n", why.c_str());
@@ -97,6 +97,8 @@ class PtySession {
 
   // Sends the bytes of a key and returns the moment they went.
   Clock::time_point Send(std::string_view bytes) {
+    readBefore_ = BytesRead();
+    keyBytes_ = bytes.size();
     while (!bytes.empty()) {
       ssize_t n = write(fd_, bytes.data(), bytes.size());
       if (n < 0 && errno != EINTR && errno != EAGAIN) Fail(std::string("write: ") + std::strerror(errno));
@@ -105,30 +107,28 @@ class PtySession {
     return Clock::now();
   }
 
-  struct Screenful {
-    Clock::time_point lastByte;
-    size_t bytes = 0;
-  };
-  // Reads what the program writes until it waits for the next key with all
-  // its output read. A key that changes the screen is known to have been
-  // taken once output follows it; without output (wantOutput false) the
-  // program is given a moment to take the key first.
-  Screenful WaitFinished(Clock::time_point sent, bool wantOutput = true) {
-    Screenful s{sent, 0};
+  // Reads what the program writes until it has taken the key sent last
+  // (its count of bytes read has grown by the key's bytes at least) and
+  // waits for the next one, blocked without a time limit, with all its
+  // output read. Returns the moment of the last byte, or of the moment the
+  // wait was seen when the key changed nothing on the screen.
+  Clock::time_point WaitFinished(Clock::time_point sent) {
+    Clock::time_point last = sent;
+    bool output = false;
     const auto deadline = sent + std::chrono::milliseconds(TimeoutMs);
     for (;;) {
-      if (size_t n = Drain()) {
-        s.bytes += n;
-        s.lastByte = Clock::now();
+      if (Drain()) {
+        last = Clock::now();
+        output = true;
         continue;
       }
-      const bool settled = s.bytes > 0 || (!wantOutput && Clock::now() - sent > std::chrono::milliseconds(50));
-      if (settled && WaitingForKey() && Unread() == 0) return s;
+      if (BytesRead() >= readBefore_ + keyBytes_ && WaitingForKey() && Unread() == 0)
+        return output ? last : Clock::now();
       if (Clock::now() > deadline) {
         std::ifstream in("/proc/" + std::to_string(pid_) + "/syscall");
         std::string line;
         std::getline(in, line);
-        Fail("the program did not finish its screen in time (" + std::to_string(s.bytes) + " bytes; " + line + ")");
+        Fail("the program did not finish its screen in time (" + line + ")");
       }
       struct pollfd p = {fd_, POLLIN, 0};
       poll(&p, 1, 1);
@@ -170,8 +170,20 @@ class PtySession {
     return false;
   }
 
+  // The bytes the program has read from any file, its terminal too.
+  uint64_t BytesRead() {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/io");
+    std::string name;
+    uint64_t value = 0;
+    while (in >> name >> value)
+      if (name == "rchar:") return value;
+    Fail("cannot read the program's input count");
+  }
+
   pid_t pid_ = -1;
   int fd_ = -1;
+  uint64_t readBefore_ = 0;
+  size_t keyBytes_ = 0;
 };
 
 // ---------------------------------------------------------------- floors
@@ -198,13 +210,13 @@ double TimeMs(const std::function<void()>& f) {
   return MsBetween(t0, Clock::now());
 }
 
-double MedianOf(const std::function<void()>& setup, const std::function<void()>& f) {
+double BestOf(const std::function<void()>& setup, const std::function<void()>& f) {
   std::vector<double> t;
   for (int i = 0; i < Runs; ++i) {
     setup();
     t.push_back(TimeMs(f));
   }
-  return Median(t);
+  return Best(t);
 }
 
 // The line texts the desktop sorts, as its own load builds them.
@@ -290,41 +302,43 @@ void Measure(const DesktopRow& d, const fs::path& dir, const char* binary) {
   const std::string copyA = "FLOOR.QZB", copyB = "FLOOR.NEW";
   std::vector<std::string> texts;
   const double floors[] = {
-      MedianOf([] {}, [&] { (void)ReadAll(file); }),
-      MedianOf([] {}, [&] {
+      BestOf([] {}, [&] { (void)ReadAll(file); }),
+      BestOf([] {}, [&] {
         const std::string bytes = ReadAll(file);
         WriteAndSync(copyA, bytes);
         WriteAndSync(copyB, bytes);
       }),
-      MedianOf([&] { texts = LineTexts(profile); }, [&] { std::sort(texts.begin(), texts.end()); }),
+      BestOf([&] { texts = LineTexts(profile); }, [&] { std::sort(texts.begin(), texts.end()); }),
       KeyGoalMs,
   };
   fs::remove(copyA);
   fs::remove(copyB);
 
   PtySession s(dir, binary);
+  s.Send("");
   s.WaitFinished(Clock::now());  // the title screen and the menu
-  auto press = [&](const std::string& key, bool wantOutput = true) {
-    return s.WaitFinished(s.Send(key), wantOutput);
-  };
+  auto press = [&](const std::string& key) { return s.WaitFinished(s.Send(key)); };
   auto open = [&] { return press(d.openKeys); };
   auto leave = [&] { press(keys::Esc); };
-  open();
+  // The first opening after the start, once, then each row.
+  const KeyRow first{"open (first)", true, false, {}, "", Floor::ReadFile};
+  const auto sent = s.Send(d.openKeys);
+  Report(d, first, MsBetween(sent, s.WaitFinished(sent)), floors[static_cast<int>(first.floor)]);
   for (const KeyRow& k : Keys) {
     std::vector<double> t;
     for (int run = 0; run < Runs; ++run) {
       if (k.open || k.reopen) leave();
       if (k.open) {
         const auto sent = s.Send(d.openKeys);
-        t.push_back(MsBetween(sent, s.WaitFinished(sent).lastByte));
+        t.push_back(MsBetween(sent, s.WaitFinished(sent)));
         continue;
       }
       if (k.reopen) open();
-      for (const std::string& b : k.before) press(b, false);
+      for (const std::string& b : k.before) press(b);
       const auto sent = s.Send(k.key);
-      t.push_back(MsBetween(sent, s.WaitFinished(sent).lastByte));
+      t.push_back(MsBetween(sent, s.WaitFinished(sent)));
     }
-    Report(d, k, Median(t), floors[static_cast<int>(k.floor)]);
+    Report(d, k, Best(t), floors[static_cast<int>(k.floor)]);
     if (k.floor == Floor::CopyTwiceAndSync && ReadAll(file) != original)
       std::printf("%s: the saved file differs from the loaded one\n", d.name);
   }
