@@ -238,29 +238,33 @@ std::vector<std::string> LineTexts(const desktop::AreaFileProfile& profile) {
 namespace keys {
 const std::string Enter = "\r", Esc = "\033", Space = " ", Down = "\033OB", PgDn = "\033[6~", End = "\033OF",
                   Home = "\033OH", Ins = "\033[2~", Del = "\033[3~", F1 = "\033OP", F2 = "\033OQ", F4 = "\033OS",
-                  F8 = "\033[19~", F10 = "\033[21~", F11 = "\033[23~", AltT = "\033t";
+                  F7 = "\033[18~", F8 = "\033[19~", F10 = "\033[21~", F11 = "\033[23~", AltT = "\033t";
 }
 
 // One desktop: the host file it opens, how the demo tool writes it with
-// Areas records, and the menu keys that open it.
+// Areas records, the menu keys that open it, and the keys of a global
+// change after F7 up to its Yes/No question.
 struct DesktopRow {
   const char* name;
   std::vector<std::string> demoOptions;
   std::function<const desktop::AreaFileProfile&()> profile;
   std::string openKeys;
+  std::vector<std::string> changeKeys;
 };
 
 const DesktopRow Desktops[] = {
     {"file areas", {"--file-areas", std::to_string(Areas)}, []() -> const desktop::AreaFileProfile& {
        return fileareas::FileAreaProfile();
-     }, keys::Enter},
+     }, keys::Enter, {"h", "12", keys::Enter}},  // group 3 becomes 12
 };
 
-enum class Floor { ReadFile, CopyTwiceAndSync, SortLines, KeyGoal };
+enum class Floor { ReadFile, CopyTwiceAndSync, SortLines, WriteAndSync, KeyGoal };
 
 // One measure: what comes before it (not timed; Reopen: leave and open the
-// desktop again, for a list as loaded), the key timed, and what it is
-// measured against. Open is timed from the menu.
+// desktop again, for a list as loaded; Change: every line tagged, F7 and
+// the desktop's global change up to its question), the key timed, what it
+// is measured against, and what follows it (not timed). Open is timed from
+// the menu.
 struct KeyRow {
   const char* name;
   bool open = false;
@@ -268,6 +272,8 @@ struct KeyRow {
   std::vector<std::string> before;
   std::string key;
   Floor floor = Floor::KeyGoal;
+  std::vector<std::string> after = {};
+  bool change = false;
 };
 
 const KeyRow Keys[] = {
@@ -286,6 +292,9 @@ const KeyRow Keys[] = {
     {"pack (F8)", false, false, {keys::Space}, keys::F8},
     {"tag all (Alt-T)", false, false, {keys::F1}, keys::AltT},
     {"untag all (F1)", false, false, {keys::AltT}, keys::F1},
+    {"field menu (F7)", false, false, {}, keys::F7, Floor::KeyGoal, {keys::Esc}},
+    // Last: it changes the file.
+    {"global change (F7, Yes)", false, false, {}, "y", Floor::WriteAndSync, {}, true},
 };
 
 void Report(const DesktopRow& d, const KeyRow& k, double ms, double floor) {
@@ -309,6 +318,7 @@ void Measure(const DesktopRow& d, const fs::path& dir, const char* binary) {
         WriteAndSync(copyB, bytes);
       }),
       BestOf([&] { texts = LineTexts(profile); }, [&] { std::sort(texts.begin(), texts.end()); }),
+      BestOf([] {}, [&] { WriteAndSync(copyA, ReadAll(file)); }),
       KeyGoalMs,
   };
   fs::remove(copyA);
@@ -335,8 +345,14 @@ void Measure(const DesktopRow& d, const fs::path& dir, const char* binary) {
       }
       if (k.reopen) open();
       for (const std::string& b : k.before) press(b);
+      if (k.change) {
+        press(keys::AltT);
+        press(keys::F7);
+        for (const std::string& b : d.changeKeys) press(b);
+      }
       const auto sent = s.Send(k.key);
       t.push_back(MsBetween(sent, s.WaitFinished(sent)));
+      for (const std::string& a : k.after) press(a);
     }
     Report(d, k, Best(t), floors[static_cast<int>(k.floor)]);
     if (k.floor == Floor::CopyTwiceAndSync && ReadAll(file) != original)
