@@ -3,10 +3,13 @@ BUILD ?= build
 # The same tests again on a build checked by AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 CHECKED ?= $(BUILD)/asan
+# The fuzz targets, built with clang's libFuzzer, each run FUZZ_SECONDS.
+FUZZ_BUILD ?= $(BUILD)/fuzz
+FUZZ_SECONDS ?= 30
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure checked test run install bench screens clean
+.PHONY: all configure checked test fuzz run install bench screens clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -23,6 +26,11 @@ checked:
 test: all checked
 	tools/run_tests $(BUILD) -j $(JOBS)
 	tools/run_tests $(CHECKED) -j $(JOBS)
+
+fuzz:
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DZANTOR_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets
+	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Runs the program on an invented host directory, made on first use.
 run: all

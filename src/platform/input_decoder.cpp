@@ -111,7 +111,12 @@ std::optional<InputEvent> InputDecoder::Next() {
   return e;
 }
 
-void InputDecoder::DropEvents() { events_.clear(); }
+void InputDecoder::DropAll() {
+  events_.clear();
+  pending_.clear();
+  text_.clear();
+  skipping_ = false;
+}
 
 std::optional<uint64_t> InputDecoder::Deadline() const {
   if (pending_.empty() && text_.empty() && !skipping_) return std::nullopt;
@@ -125,8 +130,12 @@ void InputDecoder::Feed(std::string_view bytes, uint64_t nowMs) {
 }
 
 void InputDecoder::Timeout(uint64_t nowMs) {
-  auto due = Deadline();
-  if (!due || nowMs < *due) return;
+  // Settling can leave a byte waiting again (of Esc Esc, the second Esc is
+  // read afresh); it has waited as long as the first.
+  for (auto due = Deadline(); due && nowMs >= *due; due = Deadline()) Settle();
+}
+
+void InputDecoder::Settle() {
   BreakText();  // half a UTF-8 character
   skipping_ = false;
   if (pending_.empty()) return;
@@ -351,6 +360,7 @@ bool InputDecoder::DecodeSgrMouse(std::string_view params, char final) {
   auto nums = Numbers(params);
   if (!nums || nums->size() != 3 || (final != 'M' && final != 'm')) return false;
   int b = (*nums)[0], x = (*nums)[1], y = (*nums)[2];
+  if (x < 1 || y < 1) return true;  // no cell: cells count from 1
   MouseEvent e{MouseAction::Move, x, y};
   if (b & 64) {
     if (final == 'm' || (b & 3) > 1) return true;  // sideways wheel, or a wheel "release"

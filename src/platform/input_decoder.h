@@ -78,12 +78,13 @@ class InputDecoder {
 
   bool HasEvent() const { return !events_.empty(); }
   std::optional<InputEvent> Next();
-  // Drops the events decoded so far; bytes of a sequence under way stay.
-  void DropEvents();
+  // Forgets the events decoded so far and the bytes of a sequence under way.
+  void DropAll();
 
  private:
   enum class Shape : uint8_t { Incomplete, Complete, Invalid, Overlong, EscPair };
 
+  void Settle();
   void Byte(uint8_t b);
   void PlainByte(uint8_t b);
   void TextByte(uint8_t b);

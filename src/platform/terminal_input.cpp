@@ -20,9 +20,7 @@ uint64_t MonotonicMs() {
 
 std::optional<InputEvent> TerminalImpl::TakeEvent() {
   if (tooSmall_) {
-    // Nobody can see what a key would act on: keys and mouse actions of
-    // this time are dropped, not kept for when the picture is back.
-    decoder_.DropEvents();
+    decoder_.DropAll();
     return std::nullopt;
   }
   while (auto e = decoder_.Next()) {
@@ -48,6 +46,10 @@ void TerminalImpl::ReadInput() {
   ssize_t n = read(gTtyIn, buf, sizeof buf);
   if (n > 0) {
     decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), MonotonicMs());
+    // While the terminal is too small nobody can see what a key would act
+    // on: what is typed then is dropped at once, not kept for when the
+    // picture is back.
+    if (tooSmall_) decoder_.DropAll();
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
     gEndSignal = SIGHUP;  // the terminal has gone away
   }

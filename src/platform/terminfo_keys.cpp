@@ -92,7 +92,11 @@ std::optional<std::string> TerminalTypeProblem(const char* type) {
   TERMINAL* before = cur_term;
   int err = 0;
   std::optional<std::string> problem;
-  const std::string name = std::string("the terminal type \"") + type + "\"";
+  // The type as the environment gave it, its controls shown as '?' so that
+  // the message cannot drive the terminal.
+  std::string shown;
+  for (const char* p = type; *p; ++p) shown += *p >= 0x20 && *p < 0x7F ? *p : '?';
+  const std::string name = "the terminal type \"" + shown + "\"";
   if (setupterm(type, fd, &err) != OK) {
     problem = name + " is not in this system's terminal descriptions (terminfo).";
   } else {

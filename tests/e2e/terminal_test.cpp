@@ -184,7 +184,7 @@ TEST_P(ShrinkIn, AsksToEnlargeDropsKeysAndShowsTheSameScreenAgain) {
       "the request to enlarge the terminal"));
   // Keys that would change the list, leave the place or end the program.
   s.SendKeys({"M-t", "Space", "DC", "F4", "F8", "IC", "Down", "Right", "Enter", "Escape"});
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(s.WaitForInputRead());
   s.Resize(80, 25);
   ASSERT_TRUE(WaitForSameScreen(s, before, "the screen as before the terminal shrank"));
   std::this_thread::sleep_for(300ms);

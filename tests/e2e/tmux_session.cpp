@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -528,6 +529,21 @@ std::string TmuxSession::TtyModes() {
   CommandResult r = RunCommand({"sh", "-c", "stty -a < \"$1\"", "sh", PaneFormat("#{pane_tty}")});
   if (r.status != 0) throw std::runtime_error("stty failed: " + r.err);
   return r.out;
+}
+
+testing::AssertionResult TmuxSession::WaitForInputRead(Ms timeout) {
+  // The bytes still waiting in the terminal's input queue, read from its
+  // side of the pane (without making it our controlling terminal).
+  std::string tty = PaneFormat("#{pane_tty}");
+  int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return testing::AssertionFailure() << "cannot open " << tty << ": " << std::strerror(errno);
+  auto deadline = Clock::now() + timeout;
+  int waiting = -1;
+  while ((ioctl(fd, FIONREAD, &waiting) != 0 || waiting > 0) && Clock::now() < deadline)
+    std::this_thread::sleep_for(PollInterval);
+  close(fd);
+  if (waiting != 0) return testing::AssertionFailure() << waiting << " bytes sent to the program were not read";
+  return testing::AssertionSuccess();
 }
 
 std::optional<int> TmuxSession::ExitCode() {

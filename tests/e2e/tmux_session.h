@@ -144,6 +144,8 @@ class TmuxSession {
   void Resize(int columns, int rows);
   // `stty -a` of the pane's terminal: its modes as the program left them.
   std::string TtyModes();
+  // Waits until the program has read everything sent to it so far.
+  testing::AssertionResult WaitForInputRead(Ms timeout = DefaultTimeout);
 
   // Whether the program has ended, and its exit code (128 + signal number
   // when a signal ended it).

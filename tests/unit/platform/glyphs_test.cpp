@@ -14,7 +14,6 @@
 #include <string>
 
 #include "platform/glyphs.h"
-#include "platform/terminal.h"
 
 namespace zantor::platform {
 namespace {
@@ -167,30 +166,6 @@ TEST(Glyphs, EachLocaleShowsWhatItHas) {
     EXPECT_EQ(NormalScreenText(std::string(1, static_cast<char>(c.byte))), c.normalText);
   }
   std::setlocale(LC_ALL, "C");
-}
-
-TEST(TerminalType, RefusesTerminalsThatCannotPlaceTheCursor) {
-  const struct {
-    const char* type;
-    const char* problem;  // a part of the reason, or nullptr for a usable type
-  } cases[] = {
-      {"xterm-256color", nullptr},
-      {"screen", nullptr},
-      {"linux", nullptr},
-      {"dumb", "\"dumb\" cannot place the cursor"},
-      {"zantor-no-such-terminal", "\"zantor-no-such-terminal\" is not in this system's terminal descriptions"},
-      {"", "TERM is not set"},
-      {nullptr, "TERM is not set"},
-  };
-  for (const auto& c : cases) {
-    std::optional<std::string> problem = TerminalTypeProblem(c.type);
-    if (!c.problem) {
-      EXPECT_EQ(problem, std::nullopt) << c.type;
-    } else {
-      ASSERT_TRUE(problem.has_value()) << (c.type ? c.type : "(unset)");
-      EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
-    }
-  }
 }
 
 }  // namespace

@@ -211,6 +211,14 @@ TEST(InputDecoder, EscEscIsTwoEscs) {
   EXPECT_EQ(Decode(d, "\x1b\x1b", 0), Shown({K(key::Esc)}));
   d.Timeout(50);
   EXPECT_EQ(Drain(d), Shown({K(key::Esc)}));
+  // Also where the table has a longer sequence beginning with Esc Esc: both
+  // have waited out the delay, and nothing is left waiting.
+  const KeySequence altUp[] = {{"\x1b\x1b[A", KeyEvent{0, 152}}};
+  InputDecoder e(altUp);
+  EXPECT_EQ(Decode(e, "\x1b\x1b", 0), Shown({}));
+  e.Timeout(50);
+  EXPECT_EQ(Drain(e), Shown({K(key::Esc), K(key::Esc)}));
+  EXPECT_EQ(e.Deadline(), std::nullopt);
 }
 
 TEST(InputDecoder, EscOLeftAloneIsAltO) {
@@ -253,6 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"control byte breaks a sequence", "\x1b[2\x01z", {K({1, 30}), K({'z', 44})}},
         BytesCase{"Esc starts over", "\x1b[1;5\x1b[Az", {K(key::Up), K({'z', 44})}},
         BytesCase{"SGR mouse with too few numbers", "\x1b[<0;10Mz", {K({'z', 44})}},
+        BytesCase{"SGR mouse on column or row 0", "\x1b[<0;0;5M\x1b[<35;7;0Mz", {K({'z', 44})}},
         BytesCase{"overlong sequence", "\x1b[" + std::string(100, '1') + "~z", {K({'z', 44})}},
         BytesCase{"stray UTF-8 bytes", "\xff\x80\xc3(z", {K({'(', 10}), K({'z', 44})}}));
 

@@ -1,0 +1,156 @@
+// Loading the host's area files from arbitrary bytes: FILECFG.PRO,
+// MESSAGES.PB and MSGAREAS.PB through the desktop's load, AKA.PRO through
+// its layout. A file of whole records loads one line per record, each line
+// as a plain reading of the record gives it; a short last record is read
+// error 100; every field of every layout reads back what it holds.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "desktop/area_desktop.h"
+#include "fileareas/file_desktop.h"
+#include "platform/errors.h"
+#include "platform/headless.h"
+#include "records/aka.h"
+#include "records/file_area.h"
+#include "records/msg_area.h"
+#include "fuzz/check.h"
+
+using namespace zantor;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path gDir;
+
+void RemoveDir() {
+  std::error_code ec;
+  fs::current_path(fs::temp_directory_path(), ec);
+  fs::remove_all(gDir, ec);
+}
+
+// The desktop of a message-area list, as its layout gives it.
+desktop::AreaFileProfile MessageProfile(const records::MsgAreaLayout& layout) {
+  desktop::AreaFileProfile p;
+  p.loadName = p.existsName = p.copySource = p.replaceName = p.changeName = p.fileLabel = std::string(layout.fileName);
+  p.recordSize = layout.size;
+  p.nameField = layout.name;
+  p.groupsOffset = layout.groups.offset;
+  return p;
+}
+
+// The line of a record read the plain way: the name up to its zero byte (at
+// most 33 characters, a to z in capitals, "---------" when empty), the four
+// groups and the record number.
+std::string PlainLine(const uint8_t* rec, const desktop::AreaFileProfile& p, int number) {
+  std::string name;
+  for (int i = 0; i < p.nameField.size && rec[p.nameField.offset + i] != 0; ++i)
+    name += static_cast<char>(rec[p.nameField.offset + i]);
+  if (name.empty()) name = "---------";
+  name = name.substr(0, 33);
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  char tail[64];
+  const uint8_t* g = rec + p.groupsOffset;
+  std::snprintf(tail, sizeof tail, " G1-%3d G2-%3d G3-%3d G4-%3d%6d", g[0], g[1], g[2], g[3], number);
+  return name + std::string(33 - name.size(), ' ') + tail;
+}
+
+// Each field reads back what it holds: a number written back as read leaves
+// the record as it was; a text written back as read is read the same (cut
+// to leave room for its zero byte), and no byte outside the field moves.
+void CheckFields(const uint8_t* rec, const records::RecordLayout& layout) {
+  std::vector<uint8_t> copy(rec, rec + layout.size);
+  for (const records::Field& f : layout.fields) {
+    FUZZ_CHECK(f.offset + f.size <= layout.size);
+    std::vector<uint8_t> r = copy;
+    switch (f.kind) {
+      case records::FieldKind::Text: {
+        std::string text = records::GetText(r.data(), f);
+        FUZZ_CHECK(text.size() <= f.size);
+        records::SetText(r.data(), f, text);
+        std::string again = records::GetText(r.data(), f);
+        FUZZ_CHECK(again == text.substr(0, std::min<size_t>(text.size(), f.size - 1u)));
+        for (size_t i = 0; i < layout.size; ++i)
+          if (i < f.offset || i >= static_cast<size_t>(f.offset + f.size)) FUZZ_CHECK(r[i] == copy[i]);
+        continue;
+      }
+      case records::FieldKind::U8: records::SetU8(r.data(), f, records::GetU8(r.data(), f)); break;
+      case records::FieldKind::U16: records::SetU16(r.data(), f, records::GetU16(r.data(), f)); break;
+      case records::FieldKind::I16: records::SetI16(r.data(), f, records::GetI16(r.data(), f)); break;
+      case records::FieldKind::Flags: records::SetU32(r.data(), f, records::GetU32(r.data(), f)); break;
+      case records::FieldKind::Bytes:
+        for (int i = 0; i < f.size; ++i) records::SetByteAt(r.data(), f, i, records::GetByteAt(r.data(), f, i));
+        break;
+    }
+    FUZZ_CHECK(r == copy);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::string tmpl = (fs::temp_directory_path() / "zantor-fuzz-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) std::abort();
+  gDir = tmpl;
+  fs::current_path(gDir);
+  std::atexit(RemoveDir);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider in(data, size);
+  static const desktop::AreaFileProfile messages = MessageProfile(records::MessagesLayout);
+  static const desktop::AreaFileProfile msgAreas = MessageProfile(records::MsgAreasLayout);
+  const int kind = in.ConsumeIntegralInRange(0, 3);
+  const bool lowerCase = in.ConsumeBool();  // the host's names in any case
+  const std::string bytes = in.ConsumeRemainingBytesAsString();
+
+  if (kind == 3) {
+    for (size_t at = 0; at + records::AkaRecordSize <= bytes.size(); at += records::AkaRecordSize) {
+      const auto* rec = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+      CheckFields(rec, records::AkaLayout);
+      int zone, net, node, point;
+      FUZZ_CHECK(std::sscanf(records::FormatAka(rec).c_str(), "%d:%d/%d.%d", &zone, &net, &node, &point) == 4);
+      FUZZ_CHECK(zone == records::GetI16(rec, records::aka::zone) && net == records::GetI16(rec, records::aka::net) &&
+            node == records::GetI16(rec, records::aka::node) && point == records::GetI16(rec, records::aka::point));
+    }
+    return 0;
+  }
+
+  const desktop::AreaFileProfile& profile =
+      kind == 0 ? fileareas::FileAreaProfile() : kind == 1 ? messages : msgAreas;
+  const records::RecordLayout& layout =
+      kind == 0 ? records::FileAreaLayout : kind == 1 ? records::MessagesLayout.table : records::MsgAreasLayout.table;
+  std::string name = profile.fileLabel;
+  if (lowerCase)
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+  platform::HeadlessBackend backend;
+  platform::Machine machine(backend);
+  std::vector<uint8_t> working(profile.recordSize);
+  desktop::AreaDesktop desk(machine, profile, working, "notice");
+  const size_t rs = profile.recordSize;
+  try {
+    FUZZ_CHECK(desk.Load() == desktop::AreaDesktop::LoadResult::Loaded);
+    FUZZ_CHECK(bytes.size() % rs == 0);
+    const auto& lines = desk.lines().lines();
+    FUZZ_CHECK(lines.size() == bytes.size() / rs);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const auto* rec = reinterpret_cast<const uint8_t*>(bytes.data() + i * rs);
+      FUZZ_CHECK(lines[i].data == static_cast<int32_t>(i + 1));
+      FUZZ_CHECK(lines[i].text == PlainLine(rec, profile, static_cast<int>(i + 1)));
+      CheckFields(rec, layout);
+    }
+  } catch (const platform::RunTimeError& e) {
+    FUZZ_CHECK(e.code == platform::errc::DiskReadError && bytes.size() % rs != 0);
+  }
+  fs::remove(name);
+  return 0;
+}
