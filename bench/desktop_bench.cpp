@@ -1,6 +1,6 @@
-// Desktop operations on 100,000 file areas, each measured side by side with
-// the least work the same job needs, in the same run. Prints one line per
-// measure: "<name>: <ms> ms, floor <ms> ms, ratio <r>".
+// Desktop operations on 100,000 areas of each area file, each measured side
+// by side with the least work the same job needs, in the same run. Prints one
+// line per measure: "<name>: <ms> ms, floor <ms> ms, ratio <r>".
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "fileareas/file_desktop.h"
+#include "msgareas/msg_desktop.h"
 #include "ui/popup.h"
 #include "platform/headless.h"
 #include "ui/text.h"
@@ -55,23 +57,43 @@ struct BenchBackend : platform::HeadlessBackend {
   }
 };
 
+// A pseudo-random area name, and now and then an empty one.
+std::string RandomName(int i, uint32_t& seed) {
+  std::string name = "Area ";
+  for (int k = 0; k < 12; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    name += static_cast<char>('a' + (seed >> 16) % 26);
+  }
+  if (i % 97 == 0) name.clear();
+  return name;
+}
+
 std::string MakeFile() {
   std::string bytes;
   bytes.reserve(size_t(Records) * records::FileAreaRecordSize);
   uint32_t seed = 12345;
   for (int i = 0; i < Records; ++i) {
     records::FileAreaRecord r;
-    std::string name = "Area ";
-    for (int k = 0; k < 12; ++k) {
-      seed = seed * 1103515245u + 12345u;
-      name += static_cast<char>('a' + (seed >> 16) % 26);
-    }
-    if (i % 97 == 0) name.clear();
-    r.setName(name);
+    r.setName(RandomName(i, seed));
     r.setListFile("C:\\FILES\\LIST.TXT");
     r.setFileLocation("C:\\FILES\\");
     for (int g = 1; g <= 4; ++g) r.setGroup(g, static_cast<uint8_t>((i * g) % 256));
     bytes.append(reinterpret_cast<const char*>(r.data()), records::FileAreaRecordSize);
+  }
+  return bytes;
+}
+
+// Message areas numbered 1, 2, 3, ... as a save leaves them, so that saving
+// right after loading writes the same bytes.
+std::string MakeMsgFile(const records::MsgAreaLayout& L) {
+  std::string bytes(size_t(Records) * L.size, '\0');
+  uint32_t seed = 54321;
+  for (int i = 0; i < Records; ++i) {
+    uint8_t* r = reinterpret_cast<uint8_t*>(bytes.data()) + size_t(i) * L.size;
+    records::SetU16(r, L.areaNumber, static_cast<uint16_t>(i + 1));
+    records::SetText(r, L.name, RandomName(i, seed));
+    records::SetText(r, L.path, "C:\\MSGS\\");
+    for (int g = 0; g < 4; ++g) records::SetByteAt(r, L.groups, g, static_cast<uint8_t>((i * (g + 1)) % 256));
   }
   return bytes;
 }
@@ -91,19 +113,27 @@ void WriteAndSync(const char* name, const std::string& bytes) {
   ::close(fd);
 }
 
-}  // namespace
+// How the global change of a benchmark is run: the keys typed, and the check
+// that every record got the change.
+struct ChangeScript {
+  std::function<void(platform::HeadlessBackend&)> keys;
+  std::function<bool(const std::string& bytes)> changedAll;
+};
 
-int main() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "zantor-bench-XXXXXX").string();
-  std::filesystem::path dir = mkdtemp(tmpl.data());
-  std::filesystem::current_path(dir);
-  const std::string original = MakeFile();
-  WriteAndSync("FILECFG.PRO", original);
-
+// Load, save, sort + pack (and, for the file areas, the reordering keys) of
+// one area file's desktop, and its global change on every line. The profile
+// is made for the pop-ups of the benchmark's machine.
+void BenchDesktop(const std::string& label, const char* fileName,
+                  const std::function<desktop::AreaFileProfile(ui::Popups&)>& makeProfile,
+                  std::span<uint8_t> working, const std::string& original, bool keys, const ChangeScript& change) {
+  WriteAndSync(fileName, original);
   BenchBackend backend;
   platform::Machine machine(backend);
-  fileareas::FileAreaState state;
-  desktop::AreaDesktop desk(machine, fileareas::FileAreaProfile(), state.working, std::string(34, ' '));
+  ui::PopupState popupState;
+  menu::MenuKeyReader reader;
+  ui::Popups popups(machine, popupState, reader);
+  const desktop::AreaFileProfile profile = makeProfile(popups);
+  desktop::AreaDesktop desk(machine, profile, working, std::string(34, ' '));
   auto key = [&](ui::BrowserKey k) { desk.Hook(k); };
   auto tagEvery = [&](int step) {
     desk.Load();
@@ -111,22 +141,23 @@ int main() {
     desk.lines().SetCurrent(desk.lines().Count() / 2);
     for (int i = 1; i <= desk.lines().Count() && i / step < Tagged; i += step) desk.lines().SetTag(i, true);
   };
+  auto report = [&](const char* what, double ms, double floor) { Report((label + what).c_str(), ms, floor); };
 
   // Load, against reading the same file into memory.
-  double loadFloor = Best(3, [] {}, [] { (void)ReadAll("FILECFG.PRO"); });
+  double loadFloor = Best(3, [] {}, [&] { (void)ReadAll(fileName); });
   double load = Best(3, [] {}, [&] { desk.Load(); });
-  Report("load", load, loadFloor);
+  report("load", load, loadFloor);
 
   // Save, against writing the file's bytes to a backup and to a copy, each
   // flushed to the disk.
-  double saveFloor = Best(3, [] {}, [] {
-    const std::string bytes = ReadAll("FILECFG.PRO");
+  double saveFloor = Best(3, [] {}, [&] {
+    const std::string bytes = ReadAll(fileName);
     WriteAndSync("FLOOR.QZB", bytes);
     WriteAndSync("FLOOR.PRO", bytes);
   });
   double save = Best(3, [&] { desk.Load(); }, [&] { key(ui::bkey::F2); });
-  Report("save", save, saveFloor);
-  if (ReadAll("FILECFG.PRO") != original) std::puts("save: the saved file differs from the loaded one");
+  report("save", save, saveFloor);
+  if (ReadAll(fileName) != original) std::printf("%ssave: the saved file differs from the loaded one\n", label.c_str());
 
   // Sort and pack, against sorting the same line texts.
   std::vector<std::string> texts;
@@ -136,44 +167,78 @@ int main() {
     for (auto& l : desk.lines().lines()) texts.push_back(l.text);
   }, [&] { std::sort(texts.begin(), texts.end()); });
   double sort = Best(3, [&] { desk.Load(); }, [&] { key(ui::bkey::F4); });
-  Report("sort+pack", sort, sortFloor);
+  report("sort+pack", sort, sortFloor);
 
-  // The keys with 1,000 tagged lines, against one pass copying the lines.
-  std::vector<ui::StringList::Line> copy;
-  double passFloor = Best(3, [&] { desk.Load(); }, [&] { copy = desk.lines().lines(); });
-  const std::pair<const char*, ui::BrowserKey> keys[] = {
-      {"ins", ui::bkey::Ins}, {"del", ui::bkey::Del}, {"swap", ui::bkey::F10},
-      {"block-move", ui::bkey::F11}, {"block-move-sorted", ui::bkey::F12}};
-  for (auto& [name, k] : keys) {
-    ui::BrowserKey code = k;
-    double ms = Best(3, [&] { tagEvery(Records / Tagged); }, [&] { key(code); });
-    Report(name, ms, passFloor);
+  if (keys) {
+    // The keys with 1,000 tagged lines, against one pass copying the lines.
+    std::vector<ui::StringList::Line> copy;
+    double passFloor = Best(3, [&] { desk.Load(); }, [&] { copy = desk.lines().lines(); });
+    const std::pair<const char*, ui::BrowserKey> keyList[] = {
+        {"ins", ui::bkey::Ins}, {"del", ui::bkey::Del}, {"swap", ui::bkey::F10},
+        {"block-move", ui::bkey::F11}, {"block-move-sorted", ui::bkey::F12}};
+    for (auto& [name, k] : keyList) {
+      ui::BrowserKey code = k;
+      double ms = Best(3, [&] { tagEvery(Records / Tagged); }, [&] { key(code); });
+      report(name, ms, passFloor);
+    }
   }
 
-  // The global change of group 3 on every line, against writing a copy of
-  // the file and flushing it to the disk.
-  {
-    ui::PopupState popupState;
-    menu::MenuKeyReader reader;
-    ui::Popups popups(machine, popupState, reader);
-    const desktop::AreaFileProfile profile = fileareas::FileAreaProfile(popups, state);
-    desktop::AreaDesktop changer(machine, profile, state.working, std::string(34, ' '));
-    double changeFloor = Best(3, [] {}, [] { WriteAndSync("FLOOR.PRO", ReadAll("FILECFG.PRO")); });
-    double change = Best(3, [&] {
-      changer.Load();
-      for (auto& l : changer.lines().lines()) l.status |= 1;
-      backend.PushText("h12");
-      backend.PushKeys({platform::key::Enter, platform::key::Char('y')});
-    }, [&] {
-      ui::BrowserKey f7 = ui::bkey::F7;
-      changer.Hook(f7);
-    });
-    Report("global-change", change, changeFloor);
-    const std::string changed = ReadAll("FILECFG.PRO");
-    bool all = changed.size() == original.size();
-    for (size_t i = 0; all && i < changed.size(); i += records::FileAreaRecordSize)
-      all = static_cast<uint8_t>(changed[i + 255]) == 12;
-    if (!all) std::puts("global-change: not every record has the new group");
+  // The global change on every line, against writing a copy of the file and
+  // flushing it to the disk.
+  double changeFloor = Best(3, [] {}, [&] { WriteAndSync("FLOOR.PRO", ReadAll(fileName)); });
+  double changed = Best(3, [&] {
+    desk.Load();
+    for (auto& l : desk.lines().lines()) l.status |= 1;
+    change.keys(backend);
+  }, [&] { key(ui::bkey::F7); });
+  report("global-change", changed, changeFloor);
+  if (!change.changedAll(ReadAll(fileName)))
+    std::printf("%sglobal-change: not every record has the new value\n", label.c_str());
+}
+
+// Every record of the file has byte value at offset.
+bool EveryRecordHas(const std::string& bytes, size_t recordSize, size_t offset, uint8_t value) {
+  for (size_t i = 0; i + recordSize <= bytes.size(); i += recordSize)
+    if (static_cast<uint8_t>(bytes[i + offset]) != value) return false;
+  return !bytes.empty();
+}
+
+}  // namespace
+
+int main() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "zantor-bench-XXXXXX").string();
+  std::filesystem::path dir = mkdtemp(tmpl.data());
+  std::filesystem::current_path(dir);
+
+  // File areas: group 3 becomes 12.
+  fileareas::FileAreaState fileState;
+  const ChangeScript fileChange{
+      [](platform::HeadlessBackend& b) {
+        b.PushText("h12");
+        b.PushKeys({platform::key::Enter, platform::key::Char('y')});
+      },
+      [](const std::string& bytes) { return EveryRecordHas(bytes, records::FileAreaRecordSize, 255, 12); }};
+  BenchDesktop("", "FILECFG.PRO", [&](ui::Popups& p) { return fileareas::FileAreaProfile(p, fileState); },
+               fileState.working, MakeFile(), true, fileChange);
+  std::filesystem::remove("FILECFG.PRO");
+
+  // The two message-area lists: the save renumbers every record; the global
+  // change sets group 3 to 12.
+  msgareas::MsgAreaState msgState;
+  for (msgareas::MsgDesktopState* st : {&msgState.messages, &msgState.msgAreas}) {
+    const msgareas::MsgAreaFile& f = st->file;
+    const std::string label = std::string(f.fileName) + " ";
+    const size_t size = f.layout.size, group3 = f.layout.groups.offset + 2u;
+    const ChangeScript msgChange{
+        [](platform::HeadlessBackend& b) {
+          b.PushText("m12");
+          b.PushKeys({platform::key::Enter, platform::key::Char('y')});
+        },
+        [=](const std::string& bytes) { return EveryRecordHas(bytes, size, group3, 12); }};
+    BenchDesktop(label, std::string(f.fileName).c_str(),
+                 [&](ui::Popups& p) { return msgareas::MsgAreaProfile(f, p, msgState); }, st->working,
+                 MakeMsgFile(f.layout), false, msgChange);
+    std::filesystem::remove(std::string(f.fileName));
   }
 
   std::filesystem::current_path("/");

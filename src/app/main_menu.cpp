@@ -95,13 +95,18 @@ void RunMainMenu(App& s) {
           fileareas::OpenFileAreaDesktop(s.machine, popups, s.fileAreas, s.statusNotice);
         }
         break;
+      case 2:
+        if (s.pick.sub == 0) {
+          ui::Popups popups(s.machine, s.popups, s.menu.reader);
+          msgareas::OpenMsgAreaDesktops(s.machine, popups, s.msgAreas, s.statusNotice);
+        }
+        break;
       case 3:
         if (s.pick.sub == 1) exec::DosShell(s.machine, s.external);
         else if (s.pick.sub == 2) exec::RunProcfg(s.machine, s.external);
         else if (s.pick.sub == 3) exec::RunFileIndex(s.machine, s.external);
         break;
       default:
-        // Message areas come with later work.
         break;
     }
   }

@@ -8,6 +8,7 @@
 #include "exec/external.h"
 #include "fileareas/file_desktop.h"
 #include "menu/menu.h"
+#include "msgareas/msg_desktop.h"
 #include "platform/machine.h"
 #include "ui/popup.h"
 
@@ -32,6 +33,7 @@ struct App {
   ui::PopupState popups;
   fileareas::FileAreaState fileAreas;
   exec::ExternalState external;  // its swap file goes with the App, on every way out
+  msgareas::MsgAreaState msgAreas;
 };
 
 // Paints the title screen: the shade fill, the banner and the notice.

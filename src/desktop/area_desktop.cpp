@@ -86,10 +86,14 @@ void FormatAreaLine(char* p, std::string_view name, const uint8_t groups[4], int
   PutNumber(p + 61, 6, recordNumber);
 }
 
-std::string BuildAreaLine(std::string_view name, const uint8_t groups[4], int32_t recordNumber) {
+std::string BuildAreaLine(std::string_view name, const uint8_t groups[4], int32_t recordNumber,
+                          std::string_view suffix) {
   char p[AreaLineWidth];
   FormatAreaLine(p, name, groups, recordNumber);
-  return std::string(p, AreaLineWidth);
+  std::string line;
+  line.reserve(AreaLineWidth + suffix.size());  // one allocation for the whole line
+  line.append(p, AreaLineWidth).append(suffix);
+  return line;
 }
 
 AreaDesktop::AreaDesktop(platform::Machine& machine, const AreaFileProfile& profile, std::span<uint8_t> working,

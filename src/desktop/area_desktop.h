@@ -59,9 +59,10 @@ constexpr int32_t MaxRecordNumber = 999999;
 
 // The AreaLine of a record: the name (or "---------" when empty) in 33
 // columns, " G1-" ... the four group numbers in 3 columns each, and the
-// record number in 6 columns, in upper case.
-std::string BuildAreaLine(std::string_view name, const uint8_t groups[4], int32_t recordNumber);
-// The same line written into P's AreaLineWidth characters.
+// record number in 6 columns, in upper case; then the suffix, as it is.
+std::string BuildAreaLine(std::string_view name, const uint8_t groups[4], int32_t recordNumber,
+                          std::string_view suffix = {});
+// The common line written into P's AreaLineWidth characters.
 void FormatAreaLine(char* p, std::string_view name, const uint8_t groups[4], int32_t recordNumber);
 
 class AreaDesktop {

@@ -77,7 +77,12 @@ void Ask(ui::Popups& popups, const ChangeRow& row, Answer& answer, bool otherLay
     return;
   }
   if (first == Entry::Pick) {
-    answer.number = row.pick ? row.pick(popups) : 0;
+    const std::optional<int32_t> picked = row.pick ? row.pick(popups) : std::optional<int32_t>(0);
+    if (!picked) {
+      popups.state.ChangeConfirmed = false;  // nothing was picked, nothing is to change
+      return;
+    }
+    answer.number = *picked;
     popups.AskYesNo(confirm, "");
     return;
   }
@@ -163,7 +168,9 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
   const AreaFileProfile& profile = desk.profile();
   const size_t size = profile.recordSize;
   const size_t count = bytes.size() / size;
-  const std::span<uint8_t> working = desk.workingRecord();
+  std::vector<uint8_t> own;
+  if (!table.inWorkingRecord) own.assign(size, 0);
+  const std::span<uint8_t> working = table.inWorkingRecord ? desk.workingRecord() : std::span<uint8_t>(own);
   const std::vector<uint8_t> workingBefore(working.begin(), working.end());
   uint8_t* rec = working.data();
   const bool confirmed = popups.state.ChangeConfirmed;
@@ -186,6 +193,7 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
     if (confirmed) {
       if (row) ApplyRow(*row, answer, rec);
       if (table.normalise) table.normalise(rec);
+      if (row && row->showNewText) con.WriteLn(records::GetText(rec, row->field));
       std::memcpy(stored, rec, size);
       changed = true;
     }

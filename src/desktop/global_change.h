@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -64,8 +65,12 @@ struct ChangeRow {
   records::Field field{};
   Change change = Change::Number;
   int byteIndex = 0;
-  // Pick: the list that gives the number.
-  std::function<int32_t(ui::Popups&)> pick;
+  // Pick: the list that gives the number; nothing when there was nothing to
+  // pick from (the list said why), and then no record is changed.
+  std::function<std::optional<int32_t>(ui::Popups&)> pick;
+  // The changed text is also written as a console line after the record's
+  // "Reading in " line.
+  bool showNewText = false;
 };
 
 // What one file type's global change is made of.
@@ -76,6 +81,10 @@ struct ChangeTable {
   // After a confirmed change, what every written record also gets (the
   // file areas' path normalising).
   std::function<void(uint8_t* record)> normalise;
+  // Each record is changed in the desktop's working record, which the save
+  // shares (the file areas); false: in a record of the change's own, so that
+  // the working record stays as the load or the save left it.
+  bool inWorkingRecord = true;
 };
 
 // The value a row was given: texts, a number or a flag set.

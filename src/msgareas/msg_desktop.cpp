@@ -1,0 +1,61 @@
+#include "msgareas/msg_desktop.h"
+
+#include "ui/text.h"
+#include "ui/toolkit.h"
+
+namespace zantor::msgareas {
+
+const MsgAreaFile MessagesFile{records::MessagesLayout, "MESSAGES.PB", false, false};
+const MsgAreaFile MsgAreasFile{records::MsgAreasLayout, "MSGAREAS.PB", true, true};
+
+desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file) {
+  desktop::AreaFileProfile p;
+  p.fileName = file.fileName;
+  p.recordSize = file.layout.size;
+  p.nameField = file.layout.name;
+  p.groupsOffset = file.layout.groups.offset;
+  p.title = "     ESC - Exit  Rodoroz Desktop  F2 - SAVE  F7 Global Change    ";
+  p.progressTitle = "Standby Updating MESSAGE AREAS";
+  if (file.recordNumberTwice)
+    p.lineSuffix = [](int32_t number) { return ui::PadLeft(ui::LongToStr(number), 6); };
+  p.loadIntoWorkingRecord = true;
+  // Every save numbers the areas 1, 2, 3, ... in list order.
+  const records::Field areaNumber = file.layout.areaNumber;
+  p.beforeWrite = [areaNumber](uint8_t* rec, int32_t position) {
+    records::SetU16(rec, areaNumber, static_cast<uint16_t>(position));
+  };
+  return p;
+}
+
+desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file, ui::Popups& popups, MsgAreaState& state) {
+  desktop::AreaFileProfile p = MsgAreaProfile(file);
+  p.globalChange = [&file, &popups, &state](desktop::AreaDesktop& desk) {
+    MsgGlobalChange(desk, popups, file.layout, file.olderConfirmations, state.change);
+  };
+  return p;
+}
+
+void OpenMsgAreaDesktop(platform::Machine& machine, ui::Popups& popups, MsgAreaState& state,
+                        MsgDesktopState& desktop, const std::string& statusNotice) {
+  const desktop::AreaFileProfile profile = MsgAreaProfile(desktop.file, popups, state);
+  desktop::AreaDesktop desk(machine, profile, desktop.working, statusNotice);
+  desk.Run();
+}
+
+void OpenMsgAreaDesktops(platform::Machine& machine, ui::Popups& popups, MsgAreaState& state,
+                         const std::string& statusNotice) {
+  if (ui::FileExists("messages.pb") && ui::FileExists("msgareas.pb")) {
+    // The host reads only one of them; which one the sysop keeps is for
+    // the sysop to decide, so nothing is opened and the menu comes back.
+    platform::Console& con = machine.console;
+    con.ClrScr();
+    con.WriteLn("Found both Messages.pb and Msgareas.pb");
+    con.WriteLn("If you are using the 2.2X then you must kill Msgareas.pb");
+    machine.ReadKey();
+    return;
+  }
+  if (ui::FileExists("Msgareas.pb")) OpenMsgAreaDesktop(machine, popups, state, state.msgAreas, statusNotice);
+  if (ui::FileExists("Messages.pb")) OpenMsgAreaDesktop(machine, popups, state, state.messages, statusNotice);
+}
+
+}  // namespace zantor::msgareas

@@ -1,0 +1,229 @@
+// The message-area desktops on real MESSAGES.PB and MSGAREAS.PB files in a
+// temporary directory, both layouts through the same cases.
+#include "msgareas/msg_desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/headless.h"
+#include "support/msg_records.h"
+#include "support/temp_dir.h"
+#include "ui/text.h"
+
+namespace zantor::msgareas {
+namespace {
+
+using desktop::AreaDesktop;
+using platform::HeadlessBackend;
+using platform::Machine;
+using testing::Area;
+using testing::Bytes;
+using testing::RecordAt;
+using testing::TempDir;
+
+// The list, the name of the file on disk, and its backup as the save names it.
+struct Case {
+  const MsgAreaFile& file;
+  std::string onDisk;
+  std::string backup;
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.onDisk; }
+const Case Cases[] = {{MessagesFile, "MESSAGES.PB", "MESSAGES.QZB"}, {MsgAreasFile, "MSGAREAS.PB", "MSGAREAS.QZB"}};
+
+class MsgDesktop : public ::testing::TestWithParam<Case> {
+ protected:
+  TempDir dir;
+  HeadlessBackend backend;
+  Machine machine{backend};
+  const MsgAreaFile& file = GetParam().file;
+  const records::MsgAreaLayout& L = file.layout;
+  MsgDesktopState state{file};
+  desktop::AreaFileProfile profile = MsgAreaProfile(file);
+  AreaDesktop desk{machine, profile, state.working, std::string(34, 'N')};
+
+  ui::HookResult Press(ui::BrowserKey k) { return desk.Hook(k); }
+  void Write(const std::string& bytes) { TempDir::Write(GetParam().onDisk, bytes); }
+  std::string Saved() { return TempDir::Read(GetParam().onDisk); }
+  // A record as the file held it, with its areaNumber set as a save sets it.
+  std::string Renumbered(std::string rec, uint16_t n) {
+    records::SetU16(reinterpret_cast<uint8_t*>(rec.data()), L.areaNumber, n);
+    return rec;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Lists, MsgDesktop, ::testing::ValuesIn(Cases),
+                         [](const auto& info) { return std::string(info.param.file.layout.table.name); });
+
+TEST_P(MsgDesktop, AreaLinesEndInTheRecordNumberOnceOrTwice) {
+  std::string full = Area(L, "");
+  std::string fullName(L.name.size, 'n');  // the whole array, no zero byte
+  std::copy(fullName.begin(), fullName.end(), full.begin() + L.name.offset);
+  full[L.msgType.offset] = 'Q';  // the byte after the name is not part of it
+  Write(Bytes({Area(L, "General chat", 1, 22, 133, 255), Area(L, ""), full, Area(L, std::string(30, 'z'))}));
+  ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
+  ASSERT_EQ(desk.lines().Count(), 4);
+  const std::string twice = file.recordNumberTwice ? "     1" : "";
+  EXPECT_EQ(desk.lines().Text(1), "GENERAL CHAT                      G1-  1 G2- 22 G3-133 G4-255     1" + twice);
+  EXPECT_EQ(desk.lines().Text(2).substr(0, 34), "---------" + std::string(25, ' '));
+  const size_t shownName = std::min<size_t>(L.name.size, 33);  // 81 or 31 characters
+  EXPECT_EQ(desk.lines().Text(3).substr(0, 34), std::string(shownName, 'N') + std::string(34 - shownName, ' '));
+  EXPECT_EQ(desk.lines().Text(4).substr(0, 34), std::string(30, 'Z') + "    ");
+  for (int i = 1; i <= 4; ++i) {
+    const std::string& t = desk.lines().Text(i);
+    ASSERT_EQ(t.size(), file.recordNumberTwice ? 73u : 67u);
+    EXPECT_EQ(t.substr(61, 6), "     " + std::to_string(i));
+    if (file.recordNumberTwice) {
+      EXPECT_EQ(t.substr(67), t.substr(61, 6));
+    }
+    EXPECT_EQ(ui::StrToLong(ui::LastWord(t)), i);
+  }
+}
+
+TEST_P(MsgDesktop, SaveRenumbersInListOrderAndKeepsTheOldFileAsBackup) {
+  std::vector<std::string> recs = {Area(L, "One", 1, 1, 1, 1, 900), Area(L, "Two", 2, 2, 2, 2, 0),
+                                   Area(L, "Three", 3, 3, 3, 3, 7)};
+  const std::string original = Bytes(recs);
+  Write(original);
+  desk.Load();
+  desk.lines().SetCurrent(1);
+  desk.lines().SetTag(3, true);
+  Press(ui::bkey::F10);  // Three, Two, One
+  Press(ui::bkey::F2);
+  EXPECT_EQ(Saved(), Renumbered(recs[2], 1) + Renumbered(recs[1], 2) + Renumbered(recs[0], 3));
+  EXPECT_EQ(TempDir::Read(GetParam().backup), original);
+  EXPECT_EQ(desk.lines().Text(1).substr(0, 5), "THREE");
+  EXPECT_EQ(desk.lines().Text(3).substr(61, 6), "     3");
+
+  // Saved again at once: the same bytes, the backup now the renumbered file.
+  const std::string once = Saved();
+  Press(ui::bkey::F2);
+  EXPECT_EQ(Saved(), once);
+  EXPECT_EQ(TempDir::Read(GetParam().backup), once);
+}
+
+TEST_P(MsgDesktop, AnInsertedLineRepeatsTheRecordWrittenBeforeIt) {
+  std::vector<std::string> recs = {Area(L, "First", 5, 6, 7, 8, 1), Area(L, "Second", 9, 9, 9, 9, 2),
+                                   Area(L, "Last", 4, 3, 2, 1, 3)};
+  Write(Bytes(recs));
+  desk.Load();
+  desk.lines().SetTag(1, true);
+  desk.lines().SetTag(2, true);
+  Press(ui::bkey::Ins);  // placeholder, First, Second, placeholder, Last
+  ASSERT_EQ(desk.lines().Count(), 5);
+  backend.clockStep = 40;  // every record's progress screen is shown
+  Press(ui::bkey::F2);
+  const std::string saved = Saved();
+  ASSERT_EQ(saved.size(), 5 * L.size);
+  auto emptied = [&](std::string rec, uint16_t n) {
+    rec[L.name.offset] = '\0';
+    return Renumbered(rec, n);
+  };
+  // First in the list: the last record read when the list was built.
+  EXPECT_EQ(RecordAt(saved, 0, L.size), emptied(recs[2], 1));
+  EXPECT_EQ(RecordAt(saved, 1, L.size), Renumbered(recs[0], 2));
+  EXPECT_EQ(RecordAt(saved, 2, L.size), Renumbered(recs[1], 3));
+  EXPECT_EQ(RecordAt(saved, 3, L.size), emptied(recs[1], 4));
+  EXPECT_EQ(RecordAt(saved, 4, L.size), Renumbered(recs[2], 5));
+  // The progress screen names the list.
+  EXPECT_EQ(backend.shown.RowText(5, 1, 30), "Standby Updating MESSAGE AREAS");
+}
+
+TEST_P(MsgDesktop, AShortLastRecordIsARunTimeErrorAndChangesNothing) {
+  for (size_t extra : {size_t(1), L.size - 1}) {
+    const std::string odd = Bytes({Area(L, "A")}) + std::string(extra, 'x');
+    Write(odd);
+    try {
+      desk.Load();
+      FAIL() << "a short last record must be a read error";
+    } catch (const platform::RunTimeError& e) {
+      EXPECT_EQ(e.code, 100);
+    }
+    EXPECT_EQ(Saved(), odd);
+    EXPECT_FALSE(std::filesystem::exists(GetParam().backup));
+  }
+}
+
+TEST_P(MsgDesktop, AListThatIsGoneAtSaveTimeIsReportedAndKept) {
+  Write(Bytes({Area(L, "A"), Area(L, "B")}));
+  desk.Load();
+  std::filesystem::remove(GetParam().onDisk);
+  std::string shownText;
+  backend.PushCheck([&](const platform::Screen& s) {
+    for (int y = 1; y <= 25; ++y) shownText += s.RowText(y) + "\n";
+  });
+  backend.PushKey(platform::key::Enter);
+  EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+  EXPECT_NE(shownText.find(std::string(file.fileName) + " is no longer in this directory."), std::string::npos)
+      << shownText;
+  EXPECT_EQ(desk.lines().Count(), 2);
+  EXPECT_FALSE(std::filesystem::exists(GetParam().backup));
+}
+
+// The choice of the file from the main menu.
+class MsgAreaChoice : public ::testing::Test {
+ protected:
+  TempDir dir;
+  HeadlessBackend backend;
+  Machine machine{backend};
+  MsgAreaState state;
+  ui::PopupState popupState;
+  menu::MenuKeyReader reader;
+  ui::Popups popups{machine, popupState, reader};
+  std::vector<std::string> shown;  // the screen at each check, as text
+  void Snapshot() {
+    backend.PushCheck([this](const platform::Screen& s) {
+      std::string t;
+      for (int y = 1; y <= 25; ++y) t += s.RowText(y) + "\n";
+      shown.push_back(t);
+    });
+  }
+};
+
+TEST_F(MsgAreaChoice, BothFilesPresentTellTheSysopAndOpenNoDesktop) {
+  TempDir::Write("Messages.PB", Bytes({Area(records::MessagesLayout, "NEW")}));
+  TempDir::Write("MSGAREAS.pb", Bytes({Area(records::MsgAreasLayout, "OLD")}));
+  machine.console.textAttr = 0x07;
+  Snapshot();
+  backend.PushKey(platform::key::Char('x'));
+  OpenMsgAreaDesktops(machine, popups, state, "");
+  EXPECT_TRUE(backend.ScriptDone());  // one key, and no desktop waited for more
+  ASSERT_EQ(shown.size(), 1u);
+  const std::string expect = "Found both Messages.pb and Msgareas.pb" + std::string(42, ' ') + "\n" +
+                             "If you are using the 2.2X then you must kill Msgareas.pb" + std::string(24, ' ') +
+                             "\n";
+  EXPECT_EQ(shown[0].substr(0, 162), expect);
+  std::string rest;
+  for (int y = 3; y <= 25; ++y) rest += std::string(80, ' ') + "\n";
+  EXPECT_EQ(shown[0].substr(162), rest);
+  EXPECT_FALSE(std::filesystem::exists("MESSAGES.QZB"));
+  EXPECT_FALSE(std::filesystem::exists("MSGAREAS.QZB"));
+}
+
+TEST_F(MsgAreaChoice, EachFileAloneOpensItsDesktopAndNeitherOpensNothing) {
+  OpenMsgAreaDesktops(machine, popups, state, "");  // no key is read
+  EXPECT_TRUE(backend.ScriptDone());
+
+  TempDir::Write("msgareas.pb", Bytes({Area(records::MsgAreasLayout, "Old list")}));
+  Snapshot();
+  backend.PushKey(platform::key::Esc);
+  OpenMsgAreaDesktops(machine, popups, state, "");
+  std::filesystem::remove("msgareas.pb");
+  TempDir::Write("MESSAGES.PB", Bytes({Area(records::MessagesLayout, "New list")}));
+  Snapshot();
+  backend.PushKey(platform::key::Esc);
+  OpenMsgAreaDesktops(machine, popups, state, "");
+  ASSERT_EQ(shown.size(), 2u);
+  const std::string title = "     ESC - Exit  Rodoroz Desktop  F2 - SAVE  F7 Global Change    ";
+  for (const std::string& s : shown) EXPECT_NE(s.find(title), std::string::npos) << s;
+  EXPECT_NE(shown[0].find("OLD LIST"), std::string::npos);
+  EXPECT_NE(shown[0].find("     1     1"), std::string::npos);
+  EXPECT_NE(shown[1].find("NEW LIST"), std::string::npos);
+  EXPECT_EQ(shown[1].find("     1     1"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zantor::msgareas

@@ -1,0 +1,377 @@
+// The message-area global change on the headless machine, on real MESSAGES.PB
+// and MSGAREAS.PB files in a temporary directory: each row's question and
+// confirmation in both layouts, the limits of the texts, the AKA picker's
+// cases, and what reaches the file.
+#include "msgareas/msg_global_change.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "msgareas/msg_desktop.h"
+#include "platform/headless.h"
+#include "records/aka.h"
+#include "support/msg_records.h"
+#include "support/screen_picture.h"
+#include "support/temp_dir.h"
+
+namespace zantor::msgareas {
+namespace {
+
+using desktop::AreaDesktop;
+using platform::HeadlessBackend;
+using platform::KeyEvent;
+using platform::Machine;
+using platform::Screen;
+using testing::Area;
+using testing::Bytes;
+using testing::RecordAt;
+using testing::Aka;
+using testing::TempDir;
+namespace key = platform::key;
+
+// Typed keys: "\n" is Enter, "\x1b" Esc.
+std::vector<KeyEvent> Keys(std::string_view typed) {
+  std::vector<KeyEvent> v;
+  for (unsigned char c : typed) v.push_back(c == '\n' ? key::Enter : c == 0x1b ? key::Esc : key::Char(c));
+  return v;
+}
+
+std::string AllRows(const Screen& s) {
+  std::string t;
+  for (int y = 1; y <= 25; ++y) t += s.RowText(y) + "\n";
+  return t;
+}
+
+struct Layout {
+  const MsgAreaFile& file;
+  std::string onDisk;
+};
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.onDisk; }
+
+class MsgChange : public ::testing::TestWithParam<Layout> {
+ protected:
+  TempDir dir;
+  HeadlessBackend backend;
+  Machine machine{backend};
+  ui::PopupState popupState;
+  menu::MenuKeyReader reader;
+  ui::Popups popups{machine, popupState, reader};
+  MsgAreaState state;
+  const MsgAreaFile& file = GetParam().file;
+  const records::MsgAreaLayout& L = file.layout;
+  MsgDesktopState& mine = file.olderConfirmations ? state.msgAreas : state.messages;
+  desktop::AreaFileProfile profile = MsgAreaProfile(file, popups, state);
+  AreaDesktop desk{machine, profile, mine.working, std::string(34, 'N')};
+  std::vector<std::string> areas;
+
+  // Three areas, the first and the last tagged. The choice fields hold codes
+  // beyond their lists, which stay unless they are changed.
+  void Open() {
+    areas = {Area(L, "One"), Area(L, "Two"), Area(L, "Three")};
+    for (auto& a : areas) {
+      auto* r = reinterpret_cast<uint8_t*>(a.data());
+      records::SetU8(r, L.msgKind, 7);
+      records::SetU8(r, L.nameOption, 9);
+    }
+    TempDir::Write(GetParam().onDisk, Bytes(areas));
+    ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
+    desk.lines().SetTag(1, true);
+    desk.lines().SetTag(3, true);
+  }
+  void F7(const std::vector<KeyEvent>& keys) {
+    for (auto k : keys) backend.PushKey(k);
+    ui::BrowserKey f7 = ui::bkey::F7;
+    EXPECT_EQ(desk.Hook(f7), ui::HookResult::Refresh);
+    EXPECT_TRUE(backend.ScriptDone()) << backend.StepsLeft() << " keys left";
+  }
+  std::string File() { return TempDir::Read(GetParam().onDisk); }
+  std::string Record(int index) { return RecordAt(File(), static_cast<size_t>(index), L.size); }
+  // The screen when the next key is asked for, as text.
+  std::string* CaptureNextScreen() {
+    captured_.push_back(std::make_unique<std::string>());
+    std::string* text = captured_.back().get();
+    backend.PushCheck([text](const Screen& s) { *text = AllRows(s); });
+    return text;
+  }
+
+ private:
+  std::vector<std::unique_ptr<std::string>> captured_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Lists, MsgChange,
+                         ::testing::Values(Layout{MessagesFile, "MESSAGES.PB"}, Layout{MsgAreasFile, "MSGAREAS.PB"}),
+                         [](const auto& info) { return std::string(info.param.file.layout.table.name); });
+
+TEST_P(MsgChange, EveryRowAsksInItsWindowAndConfirmsWithItsListsText) {
+  const bool older = file.olderConfirmations;
+  struct Case {
+    char key;
+    ui::PromptWindow w;  // {0, 0, 0, 0}: a pick list, no pop-up
+    std::string prompt;
+    std::string answer;
+    std::string confirm, confirmOlder;  // empty: the same
+  };
+  const std::string group = "   Update MESSAGES.PB with new Group number   ",
+                    groupOlder = "   Update MSGAREAS.PB with new Group number   ";
+  const std::string level = "   Update MESSAGES.PB with new Level ",
+                    levelOlder = "   Update MSGAREAS.PB with new Level ";
+  const Case cases[] = {
+      {'1', {25, 10, 65, 14}, " Enter new drive for area path", "\n", "   Update MESSAGES.PB with new drive ", ""},
+      {'2', {1, 10, 76, 14}, " Enter path to Update ", "\n\n", "   Update Messages.PB with new drive and path  ", ""},
+      {'a', {}, "", "\n", "   Update MESSAGES.PB  ", "   Update MSGAREAS.PB    "},
+      {'B', {}, "", "\n", "   Update MESSAGES.PB  ", "   Update MSGAREAS.PB    "},
+      {'c', {}, "", "\n", "   Update MESSAGES.PB  ", "   Update MSGAREAS.PB    "},
+      {'D', {}, "", "\n", "   Update MESSAGES.PB  ", "   Update MSGAREAS.PB    "},
+      {'e', {10, 10, 65, 14}, " Enter level needed to read messages in this area", "\n", level, levelOlder},
+      {'F', {10, 10, 65, 14}, " Enter level needed to write messages in this area", "\n", level, levelOlder},
+      {'g', {10, 10, 65, 14}, " Enter level needed for sysop access in this area", "\n", level, levelOlder},
+      {'H', {1, 10, 76, 14}, " Enter new Origin line ", "\n", "   Update Messages.PB with new origin line  ", ""},
+      {'i', {}, "", "\n", "   Update MESSAGES.PB with new AKA number   ",
+       "   Update MSGAREAS.PB with new AKA number   "},
+      {'j', {10, 10, 55, 14}, "  Enter Sysop name  ", "\n", "   Update MESSAGES.PB with new Sysop name  ",
+       "   Update MSGAREAS.PB with new Sysop name   "},
+      {'K', {25, 10, 55, 14}, "  Enter Group 1  Number  ", "\n", group, groupOlder},
+      {'l', {25, 10, 60, 14}, "  Enter Group 2  Number  ", "\n", group, groupOlder},
+      {'M', {25, 10, 60, 14}, "  Enter Group 3  Number  ", "\n", group, groupOlder},
+      {'n', {25, 10, 60, 14}, "  Enter Group 4  Number  ", "\n", group,
+       "   Update MGSAREAS.PB with new Group number   "},
+      {'O', {25, 10, 55, 16}, "  In All Groups YES or NO", "y", "   Update MESSAGES.PB with new all groups flag  ",
+       "   Update MSGAREAS.PB with new all groups flag  "},
+      {'s', {25, 10, 65, 14}, "  Enter Max days to keep unread MAIL ", "\n",
+       "   Update MESSAGES.PB with new MAX days for unread mail ", ""},
+      {'T', {25, 10, 65, 14}, "  Enter MAX days to keep received mail", "\n",
+       "   Update MESSAGES.PB with new MAX days to keep received mail  ", ""},
+      {'u', {25, 10, 55, 14}, "  Enter MAX messages for this area", "\n",
+       "   Update Messages.PB  with new MAX messages for this areas ", ""},
+  };
+  TempDir::Write("AKA.PRO", Aka(1, 2, 3, 4));
+  for (const auto& c : cases) {
+    Open();
+    const std::string original = File();
+    popupState.ChangeConfirmed = true;
+    backend.PushKey(key::Char(static_cast<uint8_t>(c.key)));
+    backend.PushCheck([&](const Screen& s) {
+      if (c.w.x1 == 0) {  // the pick list, over the field menu
+        EXPECT_EQ(s.At(1, 1).ch, 0xC9) << c.key;
+        EXPECT_EQ(s.At(c.key == 'i' ? 35 : 21, c.key == 'i' ? 8 : 13).attr, 0x6E) << c.key;
+        return;
+      }
+      EXPECT_EQ(s.At(c.w.x1, c.w.y1), (platform::Cell{0xC9, 1})) << c.key;
+      EXPECT_EQ(s.At(c.w.x2, c.w.y2), (platform::Cell{0xBC, 1})) << c.key;
+      // A prompt wider than its window goes on below (U's does).
+      const int shown = std::min(static_cast<int>(c.prompt.size()), c.w.x2 - c.w.x1 - 1);
+      EXPECT_EQ(s.RowText(c.w.y1 + 1, c.w.x1 + 1, c.w.x1 + shown), c.prompt.substr(0, shown)) << c.key;
+      EXPECT_EQ(s.At(c.w.x1 + 1, c.w.y1 + 1).attr, 0x1B) << c.key;
+      if (c.answer == "y") {
+        EXPECT_EQ(s.RowText(c.w.y1 + 3, c.w.x1 + 1, c.w.x1 + 20), "     Select Y or N  ") << c.key;
+      } else {
+        EXPECT_EQ(s.At(c.w.x1 + 4, c.w.y1 + 2).ch, '.') << c.key;  // the field at column 4, row 2
+      }
+    });
+    for (auto k : Keys(c.answer)) backend.PushKey(k);
+    std::string* shown = CaptureNextScreen();
+    F7(Keys("n"));  // No: nothing is written
+    const std::string& want = older && !c.confirmOlder.empty() ? c.confirmOlder : c.confirm;
+    EXPECT_NE(shown->find(want), std::string::npos) << c.key << "\n" << *shown;
+    EXPECT_FALSE(popupState.ChangeConfirmed) << c.key;
+    EXPECT_EQ(File(), original) << c.key;
+  }
+}
+
+TEST_P(MsgChange, TheMenuOverTheDesktopAndTheDesktopBackAfterwards) {
+  Open();
+  machine.screen.Fill(1, 1, 80, 25, 0xB1, 0x2A);
+  machine.console.Window(1, 3, 70, 20);
+  const auto before = machine.screen.SaveAll();
+  std::vector<std::string> text;
+  backend.PushCheck([&](const Screen& s) { text = testing::ScreenText(s); });
+  backend.PushKey(key::Esc);  // selects nothing
+  MsgGlobalChange(desk, popups, L, file.olderConfirmations, state.change);
+  ASSERT_EQ(text.size(), 25u);
+  EXPECT_EQ(text[2], "║     Name         :                              K - Group #1 :             ║");
+  EXPECT_EQ(text[21], "                   Select item to change A - U  or 1 - 2");
+  EXPECT_EQ(machine.screen.SaveAll(), before);
+  EXPECT_EQ(machine.console.window(), (platform::Rect{1, 3, 70, 20}));
+}
+
+TEST_P(MsgChange, TextsNeverReachPastTheirFields) {
+  Open();
+  // The origin line takes 61 characters: the 62nd key is refused.
+  const std::string origin = std::string(60, 'o') + "Z";
+  F7(Keys("H" + origin + "!\ny"));
+  for (int i : {0, 2}) {
+    std::string want = areas[i];
+    std::memcpy(want.data() + L.originLine.offset, origin.data(), 61);
+    want[L.originLine.offset + 61] = '\0';
+    EXPECT_EQ(Record(i), want);
+  }
+  // A shorter origin keeps the old bytes after its zero byte.
+  F7(Keys("HShort\ny"));
+  std::string after = Record(0);
+  EXPECT_EQ(std::string(after.data() + L.originLine.offset, 6), std::string("Short\0", 6));
+  EXPECT_EQ(after.substr(L.originLine.offset + 6, 56), std::string(54, 'o') + "Z" + std::string(1, '\0'));
+
+  // The sysop name takes 35 characters and its zero byte, inside 36 bytes:
+  // the two bytes after them (the host's reply area) stay as they were.
+  const std::string sysop = std::string(34, 's') + "Y";
+  F7(Keys("J" + sysop + "!!\ny"));
+  const std::string rec = Record(2);
+  EXPECT_EQ(rec.substr(L.sysopName.offset, 36), sysop + std::string(1, '\0'));
+  const size_t reply = L.sysopName.offset + 36u;
+  EXPECT_NE(areas[2][reply], 0);
+  EXPECT_EQ(rec.substr(reply, 2), areas[2].substr(reply, 2));
+  std::string want = areas[2];
+  std::memcpy(want.data() + L.originLine.offset, (origin + '\0').data(), 62);
+  std::memcpy(want.data() + L.originLine.offset, "Short", 6);
+  std::memcpy(want.data() + L.sysopName.offset, (sysop + '\0').data(), 36);
+  EXPECT_EQ(rec, want);
+
+  // A replaced path longer than the field is cut to fit it.
+  const std::string tail(60, 'T');
+  records::SetText(reinterpret_cast<uint8_t*>(areas[0].data()), L.path, "C:\\MSG\\" + tail);
+  TempDir::Write(GetParam().onDisk, Bytes(areas));
+  desk.Load();
+  desk.lines().SetTag(1, true);
+  const std::string longer = "D:\\" + std::string(67, 'P');  // as long as the entry takes
+  F7(Keys("2C:\\MSG\n" + longer + "\ny"));
+  const std::string path = std::string(longer + "\\" + tail).substr(0, L.path.size - 1u);
+  const std::string got = Record(0);
+  EXPECT_EQ(got.substr(L.path.offset, L.path.size), path + std::string(1, '\0'));
+  EXPECT_EQ(got.substr(L.path.offset + L.path.size), areas[0].substr(L.path.offset + L.path.size));
+  EXPECT_EQ(Record(1), areas[1]);  // not tagged
+}
+
+TEST_P(MsgChange, TheReplacedPathIsShownAndCaseCounts) {
+  Open();
+  auto* r = reinterpret_cast<uint8_t*>(areas[2].data());
+  records::SetText(r, L.path, "c:\\msg\\net");
+  TempDir::Write(GetParam().onDisk, Bytes(areas));
+  desk.Load();
+  desk.lines().SetTag(1, true);
+  desk.lines().SetTag(3, true);
+  backend.clockStep = 40;  // every line of the loop is shown
+  F7(Keys("2c:\\msg\nd:\\mail\ny"));
+  EXPECT_EQ(backend.shown.RowText(1, 1, 14), "Reading in One");
+  EXPECT_EQ(backend.shown.RowText(2, 1, 11), "D:\\MAIL\\NET");
+  EXPECT_EQ(backend.shown.RowText(3, 1, 16), "Reading in Three");
+  EXPECT_EQ(backend.shown.RowText(4, 1, 11), "c:\\msg\\net ");
+  EXPECT_EQ(records::GetText(reinterpret_cast<const uint8_t*>(Record(0).data()), L.path), "D:\\MAIL\\NET");
+  EXPECT_EQ(Record(2), areas[2]);
+}
+
+TEST_P(MsgChange, AkaPicks) {
+  Open();
+  // Missing AKA.PRO: the sysop is told, nothing is asked or written.
+  popupState.ChangeConfirmed = true;
+  backend.PushKey(key::Char('I'));
+  std::string* shown = CaptureNextScreen();
+  F7({key::Enter});
+  EXPECT_NE(shown->find("AKA.PRO is not in this directory,"), std::string::npos) << *shown;
+  EXPECT_FALSE(popupState.ChangeConfirmed);
+  EXPECT_EQ(File(), Bytes(areas));
+
+  auto akaOf = [&](int i) { return records::GetU16(reinterpret_cast<const uint8_t*>(Record(i).data()), L.akaIndex); };
+  // Three addresses: the fifth line, one of the empty ones, is index 4.
+  TempDir::Write("AKA.PRO", Aka(1, 1, 1, 0) + Aka(2, 2, 2, 0) + Aka(3, 3, 3, 0));
+  F7({key::Char('i'), key::Down, key::Down, key::Down, key::Down, key::Enter, key::Char('y')});
+  EXPECT_EQ(akaOf(0), 4);
+  EXPECT_EQ(akaOf(2), 4);
+  EXPECT_EQ(akaOf(1), records::GetU16(reinterpret_cast<const uint8_t*>(areas[1].data()), L.akaIndex));
+  // Thirty addresses: the list scrolls to the last, index 29.
+  std::string many;
+  for (int i = 0; i < 30; ++i) many += Aka(2, 10, static_cast<int16_t>(i), 0);
+  TempDir::Write("AKA.PRO", many);
+  F7({key::Char('i'), key::End, key::Enter, key::Char('y')});
+  EXPECT_EQ(akaOf(0), 29);
+  std::string want = areas[0];
+  records::SetU16(reinterpret_cast<uint8_t*>(want.data()), L.akaIndex, 29);
+  EXPECT_EQ(Record(0), want);
+}
+
+// Each key's change of the tagged records; every other byte stays, the
+// choice codes beyond their lists included.
+TEST_P(MsgChange, TheFieldEachKeySetsInTheTaggedRecords) {
+  using records::Field;
+  using Set = std::function<void(uint8_t*)>;
+  const bool older = file.olderConfirmations;
+  auto u8 = [](const Field& f, uint8_t v) -> Set { return [&f, v](uint8_t* r) { records::SetU8(r, f, v); }; };
+  auto u16 = [](const Field& f, uint16_t v) -> Set { return [&f, v](uint8_t* r) { records::SetU16(r, f, v); }; };
+  auto i16 = [](const Field& f, int16_t v) -> Set { return [&f, v](uint8_t* r) { records::SetI16(r, f, v); }; };
+  auto u32 = [](const Field& f, uint32_t v) -> Set { return [&f, v](uint8_t* r) { records::SetU32(r, f, v); }; };
+  auto text = [](const Field& f, std::string v) -> Set { return [&f, v](uint8_t* r) { records::SetText(r, f, v); }; };
+  auto group = [&](int g, uint8_t v) -> Set { return [this, g, v](uint8_t* r) { records::SetByteAt(r, L.groups, g, v); }; };
+  auto typed = [](std::string_view t, std::vector<KeyEvent> more = {}) {
+    std::vector<KeyEvent> k = Keys(t);
+    k.insert(k.end(), more.begin(), more.end());
+    return k;
+  };
+  const KeyEvent Y = key::Char('y');
+  struct Case {
+    std::vector<KeyEvent> keys;
+    Set change;
+  };
+  const std::vector<Case> cases = {
+      {typed("a", {key::Down, key::Enter, Y}), u8(L.msgKind, 1)},  // the second entry
+      {typed("A", {key::Esc, Y}), u8(L.msgKind, 0)},               // Esc on the first
+      {typed("b", {key::End, key::Enter, Y}), u8(L.msgType, 3)},
+      // The fourth name option only while MESSAGES.PB is here.
+      {typed("c", {key::End, key::Enter, Y}), u8(L.nameOption, older ? 2 : 3)},
+      {typed("d", {key::Down, key::Down, key::Enter, Y}), u8(L.msgBase, 2)},
+      {typed("e65535\ny"), u16(L.readLevel, 65535)},
+      {typed("f300\ny"), u16(L.writeLevel, 300)},
+      {typed("G7\ny"), u16(L.sysopLevel, 7)},
+      {typed("hOrigin: Mixed Case\ny"), text(L.originLine, "Origin: Mixed Case")},
+      {typed("jThe Sysop\ny"), text(L.sysopName, "The Sysop")},
+      {typed("k1\ny"), group(0, 1)},
+      {typed("L22\ny"), group(1, 22)},
+      {typed("m133\ny"), group(2, 133)},
+      {typed("n255\ny"), group(3, 255)},
+      {typed("ox?yy"), u8(L.allGroups, 1)},  // Y stores 1; other keys are passed over
+      {typed("onY"), u8(L.allGroups, 0)},
+      {typed("pAB", {key::F(10)}), u32(L.readFlags, 0xC0000000u)},
+      {typed("q6", {key::F(10)}), u32(L.writeFlags, 1u)},
+      {typed("rZ1", {key::F(10)}), u32(L.sysopFlags, 0x00000060u)},
+      {typed("s-5\ny"), i16(L.killUnreadDays, -5)},
+      {typed("t30\ny"), i16(L.killRcvdDays, 30)},
+      {typed("u9999\ny"), i16(L.maxMsgs, 9999)},
+      {typed("1d\ny"), text(L.path, "D:\\MSG\\NET")},
+      {typed("2C:\\MSG\nD:\\MAIL\ny"), text(L.path, "D:\\MAIL\\NET")},
+  };
+  for (size_t n = 0; n < cases.size(); ++n) {
+    Open();
+    F7(cases[n].keys);
+    for (int i : {0, 2}) {
+      std::string want = areas[i];
+      cases[n].change(reinterpret_cast<uint8_t*>(want.data()));
+      EXPECT_EQ(Record(i), want) << "case " << n << ", record " << i;
+    }
+    EXPECT_EQ(Record(1), areas[1]) << "case " << n;
+    EXPECT_EQ(File().size(), 3 * L.size);
+  }
+}
+
+// The change reads the records into a buffer of its own: a new line saved
+// first still repeats the last record the load read.
+TEST_P(MsgChange, TheDesktopsWorkingRecordIsNotTheChanges) {
+  Open();
+  F7(Keys("M77\ny"));  // group 3 of One and Three
+  desk.lines().SetTag(3, false);
+  ui::BrowserKey ins = ui::bkey::Ins, f2 = ui::bkey::F2;
+  desk.Hook(ins);  // a new line above One
+  desk.Hook(f2);
+  std::string want = areas[2];
+  want[L.name.offset] = '\0';
+  records::SetU16(reinterpret_cast<uint8_t*>(want.data()), L.areaNumber, 1);
+  EXPECT_EQ(Record(0), want);
+  EXPECT_EQ(static_cast<uint8_t>(Record(1)[L.groups.offset + 2u]), 77);
+}
+
+}  // namespace
+}  // namespace zantor::msgareas

@@ -1,0 +1,161 @@
+// The choice lists and the AKA picker on the headless screen.
+#include "msgareas/pick_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/headless.h"
+#include "records/aka.h"
+#include "support/msg_records.h"
+#include "support/temp_dir.h"
+
+namespace zantor::msgareas {
+namespace {
+
+using platform::HeadlessBackend;
+using platform::KeyEvent;
+using platform::Machine;
+using platform::Screen;
+using testing::Aka;
+using testing::TempDir;
+namespace key = platform::key;
+
+class PickLists : public ::testing::Test {
+ protected:
+  TempDir dir;
+  HeadlessBackend backend;
+  Machine machine{backend};
+  std::vector<Screen> shown;  // the screen at each check
+  PickLists() { machine.screen.Fill(1, 1, 80, 25, 0xB0, 0x08); }
+  void Snapshot() {
+    backend.PushCheck([this](const Screen& s) { shown.push_back(s); });
+  }
+  void Keys(std::initializer_list<KeyEvent> ks) { backend.PushKeys(ks); }
+  // The text of a window row's inside, from the column after the frame.
+  static std::string Inside(const Screen& s, int y, int x1, int x2) { return s.RowText(y, x1 + 1, x2 - 1); }
+};
+
+TEST_F(PickLists, ChoiceListsShowTheirEntriesAndReturnThePosition) {
+  TempDir::Write("MESSAGES.PB", "");
+  const std::vector<std::vector<std::string>> expect = {
+      {"Local", "Netmail", "EchoMail", "Pvt EchoMail"},
+      {"Private/Public", "Private Only  ", "Public Only   ", "To All        "},
+      {"Real Names Only           ", "Free Alias                ", "Fixed Alias (or real name)",
+       "Fixed Alias (enforced)    "},
+      {"Hudson     ", "Squish     ", "Fido *.MSG ", "JAM        "}};
+  for (int list = 1; list <= 4; ++list) {
+    SCOPED_TRACE(list);
+    shown.clear();
+    Snapshot();
+    Keys({key::Down, key::Enter});
+    const Screen before = machine.screen;
+    EXPECT_EQ(ChoiceList(machine, list), 1);
+    ASSERT_EQ(shown.size(), 1u);
+    const Screen& s = shown[0];
+    // The window: columns 20 to 55, rows 12 to 18, double frame on green.
+    EXPECT_EQ(s.At(20, 12).ch, 0xC9);
+    EXPECT_EQ(s.At(55, 18).ch, 0xBC);
+    EXPECT_EQ(s.At(20, 15).attr, 0x20);
+    for (int i = 0; i < 4; ++i) {
+      const std::string row = Inside(s, 13 + i, 20, 55);
+      EXPECT_EQ(row, expect[list - 1][i] + std::string(34 - expect[list - 1][i].size(), ' ')) << i;
+      // The first entry was highlighted, and Down moved the highlight on.
+      EXPECT_EQ(s.At(21, 13 + i).attr, i == 0 ? 0x6E : 0x20);
+    }
+    EXPECT_EQ(Inside(s, 17, 20, 55), std::string(34, ' '));
+    EXPECT_EQ(machine.screen.At(21, 13), before.At(21, 13));  // the window is gone again
+    EXPECT_EQ(machine.screen.At(20, 12), before.At(20, 12));
+  }
+  // Esc and Alt-F10 close the list like Enter: the highlighted entry counts.
+  Keys({key::Esc});
+  EXPECT_EQ(ChoiceList(machine, KindList), 0);
+  Keys({key::End, key::AltF10});
+  EXPECT_EQ(ChoiceList(machine, BaseList), 3);
+}
+
+TEST_F(PickLists, WithoutMessagesPbTheNameOptionListHasThreeEntries) {
+  EXPECT_EQ(ChoiceEntries(NameOptionList).size(), 3u);
+  EXPECT_EQ(ChoiceEntries(KindList).size(), 4u);
+  Snapshot();
+  Keys({key::Down, key::Down, key::Down, key::End, key::Enter});
+  EXPECT_EQ(ChoiceList(machine, NameOptionList), 2);
+  EXPECT_EQ(Inside(shown[0], 16, 20, 55), std::string(34, ' '));
+  TempDir::Write("messages.pb", "");
+  EXPECT_EQ(ChoiceEntries(NameOptionList).size(), 4u);
+}
+
+TEST_F(PickLists, AkaPickerShowsTheAddressesAndReturnsThePosition) {
+  TempDir::Write("AKA.PRO", Aka(2, 250, 14, 0) + Aka(0, 0, 0, 0) + Aka(21000, 32000, 30000, 12345));
+  AkaLines aka;
+  Snapshot();
+  Keys({key::Down, key::Down, key::Down, key::Down, key::Enter});
+  const Screen before = machine.screen;
+  EXPECT_EQ(AkaPicker(machine, aka), std::optional<uint16_t>(4));
+  const Screen& s = shown[0];
+  EXPECT_EQ(s.At(34, 7).ch, 0xC9);
+  EXPECT_EQ(s.At(55, 18).ch, 0xBC);
+  EXPECT_EQ(s.RowText(7, 40, 49), " Pick AKA ");
+  EXPECT_EQ(s.At(40, 7).attr, 0x2F);
+  EXPECT_EQ(Inside(s, 8, 34, 55), "2:250/14.0          ");
+  EXPECT_EQ(Inside(s, 9, 34, 55), "0:0/0.0             ");
+  EXPECT_EQ(Inside(s, 10, 34, 55), "21000:32000/30000.12");  // cut to the column
+  for (int y = 11; y <= 17; ++y) EXPECT_EQ(Inside(s, y, 34, 55), std::string(20, ' ')) << y;
+  EXPECT_EQ(s.At(35, 8).attr, 0x6E);
+  EXPECT_EQ(aka.lines.size(), 20u);
+  EXPECT_EQ(machine.screen.At(40, 7), before.At(40, 7));
+
+  // A shorter file later in the run: the lines it has no record for stay.
+  TempDir::Write("AKA.PRO", Aka(1, 2, 3, 4));
+  Keys({key::Esc});
+  EXPECT_EQ(AkaPicker(machine, aka), std::optional<uint16_t>(0));
+  EXPECT_EQ(aka.lines[0], "1:2/3.4");
+  EXPECT_EQ(aka.lines[2], "21000:32000/30000.12345");
+}
+
+TEST_F(PickLists, MoreThanTwentyAddressesScroll) {
+  std::string file;
+  for (int i = 1; i <= 25; ++i) file += Aka(1, 100, static_cast<int16_t>(i), 0);
+  TempDir::Write("AKA.PRO", file);
+  AkaLines aka;
+  Keys({key::End});
+  Snapshot();
+  Keys({key::Enter});
+  EXPECT_EQ(AkaPicker(machine, aka), std::optional<uint16_t>(24));
+  EXPECT_EQ(Inside(shown[0], 17, 34, 55), "1:100/25.0          ");
+  // Back to 20 lines for a file of 20 or fewer.
+  TempDir::Write("AKA.PRO", Aka(9, 9, 9, 9));
+  Keys({key::End, key::Enter});
+  EXPECT_EQ(AkaPicker(machine, aka), std::optional<uint16_t>(19));
+  EXPECT_EQ(aka.lines.size(), 20u);
+}
+
+TEST_F(PickLists, AMissingAkaProIsToldAndPicksNothing) {
+  AkaLines aka;
+  std::string text;
+  backend.PushCheck([&](const Screen& s) {
+    for (int y = 1; y <= 25; ++y) text += s.RowText(y) + "\n";
+  });
+  Keys({key::Enter});
+  const Screen before = machine.screen;
+  EXPECT_EQ(AkaPicker(machine, aka), std::nullopt);
+  EXPECT_NE(text.find("AKA.PRO is not in this directory,"), std::string::npos) << text;
+  EXPECT_TRUE(backend.ScriptDone());
+  EXPECT_EQ(machine.screen.RowText(10), before.RowText(10));
+}
+
+TEST_F(PickLists, AShortLastAkaRecordIsARunTimeError) {
+  TempDir::Write("AKA.PRO", Aka(1, 2, 3, 4) + "abc");
+  AkaLines aka;
+  try {
+    AkaPicker(machine, aka);
+    FAIL() << "a short last record must be a read error";
+  } catch (const platform::RunTimeError& e) {
+    EXPECT_EQ(e.code, 100);
+  }
+}
+
+}  // namespace
+}  // namespace zantor::msgareas
