@@ -164,14 +164,15 @@ void AreaDesktop::TakeRecords(std::span<const uint8_t> records, size_t& count) {
     const uint8_t* rec = records.data() + at;
     const auto number = static_cast<int32_t>(count + 1);
     FormatAreaLine(text, records::TextView(rec, nameField), rec + profile_.groupsOffset, number);
-    if (count < lines.size()) {
-      lines[count].text.assign(text, AreaLineWidth);
-      lines[count].status = 0;
-      lines[count].data = number;
-    } else {
-      lines.push_back({std::string(text, AreaLineWidth), 0, number});
+    const std::string suffix = profile_.lineSuffix ? profile_.lineSuffix(number) : std::string();
+    if (count == lines.size()) {
+      lines.emplace_back();
+      lines.back().text.reserve(AreaLineWidth + suffix.size());  // one allocation for the whole line
     }
-    if (profile_.lineSuffix) lines[count].text += profile_.lineSuffix(number);
+    ui::StringList::Line& line = lines[count];
+    line.text.assign(text, AreaLineWidth).append(suffix);
+    line.status = 0;
+    line.data = number;
   }
   if (profile_.loadIntoWorkingRecord && records.size() >= size)
     std::memcpy(working_.data(), records.data() + (records.size() / size - 1) * size, size);
