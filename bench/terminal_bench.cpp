@@ -33,6 +33,8 @@
 #include <vector>
 
 #include "fileareas/file_desktop.h"
+#include "msgareas/msg_desktop.h"
+#include "records/msg_area.h"
 #include "platform/headless.h"
 
 using namespace zantor;
@@ -197,6 +199,17 @@ std::string ReadAll(const std::string& name) {
   return bytes;
 }
 
+// The file read into Buffer, whose memory is already in use, as the
+// program's own heap is after its start: the floor is the reading itself.
+void ReadInto(const std::string& name, std::string& buffer) {
+  int fd = ::open(name.c_str(), O_RDONLY);
+  if (fd < 0) Fail("cannot open " + name);
+  const auto size = static_cast<size_t>(::lseek(fd, 0, SEEK_END));
+  if (buffer.size() != size) buffer.assign(size, '\0');
+  if (::pread(fd, buffer.data(), size, 0) != static_cast<ssize_t>(size)) Fail("cannot read " + name);
+  ::close(fd);
+}
+
 void WriteAndSync(const std::string& name, const std::string& bytes) {
   int fd = ::open(name.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
   if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) Fail("floor write");
@@ -232,30 +245,73 @@ std::vector<std::string> LineTexts(const desktop::AreaFileProfile& profile) {
   return texts;
 }
 
+// What a save of the list as loaded writes: the same records, each with
+// the desktop's own step before it is written (the message areas number
+// themselves).
+std::string Saved(const desktop::AreaFileProfile& profile, std::string bytes) {
+  if (!profile.beforeWrite) return bytes;
+  for (size_t i = 0; i < bytes.size() / profile.recordSize; ++i)
+    profile.beforeWrite(reinterpret_cast<uint8_t*>(bytes.data()) + i * profile.recordSize, static_cast<int32_t>(i + 1));
+  return bytes;
+}
+
 // ---------------------------------------------------------------- the table
 
 // xterm's key strings (the keypad left in its normal mode).
 namespace keys {
-const std::string Enter = "\r", Esc = "\033", Space = " ", Down = "\033OB", PgDn = "\033[6~", End = "\033OF",
+const std::string Enter = "\r", Esc = "\033", Right = "\033OC", Space = " ", Down = "\033OB", PgDn = "\033[6~", End = "\033OF",
                   Home = "\033OH", Ins = "\033[2~", Del = "\033[3~", F1 = "\033OP", F2 = "\033OQ", F4 = "\033OS",
                   F7 = "\033[18~", F8 = "\033[19~", F10 = "\033[21~", F11 = "\033[23~", AltT = "\033t";
 }
 
-// One desktop: the host file it opens, how the demo tool writes it with
-// Areas records, the menu keys that open it, and the keys of a global
-// change after F7 up to its Yes/No question.
+// The demo tool's host directory: its options, then the directory.
+void RunDemo(std::vector<std::string> options, const fs::path& dir) {
+  std::string command = std::string("'") + ZANTOR_DEMO_TOOL + "'";
+  for (const std::string& o : options) command += " " + o;
+  command += " '" + dir.string() + "' >/dev/null";
+  if (std::system(command.c_str()) != 0) Fail("the demo tool failed: " + command);
+}
+
+// MSGAREAS.PB with the areas of the demo tool's MESSAGES.PB: each record's
+// name, groups and number in the older layout (the demo tool writes only
+// the newer file).
+void WriteOlderMsgAreas(const fs::path& dir) {
+  RunDemo({"--msg-areas", std::to_string(Areas)}, dir);
+  const records::MsgAreaLayout &from = records::MessagesLayout, &to = records::MsgAreasLayout;
+  const std::string newer = ReadAll((dir / "MESSAGES.PB").string());
+  std::string older(newer.size() / from.size * to.size, '\0');
+  for (size_t i = 0; i < newer.size() / from.size; ++i) {
+    const auto* rec = reinterpret_cast<const uint8_t*>(newer.data()) + i * from.size;
+    auto* out = reinterpret_cast<uint8_t*>(older.data()) + i * to.size;
+    records::SetText(out, to.name, records::TextView(rec, from.name));
+    std::memcpy(out + to.groups.offset, rec + from.groups.offset, 4);
+    std::memcpy(out + to.areaNumber.offset, rec + from.areaNumber.offset, 2);
+  }
+  fs::remove(dir / "MESSAGES.PB");
+  WriteAndSync((dir / "MSGAREAS.PB").string(), older);
+}
+
+// One desktop: how its host file of Areas records is made in a directory
+// of its own, its profile, the menu keys that open it first, and the keys
+// of a global change after F7 up to its Yes/No question.
 struct DesktopRow {
   const char* name;
-  std::vector<std::string> demoOptions;
-  std::function<const desktop::AreaFileProfile&()> profile;
+  std::function<void(const fs::path&)> write;
+  std::function<desktop::AreaFileProfile()> profile;
   std::string openKeys;
   std::vector<std::string> changeKeys;
+  // The keys that open it again: the menu's bar stays on the last pick.
+  std::string reopenKeys = keys::Enter;
 };
 
 const DesktopRow Desktops[] = {
-    {"file areas", {"--file-areas", std::to_string(Areas)}, []() -> const desktop::AreaFileProfile& {
-       return fileareas::FileAreaProfile();
-     }, keys::Enter, {"h", "12", keys::Enter}},  // group 3 becomes 12
+    {"file areas", [](const fs::path& d) { RunDemo({"--file-areas", std::to_string(Areas)}, d); },
+     [] { return fileareas::FileAreaProfile(); }, keys::Enter, {"h", "12", keys::Enter}},  // group 3 := 12
+    {"MESSAGES.PB", [](const fs::path& d) { RunDemo({"--msg-areas", std::to_string(Areas)}, d); },
+     [] { return msgareas::MsgAreaProfile(msgareas::MessagesFile); }, keys::Right + keys::Enter,
+     {"m", "12", keys::Enter}},
+    {"MSGAREAS.PB", WriteOlderMsgAreas, [] { return msgareas::MsgAreaProfile(msgareas::MsgAreasFile); },
+     keys::Right + keys::Enter, {"m", "12", keys::Enter}},
 };
 
 enum class Floor { ReadFile, CopyTwiceAndSync, SortLines, WriteAndSync, KeyGoal };
@@ -304,21 +360,26 @@ void Report(const DesktopRow& d, const KeyRow& k, double ms, double floor) {
 }
 
 void Measure(const DesktopRow& d, const fs::path& dir, const char* binary) {
-  const desktop::AreaFileProfile& profile = d.profile();
+  const desktop::AreaFileProfile profile = d.profile();
   const std::string file = profile.fileName;  // in the current directory, as the desktop finds it
   const std::string original = ReadAll(file);
 
   const std::string copyA = "FLOOR.QZB", copyB = "FLOOR.NEW";
   std::vector<std::string> texts;
+  std::string buffer;
   const double floors[] = {
-      BestOf([] {}, [&] { (void)ReadAll(file); }),
+      BestOf([&] { buffer.assign(original.size(), '\0'); }, [&] { ReadInto(file, buffer); }),
       BestOf([] {}, [&] {
-        const std::string bytes = ReadAll(file);
+        ReadInto(file, buffer);
+        const std::string& bytes = buffer;
         WriteAndSync(copyA, bytes);
         WriteAndSync(copyB, bytes);
       }),
       BestOf([&] { texts = LineTexts(profile); }, [&] { std::sort(texts.begin(), texts.end()); }),
-      BestOf([] {}, [&] { WriteAndSync(copyA, ReadAll(file)); }),
+      BestOf([] {}, [&] {
+        ReadInto(file, buffer);
+        WriteAndSync(copyA, buffer);
+      }),
       KeyGoalMs,
   };
   fs::remove(copyA);
@@ -328,7 +389,7 @@ void Measure(const DesktopRow& d, const fs::path& dir, const char* binary) {
   s.Send("");
   s.WaitFinished(Clock::now());  // the title screen and the menu
   auto press = [&](const std::string& key) { return s.WaitFinished(s.Send(key)); };
-  auto open = [&] { return press(d.openKeys); };
+  auto open = [&] { return press(d.reopenKeys); };
   auto leave = [&] { press(keys::Esc); };
   // The first opening after the start, once, then each row.
   const KeyRow first{"open (first)", true, false, {}, "", Floor::ReadFile};
@@ -339,7 +400,7 @@ void Measure(const DesktopRow& d, const fs::path& dir, const char* binary) {
     for (int run = 0; run < Runs; ++run) {
       if (k.open || k.reopen) leave();
       if (k.open) {
-        const auto sent = s.Send(d.openKeys);
+        const auto sent = s.Send(d.reopenKeys);
         t.push_back(MsBetween(sent, s.WaitFinished(sent)));
         continue;
       }
@@ -355,8 +416,8 @@ void Measure(const DesktopRow& d, const fs::path& dir, const char* binary) {
       for (const std::string& a : k.after) press(a);
     }
     Report(d, k, Best(t), floors[static_cast<int>(k.floor)]);
-    if (k.floor == Floor::CopyTwiceAndSync && ReadAll(file) != original)
-      std::printf("%s: the saved file differs from the loaded one\n", d.name);
+    if (k.floor == Floor::CopyTwiceAndSync && ReadAll(file) != Saved(profile, original))
+      std::printf("%s: the saved file is not the loaded one\n", d.name);
   }
 }
 
@@ -365,16 +426,18 @@ void Measure(const DesktopRow& d, const fs::path& dir, const char* binary) {
 int main() {
   std::string tmpl = (fs::temp_directory_path() / "zantor-terminal-bench-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) Fail("mkdtemp");
-  const fs::path dir = tmpl;
-  fs::current_path(dir);
+  const fs::path top = tmpl;
+  int n = 0;
   for (const DesktopRow& d : Desktops) {
-    std::string command = std::string("'") + ZANTOR_DEMO_TOOL + "'";
-    for (const std::string& o : d.demoOptions) command += " " + o;
-    command += " '" + dir.string() + "' >/dev/null";
-    if (std::system(command.c_str()) != 0) Fail("the demo tool failed: " + command);
+    const fs::path dir = top / std::to_string(++n);
+    fs::create_directory(dir);
+    d.write(dir);
+    fs::current_path(dir);
     Measure(d, dir, ZANTOR_BINARY);
+    fs::current_path(top);
+    fs::remove_all(dir);
   }
   fs::current_path("/");
-  fs::remove_all(dir);
+  fs::remove_all(top);
   return 0;
 }
