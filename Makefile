@@ -52,6 +52,7 @@ screens: all
 
 bench: all
 	$(BUILD)/zantor-bench
+	$(BUILD)/zantor-terminal-bench
 
 clean:
 	rm -rf $(BUILD) $(INSTALL_BUILD)

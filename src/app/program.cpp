@@ -8,6 +8,7 @@
 #include "app/error_report.h"
 #include "app/main_menu.h"
 #include "platform/glyphs.h"
+#include "platform/memory.h"
 #include "platform/terminal.h"
 
 namespace zantor::app {
@@ -29,6 +30,7 @@ int Main() {
   // disk, and the save says so, instead of the signal ending the program
   // with the terminal left raw.
   std::signal(SIGXFSZ, SIG_IGN);
+  platform::PrepareHeap();
   Ending ending;
   bool screenUp = false;
   try {

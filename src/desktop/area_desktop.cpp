@@ -56,18 +56,16 @@ std::vector<std::string> AmbiguousLines(const std::vector<std::string>& names) {
 
 }  // namespace
 
-std::string BuildAreaLine(std::string_view name, const uint8_t groups[4], int32_t recordNumber,
-                          std::string_view suffix) {
+void FormatAreaLine(char* p, std::string_view name, const uint8_t groups[4], int32_t recordNumber) {
   // 33 + 1 + 3 + 3 + (4 + 3) * 3 + 6 = 67 columns, laid out on a template.
   static constexpr char Template[] = "                                  G1-    G2-    G3-    G4-         ";
-  static_assert(sizeof Template - 1 == 67);
+  static_assert(sizeof Template - 1 == AreaLineWidth);
   // The three columns of each group number, worked out once.
   static const auto GroupText = [] {
     std::array<std::array<char, 3>, 256> t{};
     for (int v = 0; v < 256; ++v) PutNumber(t[v].data(), 3, v);
     return t;
   }();
-  char p[67];
   std::memcpy(p, Template, 67);
   std::string_view shown = name.empty() ? PlaceholderLine : name;
   std::memcpy(p, shown.data(), std::min<size_t>(shown.size(), 33));
@@ -86,9 +84,15 @@ std::string BuildAreaLine(std::string_view name, const uint8_t groups[4], int32_
   }
   for (int g = 0; g < 4; ++g) std::memcpy(p + 37 + 7 * g, GroupText[groups[g]].data(), 3);
   PutNumber(p + 61, 6, recordNumber);
+}
+
+std::string BuildAreaLine(std::string_view name, const uint8_t groups[4], int32_t recordNumber,
+                          std::string_view suffix) {
+  char p[AreaLineWidth];
+  FormatAreaLine(p, name, groups, recordNumber);
   std::string line;
-  line.reserve(67 + suffix.size());  // one allocation for the whole line
-  line.append(p, 67).append(suffix);
+  line.reserve(AreaLineWidth + suffix.size());  // one allocation for the whole line
+  line.append(p, AreaLineWidth).append(suffix);
   return line;
 }
 
@@ -101,46 +105,39 @@ AreaDesktop::AreaDesktop(platform::Machine& machine, const AreaFileProfile& prof
       browser_(machine, lines_) {}
 
 AreaDesktop::LoadResult AreaDesktop::Load() {
-  lines_.Clear();
   loadFailed_ = true;
   if (file_.state != AreaFileState::Found) file_ = ResolveAreaFile(profile_.fileName);
-  if (file_.state == AreaFileState::Ambiguous) return LoadResult::Ambiguous;
+  auto empty = [this](LoadResult r) {
+    lines_.Clear();
+    return r;
+  };
   auto notFound = [this](LoadResult r) {
+    lines_.Clear();
     lines_.Append(std::string(FileNotFoundLine));
     return r;
   };
+  if (file_.state == AreaFileState::Ambiguous) return empty(LoadResult::Ambiguous);
   if (file_.state == AreaFileState::Missing) return notFound(LoadResult::NotFound);
   if (file_.state == AreaFileState::NotRegular) return notFound(LoadResult::NotRegular);
 
   const size_t size = profile_.recordSize;
   if (auto now = CurrentStamp(file_); now && now->size / size > static_cast<uint64_t>(MaxRecordNumber)) {
     tooMany_ = static_cast<uint32_t>(std::min<uint64_t>(now->size / size, UINT32_MAX));
-    return LoadResult::TooLarge;
+    return empty(LoadResult::TooLarge);
   }
   // Whole records, block by block; the bytes after the last whole record
   // end the program when the file is read to its end.
   FileStamp stamp;
-  const records::Field& nameField = profile_.nameField;
-  size_t rest = 0;
+  size_t count = 0, rest = 0;
   auto take = [&](std::span<const uint8_t> block) {
-    if (lines_.Empty()) lines_.lines().reserve(static_cast<size_t>(stamp.size / size));
-    const size_t whole = block.size() / size;
+    if (count == 0) lines_.lines().reserve(static_cast<size_t>(stamp.size / size));
     rest = block.size() % size;
-    for (size_t i = 0; i < whole; ++i) {
-      const uint8_t* rec = block.data() + i * size;
-      int32_t number = lines_.Count() + 1;
-      const std::string suffix = profile_.lineSuffix ? profile_.lineSuffix(number) : std::string();
-      lines_.Append(BuildAreaLine(records::TextView(rec, nameField), rec + profile_.groupsOffset, number, suffix),
-                    0, number);
-    }
-    if (profile_.loadIntoWorkingRecord && whole > 0)
-      std::memcpy(working_.data(), block.data() + (whole - 1) * size, size);
+    TakeRecords(block.first(block.size() - rest), count);
   };
   if (auto e = ReadFileInBlocks(file_.path, size, stamp, take)) {
     // A file that cannot be opened is not found; one that fails while it is
     // read ends the program.
     if (e->code == platform::errc::DiskReadError) platform::RunFileError(e->code, e->Text());
-    lines_.Clear();
     return notFound(LoadResult::NotFound);
   }
   if (rest)
@@ -148,10 +145,52 @@ AreaDesktop::LoadResult AreaDesktop::Load() {
                            file_.path + ": " + ui::LongToStr(static_cast<int32_t>(rest)) +
                            " bytes after the last whole record of " + ui::LongToStr(static_cast<int32_t>(size)) +
                            " bytes");
+  lines_.lines().resize(count);
   file_.stamp = stamp;
   loadFailed_ = false;
-  lines_.SetCurrent(lines_.Empty() ? 0 : 1);
+  lines_.SetCurrentAfterRebuild(1);
   return LoadResult::Loaded;
+}
+
+void AreaDesktop::TakeRecords(std::span<const uint8_t> records, size_t& count) {
+  // The lines of a reload take the place of those there were, in their
+  // storage: a list of many areas is rebuilt without a new allocation per
+  // line.
+  const size_t size = profile_.recordSize;
+  const records::Field& nameField = profile_.nameField;
+  std::vector<ui::StringList::Line>& lines = lines_.lines();
+  char text[AreaLineWidth];
+  for (size_t at = 0; at + size <= records.size(); at += size, ++count) {
+    const uint8_t* rec = records.data() + at;
+    const auto number = static_cast<int32_t>(count + 1);
+    FormatAreaLine(text, records::TextView(rec, nameField), rec + profile_.groupsOffset, number);
+    const std::string suffix = profile_.lineSuffix ? profile_.lineSuffix(number) : std::string();
+    if (count == lines.size()) {
+      lines.emplace_back();
+      lines.back().text.reserve(AreaLineWidth + suffix.size());  // one allocation for the whole line
+    }
+    ui::StringList::Line& line = lines[count];
+    line.text.assign(text, AreaLineWidth).append(suffix);
+    line.status = 0;
+    line.data = number;
+  }
+  if (profile_.loadIntoWorkingRecord && records.size() >= size)
+    std::memcpy(working_.data(), records.data() + (records.size() / size - 1) * size, size);
+}
+
+void AreaDesktop::ReloadFrom(std::span<const uint8_t> contents) {
+  // The same lines as a load of the file just written would give; a file
+  // the list could not number is loaded as such.
+  if (contents.size() / profile_.recordSize > static_cast<size_t>(MaxRecordNumber)) {
+    Reload();
+    return;
+  }
+  size_t count = 0;
+  TakeRecords(contents, count);
+  lines_.lines().resize(count);
+  loadFailed_ = false;
+  lines_.SetCurrentAfterRebuild(1);
+  browser_.AssignList(lines_);
 }
 
 void AreaDesktop::Reload() {
@@ -377,9 +416,15 @@ std::optional<FileError> AreaDesktop::BuildContents(const std::vector<uint8_t>& 
     } else {
       rec[nameField.offset] = 0;
     }
-    con.WriteLn("Reading in " + records::GetText(rec, nameField));
+    // The progress screen of a record is wiped by the next one, so it is
+    // drawn only when it will be seen: when the picture is due to be shown,
+    // for the last record, and for a name that rings the bell.
+    const std::string_view name = records::TextView(rec, nameField);
+    const bool drawn = i == n || machine_.PresentDue() || name.find('\a') != std::string_view::npos;
+    if (drawn) con.WriteLn("Reading in " + records::GetText(rec, nameField));
     if (profile_.beforeWrite) profile_.beforeWrite(rec, i);
     out.insert(out.end(), rec, rec + size);
+    if (!drawn) continue;
     con.ClrScr();
     con.GotoXY(1, 5);
     con.WriteLn(profile_.progressTitle);
@@ -428,7 +473,7 @@ bool AreaDesktop::Save() {
   }
   if (error) return failed(*error, backupMade);
 
-  Reload();
+  ReloadFrom(contents);
   DrawChrome();
   return true;
 }

@@ -64,6 +64,8 @@ struct AreaFileProfile {
 // The line of a new, empty area; it carries no record number.
 inline constexpr std::string_view PlaceholderLine = "---------";
 inline constexpr std::string_view FileNotFoundLine = "File not found";
+// The common AreaLine's width.
+constexpr size_t AreaLineWidth = 67;
 // The widest record number the line's 6 columns can show.
 constexpr int32_t MaxRecordNumber = 999999;
 
@@ -72,6 +74,8 @@ constexpr int32_t MaxRecordNumber = 999999;
 // record number in 6 columns, in upper case; then the suffix, as it is.
 std::string BuildAreaLine(std::string_view name, const uint8_t groups[4], int32_t recordNumber,
                           std::string_view suffix = {});
+// The common line written into P's AreaLineWidth characters.
+void FormatAreaLine(char* p, std::string_view name, const uint8_t groups[4], int32_t recordNumber);
 
 class AreaDesktop {
  public:
@@ -136,6 +140,10 @@ class AreaDesktop {
  private:
   void DrawKeyRows();
   void Reload();
+  // The lines of whole Records, from line Count on (counted from 0).
+  void TakeRecords(std::span<const uint8_t> records, size_t& count);
+  // After a save: the list from the contents just written.
+  void ReloadFrom(std::span<const uint8_t> contents);
   bool CheckPresent();  // false, after a box, when there is no file to write
   void ShowChanged();   // the box of a file changed since the load
   // The new contents of the area file from the list and the file's Bytes.

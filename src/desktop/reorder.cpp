@@ -7,7 +7,10 @@ namespace zantor::desktop {
 
 using Line = ui::StringList::Line;
 
-bool BlankForPacking(const std::string& line) { return line.compare(0, 9, "---------") == 0; }
+bool BlankForPacking(const std::string& line) {
+  // The first character settles it for nearly every line of a long list.
+  return !line.empty() && line[0] == '-' && line.compare(0, 9, "---------") == 0;
+}
 
 namespace {
 bool ByText(const Line& a, const Line& b) {

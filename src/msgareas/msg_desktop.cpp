@@ -1,5 +1,9 @@
 #include "msgareas/msg_desktop.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
 #include "ui/text.h"
 #include "ui/toolkit.h"
 
@@ -17,7 +21,16 @@ desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file) {
   p.title = "     ESC - Exit  Rodoroz Desktop  F2 - SAVE  F7 Global Change    ";
   p.progressTitle = "Standby Updating MESSAGE AREAS";
   if (file.recordNumberTwice)
-    p.lineSuffix = [](int32_t number) { return ui::PadLeft(ui::LongToStr(number), 6); };
+    p.lineSuffix = [](int32_t number) {
+      // PadLeft(LongToStr(number), 6) in one text: built for every line of
+      // the list at each load.
+      std::string field(6, ' ');
+      char digits[16];
+      const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+      const size_t n = std::min<size_t>(static_cast<size_t>(end - digits), field.size());
+      std::memcpy(field.data() + field.size() - n, end - n, n);
+      return field;
+    };
   p.loadIntoWorkingRecord = true;
   // Every save numbers the areas 1, 2, 3, ... in list order.
   const records::Field areaNumber = file.layout.areaNumber;

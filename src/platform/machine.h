@@ -31,6 +31,8 @@ class Machine {
   void Delay(int ms);
   // During long work: shows the picture when the last showing is 30 ms old.
   void Tick();
+  // Whether the next Tick shows the picture.
+  bool PresentDue() { return backend.NowMs() - lastPresent_ >= PresentIntervalMs; }
   void Present();
   void Beep() { backend.Beep(); }
   uint64_t NowMs() { return backend.NowMs(); }

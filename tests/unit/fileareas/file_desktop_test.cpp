@@ -152,23 +152,32 @@ TEST_F(FileDesktop, InsertPutsPlaceholdersBelowTaggedLinesAndAboveATaggedFirstLi
 }
 
 TEST_F(FileDesktop, SavingRightAfterLoadingWritesAnIdenticalFile) {
-  std::string original = Bytes({Area("Beta"), Area(""), Area("alpha", 3, 4, 5, 6)});
-  TempDir::Write("FILECFG.PRO", original);
-  desk.Load();
-  backend.clockStep = 40;  // every record's progress screen is shown
-  EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
-  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), original);
-  EXPECT_EQ(TempDir::Read("FILECFG.QZB"), original);
-  // The progress screen of the last record, as shown.
-  const platform::Screen& shown = backend.shown;
-  EXPECT_EQ(shown.RowText(5, 1, 27), "Standby Updating FILE AREAS");
-  EXPECT_EQ(shown.RowText(6, 1, 65), "In case of failure a backup with a extension of QZB has been made");
-  EXPECT_EQ(shown.RowText(7, 1, 21), "Scaning for Record #2");
-  EXPECT_EQ(shown.RowText(8, 1, 16), "Reading in alpha");
-  // No temporary file is left beside it.
-  int files = 0;
-  for (auto& e : std::filesystem::directory_iterator(".")) files += e.is_regular_file();
-  EXPECT_EQ(files, 2);
+  // A name that rings the bell when its progress line is written.
+  std::string original = Bytes({Area("Beta"), Area("Ring\aing"), Area(""), Area("alpha", 3, 4, 5, 6)});
+  // Every record's progress screen shown, or only the last one: the same
+  // screen at the end, and the bell rung as often.
+  for (uint64_t step : {40, 0}) {
+    SCOPED_TRACE(step);
+    TempDir::Write("FILECFG.PRO", original);
+    std::filesystem::remove("FILECFG.QZB");
+    desk.Load();
+    backend.clockStep = step;
+    backend.beeps = 0;
+    EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+    EXPECT_EQ(TempDir::Read("FILECFG.PRO"), original);
+    EXPECT_EQ(TempDir::Read("FILECFG.QZB"), original);
+    EXPECT_EQ(backend.beeps, 2);
+    // The progress screen of the last record, as shown.
+    const platform::Screen& shown = backend.shown;
+    EXPECT_EQ(shown.RowText(5, 1, 27), "Standby Updating FILE AREAS");
+    EXPECT_EQ(shown.RowText(6, 1, 65), "In case of failure a backup with a extension of QZB has been made");
+    EXPECT_EQ(shown.RowText(7, 1, 21), "Scaning for Record #3");
+    EXPECT_EQ(shown.RowText(8, 1, 16), "Reading in alpha");
+    // No temporary file is left beside it.
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(".")) files += e.is_regular_file();
+    EXPECT_EQ(files, 2);
+  }
 }
 
 TEST_F(FileDesktop, SaveWritesListOrderAndPlaceholdersFromTheWorkingRecord) {
@@ -194,9 +203,19 @@ TEST_F(FileDesktop, SaveWritesListOrderAndPlaceholdersFromTheWorkingRecord) {
   expect[0] = '\0';
   EXPECT_EQ(RecordAt(saved, 3), expect);
   EXPECT_EQ(TempDir::Read("FILECFG.QZB"), Bytes(recs));
-  // The list was loaded again from the new file.
+  // The list was loaded again from the new file: the lines a load of it
+  // gives, untagged, numbered 1 to 4.
   EXPECT_EQ(desk.lines().Text(4).substr(0, 9), "---------");
   EXPECT_EQ(desk.lines().Text(4).substr(61), "     4");
+  FileAreaState second;
+  AreaDesktop loaded{machine, FileAreaProfile(), second.working, ""};
+  loaded.Load();
+  ASSERT_EQ(desk.lines().Count(), loaded.lines().Count());
+  for (int i = 1; i <= loaded.lines().Count(); ++i) {
+    EXPECT_EQ(desk.lines().Text(i), loaded.lines().Text(i));
+    EXPECT_EQ(desk.lines().LineAt(i)->status, 0) << i;
+    EXPECT_EQ(desk.lines().LineAt(i)->data, i);
+  }
 
   // A placeholder as the first line of a new desktop, before anything else
   // this run: all zero but the name byte.
