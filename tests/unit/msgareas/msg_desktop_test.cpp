@@ -55,7 +55,7 @@ class MsgDesktop : public ::testing::TestWithParam<Case> {
   }
 };
 
-INSTANTIATE_TEST(MsgAreaLine, TheSecondRecordNumberIsTheTextRoutinesComposed) {
+TEST(MsgAreaLine, TheSecondRecordNumberIsTheTextRoutinesComposed) {
   const desktop::AreaFileProfile older = MsgAreaProfile(MsgAreasFile);
   ASSERT_TRUE(older.lineSuffix);
   for (int32_t n : {1, 9, 10, 4711, 99999, 100000, 999999, 1234567})
@@ -63,7 +63,7 @@ INSTANTIATE_TEST(MsgAreaLine, TheSecondRecordNumberIsTheTextRoutinesComposed) {
   EXPECT_FALSE(MsgAreaProfile(MessagesFile).lineSuffix);
 }
 
-TEST_SUITE_P(Lists, MsgDesktop, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(Lists, MsgDesktop, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.file.layout.table.name); });
 
 TEST_P(MsgDesktop, AreaLinesEndInTheRecordNumberOnceOrTwice) {
