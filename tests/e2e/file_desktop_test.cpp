@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/desktop_screen.h"
 #include "e2e/tmux_session.h"
 #include "records/file_area.h"
 
@@ -39,18 +40,6 @@ std::string Records(const std::vector<std::string>& names) {
   return s;
 }
 
-// The name column of list row k (screen row k + 2), trimmed.
-std::string NameOnRow(const ScreenImage& s, int k) {
-  std::string t = s.Text(4, k + 2, 33);
-  return t.substr(0, t.find_last_not_of(' ') + 1);
-}
-
-std::vector<std::string> Names(const ScreenImage& s, int rows) {
-  std::vector<std::string> v;
-  for (int k = 1; k <= rows; ++k) v.push_back(NameOnRow(s, k));
-  return v;
-}
-
 class FileDesktopE2E : public testing::Test {
  protected:
   TmuxSession s;
@@ -61,10 +50,7 @@ class FileDesktopE2E : public testing::Test {
     s.SendKeys({"Enter"});
     ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
   }
-  testing::AssertionResult WaitForNames(const std::vector<std::string>& names) {
-    return s.WaitUntil([&](const ScreenImage& sc) { return Names(sc, static_cast<int>(names.size())) == names; },
-                       "the list shows the expected lines");
-  }
+  testing::AssertionResult WaitForNames(const std::vector<std::string>& names) { return e2e::WaitForNames(s, names); }
   testing::AssertionResult WaitForTags(const std::string& marks) {  // 'x' tagged, '.' not, per row
     return s.WaitUntil(
         [&](const ScreenImage& sc) {

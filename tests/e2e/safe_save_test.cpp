@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/desktop_screen.h"
 #include "e2e/tmux_session.h"
 #include "records/file_area.h"
 
@@ -40,16 +41,6 @@ bool OnScreen(const ScreenImage& sc, std::string_view text) {
   return false;
 }
 
-// The name column of list rows 1 to n, trimmed.
-std::vector<std::string> Names(const ScreenImage& sc, int n) {
-  std::vector<std::string> v;
-  for (int k = 1; k <= n; ++k) {
-    std::string t = sc.Text(4, k + 2, 33);
-    v.push_back(t.substr(0, t.find_last_not_of(' ') + 1));
-  }
-  return v;
-}
-
 class SafeSaveE2E : public testing::Test {
  protected:
   TmuxSession s;
@@ -63,10 +54,7 @@ class SafeSaveE2E : public testing::Test {
     s.SendKeys({"Enter"});
     ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
   }
-  testing::AssertionResult WaitForNames(const std::vector<std::string>& names) {
-    return s.WaitUntil([&](const ScreenImage& sc) { return Names(sc, static_cast<int>(names.size())) == names; },
-                       "the list shows the expected lines");
-  }
+  testing::AssertionResult WaitForNames(const std::vector<std::string>& names) { return e2e::WaitForNames(s, names); }
   testing::AssertionResult WaitForScreenText(std::string_view text) {
     return s.WaitUntil([&](const ScreenImage& sc) { return OnScreen(sc, text); },
                        "the screen shows \"" + std::string(text) + "\"");

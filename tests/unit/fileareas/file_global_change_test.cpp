@@ -91,12 +91,7 @@ class FileChange : public ::testing::Test {
     desk.lines().SetTag(1, true);
     desk.lines().SetTag(3, true);
   }
-  void F7(const std::vector<KeyEvent>& keys) {
-    for (auto k : keys) backend.PushKey(k);
-    ui::BrowserKey f7 = ui::bkey::F7;
-    EXPECT_EQ(desk.Hook(f7), ui::HookResult::Refresh);
-    EXPECT_TRUE(backend.ScriptDone()) << backend.StepsLeft() << " keys left";
-  }
+  void F7(const std::vector<KeyEvent>& keys) { zantor::testing::PressF7(backend, desk, keys); }
   std::string File() { return TempDir::Read("FILECFG.PRO"); }
   // The screen when the next key is asked for, as text.
   std::string* CaptureNextScreen() { return capture_.Next(); }

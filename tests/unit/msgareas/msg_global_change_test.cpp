@@ -75,12 +75,7 @@ class MsgChange : public ::testing::TestWithParam<Layout> {
     desk.lines().SetTag(1, true);
     desk.lines().SetTag(3, true);
   }
-  void F7(const std::vector<KeyEvent>& keys) {
-    for (auto k : keys) backend.PushKey(k);
-    ui::BrowserKey f7 = ui::bkey::F7;
-    EXPECT_EQ(desk.Hook(f7), ui::HookResult::Refresh);
-    EXPECT_TRUE(backend.ScriptDone()) << backend.StepsLeft() << " keys left";
-  }
+  void F7(const std::vector<KeyEvent>& keys) { zantor::testing::PressF7(backend, desk, keys); }
   std::string File() { return TempDir::Read(GetParam().onDisk); }
   std::string Record(int index) { return RecordAt(File(), static_cast<size_t>(index), L.size); }
   // The screen when the next key is asked for, as text.

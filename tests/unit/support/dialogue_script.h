@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "desktop/area_desktop.h"
 #include "platform/events.h"
 #include "platform/headless.h"
 #include "platform/screen.h"
@@ -24,6 +27,16 @@ inline std::string AllRows(const platform::Screen& s) {
   std::string t;
   for (int y = 1; y <= 25; ++y) t += s.RowText(y) + "\n";
   return t;
+}
+
+// F7 in Desk with Typed queued for the dialogue: the desktop asks to be
+// redrawn and every key has been read.
+inline void PressF7(platform::HeadlessBackend& backend, desktop::AreaDesktop& desk,
+                    const std::vector<platform::KeyEvent>& typed) {
+  for (auto k : typed) backend.PushKey(k);
+  ui::BrowserKey f7 = ui::bkey::F7;
+  EXPECT_EQ(desk.Hook(f7), ui::HookResult::Refresh);
+  EXPECT_TRUE(backend.ScriptDone()) << backend.StepsLeft() << " keys left";
 }
 
 // The screen as the program shows it when it next waits for a key; the text
