@@ -98,7 +98,9 @@ TEST_F(FileDesktopE2E, TaggingWithSpaceAltTAndF1) {
   Open();
   s.SendKeys({"Space"});
   ASSERT_TRUE(WaitForTags("x..."));
-  EXPECT_TRUE(s.Last().Looks(4, 4, 'B', 0x4F));  // the highlight moved down
+  // The highlight moved down (drawn in the same update, which may reach the
+  // terminal in more than one piece).
+  EXPECT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return sc.Looks(4, 4, 'B', 0x4F); }, "B highlighted"));
   s.SendKeys({"Enter"});
   ASSERT_TRUE(WaitForTags("xx.."));
   s.SendKeys({"M-t"});
@@ -167,7 +169,7 @@ TEST_F(FileDesktopE2E, SortPackSwapAndBlockMoves) {
   s.SendKeys({"Home", "F11"});
   ASSERT_TRUE(WaitForNames({"A", "F", "B", "C", "E", "D", "G"}));
   ASSERT_TRUE(WaitForTags("......."));
-  EXPECT_TRUE(s.Last().Looks(4, 3, 'A', 0x4F)) << s.Last().Dump();
+  EXPECT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return sc.Looks(4, 3, 'A', 0x4F); }, "A highlighted"));
   // G tagged, Home, F10: G and the highlighted A change places.
   s.SendKeys({"End", "Space", "Home", "F10"});
   ASSERT_TRUE(WaitForNames({"G", "F", "B", "C", "E", "D", "A"}));
@@ -196,11 +198,13 @@ TEST_F(FileDesktopE2E, InsertInAScrolledListHighlightsTheTaggedLine) {
                           "the window from L41 with L45 tagged"));
   s.SendKeys({"IC"});
   ASSERT_TRUE(WaitForNames({"L41", "L42", "L43", "L44", "L45", "---------", "L46"}));
-  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return sc.Looks(4, 7, 'L', 0x4F); }, "L45 highlighted"));
-  for (int y = 3; y <= 22; ++y) {
-    if (y == 7) continue;
-    EXPECT_EQ(s.Last().Attr(4, y), 0x0B) << "row " << y << "\n" << s.Last().Dump();
-  }
+  ASSERT_TRUE(s.WaitUntil(
+      [](const ScreenImage& sc) {
+        for (int y = 3; y <= 22; ++y)
+          if (sc.Attr(4, y) != (y == 7 ? 0x4F : 0x0B)) return false;
+        return true;
+      },
+      "L45 highlighted and no other line"));
   // Space tags the highlighted L45 again.
   s.SendKeys({"Space"});
   ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return sc.Char(2, 7) == Tick && sc.Looks(4, 8, '-', 0x4F); },
