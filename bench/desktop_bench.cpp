@@ -138,7 +138,7 @@ void BenchDesktop(const std::string& label, const char* fileName,
   auto tagEvery = [&](int step) {
     desk.Load();
     desk.browser().AssignList(desk.lines());
-    desk.lines().SetCurrent(desk.lines().Count() / 2);
+    desk.browser().HighlightItem(desk.lines().Count() / 2);
     for (int i = 1; i <= desk.lines().Count() && i / step < Tagged; i += step) desk.lines().SetTag(i, true);
   };
   auto report = [&](const char* what, double ms, double floor) { Report((label + what).c_str(), ms, floor); };

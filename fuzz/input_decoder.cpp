@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<KeySequence> linux = TerminfoKeySequencesFor("linux");
   FuzzedDataProvider in(data, size);
   const int table = in.ConsumeIntegralInRange(0, 2);
-  const TextEncoding encoding = in.ConsumeBool() ? TextEncoding::Utf8 : TextEncoding::Latin1;
+  const TextEncoding encoding = in.ConsumeBool() ? TextEncoding::Utf8() : TextEncoding::Latin1();
   InputDecoder d(table == 0 ? std::span<const KeySequence>() : table == 1 ? xterm : linux, encoding);
   uint64_t now = in.ConsumeIntegral<uint32_t>();
   while (in.remaining_bytes() > 0) {

@@ -259,14 +259,16 @@ ui::HookResult AreaDesktop::Hook(ui::BrowserKey& key) {
   using ui::HookResult;
   HookResult result = HookResult::None;
   if (profile_.watch) profile_.watch->KeyGiven(*this, key);
-  if (key == F10 && SwapWithReference(lines_)) result = HookResult::Refresh;
+  // The reference line of F10, F11 and F12 is the highlighted line.
+  const int highlighted = browser_.HighlightedItem();
+  if (key == F10 && SwapWithReference(lines_, highlighted)) result = HookResult::Refresh;
   if (key == Del) {
     Delete();
     result = HookResult::Refresh;
   }
   if (key == Ins && Insert()) result = HookResult::Refresh;
-  if (key == F11 && BlockMove(lines_, false)) result = HookResult::Refresh;
-  if (key == F12 && BlockMove(lines_, true)) result = HookResult::Refresh;
+  if (key == F11 && BlockMove(lines_, highlighted, false)) result = HookResult::Refresh;
+  if (key == F12 && BlockMove(lines_, highlighted, true)) result = HookResult::Refresh;
   if (key == F8) {
     PackLines(lines_);
     browser_.AssignList(lines_);
@@ -303,33 +305,34 @@ void AreaDesktop::Delete() {
 
 bool AreaDesktop::Insert() {
   // Each tagged line gets a placeholder directly below it, a tagged first
-  // line one above it; the highlight goes to the row of the last tagged line.
+  // line one above it. The highlight goes to the position the last tagged
+  // line had when its placeholder came: the line itself, or the placeholder
+  // above a tagged first line.
   bool any = false;
   for (const auto& l : lines_.lines()) any = any || (l.status & 1);
   if (!any) return false;
   std::vector<ui::StringList::Line> out;
   out.reserve(lines_.lines().size() * 2);
-  int lastRow = 0;
+  int last = 0;
   for (auto& l : lines_.lines()) {
     if (!(l.status & 1)) {
       out.push_back(std::move(l));
       continue;
     }
     l.status &= static_cast<uint8_t>(~1);
+    last = static_cast<int>(out.size()) + 1;
     if (out.empty()) {
-      lastRow = 1;
       out.push_back({std::string(PlaceholderLine), 0, 0});
       out.push_back(std::move(l));
     } else {
-      lastRow = static_cast<int>(out.size()) + 1;
       out.push_back(std::move(l));
       out.push_back({std::string(PlaceholderLine), 0, 0});
     }
   }
   lines_.lines() = std::move(out);
-  lines_.SetCurrentAfterRebuild(lastRow);
+  lines_.SetCurrentAfterRebuild(last);
   browser_.AssignList(lines_);
-  browser_.SetHighlightRow(lastRow);
+  browser_.HighlightItem(last);
   return true;
 }
 

@@ -30,19 +30,20 @@ void PackLines(ui::StringList& list) {
   list.RemoveWhere(0, true);
 }
 
-bool SwapWithReference(ui::StringList& list) {
-  const int r = list.CurrentNumber();
+bool SwapWithReference(ui::StringList& list, int reference) {
+  if (!list.LineAt(reference)) return false;
   bool any = false;
   for (int i = 1; i <= list.Count(); ++i) {
     if (!list.Tagged(i)) continue;
-    list.Exchange(r, i);
+    list.Exchange(reference, i);
     any = true;
     list.SetTag(i, false);
   }
   return any;
 }
 
-bool BlockMove(ui::StringList& list, bool sorted) {
+bool BlockMove(ui::StringList& list, int reference, bool sorted) {
+  if (!list.LineAt(reference)) return false;
   std::vector<Line> copies;
   for (const Line& l : list.lines())
     if (l.status & 1) copies.push_back(Line{l.text, static_cast<uint8_t>(l.status & ~1), l.data});
@@ -51,14 +52,13 @@ bool BlockMove(ui::StringList& list, bool sorted) {
 
   // The copies go directly after the reference line; then every tagged line
   // goes, the reference line too when it was tagged. Done in one pass.
-  const int p = list.CurrentNumber();
   std::vector<Line> out;
   out.reserve(list.lines().size());
   int refAt = 0;
   for (int i = 1; i <= list.Count(); ++i) {
     Line& l = list.lines()[i - 1];
     if (!(l.status & 1)) out.push_back(std::move(l));
-    if (i == p) {
+    if (i == reference) {
       refAt = static_cast<int>(out.size());
       for (Line& c : copies) out.push_back(std::move(c));
     }

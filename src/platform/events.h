@@ -5,7 +5,10 @@
 
 namespace zantor::platform {
 
-// A key press: the character (0 for an extended key) and the scan code.
+// A key press: the character (0 for an extended key) and the scan code. A
+// typed character of code page 437's upper half (\x82 for the e acute) comes
+// as its byte with scan code 0, as DOS gave a character typed with Alt and
+// the number keys; its byte is never 0, so it is never an extended key.
 struct KeyEvent {
   uint8_t ch = 0;
   uint8_t scan = 0;
@@ -41,6 +44,9 @@ constexpr uint8_t ShiftF1 = 84, CtrlF1 = 94, AltF1 = 104, AltF10 = 113;
 constexpr uint8_t CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117, CtrlPgDn = 118, CtrlHome = 119;
 constexpr uint8_t CtrlPgUp = 132, F11 = 133, F12 = 134;
 constexpr uint8_t AltT = 20;
+// No keyboard sends it: the scan code of a typed character that code page
+// 437 has no byte for.
+constexpr uint8_t NotInCodePage = 255;
 // The scan code of each letter key, A to Z.
 constexpr uint8_t Letter[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
@@ -65,6 +71,10 @@ constexpr KeyEvent Up{0, scan::Up}, Down{0, scan::Down}, Left{0, scan::Left}, Ri
 KeyEvent Char(uint8_t ch);
 // Alt with a letter: character 0 and the letter's scan code.
 KeyEvent Alt(char letter);
+// A character typed that code page 437 has no byte for (the en dash, a
+// Cyrillic letter): an extended key that no reader takes for a key of its
+// own, so that a text field can refuse it with a beep.
+constexpr KeyEvent NotInCodePage{0, scan::NotInCodePage};
 }  // namespace key
 
 }  // namespace zantor::platform

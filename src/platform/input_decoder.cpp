@@ -1,6 +1,9 @@
 #include "platform/input_decoder.h"
 
+#include <cwchar>
+
 #include "platform/cp437.h"
+#include "platform/glyphs.h"
 
 namespace zantor::platform {
 
@@ -94,7 +97,23 @@ std::vector<KeySequence> BuiltinKeySequences() {
   return v;
 }
 
-InputDecoder::InputDecoder(std::span<const KeySequence> terminalKeys, TextEncoding encoding) : encoding_(encoding) {
+TextEncoding TextEncoding::Latin1() {
+  TextEncoding e;
+  e.utf8Only = false;
+  for (int b = 0x80; b <= 0xFF; ++b) e.single[b - 0x80] = static_cast<char32_t>(b);
+  return e;
+}
+
+TextEncoding TextEncoding::OfLocale() {
+  if (LocaleIsUtf8()) return Utf8();
+  TextEncoding e = Latin1();
+  for (int b = 0x80; b <= 0xFF; ++b)
+    if (const std::wint_t w = std::btowc(b); w != WEOF) e.single[b - 0x80] = static_cast<char32_t>(w);
+  return e;
+}
+
+InputDecoder::InputDecoder(std::span<const KeySequence> terminalKeys, const TextEncoding& encoding)
+    : encoding_(encoding) {
   for (const KeySequence& k : BuiltinKeySequences()) AddSequence(k.bytes, k.key);
   for (const KeySequence& k : terminalKeys) AddSequence(k.bytes, k.key);
 }
@@ -179,16 +198,14 @@ void InputDecoder::PlainByte(uint8_t b) {
 }
 
 void InputDecoder::TextByte(uint8_t b) {
-  bool latin1 = encoding_ == TextEncoding::Latin1;
   if (text_.empty()) {
     if (b >= 0xC2 && b <= 0xF4)
       text_.assign(1, static_cast<char>(b));
-    else if (latin1)
-      Char32(b);
-    // else a stray continuation byte or an invalid lead: dropped
+    else
+      SingleByte(b);
     return;
   }
-  if ((b & 0xC0) != 0x80) {  // the character broke off: drop it, read b afresh
+  if ((b & 0xC0) != 0x80) {  // the character broke off: its bytes alone, then b afresh
     BreakText();
     Byte(b);
     return;
@@ -203,16 +220,25 @@ void InputDecoder::TextByte(uint8_t b) {
 }
 
 void InputDecoder::BreakText() {
-  if (encoding_ == TextEncoding::Latin1)
-    for (char c : text_) Char32(static_cast<uint8_t>(c));
+  for (char c : text_) SingleByte(static_cast<uint8_t>(c));
   text_.clear();
 }
 
+void InputDecoder::SingleByte(uint8_t b) {
+  // In UTF-8 a stray continuation byte or an invalid lead: dropped.
+  if (encoding_.utf8Only) return;
+  if (const char32_t c = encoding_.single[b - 0x80]) Char32(c);
+}
+
 void InputDecoder::Char32(char32_t c) {
-  // Only the upper half: the graphic forms of the control bytes are shown on
-  // screen but are not typed as Ctrl keys.
-  auto b = UnicodeToCp437(c);
-  if (b && *b >= 0x80) PushKey(KeyEvent{*b, 0});
+  // A C1 control is not typed text, nor is a character below 0x80 here (an
+  // overlong UTF-8 form).
+  if (c < 0xA0) return;
+  // A typed character is its byte of the upper half. The graphic forms of
+  // the control bytes are shown on the screen but are not typed as Ctrl
+  // keys: like the characters the code page lacks, they have no byte here.
+  const auto b = UnicodeToCp437(c);
+  PushKey(b && *b >= 0x80 ? KeyEvent{*b, 0} : key::NotInCodePage);
 }
 
 bool InputDecoder::IsTablePrefix(std::string_view s) const {

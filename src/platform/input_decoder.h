@@ -7,6 +7,7 @@
 // a sequence that stops half-way is settled by Timeout() once EscTimeoutMs
 // have passed without a further byte (a lone Esc becomes the Esc key).
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -49,10 +50,24 @@ std::vector<KeySequence> TerminfoKeySequences();
 // touching the terminal in use; empty when the type is unknown.
 std::vector<KeySequence> TerminfoKeySequencesFor(const char* term);
 
-// How bytes of 0x80 and above are read: UTF-8 (other bytes are dropped), or,
-// for a locale that is not UTF-8, UTF-8 where the bytes form it and one
-// Latin-1 character per byte where they do not.
-enum class TextEncoding : uint8_t { Utf8, Latin1 };
+// How bytes of 0x80 and above are read. In a UTF-8 locale as UTF-8, and a
+// byte that is part of no character is dropped. Otherwise as UTF-8 where the
+// bytes form it (many terminals send UTF-8 whatever the locale says), and
+// where they do not, one character a byte from a character set of one byte
+// per character.
+struct TextEncoding {
+  bool utf8Only = true;
+  // The character of each byte 0x80 to 0xFF read alone (0 for none); used
+  // when utf8Only is false.
+  std::array<char32_t, 128> single{};
+
+  static TextEncoding Utf8() { return {}; }
+  static TextEncoding Latin1();
+  // The locale in force (LC_CTYPE): UTF-8, or the bytes of its character set
+  // (ISO-8859-15, KOI8-R ...), and Latin-1 for a byte it has no character
+  // for (the C locale has none above 0x7F).
+  static TextEncoding OfLocale();
+};
 
 class InputDecoder {
  public:
@@ -62,7 +77,8 @@ class InputDecoder {
 
   // The built-in forms, with the given key strings (usually the terminal's
   // terminfo strings) taking precedence where they differ.
-  explicit InputDecoder(std::span<const KeySequence> terminalKeys = {}, TextEncoding encoding = TextEncoding::Utf8);
+  explicit InputDecoder(std::span<const KeySequence> terminalKeys = {},
+                        const TextEncoding& encoding = TextEncoding::Utf8());
 
   // Adds or replaces one sequence of the table; only sequences that start
   // with Esc and have at least two bytes are taken.
@@ -88,6 +104,7 @@ class InputDecoder {
   void Byte(uint8_t b);
   void PlainByte(uint8_t b);
   void TextByte(uint8_t b);
+  void SingleByte(uint8_t b);  // a byte of 0x80 and above that is no part of a UTF-8 character
   void EscByte(uint8_t b);
   Shape Classify() const;
   bool IsTablePrefix(std::string_view s) const;

@@ -86,7 +86,7 @@ TerminalImpl::TerminalImpl() {
 
   SetUpColours();
   SetUpGlyphs();
-  decoder_ = InputDecoder(TerminfoKeySequences(), LocaleIsUtf8() ? TextEncoding::Utf8 : TextEncoding::Latin1);
+  decoder_ = InputDecoder(TerminfoKeySequences(), TextEncoding::OfLocale());
 
   SetEmergencyRestore(std::string(MouseOff) + Unpadded(tigetstr("sgr0")) + Unpadded(tigetstr("cnorm")) +
                           Unpadded(tigetstr("rmcup")),

@@ -172,26 +172,25 @@ void TerminalImpl::HandleResize(bool force) {
   struct winsize ws;
   if (ioctl(gTtyOut, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
       (ws.ws_row != LINES || ws.ws_col != COLS))
-    resize_term(ws.ws_row, ws.ws_col);  // not resizeterm: that repaints every cell, a flash each time
-  bool sizeChanged = rows_ != LINES || cols_ != COLS;
+    resize_term(ws.ws_row, ws.ws_col);  // the picture is written anew below, once
   rows_ = LINES;
   cols_ = COLS;
+  // A terminal that changes its size moves what it shows as it sees fit: one
+  // that loses rows pushes the top ones out to keep the cursor's row, one
+  // that gains rows leaves them blank, and a change and its undoing may come
+  // as one signal with the size as it was. So after any change of size, and
+  // at the start, what the terminal shows is not known: it is cleared and
+  // the whole picture written, in one update.
+  clearok(curscr, TRUE);
   if (rows_ < ScreenRows || cols_ < ScreenCols) {
-    if (!tooSmall_ || sizeChanged) ShowTooSmall();
+    ShowTooSmall();
     tooSmall_ = true;
     return;
   }
-  if (tooSmall_ || sizeChanged) {
-    // Blank what lies beside the picture and write the picture anew; ncurses
-    // sends only the cells that differ from what it knows is there. After
-    // the request to enlarge, the whole terminal is cleared once, as its
-    // content may have been cut and moved about meanwhile.
-    if (tooSmall_) clearok(curscr, TRUE);
-    werase(stdscr);
-    shownValid_ = false;
-    tooSmall_ = false;
-    if (!force) Draw();
-  }
+  werase(stdscr);
+  shownValid_ = false;
+  tooSmall_ = false;
+  if (!force) Draw();
 }
 
 void TerminalImpl::Present(const Screen& screen) {

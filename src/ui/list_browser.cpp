@@ -2,10 +2,8 @@
 // window, with a highlight, tag marks, a scroll indicator on the right
 // border and a key hook that sees every key first.
 //
-// Drawing a line makes it the list's current line. The desktop relies on
-// the order of drawing: a one-line move redraws the old row and then the new
-// one, so the highlighted line is current; every whole redraw goes from the
-// top row to the bottom row, so the lowest line shown is current.
+// What the window shows is top_ (the position of the line on its top row)
+// and row_ (the highlighted row); drawing only reads them.
 #include <algorithm>
 #include <optional>
 
@@ -48,6 +46,19 @@ void ListBrowser::AssignList(StringList& list) { list_ = &list; }
 
 void ListBrowser::SetHighlightRow(int row) { row_ = row; }
 
+void ListBrowser::HighlightItem(int n) {
+  const int count = list_->Count();
+  if (count == 0) {
+    top_ = row_ = 1;
+    return;
+  }
+  n = std::clamp(n, 1, count);
+  const int rows = std::max(1, VisibleRows());
+  if (n < top_) top_ = n;
+  if (n > top_ + rows - 1) top_ = n - rows + 1;
+  row_ = n - top_ + 1;
+}
+
 // Keeps the highlight on an existing line and the window as full as the
 // list allows; a highlight row outside the window goes to row 1.
 void ListBrowser::Clamp() {
@@ -72,7 +83,6 @@ void ListBrowser::DrawRow(int row) {
   std::string text;
   uint8_t attr = look_.normal;
   if (const StringList::Line* line = list_->LineAt(item)) {
-    list_->SetCurrent(item);
     if (tagging_) {
       text += static_cast<char>(line->status & 1 ? look_.tagMark : ' ');
       text += ' ';

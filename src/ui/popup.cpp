@@ -47,10 +47,10 @@ class FieldEdit {
     Dots(maxLen_ - Length());
     pos_ = Length();
   }
-  // The code of the next key, read with the cursor at Pos.
-  uint8_t NextKey() {
+  // The next key, read with the cursor at Pos.
+  platform::KeyEvent NextKey() {
     con_.GotoXY(x_ + pos_, y_);
-    return FieldKeyCode(machine_.ReadKey());
+    return machine_.ReadKey();
   }
   int Length() const { return static_cast<int>(text_.size()); }
   int Pos() const { return pos_; }
@@ -152,6 +152,11 @@ Text RightAligned(int32_t v, int width) {
 uint8_t FieldKeyCode(const platform::KeyEvent& key) {
   if (!key.extended()) return key.ch < 128 ? key.ch : 0;
   return menu::MenuKeyCode(key).value_or(0);
+}
+
+std::optional<uint8_t> TypedCharacter(const platform::KeyEvent& key) {
+  if (key.extended() || key.ch < 32 || key.ch == 127) return std::nullopt;
+  return key.ch;
 }
 
 // ---- Windows
@@ -266,10 +271,13 @@ void Popups::EnterString(Text& text, int maxLen, int x, int y) {
   FieldEdit field(machine, text, maxLen, x, y);
   field.Show();
   for (;;) {
-    const uint8_t code = field.NextKey();
-    if (code >= 32 && code <= 126) {
-      field.Insert(static_cast<char>(code));  // ignored when the field is full
-    } else if (In(EditKeys, code)) {
+    const platform::KeyEvent key = field.NextKey();
+    if (const auto typed = TypedCharacter(key)) {
+      field.Insert(static_cast<char>(*typed));  // ignored when the field is full
+      continue;
+    }
+    const uint8_t code = FieldKeyCode(key);
+    if (In(EditKeys, code)) {
       field.Edit(code);
     } else if (In(ExitKeys, code)) {
       break;
@@ -288,7 +296,7 @@ Text Popups::EnterDigits(int32_t start, int maxLen, int x, int y, std::string_vi
   FieldEdit field(machine, text, maxLen, x, y);
   field.Show();
   for (;;) {
-    const uint8_t code = field.NextKey();
+    const uint8_t code = FieldKeyCode(field.NextKey());
     if (code >= '0' && code <= '9') {
       // A digit that makes a full-length number greater than the limit is
       // taken out again, so no value above the limit can be typed.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -60,6 +61,9 @@ inline constexpr std::array<uint8_t, 8> EditKeys = {fieldkey::CtrlD,     fieldke
 // The code of a key for the field editors; 0 for a key that has none (typed
 // characters above 127, extended keys the editors do not know).
 uint8_t FieldKeyCode(const platform::KeyEvent& key);
+// The code page 437 byte of a typed character that a text field takes: 32
+// to 126, and 128 to 255 (\x82 for the e acute); nothing for any other key.
+std::optional<uint8_t> TypedCharacter(const platform::KeyEvent& key);
 
 // What the pop-ups keep for the whole run.
 struct PopupState {
@@ -105,7 +109,9 @@ class Popups {
 
   // The field editors, at (x, y) of the output window, maxLen characters
   // wide. The variable holds the starting value and receives the result,
-  // whichever exit key ended the entry.
+  // whichever exit key ended the entry. The text field takes every typed
+  // character code page 437 has (a character it lacks gives the beep); the
+  // numeric fields take digits and the minus sign.
   void EnterString(Text& text, int maxLen, int x, int y);
   void EnterInteger(int16_t& value, int maxLen, int x, int y);  // at most 32767
   void EnterWord(uint16_t& value, int maxLen, int x, int y);    // at most 65535

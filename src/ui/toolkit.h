@@ -150,9 +150,12 @@ struct BrowserLook {
 };
 
 // Shows a string list in a window, one line per row behind a two-column tag
-// mark, with a highlight the sysop moves. Drawing a line makes it the list's
-// current line, so after a whole redraw the current line is the lowest line
-// shown.
+// mark, with a highlight the sysop moves. The highlighted line is the one the
+// keys act on; drawing changes neither it nor the list's current line.
+//
+// A line is named by its position in the list (from 1), a place in the
+// window by its row (from 1, the window's top row): HighlightItem and
+// HighlightedItem take and give positions, SetHighlightRow a row.
 class ListBrowser {
  public:
   ListBrowser(Machine& machine, StringList& list);
@@ -174,8 +177,13 @@ class ListBrowser {
   // The highlighted row of the window (from 1); a row beyond the window's
   // height puts the highlight on row 1 at the next redraw.
   void SetHighlightRow(int row);
-  // The highlighted line's number; 0 in an empty list.
+  // Puts the highlight on line n of the list (the nearest line when there is
+  // no line n), scrolling the window as little as shows it; drawn at the
+  // next redraw (a hook that calls it returns Refresh).
+  void HighlightItem(int n);
+  // The highlighted line's position in the list; 0 in an empty list.
   int HighlightedItem() const { return list_->Empty() ? 0 : top_ + row_ - 1; }
+  // The position of the line on the window's top row.
   int TopItem() const { return top_; }
   // The mouse event behind the last mouse code read (for a hook that wants
   // the cell of a click).

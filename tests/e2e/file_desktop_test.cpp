@@ -98,7 +98,9 @@ TEST_F(FileDesktopE2E, TaggingWithSpaceAltTAndF1) {
   Open();
   s.SendKeys({"Space"});
   ASSERT_TRUE(WaitForTags("x..."));
-  EXPECT_TRUE(s.Last().Looks(4, 4, 'B', 0x4F));  // the highlight moved down
+  // The highlight moved down (drawn in the same update, which may reach the
+  // terminal in more than one piece).
+  EXPECT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return sc.Looks(4, 4, 'B', 0x4F); }, "B highlighted"));
   s.SendKeys({"Enter"});
   ASSERT_TRUE(WaitForTags("xx.."));
   s.SendKeys({"M-t"});
@@ -154,27 +156,59 @@ TEST_F(FileDesktopE2E, SortPackSwapAndBlockMoves) {
   s.SendKeys({"Escape"});
   ASSERT_TRUE(s.WaitForText(3, "File Areas"));
 
-  // Lines A to G; Down from the top moves the highlight without scrolling, so
-  // the highlighted line is the reference line.
+  // Lines A to G. The reference line of F10, F11 and F12 is the highlighted
+  // line, also after a whole redraw (Home, PgUp, any key that redraws the
+  // list), which draws the lowest line last.
   s.WriteFile("FILECFG.PRO", Records({"A", "B", "C", "D", "E", "F", "G"}));
   s.SendKeys({"Enter"});
   ASSERT_TRUE(WaitForNames({"A", "B", "C", "D", "E", "F", "G"}));
   s.SendKeys({"Down", "Down", "Down", "Space", "Down", "Space", "Up", "Up", "Up", "Up", "F10"});
   ASSERT_TRUE(WaitForNames({"A", "B", "F", "C", "E", "D", "G"}));
   ASSERT_TRUE(WaitForTags("..x...."));
-  // After a refresh the reference is the lowest line shown (G): F11 puts the
-  // tagged F after it.
-  s.SendKeys({"F11"});
-  ASSERT_TRUE(WaitForNames({"A", "B", "C", "E", "D", "G", "F"}));
-  // F12 with the reference on the first line: B and E tagged, sorted after A.
-  s.SendKeys({"Home", "Down", "Space", "Down", "Space", "Home", "Down", "Up", "F12"});
-  ASSERT_TRUE(WaitForNames({"A", "B", "E", "C", "D", "G", "F"}));
+  // F tagged, Home, F11: the block goes after the highlighted line 1.
+  s.SendKeys({"Home", "F11"});
+  ASSERT_TRUE(WaitForNames({"A", "F", "B", "C", "E", "D", "G"}));
+  ASSERT_TRUE(WaitForTags("......."));
+  EXPECT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return sc.Looks(4, 3, 'A', 0x4F); }, "A highlighted"));
+  // G tagged, Home, F10: G and the highlighted A change places.
+  s.SendKeys({"End", "Space", "Home", "F10"});
+  ASSERT_TRUE(WaitForNames({"G", "F", "B", "C", "E", "D", "A"}));
+  ASSERT_TRUE(WaitForTags("x......"));
+  // B and E tagged, PgUp, F12: sorted after the highlighted G.
+  s.SendKeys({"F1", "Down", "Down", "Space", "Down", "Space", "PageUp", "F12"});
+  ASSERT_TRUE(WaitForNames({"G", "B", "E", "F", "C", "D", "A"}));
+  ASSERT_TRUE(WaitForTags("......."));
   s.SendKeys({"F8"});  // nothing blank, nothing tagged: nothing goes
-  ASSERT_TRUE(WaitForNames({"A", "B", "E", "C", "D", "G", "F"}));
+  ASSERT_TRUE(WaitForNames({"G", "B", "E", "F", "C", "D", "A"}));
   s.SendKeys({"Escape"});
   ASSERT_TRUE(s.WaitForText(3, "File Areas"));
   EXPECT_EQ(s.ReadFile("FILECFG.PRO"), Records({"A", "B", "C", "D", "E", "F", "G"}));  // Esc wrote nothing
   EXPECT_FALSE(s.HasFile("FILECFG.QZB"));
+}
+
+// Ins in a scrolled window: the highlight goes to the tagged line at its
+// place in the list, and the next key acts on it.
+TEST_F(FileDesktopE2E, InsertInAScrolledListHighlightsTheTaggedLine) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 60; ++i) names.push_back("L" + std::to_string(100 + i).substr(1));
+  s.WriteFile("FILECFG.PRO", Records(names));
+  Open();
+  s.SendKeys({"PageDown", "PageDown", "Down", "Down", "Down", "Down", "Space"});
+  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return NameOnRow(sc, 1) == "L41" && sc.Char(2, 7) == Tick; },
+                          "the window from L41 with L45 tagged"));
+  s.SendKeys({"IC"});
+  ASSERT_TRUE(WaitForNames({"L41", "L42", "L43", "L44", "L45", "---------", "L46"}));
+  ASSERT_TRUE(s.WaitUntil(
+      [](const ScreenImage& sc) {
+        for (int y = 3; y <= 22; ++y)
+          if (sc.Attr(4, y) != (y == 7 ? 0x4F : 0x0B)) return false;
+        return true;
+      },
+      "L45 highlighted and no other line"));
+  // Space tags the highlighted L45 again.
+  s.SendKeys({"Space"});
+  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return sc.Char(2, 7) == Tick && sc.Looks(4, 8, '-', 0x4F); },
+                          "L45 tagged and the highlight on the placeholder below it"));
 }
 
 TEST_F(FileDesktopE2E, NoFileShowsFileNotFoundAndF2SavesNothing) {

@@ -133,5 +133,26 @@ TEST_P(MsgGlobalChangeE2E, PicksGroupsAllGroupsAndTheSysopName) {
   ASSERT_TRUE(s.WaitForText(3, "Msg  Areas"));
 }
 
+// A typed letter that code page 437 has is stored as its byte; a character
+// it lacks (the en dash) rings the bell and is not stored. The bell is seen
+// as tmux's mark on the window, which stays once set.
+TEST_P(MsgGlobalChangeE2E, TypedLettersAreStoredInCodePage437AndOthersRingTheBell) {
+  Open();
+  auto bell = [&] { return s.PaneFormat("#{window_bell_flag}") == "1"; };
+  Menu("H");
+  ASSERT_TRUE(s.WaitForTextAt(2, 11, " Enter new Origin line "));
+  ASSERT_FALSE(bell());
+  s.SendText("Caf\u00e9 ");
+  ASSERT_TRUE(s.WaitForTextAt(5, 12, "Caf\x82 ."));
+  ASSERT_TRUE(s.WaitForInputRead());
+  EXPECT_FALSE(bell()) << "the e acute rang the bell";
+  s.SendText("\u2013");
+  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return bell(); }, "the bell for the en dash"));
+  s.SendText(" 24h");
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(WaitForBox("with new origin line"));
+  ConfirmAndCheck([&](uint8_t* r) { records::SetText(r, L.originLine, "Caf\x82  24h"); });
+}
+
 }  // namespace
 }  // namespace zantor::e2e

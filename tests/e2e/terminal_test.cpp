@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -267,6 +268,87 @@ TEST_P(ShrinkIn, AsksToEnlargeDropsKeysAndShowsTheSameScreenAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ShrinkIn, testing::Values(Place::Menu, Place::Desktop, Place::Popup, Place::PickList),
+                         [](const testing::TestParamInfo<Place>& info) { return PlaceName(info.param); });
+
+// Growing the terminal and shrinking it back, one step at a time or both at
+// once: after each change the terminal shows exactly the screen it showed
+// before, at its top-left corner, and nothing beside it.
+class ResizeIn : public testing::TestWithParam<Place> {};
+
+// The screen at the top-left corner and blank elsewhere; the first
+// difference, or nothing.
+std::string DifferenceAtTopLeft(const ScreenImage& want, const ScreenImage& got) {
+  if (std::string d = ScreenDifference(want, got); !d.empty()) return d;
+  for (int y = 1; y <= got.Rows(); ++y)
+    for (int x = 1; x <= got.Columns(); ++x)
+      if ((x > want.Columns() || y > want.Rows()) && !got.Looks(x, y, ' ', 0x07))
+        return "column " + std::to_string(x) + ", row " + std::to_string(y) + " beside the screen is not blank";
+  return {};
+}
+
+testing::AssertionResult WaitForScreenAtTopLeft(TmuxSession& s, const ScreenImage& want, std::string_view what) {
+  testing::AssertionResult r =
+      s.WaitUntil([&](const ScreenImage& sc) { return DifferenceAtTopLeft(want, sc).empty(); }, what);
+  if (!r) r << "first difference: " << DifferenceAtTopLeft(want, s.Last()) << "\nexpected:\n" << want.Dump();
+  return r;
+}
+
+// Keys that change the screen of a place and keys that change it back, and
+// how the change shows.
+struct Probe {
+  std::vector<std::string> there, back;
+  std::function<bool(const ScreenImage&)> shown;
+};
+Probe ProbeFor(Place place) {
+  switch (place) {
+    case Place::Popup:  // a digit in the group number's field
+      return {{"7"}, {"BSpace"}, [](const ScreenImage& sc) { return sc.Char(29, 12) == '7'; }};
+    case Place::PickList:  // the highlight on the second message kind
+      return {{"Down"}, {"Up"}, [](const ScreenImage& sc) { return sc.Looks(21, 14, 'N', 0x6E); }};
+    default:  // the highlight on the second line of the list
+      return {{"Down"}, {"Up"}, [](const ScreenImage& sc) { return sc.Attr(4, 4) == 0x4F; }};
+  }
+}
+
+TEST_P(ResizeIn, ShowsTheSameScreenAfterGrowingAndShrinkingBack) {
+  TmuxSession s;
+  WriteHost(s, GetParam());
+  ASSERT_NO_FATAL_FAILURE(Reach(s, GetParam()));
+  const ScreenImage before = s.Capture();
+  const Probe probe = ProbeFor(GetParam());
+  // After a change of size, keys that change the screen and change it back:
+  // once the change shows, the program has seen the new size (it looks at
+  // the size before it draws), and once it is undone the screen must be
+  // the one from before. Without them the screen could be compared before
+  // the program has drawn anything at the new size.
+  auto resized = [&](int columns, int rows, std::string_view what) {
+    s.Resize(columns, rows);
+    s.SendKeys(probe.there);
+    if (testing::AssertionResult r = s.WaitUntil(probe.shown, "the keys acting"); !r) return r;
+    s.SendKeys(probe.back);
+    return WaitForScreenAtTopLeft(s, before, what);
+  };
+
+  ASSERT_TRUE(resized(100, 30, "the screen at the top-left of the grown terminal"));
+  ASSERT_TRUE(resized(80, 25, "the screen after shrinking back"));
+  // Grown and shrunk back at once, the program not waited for in between:
+  // the last size it sees may be the one it had.
+  s.Resize(100, 30);
+  ASSERT_TRUE(resized(80, 25, "the screen after growing and shrinking at once"));
+  ASSERT_TRUE(resized(132, 43, "the screen at the top-left of a much larger terminal"));
+  ASSERT_TRUE(resized(90, 26, "the screen after shrinking part of the way"));
+  ASSERT_TRUE(resized(80, 25, "the screen at 80 x 25 again"));
+
+  // Keys act on what is shown.
+  s.SendKeys({"Escape"});
+  if (GetParam() == Place::Desktop)
+    EXPECT_TRUE(s.WaitForText(3, "File Areas"));
+  else
+    EXPECT_TRUE(s.WaitUntil([&](const ScreenImage& sc) { return !ScreenDifference(before, sc).empty(); },
+                            "the pop-up closed by Escape"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ResizeIn, testing::Values(Place::Desktop, Place::Popup, Place::PickList),
                          [](const testing::TestParamInfo<Place>& info) { return PlaceName(info.param); });
 
 // A terminal larger than the screen shows it at its top-left corner and

@@ -512,6 +512,20 @@ void TmuxSession::Resize(int columns, int rows) {
   Tmux({"resize-window", "-t", "main", "-x", std::to_string(columns), "-y", std::to_string(rows)});
   options_.columns = columns;
   options_.rows = rows;
+  // tmux may give the pane's terminal its new size a little later: until
+  // then the program has not been told, and the pane may still show the
+  // old grid.
+  const std::string tty = PaneFormat("#{pane_tty}");
+  const int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("cannot open " + tty + ": " + std::strerror(errno));
+  const auto deadline = Clock::now() + DefaultTimeout;
+  struct winsize ws{};
+  while ((ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col != columns || ws.ws_row != rows) && Clock::now() < deadline)
+    std::this_thread::sleep_for(PollInterval);
+  close(fd);
+  if (ws.ws_col != columns || ws.ws_row != rows)
+    throw std::runtime_error("the pane's terminal did not take the size " + std::to_string(columns) + " x " +
+                             std::to_string(rows));
 }
 
 bool TmuxSession::ProgramStopped() {

@@ -140,7 +140,8 @@ class TmuxSession {
   bool ProgramStopped();
   // What tmux knows about the pane, as a format such as "#{alternate_on}".
   std::string PaneFormat(std::string_view format);
-  // The pane's terminal size as the program sees it.
+  // The pane's terminal size as the program sees it: returns once the
+  // pane's terminal has that size (the program has been sent SIGWINCH).
   void Resize(int columns, int rows);
   // `stty -a` of the pane's terminal: its modes as the program left them.
   std::string TtyModes();

@@ -9,11 +9,10 @@
 namespace zantor::desktop {
 namespace {
 
-// A list of one-letter lines; tags are the letters given in lower case.
-ui::StringList Make(const std::string& letters, const std::string& tagged, char reference) {
+// A list of one-letter lines, the given letters tagged.
+ui::StringList Make(const std::string& letters, const std::string& tagged) {
   ui::StringList l;
   for (char c : letters) l.Append(std::string(1, c), tagged.find(c) != std::string::npos ? 1 : 0);
-  l.SetCurrent(static_cast<int>(letters.find(reference)) + 1);
   return l;
 }
 
@@ -33,7 +32,7 @@ std::string Tags(const ui::StringList& l) {
 struct Case {
   const char* what;
   std::string letters, tagged;
-  char reference;
+  char reference;  // the letter at the reference position; '?' for a position past the end
   int key;  // 10 swap, 11 block move, 12 block move sorted
   std::string after, tagsAfter;
   bool changed;
@@ -43,8 +42,10 @@ class Reordering : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Reordering, Examples) {
   const Case& c = GetParam();
-  ui::StringList l = Make(c.letters, c.tagged, c.reference);
-  bool changed = c.key == 10 ? SwapWithReference(l) : BlockMove(l, c.key == 12);
+  ui::StringList l = Make(c.letters, c.tagged);
+  // The list's current line plays no part: it is left on the last line.
+  const int reference = c.reference == '?' ? l.Count() + 1 : static_cast<int>(c.letters.find(c.reference)) + 1;
+  bool changed = c.key == 10 ? SwapWithReference(l, reference) : BlockMove(l, reference, c.key == 12);
   EXPECT_EQ(changed, c.changed) << c.what;
   EXPECT_EQ(Texts(l), c.after) << c.what;
   EXPECT_EQ(Tags(l), c.tagsAfter) << c.what;
@@ -63,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"block move after a later reference", "XZYW", "ZY", 'W', 11, "XWZY", "", true},
         Case{"block move sorted", "XZYW", "ZY", 'W', 12, "XWYZ", "", true},
         Case{"block move with the reference tagged", "ABCDEFG", "CD", 'C', 11, "ABCDEFG", "", true},
-        Case{"block move with nothing tagged", "ABCDEFG", "", 'C', 12, "ABCDEFG", "", false}));
+        Case{"block move with nothing tagged", "ABCDEFG", "", 'C', 12, "ABCDEFG", "", false},
+        Case{"block move after the first line", "ABCDEFG", "E", 'A', 11, "AEBCDFG", "", true},
+        Case{"swap with no line at the reference", "ABC", "B", '?', 10, "ABC", "B", false},
+        Case{"block move with no line at the reference", "ABC", "B", '?', 11, "ABC", "B", false}));
 
 TEST(Reordering, SortOrdersByTextAndPacks) {
   ui::StringList l;

@@ -189,7 +189,7 @@ TEST_F(FileDesktop, SaveWritesListOrderAndPlaceholdersFromTheWorkingRecord) {
   Press(ui::bkey::Ins);            // placeholder, ONE, TWO, THREE, FOUR
   desk.lines().SetTag(4, true);    // THREE
   Press(ui::bkey::Del);            // placeholder, ONE, TWO, FOUR
-  desk.lines().SetCurrent(1);
+  desk.browser().HighlightItem(1);
   desk.lines().SetTag(4, true);    // FOUR to the reference (the placeholder)
   Press(ui::bkey::F10);            // FOUR, ONE, TWO, placeholder
   Press(ui::bkey::F2);
@@ -324,7 +324,7 @@ TEST_F(FileDesktop, RecordNumbersBeyondSixteenBits) {
   ASSERT_EQ(desk.lines().Count(), N);
   EXPECT_EQ(desk.lines().Text(N).substr(0, 4), "LAST");
   EXPECT_EQ(desk.lines().Text(N).substr(61), " 40000");
-  desk.lines().SetCurrent(1);
+  desk.browser().HighlightItem(1);
   Tag({N});
   Press(ui::bkey::F10);
   Press(ui::bkey::F2);

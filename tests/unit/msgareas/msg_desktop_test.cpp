@@ -97,7 +97,7 @@ TEST_P(MsgDesktop, SaveRenumbersInListOrderAndKeepsTheOldFileAsBackup) {
   const std::string original = Bytes(recs);
   Write(original);
   desk.Load();
-  desk.lines().SetCurrent(1);
+  desk.browser().HighlightItem(1);
   desk.lines().SetTag(3, true);
   Press(ui::bkey::F10);  // Three, Two, One
   Press(ui::bkey::F2);

@@ -2,58 +2,27 @@
 // the C locale: a printable character of width one in the locale's own
 // encoding, never a control.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
 #include <clocale>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
-#include <filesystem>
 #include <string>
 
 #include "platform/glyphs.h"
+#include "unit/support/built_locale.h"
 
 namespace zantor::platform {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* Utf8Locale = "C.UTF-8";
 constexpr const char* Latin1Locale = "en_US.ISO-8859-1";
 
-// Systems seldom install a Latin-1 locale: one is built for the tests in a
-// temporary directory of their own, from the system's locale sources, and
-// removed when the tests end.
-struct BuiltLocale {
-  std::string dir;
-  bool ready = false;
-  BuiltLocale() {
-    if (std::setlocale(LC_CTYPE, Latin1Locale)) {
-      ready = true;
-      return;
-    }
-    std::string tmpl = (fs::temp_directory_path() / "zantor-locale-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) return;
-    dir = tmpl;
-    std::string cmd = "localedef -i en_US -f ISO-8859-1 '" + dir + "/" + Latin1Locale + "' >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) return;
-    setenv("LOCPATH", dir.c_str(), 1);
-    ready = std::setlocale(LC_CTYPE, Latin1Locale) != nullptr;
-  }
-  ~BuiltLocale() {
-    std::error_code ec;
-    if (!dir.empty()) fs::remove_all(dir, ec);
-  }
-};
+// Systems seldom install a Latin-1 locale: one is built for the tests.
+bool MakeLatin1Locale() { return zantor::testing::BuiltLocales::Have(Latin1Locale); }
 
-bool MakeLatin1Locale() {
-  static BuiltLocale locale;
-  return locale.ready;
-}
-
-class InLocale : public testing::TestWithParam<const char*> {
+class InLocale : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     if (std::string(GetParam()) == Latin1Locale && !MakeLatin1Locale())
@@ -123,8 +92,8 @@ TEST_P(InLocale, NormalScreenTextIsInTheLocalesEncoding) {
   EXPECT_EQ(NormalScreenText("\a\b\r\n"), "\a\b\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, InLocale, testing::Values(Utf8Locale, Latin1Locale, "C"),
-                         [](const testing::TestParamInfo<const char*>& info) {
+INSTANTIATE_TEST_SUITE_P(Locales, InLocale, ::testing::Values(Utf8Locale, Latin1Locale, "C"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
                            std::string n = info.param;
                            for (char& c : n)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';

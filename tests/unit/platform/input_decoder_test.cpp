@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
+
+#include "unit/support/built_locale.h"
 
 namespace zantor::platform {
 namespace {
@@ -168,16 +171,57 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"DEL and ^H are Backspace", "\x7f\x08", {K(key::Backspace), K(key::Backspace)}},
         BytesCase{"Ctrl letters", "\x01\x03\x1a", {K({1, 30}), K({3, 46}), K({26, 44})}},
         BytesCase{"UTF-8 to CP437", "\xc3\xa9\xc3\xbc\xe2\x96\x91\xc2\xa3", {K({0x82, 0}), K({0x81, 0}), K({0xB0, 0}), K({0x9C, 0})}},
-        BytesCase{"characters CP437 lacks are dropped", "\xe2\x82\xac" "a", {K({'a', 30})}},
-        BytesCase{"a graphic form of a control byte is not a Ctrl key", "\xe2\x98\xba" "a", {K({'a', 30})}},
+        BytesCase{"a character CP437 lacks: the euro, the en dash", "\xe2\x82\xac" "a" "\xe2\x80\x93",
+                  {K(key::NotInCodePage), K({'a', 30}), K(key::NotInCodePage)}},
+        BytesCase{"a graphic form of a control byte is not a Ctrl key", "\xe2\x98\xba" "a",
+                  {K(key::NotInCodePage), K({'a', 30})}},
+        BytesCase{"a C1 control and an overlong form are no character", "\xc2\x9b" "a\xe0\x81\x81",
+                  {K({'a', 30})}},
+        BytesCase{"bytes that form no UTF-8 character are dropped", "\xe9" "a\xc3" "b\x80", {K({'a', 30}), K({'b', 48})}},
         BytesCase{"Alt-Backspace", "\x1b\x7f", {K({0, 14})}}));
 
 TEST(InputDecoder, OtherLocalesTakeLatin1AndUtf8Alike) {
-  InputDecoder d({}, TextEncoding::Latin1);
+  InputDecoder d({}, TextEncoding::Latin1());
   EXPECT_EQ(Decode(d, "\xe9" "a\xfc" "\xc3\xa9"), Shown({K({0x82, 0}), K({'a', 30}), K({0x81, 0}), K({0x82, 0})}));
+  EXPECT_EQ(Decode(d, "\xbd\xa4\x9b"), Shown({K({0xAB, 0}), K(key::NotInCodePage)}));  // one half, the currency sign, CSI
   Decode(d, "\xe9", 0);  // could begin a UTF-8 character...
   d.Timeout(50);         // ...but nothing followed
   EXPECT_EQ(Drain(d), Shown({K({0x82, 0})}));
+}
+
+// The terminal's bytes in the locale's own character set: the same byte is
+// another character in Latin-9 than in Latin-1.
+TEST(InputDecoder, TheLocalesCharacterSetReadsTheBytes) {
+  struct Case {
+    const char* locale;
+    std::string bytes;
+    std::vector<InputEvent> want;
+  };
+  // The bytes apart, so that no two of them form a UTF-8 character.
+  const std::string bytes = "\xe9" "a" "\xbd" "a" "\xa4";
+  const InputEvent eAcute = K({0x82, 0}), oneHalf = K({0xAB, 0}), a = K({'a', 30}), none = K(key::NotInCodePage);
+  const Case cases[] = {
+      {"C.UTF-8", "\xc3\xa9" + bytes, {eAcute, a, a}},
+      {"C", bytes, {eAcute, a, oneHalf, a, none}},  // no character above 0x7F: taken as Latin-1
+      {"en_US.ISO-8859-1", bytes, {eAcute, a, oneHalf, a, none}},  // the currency sign
+      {"en_US.ISO-8859-15", bytes, {eAcute, a, none, a, none}},   // oe, the euro
+  };
+  std::string missing;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const bool own = std::string(c.locale).starts_with("en_US");
+    if (own && !zantor::testing::BuiltLocales::Have(c.locale)) {
+      missing += std::string(" ") + c.locale;
+      continue;
+    }
+    ASSERT_NE(std::setlocale(LC_CTYPE, c.locale), nullptr);
+    InputDecoder d({}, TextEncoding::OfLocale());
+    std::setlocale(LC_CTYPE, "C");
+    std::vector<std::string> want;
+    for (const InputEvent& e : c.want) want.push_back(Show(e));
+    EXPECT_EQ(Decode(d, c.bytes), want);
+  }
+  if (!missing.empty()) GTEST_SKIP() << "localedef could not build" << missing;
 }
 
 // ------------------------------------------------------------- the Esc rule

@@ -205,6 +205,13 @@ TEST(EnterStringTest, KeysOfTheField) {
       {"abc", 5, {key::F(5)}, "", 0},  // F1 to F10 put their empty text and end
       {"abc", 5, {key::Char('x'), key::Up}, "abcx", 0},
       {"abc", 5, {key::Char(3)}, "abc", 0},
+      // Typed characters of code page 437's upper half are stored as their
+      // bytes; one the code page lacks (the en dash) beeps and is not.
+      {"", 10, {key::Char('C'), key::Char('a'), key::Char('f'), key::Char(0x82), key::Space, key::NotInCodePage,
+                key::Space, key::Char('2'), key::Char('4'), key::Char('h'), key::Enter},
+       "Caf\x82  24h", 1},
+      {"", 2, {key::Char(0xFF), key::Char(0xAB), key::Char(0x81), key::Enter}, "\xFF\xAB", 0},  // full: ignored
+      {"\x9A", 5, {key::Left, key::Char(0xE1), key::Backspace, key::Char(0x84), key::Enter}, "\x84\x9A", 0},
   };
   for (const auto& c : cases) {
     Rig rig;
@@ -301,6 +308,8 @@ TEST(NumberEntryTest, LimitsSignsAndIgnoredKeys) {
       {Editor::Byte, 3, Typed("-1"), 255, "255"},
       {Editor::Byte, 3, Typed("1a2 x"), 12, " 12"},   // other keys are ignored, without a sound
       {Editor::Byte, 3, {key::F(1), key::Home, key::Char('7'), key::Esc}, 7, "  7"},
+      {Editor::Word, 5, {key::Char(0x82), key::Char('4'), key::NotInCodePage, key::Char(0xFD), key::Enter}, 4,
+       "    4"},  // typed characters above 127 too
       {Editor::Byte, 3, Typed(""), 0, "  0"},
       {Editor::Word, 5, Typed("-"), 0, "    0"},  // a lone minus sign is an empty field
       {Editor::Integer, 5, {key::Char('-'), key::Up}, 0, "    0"},

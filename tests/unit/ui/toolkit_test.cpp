@@ -160,6 +160,7 @@ struct BrowserRig {
     browser.SetColumnWidth(78);
     browser.SetHook([this](BrowserKey& k) {
       currentAtKey.push_back(list.CurrentNumber());
+      highlightedAtKey.push_back(browser.HighlightedItem());
       return hook ? hook(k) : HookResult::None;
     });
   }
@@ -177,15 +178,23 @@ struct BrowserRig {
       if (list.Tagged(n)) out.insert(n);
     return out;
   }
-  // The current line when the last key arrived.
+  // The list's current line and the highlighted line when the last key
+  // arrived.
   int CurrentAtLastKey() const { return currentAtKey.back(); }
+  int HighlightedAtLastKey() const { return highlightedAtKey.back(); }
+  // The screen row (3 to 22) shown in the highlight colour, 0 for none.
+  int HighlightRowShown() const {
+    for (int y = 3; y <= 22; ++y)
+      if (machine.screen.At(4, y).attr == 0x4F) return y;
+    return 0;
+  }
 
   HeadlessBackend backend;
   platform::Machine machine{backend};
   StringList list;
   ListBrowser browser{machine, list};
   std::function<HookResult(BrowserKey&)> hook;
-  std::vector<int> currentAtKey;
+  std::vector<int> currentAtKey, highlightedAtKey;
 };
 
 std::vector<KeyEvent> Repeat(KeyEvent k, int n) { return std::vector<KeyEvent>(static_cast<size_t>(n), k); }
@@ -264,31 +273,39 @@ TEST(ListBrowserTest, MovementKeys) {
   }
 }
 
-TEST(ListBrowserTest, DrawingMakesTheLineCurrent) {
+// What a key acts on is the line the sysop sees highlighted, whatever was
+// drawn before the key: drawing moves neither the highlight nor the list's
+// current line.
+TEST(ListBrowserTest, KeysSeeTheHighlightedLineAndDrawingMovesNothing) {
   struct Case {
     const char* name;
     int lines;
     std::vector<KeyEvent> keys;
-    int current;
+    int highlighted;
   };
   std::vector<KeyEvent> down20 = Repeat(key::Down, 20);
   const Case cases[] = {
-      {"opening: lowest shown", 50, {}, 20},
-      {"short list: its last line", 5, {}, 5},
-      {"one down: highlighted", 50, {key::Down}, 2},
-      {"down, down, up: highlighted", 50, {key::Down, key::Down, key::Up}, 2},
-      {"space: new highlight", 50, {key::Down, key::Space}, 3},
-      {"scroll down by one: highlighted", 50, down20, 21},
-      {"scroll up: lowest shown", 50, {key::PgDn, key::Up}, 39},
-      {"page down: lowest shown", 50, {key::PgDn}, 40},
-      {"end, up: highlighted", 50, {key::End, key::Up}, 49},
-      {"end, home: lowest shown", 50, {key::End, key::Home}, 20},
+      {"opening", 50, {}, 1},
+      {"short list", 5, {}, 1},
+      {"one down", 50, {key::Down}, 2},
+      {"down, down, up", 50, {key::Down, key::Down, key::Up}, 2},
+      {"space", 50, {key::Down, key::Space}, 3},
+      {"scroll down by one", 50, down20, 21},
+      {"scroll up", 50, {key::PgDn, key::Up}, 20},
+      {"page down", 50, {key::PgDn}, 21},
+      {"end, up", 50, {key::End, key::Up}, 49},
+      {"end, home", 50, {key::End, key::Home}, 1},
   };
   for (const auto& c : cases) {
     BrowserRig rig(c.lines);
+    rig.list.SetCurrent(4);
     for (auto k : c.keys) rig.backend.PushKey(k);
     rig.Run({});
-    EXPECT_EQ(rig.CurrentAtLastKey(), c.current) << c.name;
+    EXPECT_EQ(rig.HighlightedAtLastKey(), c.highlighted) << c.name;
+    const int row = rig.HighlightRowShown();
+    ASSERT_NE(row, 0) << c.name;
+    EXPECT_EQ(rig.machine.screen.RowText(row, 4, 11), BrowserRig::Name(c.highlighted)) << c.name;
+    EXPECT_EQ(rig.CurrentAtLastKey(), 4) << c.name;
   }
 }
 
@@ -308,7 +325,7 @@ TEST(ListBrowserTest, HookResults) {
   EXPECT_EQ(rig.Run({key::Char('d'), key::Char('d'), key::Down, key::F(2)}, key::F(7)), bkey::F7);
   EXPECT_EQ(rig.browser.HighlightedItem(), 3);
   EXPECT_EQ(rig.machine.screen.RowText(3, 4, 10), "CHANGED");
-  EXPECT_EQ(rig.CurrentAtLastKey(), 20);  // the Refresh redrew every row
+  EXPECT_EQ(rig.HighlightedAtLastKey(), 3);  // the Refresh redrew every row and moved nothing
 }
 
 TEST(ListBrowserTest, HookShrinksTheList) {
@@ -350,6 +367,41 @@ TEST(ListBrowserTest, SetHighlightRow) {
     rig.Run({key::PgDn, key::Ins});
     EXPECT_EQ(rig.browser.HighlightedItem(), c.highlighted) << c.row;
     EXPECT_EQ(rig.machine.screen.At(2, 2 + c.highlighted - 20).attr, 0x4F) << c.row;
+  }
+}
+
+// A line put under the highlight by its position in the list, from a
+// window at the top or scrolled: the window scrolls only when the line is
+// outside it, and then as little as shows it.
+TEST(ListBrowserTest, HighlightItemTakesAListPosition) {
+  struct Case {
+    const char* name;
+    std::vector<KeyEvent> before;
+    int item;
+    int highlighted, top;
+  };
+  const Case cases[] = {
+      {"in the window", {}, 5, 5, 1},
+      {"in a scrolled window", {key::PgDn, key::PgDn}, 35, 35, 31},
+      {"above the window", {key::PgDn}, 3, 3, 3},
+      {"below the window", {}, 45, 45, 26},
+      {"past the end", {}, 99, 50, 31},
+      {"before the first line", {key::End}, 0, 1, 1},
+  };
+  for (const auto& c : cases) {
+    BrowserRig rig(50);
+    rig.hook = [&](BrowserKey& k) {
+      if (k != bkey::Ins) return HookResult::None;
+      rig.browser.HighlightItem(c.item);
+      return HookResult::Refresh;
+    };
+    for (auto k : c.before) rig.backend.PushKey(k);
+    rig.Run({key::Ins});
+    EXPECT_EQ(rig.browser.HighlightedItem(), c.highlighted) << c.name;
+    EXPECT_EQ(rig.browser.TopItem(), c.top) << c.name;
+    const int row = rig.HighlightRowShown();
+    EXPECT_EQ(row, 2 + c.highlighted - c.top + 1) << c.name;
+    EXPECT_EQ(rig.machine.screen.RowText(row, 4, 11), BrowserRig::Name(c.highlighted)) << c.name;
   }
 }
 
