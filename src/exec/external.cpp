@@ -22,22 +22,8 @@ std::string Environment(const char* name) {
   return v ? v : "";
 }
 
-// Waits for a key, at most Ms milliseconds; the picture is shown first.
-void PauseOrKey(platform::Machine& m, int ms) {
-  m.Present();
-  const uint64_t end = m.NowMs() + static_cast<uint64_t>(ms);
-  for (uint64_t now = m.NowMs(); now < end; now = m.NowMs()) {
-    auto e = m.backend.Poll(static_cast<int>(end - now));
-    if (e && e->type == platform::InputEvent::Type::Key) return;
-  }
-}
-
-// A status line at the cursor, in the ordinary text output, left on the
-// screen for the pause.
-void TellAndPause(platform::Machine& m, const std::string& line) {
-  m.console.WriteLn(line);
-  PauseOrKey(m, MessagePauseMs);
-}
+// Why a tool was not run, in a box that stays MessagePauseMs or until a key.
+void Tell(platform::Machine& m, const std::vector<std::string>& lines) { ui::ShowNotice(m, lines, MessagePauseMs); }
 
 // A long path keeps its end, which names the file.
 std::string Fit(const std::string& text) {
@@ -57,7 +43,7 @@ std::optional<std::string> ToolCommandOrTell(platform::Machine& m, const char* n
                                              std::string& path) {
   std::optional<std::string> found = FindHostTool(name, Environment("PATH"));
   if (!found) {
-    TellAndPause(m, std::string(name) + " must be in your system Path");
+    Tell(m, {std::string(name) + " must be in your system Path"});
     return std::nullopt;
   }
   path = *found;
@@ -69,13 +55,25 @@ std::optional<std::string> ToolCommandOrTell(platform::Machine& m, const char* n
   return cmd.command;
 }
 
+// Reserves the swap file Name, or tells why it cannot be: an entry of that
+// name is in the way (it belongs to someone else and is left alone), or the
+// directory refuses a new file.
+bool PrepareOrTell(platform::Machine& m, SwapExec& swap, const char* name) {
+  const SwapPrepared prepared = SwapPrepare(swap, name);
+  if (prepared) return true;
+  std::vector<std::string> lines = {"Unable to allocate swap space"};
+  if (!prepared.inTheWay.empty())
+    lines.push_back("Remove " + prepared.inTheWay + " from this directory and try again");
+  else if (prepared.error != 0)
+    lines.push_back(Fit(std::string(name) + ": " + std::strerror(prepared.error)));
+  Tell(m, lines);
+  return false;
+}
+
 // Runs one command line through the command interpreter with the swap file
 // reserved around it.
 void RunCommand(platform::Machine& m, ExternalState& st, const std::string& command) {
-  if (!SwapPrepare(st.swap, ToolSwapFile)) {
-    TellAndPause(m, "Unable to allocate swap space");
-    return;
-  }
+  if (!PrepareOrTell(m, st.swap, ToolSwapFile)) return;
   const platform::ChildOutcome run = SwapRun(st.swap, m, {CommandInterpreter, "-c", command});
   SwapRelease(st.swap);
   if (!run.Started()) ShowCannotStart(m, "The command interpreter", CommandInterpreter, std::strerror(run.startError));
@@ -97,18 +95,20 @@ void RunFileIndex(platform::Machine& m, ExternalState& st) {
 }
 
 void DosShell(platform::Machine& m, ExternalState& st) {
-  st.savedDirectory = platform::CurrentDirectory();
-  if (!SwapPrepare(st.swap, ShellSwapFile)) {
-    TellAndPause(m, "Unable to allocate swap space");
-    return;
-  }
+  // Held open, the directory is found again even when the shell renamed it.
+  const platform::HeldDirectory home;
+  if (!PrepareOrTell(m, st.swap, ShellSwapFile)) return;
   if (st.wipe) st.wipe(m, ShellWipeDelay);
   m.console.Write("Type EXIT to return.");
   std::string shell = Environment("SHELL");
   if (shell.empty()) shell = CommandInterpreter;
   const platform::ChildOutcome run = SwapRun(st.swap, m, {shell});
   SwapRelease(st.swap);
-  platform::ChangeDirectory(st.savedDirectory);
+  if (const int err = home.Enter()) {
+    ui::ShowMessage(m, {"The host directory cannot be entered again:",
+                        Fit(home.name().empty() ? std::string(".") : home.name()), Fit(std::strerror(err))});
+    return;
+  }
   if (!run.Started()) ShowCannotStart(m, "The command shell", shell, std::strerror(run.startError));
 }
 

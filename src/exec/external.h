@@ -13,7 +13,7 @@
 namespace zantor::exec {
 
 constexpr uint16_t ShellWipeDelay = 10;
-// How long a message about a tool that was not run stays, unless a key ends
+// How long the box about a tool that was not run stays, unless a key ends
 // it sooner.
 constexpr int MessagePauseMs = 3000;
 // The command interpreter that runs one command line.
@@ -22,7 +22,6 @@ constexpr const char* CommandInterpreter = "/bin/sh";
 struct ExternalState {
   SwapExec swap;
   std::string fileIndexPath;   // PBUTIL.EXE as the last RunFileIndex found it
-  std::string savedDirectory;  // the current directory before the shell
   // The application's closing wipe, which clears the screen for the shell.
   std::function<void(platform::Machine&, uint16_t)> wipe;
 };

@@ -6,16 +6,13 @@ namespace zantor::exec {
 
 SwapExec::~SwapExec() { SwapRelease(*this); }
 
-bool SwapPrepare(SwapExec& swap, std::string_view fileName) {
-  if (swap.SwapInFile || fileName.empty() || fileName.size() > MaxSwapFileName) return false;
-  platform::File& f = swap.file.emplace();
-  if (f.TryOpen(fileName, platform::OpenMode::Create) != 0) {
-    swap.file.reset();
-    return false;
-  }
-  swap.SwapFileName = f.path();
+SwapPrepared SwapPrepare(SwapExec& swap, std::string_view fileName) {
+  if (swap.SwapInFile || fileName.empty() || fileName.size() > MaxSwapFileName) return {};
+  platform::OwnFile::Made made = swap.file.Create(fileName);
+  if (made.error != 0) return {false, std::move(made.inTheWay), made.error};
+  swap.SwapFileName = swap.file.path();
   swap.SwapInFile = true;
-  return true;
+  return {true, {}, 0};
 }
 
 platform::ChildOutcome SwapRun(SwapExec& swap, platform::Machine& machine, const std::vector<std::string>& argv) {
@@ -25,8 +22,7 @@ platform::ChildOutcome SwapRun(SwapExec& swap, platform::Machine& machine, const
 
 void SwapRelease(SwapExec& swap) noexcept {
   if (!swap.SwapInFile) return;
-  swap.file.reset();  // closed; there is nothing in it to lose
-  platform::RemoveQuietly(swap.SwapFileName);
+  swap.file.Remove();  // there is nothing in it to lose
   swap.SwapInFile = false;
 }
 

@@ -9,8 +9,11 @@
 // state goes is released then, which is the end-of-program step (the state
 // belongs to the application, so this holds on every way out, a run-time
 // error too).
+//
+// The host directory is shared: the swap file is made only as a new file of
+// the program's own, so a file, link or anything else already standing
+// under its name (in any letter case) is left as it is and nothing runs.
 #pragma once
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,21 +31,31 @@ struct SwapExec {
   SwapExec& operator=(const SwapExec&) = delete;
 
   bool SwapInFile = false;   // the swap file is created and open
-  std::string SwapFileName;  // as found or created in the current directory
-  std::optional<platform::File> file;
+  std::string SwapFileName;  // as created in the current directory
+  platform::OwnFile file;
 };
 
 // The longest swap file name a caller may give.
 constexpr size_t MaxSwapFileName = 79;
 
-// Creates the swap file FileName (an existing one is emptied) and keeps it
-// open. False when something is reserved already, the name is empty or too
-// long, or the file cannot be created.
-bool SwapPrepare(SwapExec& swap, std::string_view fileName);
+// What SwapPrepare did: reserved, or why not.
+struct SwapPrepared {
+  bool reserved = false;
+  std::string inTheWay;  // an entry of the swap file's name that was there already
+  int error = 0;         // else the system's reason (errno), 0 for a refused call
+  explicit operator bool() const { return reserved; }
+};
+
+// Creates the swap file FileName as a new file and keeps it open. Not
+// reserved when something is reserved already, the name is empty or too
+// long, an entry of that name (any letter case) exists, or the file cannot
+// be created.
+SwapPrepared SwapPrepare(SwapExec& swap, std::string_view fileName);
 // Runs the child (see platform::RunChild) while the swap file is reserved;
 // with nothing reserved nothing runs (start error EINVAL).
 platform::ChildOutcome SwapRun(SwapExec& swap, platform::Machine& machine, const std::vector<std::string>& argv);
-// Closes and deletes the swap file; nothing when none is reserved.
+// Closes the swap file and deletes it while its name still denotes the file
+// created; nothing when none is reserved.
 void SwapRelease(SwapExec& swap) noexcept;
 
 }  // namespace zantor::exec

@@ -338,21 +338,23 @@ MenuPick Menu::Run(MenuPick start) {
     const int count = Item(main_).count();
 
     if (k >= 'A' && k <= 'Z') {
-      if (!dropped_) {
-        for (int a = 1; a <= n; ++a) {
-          if (FindHotLetter(Item(a).name).letter != static_cast<char>(k)) continue;
-          DrawMain(main_, false);
-          CloseDropDown();
-          main_ = a;
-          Drop();
-          break;
-        }
-      } else if (open_) {
+      // An open drop-down's own letters come first; any other letter picks
+      // its main item as it does from the bar (the dropped mode without a
+      // drop-down is where the menu starts and comes back to).
+      if (open_) {
         for (int j = 1; j <= count; ++j) {
           if (FindHotLetter(Item(main_).subs[j - 1]).letter != static_cast<char>(k)) continue;
           SetSub(j);
           return Finish(main_, sub_);
         }
+      }
+      for (int a = 1; a <= n; ++a) {
+        if (FindHotLetter(Item(a).name).letter != static_cast<char>(k)) continue;
+        DrawMain(main_, false);
+        CloseDropDown();
+        main_ = a;
+        Drop();
+        break;
       }
     } else {
       if (k == code::MouseSelect) {

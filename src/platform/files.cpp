@@ -207,6 +207,47 @@ void DeleteFile(std::string_view name) {
   if (::unlink(path.c_str()) != 0) RunFileError(ErrnoToCode(errno, true), Reason(path, errno));
 }
 
+// ---- OwnFile
+
+OwnFile::Made OwnFile::Create(std::string_view name) {
+  if (fd_ >= 0) return {EBUSY, {}};
+  std::string dir, base;
+  SplitPath(name, dir, base);
+  if (base.empty()) return {ENOENT, {}};
+  int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return {errno, {}};
+  // Any entry of the name in another letter case is the host's file as much
+  // as one spelled alike.
+  std::vector<std::string> found = MatchingNames(name);
+  if (!found.empty()) {
+    ::close(dirFd);
+    return {EEXIST, found.front()};
+  }
+  const int fd = ::openat(dirFd, base.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    const int err = errno;
+    ::close(dirFd);
+    // Made by someone else between the look and the open.
+    return {err, err == EEXIST ? std::string(name) : std::string()};
+  }
+  fd_ = fd;
+  dirFd_ = dirFd;
+  path_ = std::string(name);
+  base_ = base;
+  return {};
+}
+
+void OwnFile::Remove() noexcept {
+  if (fd_ < 0) return;
+  struct stat mine, named;
+  if (::fstat(fd_, &mine) == 0 && ::fstatat(dirFd_, base_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
+    ::unlinkat(dirFd_, base_.c_str(), 0);
+  ::close(fd_);
+  ::close(dirFd_);
+  fd_ = dirFd_ = -1;
+}
+
 // ---- RecordFile
 
 namespace {

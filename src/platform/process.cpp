@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
@@ -172,13 +173,40 @@ ProgramCheck CheckProgram(const std::string& path) {
   return {ProgramKind::Foreign, {}};
 }
 
-std::string CurrentDirectory() {
+namespace {
+
+// The current directory's name, or nothing with errno set.
+std::optional<std::string> WorkingDirectoryName() {
   std::string buf(256, '\0');
   for (;;) {
-    if (getcwd(buf.data(), buf.size())) return buf.c_str();
-    if (errno != ERANGE) RunError(errno == ENOENT ? errc::PathNotFound : ErrnoToCode(errno, false));
+    if (getcwd(buf.data(), buf.size())) return std::string(buf.c_str());
+    if (errno != ERANGE) return std::nullopt;
     buf.resize(buf.size() * 2);
   }
+}
+
+}  // namespace
+
+std::string CurrentDirectory() {
+  std::optional<std::string> name = WorkingDirectoryName();
+  if (!name) RunError(errno == ENOENT ? errc::PathNotFound : ErrnoToCode(errno, false));
+  return *name;
+}
+
+HeldDirectory::HeldDirectory() {
+  // O_PATH asks for no permission on the directory itself.
+  fd_ = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) openError_ = errno;
+  name_ = WorkingDirectoryName().value_or("");
+}
+
+HeldDirectory::~HeldDirectory() {
+  if (fd_ >= 0) close(fd_);
+}
+
+int HeldDirectory::Enter() const {
+  if (fd_ < 0) return openError_;
+  return fchdir(fd_) == 0 ? 0 : errno;
 }
 
 void ChangeDirectory(const std::string& path) {

@@ -40,6 +40,28 @@ ProgramCheck CheckProgram(const std::string& path);
 
 // The current directory as an absolute path; a failure is a run-time error.
 std::string CurrentDirectory();
+
+// The current directory, held open so that the program can stand in it
+// again whatever became of its name meanwhile (a shell may have renamed it,
+// or put another directory under its name).
+class HeldDirectory {
+ public:
+  HeldDirectory();  // holds the directory current now
+  ~HeldDirectory();
+  HeldDirectory(const HeldDirectory&) = delete;
+  HeldDirectory& operator=(const HeldDirectory&) = delete;
+
+  // Makes the held directory current again: 0, or the system's reason
+  // (errno) when it cannot be entered.
+  int Enter() const;
+  // Its name when it was taken; empty when the system could not tell.
+  const std::string& name() const { return name_; }
+
+ private:
+  int fd_ = -1;
+  int openError_ = 0;
+  std::string name_;
+};
 // Makes Path the current directory; a failure is a run-time error.
 void ChangeDirectory(const std::string& path);
 

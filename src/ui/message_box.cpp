@@ -115,9 +115,20 @@ int MessageBox::Show() {
   const int count = static_cast<int>(buttons_.size());
   int focus = 0;
   std::optional<int> result;
+  const uint64_t deadline = machine_.NowMs() + static_cast<uint64_t>(std::max(0, timeLimitMs_));
   while (!result) {
     Draw(screen, focus);
     screen.cursorVisible = false;
+    if (timeLimitMs_ > 0) {
+      machine_.Present();
+      const uint64_t now = machine_.NowMs();
+      std::optional<InputEvent> e;
+      if (now < deadline) e = machine_.backend.Poll(static_cast<int>(deadline - now));
+      if (now >= deadline || (e && (e->type == InputEvent::Type::Key || e->mouse.action == MouseAction::LeftDown ||
+                                    e->mouse.action == MouseAction::RightDown)))
+        result = EscResult;
+      continue;
+    }
     const InputEvent e = machine_.ReadEvent();
     if (e.type == InputEvent::Type::Mouse) {
       if (e.mouse.action != MouseAction::LeftDown) continue;
@@ -157,6 +168,14 @@ void ShowMessage(Machine& machine, const std::vector<std::string>& lines) {
   MessageBox box(machine, 1, "");
   for (const auto& line : lines) box.AddLine(line);
   box.SetButton(1, " ~O~K ", 'O', 1);
+  box.Show();
+}
+
+void ShowNotice(Machine& machine, const std::vector<std::string>& lines, int timeLimitMs) {
+  MessageBox box(machine, 1, "");
+  for (const auto& line : lines) box.AddLine(line);
+  box.SetButton(1, " ~O~K ", 'O', 1);
+  box.SetTimeLimit(timeLimitMs);
   box.Show();
 }
 

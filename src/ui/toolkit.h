@@ -235,6 +235,9 @@ class MessageBox {
   MessageBox(Machine& machine, int frameStyle, std::string title);
   void AddLine(std::string line) { lines_.push_back(std::move(line)); }
   void SetButton(int n, std::string label, char hotkey, int result);
+  // With a time limit the box closes by itself after that many
+  // milliseconds, and any key or button press closes it; both answer as Esc.
+  void SetTimeLimit(int ms) { timeLimitMs_ = ms; }
   int Show();
 
   static constexpr int EscResult = 4;
@@ -260,10 +263,14 @@ class MessageBox {
   int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
   int buttonRow_ = 0;
   std::vector<int> buttonX_;  // the first column of each button
+  int timeLimitMs_ = 0;       // 0: none
 };
 
 // A box with one line of text (or several) and an OK button, for telling the
 // sysop that something could not be done.
 void ShowMessage(Machine& machine, const std::vector<std::string>& lines);
+// The same box for telling why something was not done on the way back to a
+// menu: it stays timeLimitMs milliseconds, or until any key or button press.
+void ShowNotice(Machine& machine, const std::vector<std::string>& lines, int timeLimitMs);
 
 }  // namespace zantor::ui

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,6 +71,31 @@ void OpenExternal(TmuxSession& s, int sub) {
   s.SendKeys({"Right", "Right"});
   for (int i = 1; i < sub; ++i) s.SendKeys({"Down"});
   ASSERT_TRUE(WaitForScreen(s, Menu(3, sub), StateName(3, sub)));
+}
+
+// Each line of a message box stands whole on its own row, between the box's
+// frame lines and in its colours (white on blue), one row after another:
+// nothing runs past the screen's edge.
+bool ShowsBox(const ScreenImage& sc, const std::vector<std::string>& lines) {
+  for (int y = 1; y + static_cast<int>(lines.size()) - 1 <= sc.Rows(); ++y) {
+    bool all = true;
+    for (size_t i = 0; i < lines.size() && all; ++i) {
+      const int row = y + static_cast<int>(i);
+      const std::string text = sc.Row(row);
+      const size_t at = text.find(lines[i]);
+      all = at != std::string::npos && text.rfind('\xB3', at) != std::string::npos &&
+            text.find('\xB3', at + lines[i].size()) != std::string::npos &&
+            sc.Attr(static_cast<int>(at) + 1, row) == 0x1F;
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
+testing::AssertionResult WaitForBox(TmuxSession& s, const std::vector<std::string>& lines) {
+  std::string what = "a box with";
+  for (const std::string& l : lines) what += " \"" + l + "\"";
+  return s.WaitUntil([&](const ScreenImage& sc) { return ShowsBox(sc, lines); }, what);
 }
 
 void EndWithEsc(TmuxSession& s) {
@@ -145,26 +172,109 @@ TEST(External, DosShellAndTheDirectoryAfterIt) {
   EndWithEsc(s);
 }
 
-// Without a swap file nothing runs; a missing tool is told and the program
-// goes on. Each message stays for 3000 ms or until a key.
-TEST(External, NoSwapFileAndMissingToolsAreToldAndTheMenuComesBack) {
+// A missing tool is told in a box inside the screen (the line once ran
+// from the cursor past column 80 over the drop-down's frame), for 3000 ms
+// or until a key; the program goes on and the menu comes back on the item.
+TEST(External, MissingToolsAreToldInABoxAndTheMenuComesBack) {
   TmuxSession s;
-  FakeTool(s, "PROCFG.EXE", "procfg");
-  fs::create_directory(s.PathOf("SWAP.$$$"));
   StartWith(s, {PathWith(s, {})});
   OpenExternal(s, 2);
   s.SendKeys({"Enter"});
-  ASSERT_TRUE(s.WaitForText(6, "Unable to allocate swap space"));
+  ASSERT_TRUE(WaitForBox(s, {"PROCFG.EXE must be in your system Path"}));
   s.SendKeys({"Space"});
   ASSERT_TRUE(WaitForScreen(s, Menu(3, 2), "the menu back on ProCfg after a key"));
-  EXPECT_EQ(Record(s), "");
 
-  s.SendKeys({"Down", "Enter"});  // no PBUTIL.EXE anywhere
-  ASSERT_TRUE(s.WaitForText(7, "PBUTIL.EXE must be in your system P"));
+  s.SendKeys({"Down", "Enter"});
+  ASSERT_TRUE(WaitForBox(s, {"PBUTIL.EXE must be in your system Path"}));
   const auto shown = Clock::now();
   ASSERT_TRUE(WaitForScreen(s, Menu(3, 3), "the menu back on PButil FI after the pause"));
   EXPECT_GE(Clock::now() - shown, Ms(2500));
   EXPECT_FALSE(s.ExitCode());
+  EndWithEsc(s);
+}
+
+// An entry under the swap file's name, in any letter case, is someone
+// else's: a link planted to a file only root may write, a read-only
+// leftover, another program's DOS.$$$. Each is left exactly as it was (the
+// link's target too), the box names it, no child starts, and the menu comes
+// back; once it is gone the tool runs.
+TEST(External, AnEntryUnderTheSwapFileNameIsLeftAloneAndNothingRuns) {
+  struct Plant {
+    const char* name;
+    int sub;            // the External pick that meets it
+    const char* entry;  // the entry planted
+    bool link;
+  };
+  const Plant plants[] = {
+      {"a link to a file only root may write", 2, "SWAP.$$$", true},
+      {"another program's DOS.$$$", 1, "DOS.$$$", false},
+      {"a read-only leftover", 3, "swap.$$$", false},
+  };
+  TmuxSession s;
+  FakeTool(s, "PROCFG.EXE", "procfg");
+  FakeTool(s, "PBUTIL.EXE", "pbutil");
+  FakeTool(s, "fake shell", "shell");
+  s.WriteFile("precious", "root's own file");
+  fs::permissions(s.PathOf("precious"), fs::perms::owner_read | fs::perms::owner_write);
+  StartWith(s, {PathWith(s, {}), "SHELL=" + s.PathOf("fake shell")});
+  ASSERT_TRUE(WaitForScreen(s, Menu(1, 0), "the first menu"));
+  s.SendKeys({"Right", "Right"});
+  ASSERT_TRUE(WaitForScreen(s, Menu(3, 1), StateName(3, 1)));
+  int sub = 1;
+  for (const Plant& p : plants) {
+    SCOPED_TRACE(p.name);
+    for (const char* other : {"SWAP.$$$", "swap.$$$", "DOS.$$$"}) fs::remove(s.PathOf(other));
+    if (p.link) {
+      fs::create_symlink(s.PathOf("precious"), s.PathOf(p.entry));
+    } else {
+      s.WriteFile(p.entry, std::string("left by another program: ") + p.name);
+      fs::permissions(s.PathOf(p.entry), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    const fs::file_status before = fs::symlink_status(s.PathOf(p.entry));
+    const std::string content = s.ReadFile(p.entry);
+    for (; sub != p.sub; sub = sub % 3 + 1) s.SendKeys({"Down"});
+    ASSERT_TRUE(WaitForScreen(s, Menu(3, sub), StateName(3, sub)));
+    s.SendKeys({"Enter"});
+    ASSERT_TRUE(WaitForBox(s, {"Unable to allocate swap space",
+                               std::string("Remove ") + p.entry + " from this directory and try again"}));
+    s.SendKeys({"Space"});
+    ASSERT_TRUE(WaitForScreen(s, Menu(3, sub), "the menu back on the same item"));
+    EXPECT_EQ(Record(s), "");
+    const fs::file_status after = fs::symlink_status(s.PathOf(p.entry));
+    EXPECT_EQ(after.type(), before.type());
+    EXPECT_EQ(after.permissions(), before.permissions());
+    EXPECT_EQ(s.ReadFile(p.entry), content);
+    EXPECT_EQ(s.ReadFile("precious"), "root's own file");
+  }
+  // Gone, the tool runs and its own swap file goes with it.
+  fs::remove(s.PathOf("swap.$$$"));
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(WaitForRecord(s, "pbutil args=[FI]"));
+  ASSERT_TRUE(WaitForScreen(s, Menu(3, 3), "the menu back on PButil FI"));
+  for (const char* name : {"SWAP.$$$", "swap.$$$", "DOS.$$$", "Dos.$$$"}) EXPECT_FALSE(s.HasFile(name)) << name;
+  EndWithEsc(s);
+}
+
+// The shell renames the directory the program works in: the program goes on
+// in it under its new name (it once ended with "Runtime error 3"), its swap
+// file goes, and the desktop still reads the list there.
+TEST(External, DosShellThatRenamesTheHostDirectory) {
+  TmuxSession s;
+  s.WriteDemo({"--file-areas", "40"});
+  FakeTool(s, "fake shell", "shell", "mv \"$PWD\" \"$PWD.renamed\" && echo renamed >> \"$PWD.renamed/record\"");
+  StartWith(s, {PathWith(s, {}), "SHELL=" + s.PathOf("fake shell")});
+  OpenExternal(s, 1);
+  s.SendKeys({"Enter"});
+  const std::string renamed = s.Dir() + ".renamed";
+  ASSERT_TRUE(WaitForScreen(s, Menu(3, 1), "the menu back on Dos Shell"));
+  std::ifstream record(renamed + "/record");
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(record), {}).find("\nrenamed\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(renamed + "/Dos.$$$"));
+  EXPECT_FALSE(s.ExitCode());
+  s.SendKeys({"f", "Enter"});
+  ASSERT_TRUE(s.WaitForText(3, "UPLOADS AWAITING SYSOP REVIEW"));
+  s.SendKeys({"Escape"});
+  ASSERT_TRUE(WaitForScreen(s, Menu(1, 0), "the menu again"));
   EndWithEsc(s);
 }
 

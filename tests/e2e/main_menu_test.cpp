@@ -58,7 +58,7 @@ TEST(MainMenu, MenuKeysMoveAndWrap) {
     int item, sub;
   };
   const Step steps[] = {
-      {{"q", "Right"}, 2, 0},  // a letter in the dropped mode looks only at sub-items
+      {{"Right"}, 2, 0},
       {{"Left"}, 1, 0},
       {{"Left"}, 4, 0},        // wraps to the last item
       {{"Right"}, 1, 0},       // and back to the first
@@ -85,6 +85,36 @@ TEST(MainMenu, MenuKeysMoveAndWrap) {
   }
   s.SendKeys({"Escape"});
   EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// The menu starts, and comes back from a tool, in its dropped mode; there
+// the hot letters F, M, E and Q do what they do from the bar (they once did
+// nothing, and after PButil FI, Q then Enter ran PButil again).
+TEST(MainMenu, HotLettersInTheDroppedModePickTheirMainItem) {
+  TmuxSession s({.alternateScreen = false});
+  s.WriteFile("PBUTIL.EXE", "#!/bin/sh\necho ran >> '" + s.PathOf("record") + "'\n");
+  std::filesystem::permissions(s.PathOf("PBUTIL.EXE"), std::filesystem::perms::owner_all);
+  s.StartZantor();
+  ASSERT_TRUE(WaitForScreen(s, Menu(1, 0), "the first menu"));
+  const struct {
+    const char* key;
+    int item, sub;
+  } steps[] = {{"m", 2, 0}, {"E", 3, 1}, {"q", 4, 0}, {"f", 1, 0}, {"e", 3, 1}, {"Up", 3, 3}};
+  for (const auto& step : steps) {
+    s.SendKeys({step.key});
+    ASSERT_TRUE(WaitForScreen(s, Menu(step.item, step.sub),
+                              std::string("after ") + step.key + ": " + StateName(step.item, step.sub)));
+  }
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return s.HasFile("record") && s.ReadFile("record") == "ran\n"; },
+                          "PButil FI run once"));
+  ASSERT_TRUE(WaitForScreen(s, Menu(3, 3), "the menu back on PButil FI"));
+  s.SendKeys({"q"});
+  ASSERT_TRUE(WaitForScreen(s, Menu(4, 0), "Quit after the letter Q"));
+  s.SendKeys({"Enter"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_TRUE(s.Last().IsBlank()) << s.Last().Dump();
+  EXPECT_EQ(s.ReadFile("record"), "ran\n");
 }
 
 // Esc (also with a drop-down open) and Quit end the program at once, with

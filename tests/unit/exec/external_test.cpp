@@ -1,7 +1,10 @@
 #include "exec/external.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +75,23 @@ bool Shows(const platform::Screen& s, std::string_view text) {
   return false;
 }
 
+// The columns of a box's frame on the row where Text stands whole, between
+// them; nothing when the text is not on one row inside a frame.
+struct FrameRow {
+  int row = 0, left = 0, right = 0;
+};
+std::optional<FrameRow> FramedLine(const platform::Screen& s, std::string_view text) {
+  for (int y = 1; y <= platform::ScreenRows; ++y) {
+    const std::string row = s.RowText(y);
+    const size_t at = row.find(text);
+    if (at == std::string::npos) continue;
+    const size_t left = row.rfind('\xB3', at), right = row.find('\xB3', at + text.size());
+    if (left == std::string::npos || right == std::string::npos) return std::nullopt;
+    return FrameRow{y, static_cast<int>(left) + 1, static_cast<int>(right) + 1};
+  }
+  return std::nullopt;
+}
+
 TEST(RunFileIndex, ProgressLineArgumentAndStandardOutputThrownAway) {
   Fixture f;
   const std::string tool = Fake("bin dir/pbutil.exe",
@@ -88,37 +108,49 @@ TEST(RunFileIndex, ProgressLineArgumentAndStandardOutputThrownAway) {
   EXPECT_FALSE(fs::exists("SWAP.$$$"));
 }
 
-// A missing tool is told at the cursor, for 3000 ms or until a key; the
-// sysop stays in the program.
-TEST(RunProcfg, AMissingToolIsToldAndThePauseEndsByKeyOrTime) {
+// A missing tool is told in a box (the line once ran past column 80 from
+// the cursor over the drop-down), for 3000 ms or until a key; the sysop
+// stays in the program and the screen under the box comes back.
+TEST(RunProcfg, AMissingToolIsToldInABoxUntilAKeyOrTheTime) {
   Fixture f;
   ScopedEnv path("PATH", (f.dir.path() / "nowhere").string());
   f.CursorOnItem(6);
+  const platform::Screen before = f.m.screen;
   f.backend.PushCheck([](const platform::Screen& s) {
-    EXPECT_EQ(s.RowText(6, 46, 80) + s.RowText(7, 1, 3), "PROCFG.EXE must be in your system Path");
+    const std::optional<FrameRow> line = FramedLine(s, "PROCFG.EXE must be in your system Path");
+    ASSERT_TRUE(line) << s.RowText(6) << "\n" << s.RowText(7);
+    EXPECT_GE(line->left, 1);
+    EXPECT_LE(line->right, platform::ScreenCols);
   });
   f.backend.PushKey(platform::key::Space);
   RunProcfg(f.m, f.state);
   EXPECT_TRUE(f.backend.ScriptDone());
+  for (int y = 1; y <= platform::ScreenRows; ++y) EXPECT_EQ(f.m.screen.RowText(y), before.RowText(y)) << y;
 
   // Mouse movements do not end the pause; the time does.
   f.backend.clockStep = 1000;
   for (int i = 0; i < 10; ++i) f.backend.PushMouse({platform::MouseAction::Move, 1, 1});
   RunFileIndex(f.m, f.state);
-  EXPECT_TRUE(Shows(f.m.screen, "PBUTIL.EXE must be in your system Path"));
+  EXPECT_TRUE(FramedLine(f.backend.shown, "PBUTIL.EXE must be in your system Path"));
   EXPECT_GT(f.backend.StepsLeft(), 0u);
 }
 
+// Another program's file under the swap file's name is named in the box and
+// left alone, and the tool does not run.
 TEST(RunProcfg, NoSwapFileNoRun) {
   Fixture f;
   Fake("PROCFG.EXE", "touch ran");
-  fs::create_directory("SWAP.$$$");
+  TempDir::Write("swap.$$$", "theirs");
   f.CursorOnItem(6);
+  f.backend.PushCheck([](const platform::Screen& s) {
+    EXPECT_TRUE(FramedLine(s, "Unable to allocate swap space"));
+    EXPECT_TRUE(FramedLine(s, "Remove swap.$$$ from this directory and try again"));
+  });
   f.backend.PushKey(platform::key::Enter);
   RunProcfg(f.m, f.state);
-  EXPECT_TRUE(Shows(f.backend.shown, "Unable to allocate swap space"));
-  EXPECT_FALSE(fs::exists("ran"));
   EXPECT_TRUE(f.backend.ScriptDone());
+  EXPECT_FALSE(fs::exists("ran"));
+  EXPECT_EQ(TempDir::Read("swap.$$$"), "theirs");
 }
 
 TEST(RunProcfg, ADosProgramRunsThroughTheLauncherOrIsExplained) {
@@ -162,7 +194,6 @@ TEST(DosShell, WipeNoticeShellAndTheSameDirectoryAfter) {
   EXPECT_EQ(f.backend.shown.RowText(1, 1, 21), "Type EXIT to return. ");
   EXPECT_EQ(f.record(), "swap file there\nmoved\n");
   EXPECT_EQ(platform::CurrentDirectory(), before);
-  EXPECT_EQ(f.state.savedDirectory, before);
   EXPECT_FALSE(fs::exists("Dos.$$$"));
 }
 
@@ -179,22 +210,72 @@ TEST(DosShell, AShellThatCannotStartIsExplained) {
   EXPECT_FALSE(fs::exists("Dos.$$$"));
 }
 
-// The directory the program ran in is gone after the shell: a run-time
-// error, and the swap file is gone too.
-TEST(DosShell, ADirectoryThatCannotBeMadeCurrentAgainIsARunTimeError) {
+// The shell renamed the directory the program works in, or put another one
+// under its name: the program goes on in its own directory, by whatever name
+// it has now, without a word (it once ended with "Path not found").
+TEST(DosShell, TheProgramStaysInItsDirectoryWhateverItsNameBecame) {
+  const struct {
+    const char* name;
+    const char* shell;
+  } cases[] = {
+      {"renamed", "mv \"$PWD\" \"$PWD.renamed\""},
+      {"another in its place", "mv \"$PWD\" \"$PWD.renamed\" && mkdir \"$PWD\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    fs::create_directory("host");
+    const std::string host = (f.dir.path() / "host").string();
+    platform::ChangeDirectory(host);
+    ScopedEnv shell("SHELL", Fake((f.dir.path() / "mvshell").string(), c.shell));
+    DosShell(f.m, f.state);  // a box would wait for a key the script lacks
+    EXPECT_EQ(platform::CurrentDirectory(), host + ".renamed");
+    EXPECT_FALSE(f.state.swap.SwapInFile);
+    EXPECT_FALSE(fs::exists(host + ".renamed/Dos.$$$"));
+    platform::ChangeDirectory(f.dir.path().string());
+  }
+}
+
+// Gives up, for this thread, the power to pass over file permissions, so
+// that a test run by root meets a closed directory as anyone else does.
+class WithoutPermissionOverride {
+ public:
+  WithoutPermissionOverride() {
+    syscall(SYS_capget, &head_, saved_);
+    __user_cap_data_struct fewer[2] = {saved_[0], saved_[1]};
+    fewer[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    syscall(SYS_capset, &head_, fewer);
+  }
+  ~WithoutPermissionOverride() { syscall(SYS_capset, &head_, saved_); }
+  WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+  WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+
+ private:
+  __user_cap_header_struct head_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2] = {};
+};
+
+// Only when even the held directory cannot be entered again does a box say
+// so; then the menu comes back.
+TEST(DosShell, ADirectoryThatCannotBeEnteredAgainIsToldInABox) {
   Fixture f;
   fs::create_directory("host");
   const std::string host = (f.dir.path() / "host").string();
   platform::ChangeDirectory(host);
-  ScopedEnv shell("SHELL", Fake((f.dir.path() / "rmshell").string(), "rm -rf '" + host + "'"));
-  try {
+  ScopedEnv shell("SHELL", Fake((f.dir.path() / "closing shell").string(), "chmod 0 \"$PWD\""));
+  f.backend.PushCheck([&](const platform::Screen& s) {
+    EXPECT_TRUE(FramedLine(s, "The host directory cannot be entered again:"));
+    EXPECT_TRUE(FramedLine(s, host));
+    EXPECT_TRUE(FramedLine(s, "Permission denied"));
+  });
+  f.backend.PushKey(platform::key::Enter);
+  {
+    WithoutPermissionOverride asAnyone;
     DosShell(f.m, f.state);
-    FAIL() << "no run-time error";
-  } catch (const platform::RunTimeError& e) {
-    EXPECT_EQ(e.code, platform::errc::PathNotFound);
   }
+  EXPECT_TRUE(f.backend.ScriptDone());
   EXPECT_FALSE(f.state.swap.SwapInFile);
-  EXPECT_FALSE(fs::exists(host));
+  chmod(host.c_str(), 0755);
   platform::ChangeDirectory(f.dir.path().string());
 }
 
