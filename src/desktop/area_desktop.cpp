@@ -1,5 +1,7 @@
 #include "desktop/area_desktop.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <algorithm>
 #include <climits>
@@ -52,6 +54,16 @@ std::vector<std::string> AmbiguousLines(const std::vector<std::string>& names) {
   const bool two = names.size() == 2;
   return {list + (two ? " are both" : " are all") + " in this directory;",
           std::string(two ? "one of them" : "all but one of them") + " must be removed before the desktop can open."};
+}
+
+// A question with No first and Yes second (Esc answers No, F10 Yes): true
+// for Yes.
+bool AskYes(platform::Machine& machine, std::string line) {
+  ui::MessageBox box(machine, 1, "");
+  box.AddLine(std::move(line));
+  box.SetButton(1, " ~N~o   ", 'N', ui::MessageBox::EscResult);
+  box.SetButton(2, " ~Y~es  ", 'Y', ui::MessageBox::F10Result);
+  return box.Show() == ui::MessageBox::F10Result;
 }
 
 }  // namespace
@@ -456,6 +468,9 @@ bool AreaDesktop::Save() {
     return false;
   };
   if (!CheckPresent()) return notSaved();
+  const std::string& name = profile_.fileName;
+  if (lines_.Count() == 0 && !AskYes(machine_, "Save an empty list? " + name + " will hold no areas."))
+    return notSaved();
   std::vector<uint8_t> bytes;
   if (!ReadUnchanged(bytes)) return notSaved();
   // A save that fails or is refused leaves the working record as it found
@@ -481,14 +496,25 @@ bool AreaDesktop::Save() {
   // it would hold the room the sysop is asked to make.
   std::vector<uint8_t> contents;
   if (auto e = BuildContents(bytes, contents)) return failedWith(*e);
+  // A second F2 must not replace the only backup with a copy of the file.
   ReplaceOptions options;
   options.backup = BackupPolicy::Always;
+  options.skipWhenSame = true;
   options.current = bytes;
   const ReplaceResult r = Write(contents, options);
-  if (!r.written()) return failed(r);
+  if (r.outcome != ReplaceOutcome::Written && r.outcome != ReplaceOutcome::Same) return failed(r);
+  // The list as a load of the file would give it, before the box waits.
   ReloadFrom(contents);
+  if (r.outcome == ReplaceOutcome::Same) {
+    struct stat st;
+    if (::stat(file_.backupPath.c_str(), &st) == 0)
+      ui::ShowMessage(machine_, {name + " already holds this list;",
+                                 "nothing was written and " + file_.backupPath + " was kept"});
+    else
+      ui::ShowMessage(machine_, {name + " already holds this list;", "nothing was written"});
+  }
   DrawChrome();
-  return true;
+  return r.written();
 }
 
 }  // namespace zantor::desktop

@@ -104,7 +104,10 @@ class AreaDesktop {
   // The desktop keys, for the hook and for tests.
   bool Insert();  // false when no line was tagged
   void Delete();
-  bool Save();  // false when nothing could be saved (the sysop was told)
+  // F2: false when nothing was saved (the sysop was told why). A list
+  // without areas is saved only when the sysop says Yes to it; a list the
+  // file already holds is not written (and its backup is kept).
+  bool Save();
 
   // For the global change, which rewrites the whole file (backed up only
   // where it is written in place):
