@@ -487,7 +487,21 @@ std::optional<FileError> AreaFileLock::Take(const std::string& path, int waitMs,
       ::close(fd);
       return FileError{path, KindOf(held.st_mode) + ", not a regular file", platform::errc::FileNotFound};
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    int err = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    if (err == EBADF) {
+      // Where a server keeps the locks (NFS), an exclusive lock needs the
+      // file open for writing.
+      int rw = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      struct stat st;
+      if (rw >= 0 && ::fstat(rw, &st) == 0 && st.st_dev == held.st_dev && st.st_ino == held.st_ino) {
+        ::close(fd);
+        fd = rw;
+        err = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+      } else if (rw >= 0) {
+        ::close(rw);
+      }
+    }
+    if (err == 0) {
       // The name may have been given a new file while we waited for the
       // old one: then the new one is to be locked.
       struct stat named;
@@ -497,7 +511,6 @@ std::optional<FileError> AreaFileLock::Take(const std::string& path, int waitMs,
       }
       ::close(fd);
     } else {
-      const int err = errno;
       ::close(fd);
       // A file system without locks: the file is written unlocked.
       if (err != EWOULDBLOCK && err != EINTR) return std::nullopt;

@@ -95,8 +95,9 @@ std::optional<FileError> CheckWritable(const AreaFile& file);
 // taken the name must still lead to the locked file, or the new file is
 // locked instead. The replacement holds the new file locked from its
 // creation until the replacement is done. A read-only directory does not
-// matter (nothing is created); where the file system has no locks, the lock
-// is not taken and the file is written unlocked, as before.
+// matter (nothing is created). Where a server keeps the locks (NFS), the
+// file is opened for writing to take it; where the file system has no
+// locks at all, none is taken and the file is written unlocked, as before.
 class AreaFileLock {
  public:
   AreaFileLock() = default;
