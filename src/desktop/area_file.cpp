@@ -54,6 +54,7 @@ using WriteTold = std::function<void(uint64_t done)>;
 int WriteAllAt(int fd, const uint8_t* data, size_t n, off_t pos, const WriteTold& told = {}) {
   constexpr size_t Block = size_t{1} << 20;
   size_t done = 0;
+  if (told) told(0);
   while (done < n) {
     const size_t want = told ? std::min(Block, n - done) : n - done;
     ssize_t r = ::pwrite(fd, data + done, want, pos + static_cast<off_t>(done));
@@ -539,7 +540,6 @@ ReplaceResult Replace(AreaFile& file, std::span<const uint8_t> contents, const R
   };
   auto tell = [&](ReplaceStage stage, uint64_t total) -> WriteTold {
     if (!options.progress) return {};
-    options.progress(ReplaceProgress{stage, 0, total});
     return [&options, stage, total](uint64_t done) { options.progress(ReplaceProgress{stage, done, total}); };
   };
   if (!file.stamp) {

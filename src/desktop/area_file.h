@@ -136,7 +136,7 @@ enum class BackupPolicy : uint8_t {
 
 // How far a replacement has got, for whoever shows it.
 enum class ReplaceStage : uint8_t {
-  WaitingForLock,  // another program holds the lock; Done and Total are milliseconds
+  WaitingForLock,  // another program holds the lock; done and total are milliseconds
   WritingNewFile,  // the new contents, beside the file or in place; bytes
   WritingBackup,   // the file as it was, to its backup; bytes
 };
@@ -156,8 +156,9 @@ struct ReplaceOptions {
   // reading the file again; without them the file is read under the lock
   // where it is needed.
   std::optional<std::span<const uint8_t>> current;
-  // Told of each stage and of each block written (about 1 MB) or waited; a
-  // writer without a screen leaves it empty.
+  // Told as each write begins and after each block of it (about 1 MB), and
+  // of each try for a lock another holds; a writer without a screen leaves
+  // it empty.
   std::function<void(const ReplaceProgress&)> progress;
   // How long another program may hold the lock before Replace gives up.
   int lockWaitMs = 30000;

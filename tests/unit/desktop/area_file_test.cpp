@@ -273,12 +273,12 @@ TEST_F(AreaFileSave, LeftoversOfAKilledSaveGoWithTheNextSave) {
   TempDir::Write("FILECFG.PRO", "current");
   AreaFile f = Loaded();
   // A killed save's file: its lock went with the process. It is killed
-  // once the new file is written, as its backup begins.
+  // once the new file is written.
   pid_t pid = ::fork();
   if (pid == 0) {
     ReplaceOptions o;
     o.progress = [](const ReplaceProgress& p) {
-      if (p.stage == ReplaceStage::WritingBackup) ::kill(::getpid(), SIGKILL);
+      if (p.stage == ReplaceStage::WritingNewFile && p.done == p.total) ::kill(::getpid(), SIGKILL);
     };
     Replace(f, BytesOf("new"), o);
     ::_exit(2);
