@@ -149,15 +149,27 @@ void BenchDesktop(const std::string& label, const char* fileName,
   report("load", load, loadFloor);
 
   // Save, against writing the file's bytes to a backup and to a copy, each
-  // flushed to the disk.
+  // flushed to the disk. Each save exchanges the first two lines, so that
+  // the file changes (a list the file already holds is not written): after
+  // an odd number of saves the file holds them exchanged.
   double saveFloor = Best(3, [] {}, [&] {
     const std::string bytes = ReadAll(fileName);
     WriteAndSync("FLOOR.QZB", bytes);
     WriteAndSync("FLOOR.PRO", bytes);
   });
-  double save = Best(3, [&] { desk.Load(); }, [&] { key(ui::bkey::F2); });
+  double save = Best(3, [&] {
+    desk.Load();
+    desk.lines().Exchange(1, 2);
+  }, [&] { key(ui::bkey::F2); });
   report("save", save, saveFloor);
-  if (ReadAll(fileName) != original) std::printf("%ssave: the saved file differs from the loaded one\n", label.c_str());
+  std::string exchanged = original;
+  const size_t size = profile.recordSize;
+  std::swap_ranges(exchanged.begin(), exchanged.begin() + static_cast<long>(size),
+                   exchanged.begin() + static_cast<long>(size));
+  for (size_t i = 0; profile.beforeWrite && i < exchanged.size() / size; ++i)
+    profile.beforeWrite(reinterpret_cast<uint8_t*>(exchanged.data()) + i * size, static_cast<int32_t>(i + 1));
+  if (ReadAll(fileName) != exchanged)
+    std::printf("%ssave: the saved file is not the list with its first two lines exchanged\n", label.c_str());
 
   // Sort and pack, against sorting the same line texts.
   std::vector<std::string> texts;

@@ -245,9 +245,9 @@ std::vector<std::string> LineTexts(const desktop::AreaFileProfile& profile) {
   return texts;
 }
 
-// What a save of the list as loaded writes: the same records, each with
-// the desktop's own step before it is written (the message areas number
-// themselves).
+// What a save of the list as loaded from these bytes writes: the same
+// records, each with the desktop's own step before it is written (the
+// message areas number themselves).
 std::string Saved(const desktop::AreaFileProfile& profile, std::string bytes) {
   if (!profile.beforeWrite) return bytes;
   for (size_t i = 0; i < bytes.size() / profile.recordSize; ++i)
@@ -334,7 +334,9 @@ struct KeyRow {
 
 const KeyRow Keys[] = {
     {"open", true, false, {}, "", Floor::ReadFile},
-    {"save (F2)", false, false, {}, keys::F2, Floor::CopyTwiceAndSync},
+    // Each save deletes the first area, so that the file changes: a list
+    // the file already holds is not written.
+    {"save (F2)", false, false, {keys::Home, keys::Space, keys::Del}, keys::F2, Floor::CopyTwiceAndSync},
     {"sort+pack (F4)", false, true, {}, keys::F4, Floor::SortLines},
     {"down", false, false, {}, keys::Down},
     {"pgdn", false, false, {}, keys::PgDn},
@@ -416,8 +418,9 @@ void Measure(const DesktopRow& d, const fs::path& dir, const char* binary) {
       for (const std::string& a : k.after) press(a);
     }
     Report(d, k, Best(t), floors[static_cast<int>(k.floor)]);
-    if (k.floor == Floor::CopyTwiceAndSync && ReadAll(file) != Saved(profile, original))
-      std::printf("%s: the saved file is not the loaded one\n", d.name);
+    if (k.floor == Floor::CopyTwiceAndSync &&
+        ReadAll(file) != Saved(profile, original.substr(Runs * profile.recordSize)))
+      std::printf("%s: the saved file is not the loaded one without its first %d areas\n", d.name, Runs);
   }
 }
 

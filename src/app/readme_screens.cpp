@@ -164,15 +164,16 @@ std::vector<ReadmeScreen> DrawReadmeScreens() {
     });
   }
   {
-    // File Areas, two lines tagged; then a save, whose last progress screen
-    // is taken from the pictures presented meanwhile.
+    // File Areas, two lines tagged; then they are deleted and the list
+    // saved, and the save's last progress screen is taken from the pictures
+    // presented meanwhile.
     RecordingBackend backend;
     backend.clockStep = platform::Machine::PresentIntervalMs;
     RunMenu(backend, [&](HeadlessBackend& b) {
       b.PushKeys(fileAreas);
       b.PushKeys({key::Down, key::Space, key::Down, key::Space});
       b.PushCheck(take("file-desktop"));
-      b.PushKeys({key::F(2), key::Esc});
+      b.PushKeys({key::Del, key::F(2), key::Esc});
     });
     const Screen* progress = nullptr;
     for (const Screen& s : backend.presented)

@@ -1,5 +1,7 @@
 #include "desktop/area_desktop.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <algorithm>
 #include <climits>
@@ -52,6 +54,16 @@ std::vector<std::string> AmbiguousLines(const std::vector<std::string>& names) {
   const bool two = names.size() == 2;
   return {list + (two ? " are both" : " are all") + " in this directory;",
           std::string(two ? "one of them" : "all but one of them") + " must be removed before the desktop can open."};
+}
+
+// A question with No first and Yes second (Esc answers No, F10 Yes): true
+// for Yes.
+bool AskYes(platform::Machine& machine, std::string line) {
+  ui::MessageBox box(machine, 1, "");
+  box.AddLine(std::move(line));
+  box.SetButton(1, " ~N~o   ", 'N', ui::MessageBox::EscResult);
+  box.SetButton(2, " ~Y~es  ", 'Y', ui::MessageBox::F10Result);
+  return box.Show() == ui::MessageBox::F10Result;
 }
 
 }  // namespace
@@ -439,46 +451,73 @@ std::optional<FileError> AreaDesktop::BuildContents(const std::vector<uint8_t>& 
   return std::nullopt;
 }
 
+ReplaceResult AreaDesktop::Write(std::span<const uint8_t> contents, ReplaceOptions options) {
+  std::function<void(const ReplaceProgress&)> own = std::move(options.progress);
+  options.progress = [&](const ReplaceProgress& p) {
+    if (own) own(p);
+    machine_.Tick();
+  };
+  return Replace(file_, contents, options);
+}
+
+void AreaDesktop::ShowNotWritten(const ReplaceResult& result, std::string_view retryKey) {
+  if (result.outcome == ReplaceOutcome::Changed) ShowChanged();
+  if (result.outcome == ReplaceOutcome::Failed) ShowWriteError(*result.error, retryKey, result.backupMade);
+}
+
 bool AreaDesktop::Save() {
-  std::vector<uint8_t> bytes;
-  if (!ReadUnchanged(bytes)) {
-    DrawChrome();
-    return false;
-  }
-  // A failed save leaves the working record as it found it, so that the
-  // next F2 writes what this one would have.
-  const std::vector<uint8_t> workingBefore(working_.begin(), working_.end());
-  auto failed = [&](const FileError& e, bool backupMade) {
-    std::copy(workingBefore.begin(), workingBefore.end(), working_.begin());
-    ShowWriteError(e, "F2", backupMade);
+  auto notSaved = [this] {
     DrawChrome();
     return false;
   };
-  if (auto e = CheckWritable(file_)) return failed(*e, false);
+  if (!CheckPresent()) return notSaved();
+  const std::string& name = profile_.fileName;
+  if (lines_.Count() == 0 && !AskYes(machine_, "Save an empty list? " + name + " will hold no areas."))
+    return notSaved();
+  std::vector<uint8_t> bytes;
+  if (!ReadUnchanged(bytes)) return notSaved();
+  // A save that fails or is refused leaves the working record as it found
+  // it, so that the next F2 writes what this one would have; it is put
+  // back before the box, since the sysop may reload the list from there.
+  const std::vector<uint8_t> workingBefore(working_.begin(), working_.end());
+  auto failed = [&](const ReplaceResult& r) {
+    std::copy(workingBefore.begin(), workingBefore.end(), working_.begin());
+    ShowNotWritten(r, "F2");
+    return notSaved();
+  };
+  auto failedWith = [&](FileError e) {
+    ReplaceResult r;
+    r.error = std::move(e);
+    return failed(r);
+  };
+  if (auto e = CheckWritable(file_)) return failedWith(*e);
 
   // The new file is written whole and flushed beside the area file first;
   // the backup follows, complete and on the disk before the area file is
-  // touched; then the new file takes the area file's place.
+  // touched; then the new file takes the area file's place. A failed
+  // step's temporary file is gone before the box is shown: on a full disk,
+  // it would hold the room the sysop is asked to make.
   std::vector<uint8_t> contents;
-  if (auto e = BuildContents(bytes, contents)) return failed(*e, false);
-  // A failed step's temporary file is gone before the box is shown: on a
-  // full disk, it would hold the room the sysop is asked to make.
-  std::optional<FileError> error;
-  bool backupMade = false;
-  {
-    AreaFileReplacement replacement(file_);
-    error = replacement.Prepare(contents);
-    if (!error) error = WriteBackup(file_, bytes);
-    if (!error) {
-      error = replacement.Commit();
-      backupMade = error.has_value();
-    }
-  }
-  if (error) return failed(*error, backupMade);
-
+  if (auto e = BuildContents(bytes, contents)) return failedWith(*e);
+  // A second F2 must not replace the only backup with a copy of the file.
+  ReplaceOptions options;
+  options.backup = BackupPolicy::Always;
+  options.skipWhenSame = true;
+  options.current = bytes;
+  const ReplaceResult r = Write(contents, options);
+  if (r.outcome != ReplaceOutcome::Written && r.outcome != ReplaceOutcome::Same) return failed(r);
+  // The list as a load of the file would give it, before the box waits.
   ReloadFrom(contents);
+  if (r.outcome == ReplaceOutcome::Same) {
+    struct stat st;
+    if (::stat(file_.backupPath.c_str(), &st) == 0)
+      ui::ShowMessage(machine_, {name + " already holds this list;",
+                                 "nothing was written and " + file_.backupPath + " was kept"});
+    else
+      ui::ShowMessage(machine_, {name + " already holds this list;", "nothing was written"});
+  }
   DrawChrome();
-  return true;
+  return r.written();
 }
 
 }  // namespace zantor::desktop

@@ -104,14 +104,19 @@ class AreaDesktop {
   // The desktop keys, for the hook and for tests.
   bool Insert();  // false when no line was tagged
   void Delete();
-  bool Save();  // false when nothing could be saved (the sysop was told)
+  // F2: false when nothing was saved (the sysop was told why). A list
+  // without areas is saved only when the sysop says Yes to it; a list the
+  // file already holds is not written (and its backup is kept).
+  bool Save();
 
-  // For the global change, which rewrites the whole file without a backup
-  // (global_change.cpp adds one where the file is written in place):
+  // For the global change, which rewrites the whole file (backed up only
+  // where it is written in place):
   //   std::vector<uint8_t> bytes;
   //   if (!desk.ReadUnchanged(bytes)) return;  // the sysop was told why
   //   ... change the tagged records in bytes ...
-  //   if (auto e = ReplaceAreaFile(desk.areaFile(), bytes)) desk.ShowWriteError(*e, "F7", false);
+  //   ReplaceOptions options;
+  //   options.backup = BackupPolicy::BeforeInPlace;
+  //   if (ReplaceResult r = desk.Write(bytes, options); !r.written()) desk.ShowNotWritten(r, "F7");
   // The area file as looked up when the desktop opened, with the stamp of
   // the load (refreshed by each replacement through it).
   AreaFile& areaFile() { return file_; }
@@ -121,8 +126,19 @@ class AreaDesktop {
   // loaded; then the sysop chooses between reloading the desktop from the
   // file and going back to the list) and the result is false.
   bool ReadUnchanged(std::vector<uint8_t>& bytes);
-  // The same check without reading the file.
+  // The same check without reading the file (without the lock: Write
+  // checks again under it).
   bool CheckUnchanged();
+  // Puts Contents in place of the area file through Replace (area_file.h):
+  // under the lock every ZANTOR takes, and only when the file is still the
+  // one loaded. The screen is shown again as the write goes on (a progress
+  // of the options' own is told as well). Written and Same need no box;
+  // ShowNotWritten gives the others theirs.
+  ReplaceResult Write(std::span<const uint8_t> contents, ReplaceOptions options);
+  // The box of a write that did not happen: the file changed since it was
+  // loaded (the box of ReadUnchanged, which may reload the list), or the
+  // write failed (ShowWriteError with RetryKey).
+  void ShowNotWritten(const ReplaceResult& result, std::string_view retryKey);
   // The box after a failed write: names the file and the system's reason,
   // says what was (not) changed, and that the list is kept so that the
   // sysop can remove the cause and press RetryKey ("F2") again.

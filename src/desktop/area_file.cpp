@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -45,17 +46,25 @@ std::string KindOf(mode_t mode) {
   return "not a regular file";
 }
 
-// All n bytes at offset pos, or the errno of the failure.
-int WriteAllAt(int fd, const uint8_t* data, size_t n, off_t pos) {
+// How many bytes of a write are done, for the progress of a replacement.
+using WriteTold = std::function<void(uint64_t done)>;
+
+// All n bytes at offset pos, or the errno of the failure; in blocks of
+// about a megabyte when someone is told of each.
+int WriteAllAt(int fd, const uint8_t* data, size_t n, off_t pos, const WriteTold& told = {}) {
+  constexpr size_t Block = size_t{1} << 20;
   size_t done = 0;
+  if (told) told(0);
   while (done < n) {
-    ssize_t r = ::pwrite(fd, data + done, n - done, pos + static_cast<off_t>(done));
+    const size_t want = told ? std::min(Block, n - done) : n - done;
+    ssize_t r = ::pwrite(fd, data + done, want, pos + static_cast<off_t>(done));
     if (r < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
     if (r == 0) return ENOSPC;
     done += static_cast<size_t>(r);
+    if (told) told(done);
   }
   return 0;
 }
@@ -188,7 +197,7 @@ std::optional<FileError> TargetOf(const AreaFile& file, Target& t) {
 // owner; false in *ownerRefused when the system will not give it that owner.
 std::optional<FileError> FillTemp(TempFile& temp, const std::string& display, std::span<const uint8_t> bytes,
                                   const struct stat& like, bool ownerRequired, bool* ownerRefused,
-                                  FileStamp* stamp) {
+                                  FileStamp* stamp, const WriteTold& told) {
   // The owner before the mode: a change of owner may clear set-id bits.
   if (::fchown(temp.fd, like.st_uid, like.st_gid) != 0) {
     if (errno != EPERM) return ErrorOf(display, errno, true);
@@ -198,7 +207,7 @@ std::optional<FileError> FillTemp(TempFile& temp, const std::string& display, st
     }
   }
   if (::fchmod(temp.fd, like.st_mode & 07777) != 0) return ErrorOf(display, errno, true);
-  if (int err = WriteAllAt(temp.fd, bytes.data(), bytes.size(), 0)) return ErrorOf(display, err, true);
+  if (int err = WriteAllAt(temp.fd, bytes.data(), bytes.size(), 0, told)) return ErrorOf(display, err, true);
   if (int err = Flush(temp.fd)) return ErrorOf(display, err, true);
   struct stat st;
   if (::fstat(temp.fd, &st) != 0) return ErrorOf(display, errno, true);
@@ -210,7 +219,7 @@ std::optional<FileError> FillTemp(TempFile& temp, const std::string& display, st
 // The target's contents overwritten where they are, for a file whose owner
 // a new file could not get or that has several names.
 std::optional<FileError> WriteInPlace(const Target& t, std::span<const uint8_t> bytes, off_t oldSize,
-                                      FileStamp& stamp) {
+                                      FileStamp& stamp, const WriteTold& told) {
   int fd = ::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return ErrorOf(t.display, errno, true);
   struct Closer {
@@ -228,7 +237,7 @@ std::optional<FileError> WriteInPlace(const Target& t, std::span<const uint8_t> 
     if (::ftruncate(fd, oldSize) != 0) return ErrorOf(t.display, err, true, true);
     return ErrorOf(t.display, err, true);
   }
-  if (int err = WriteAllAt(fd, bytes.data(), bytes.size(), 0)) return ErrorOf(t.display, err, true, true);
+  if (int err = WriteAllAt(fd, bytes.data(), bytes.size(), 0, told)) return ErrorOf(t.display, err, true, true);
   if (::ftruncate(fd, newSize) != 0) return ErrorOf(t.display, errno, true, true);
   if (int err = Flush(fd)) return ErrorOf(t.display, err, true, true);
   struct stat st;
@@ -236,6 +245,148 @@ std::optional<FileError> WriteInPlace(const Target& t, std::span<const uint8_t> 
   stamp = StampOf(st);
   if (int err = CloseChecked(fd)) return ErrorOf(t.display, err, true, true);
   return std::nullopt;
+}
+
+// The blocks of an open regular file from its start, each a whole number of
+// Unit-byte pieces (the last may end with a piece cut short).
+std::optional<FileError> ReadBlocks(int fd, const std::string& path, size_t unit,
+                                    const std::function<void(std::span<const uint8_t>)>& take) {
+  // Blocks of about 64 KB: small enough to stay in the cache.
+  unit = std::max<size_t>(unit, 1);
+  const size_t block = std::max<size_t>(1, (size_t{1} << 16) / unit) * unit;
+  std::vector<uint8_t> buf(block);
+  off_t pos = 0;
+  for (;;) {
+    size_t got = 0;
+    while (got < block) {
+      ssize_t r = ::pread(fd, buf.data() + got, block - got, pos + static_cast<off_t>(got));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return FileError{path, std::strerror(errno), DiskReadError};
+      }
+      if (r == 0) break;
+      got += static_cast<size_t>(r);
+    }
+    if (got > 0) take(std::span<const uint8_t>(buf.data(), got));
+    if (got < block) return std::nullopt;
+    pos += static_cast<off_t>(got);
+  }
+}
+
+// The whole of an open regular file of the given size, straight into Bytes.
+std::optional<FileError> ReadAllOf(int fd, const std::string& path, uint64_t size, std::vector<uint8_t>& bytes) {
+  bytes.resize(static_cast<size_t>(size));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    ssize_t r = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return FileError{path, std::strerror(errno), DiskReadError};
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  bytes.resize(got);
+  return std::nullopt;
+}
+
+// Writes Bytes as the area file's backup: into a temporary file beside the
+// backup, flushed to the disk, then renamed over the previous backup, with
+// the area file's mode (and its owner and group where that is allowed). The
+// previous backup stays whole until the new one is complete.
+std::optional<FileError> WriteBackup(const AreaFile& file, std::span<const uint8_t> bytes, const WriteTold& told) {
+  const std::string& backup = file.backupPath;
+  struct stat like;
+  if (::stat(file.path.c_str(), &like) != 0) return ErrorOf(file.path, errno, false);
+  TempFile temp;
+  if (int err = temp.Create(backup)) return ErrorOf(backup, err, true);
+  // The backup is a new file of ours: it keeps the area file's owner only
+  // where the system allows it, but always its mode.
+  if (auto e = FillTemp(temp, backup, bytes, like, false, nullptr, nullptr, told)) return e;
+  if (::rename(temp.path.c_str(), backup.c_str()) != 0) return ErrorOf(backup, errno, true);
+  ::close(temp.Kept());
+  if (int err = FlushDirectory(DirOf(backup))) return ErrorOf(backup, err, true);
+  return std::nullopt;
+}
+
+// New contents for the area file in two steps, so that the backup can be
+// made between them. Prepare writes the temporary file (or, for a file to
+// be written in place, only chooses that route); Commit puts the contents
+// in place. A replacement destroyed before Commit removes its temporary
+// file; the new file stays locked until the replacement is destroyed, so
+// that no other program takes the lock on it before the write is done.
+class Replacement {
+ public:
+  explicit Replacement(AreaFile& file) : file_(file) {}
+  ~Replacement() {
+    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    if (tempLock_ >= 0) ::close(tempLock_);
+  }
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  std::optional<FileError> Prepare(std::span<const uint8_t> bytes, const WriteTold& told) {
+    bytes_ = bytes;
+    Target t;
+    if (auto e = TargetOf(file_, t)) return e;
+    target_ = t;
+    struct stat was;
+    if (::stat(target_.path.c_str(), &was) != 0) return ErrorOf(target_.display, errno, false);
+    if (!S_ISREG(was.st_mode))
+      return FileError{target_.display, KindOf(was.st_mode) + ", not a regular file", platform::errc::FileNotFound};
+    if (auto e = CheckWritable(file_)) return e;
+    oldSize_ = was.st_size;
+    route_ = was.st_nlink > 1 ? ReplaceRoute::InPlace : ReplaceRoute::Renamed;
+    if (route_ == ReplaceRoute::Renamed) {
+      TempFile temp;
+      if (int err = temp.Create(target_.path)) return ErrorOf(target_.display, err, true);
+      bool ownerRefused = false;
+      if (auto e = FillTemp(temp, target_.display, bytes, was, true, &ownerRefused, &stamp_, told)) return e;
+      if (ownerRefused) {
+        route_ = ReplaceRoute::InPlace;
+      } else {
+        tempPath_ = temp.path;
+        tempLock_ = temp.Kept();
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<FileError> Commit(const WriteTold& told) {
+    if (route_ == ReplaceRoute::Renamed) {
+      if (::rename(tempPath_.c_str(), target_.path.c_str()) != 0) return ErrorOf(target_.display, errno, true);
+      tempPath_.clear();
+      if (int err = FlushDirectory(DirOf(target_.path))) return ErrorOf(target_.display, err, true, true);
+    } else if (auto e = WriteInPlace(target_, bytes_, oldSize_, stamp_, told)) {
+      return e;
+    }
+    file_.stamp = stamp_;
+    return std::nullopt;
+  }
+
+  ReplaceRoute route() const { return route_; }
+
+ private:
+  AreaFile& file_;
+  std::span<const uint8_t> bytes_;
+  ReplaceRoute route_ = ReplaceRoute::Renamed;
+  Target target_;          // where the contents live, and how messages name it
+  std::string tempPath_;   // the prepared file, until it is renamed
+  int tempLock_ = -1;      // holds the prepared file's lock meanwhile, and the new file's after
+  FileStamp stamp_;
+  int64_t oldSize_ = 0;
+};
+
+// Sleeps a few milliseconds between two tries for a lock.
+void Pause(int ms) {
+  struct timespec req{0, ms * 1000000L}, rem{};
+  while (::nanosleep(&req, &rem) != 0 && errno == EINTR) req = rem;
+}
+
+int64_t MonotonicMs() {
+  struct timespec t;
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 }  // namespace
@@ -290,25 +441,7 @@ std::optional<FileError> ReadFileInBlocks(const std::string& path, size_t unit, 
   if (!S_ISREG(st.st_mode))
     return FileError{path, KindOf(st.st_mode) + ", not a regular file", platform::errc::FileNotFound};
   stamp = StampOf(st);
-  // Blocks of about 64 KB: small enough to stay in the cache.
-  const size_t block = std::max<size_t>(1, (size_t{1} << 16) / std::max<size_t>(unit, 1)) * std::max<size_t>(unit, 1);
-  std::vector<uint8_t> buf(block);
-  off_t pos = 0;
-  for (;;) {
-    size_t got = 0;
-    while (got < block) {
-      ssize_t r = ::pread(fd, buf.data() + got, block - got, pos + static_cast<off_t>(got));
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        return FileError{path, std::strerror(errno), DiskReadError};
-      }
-      if (r == 0) break;
-      got += static_cast<size_t>(r);
-    }
-    if (got > 0) take(std::span<const uint8_t>(buf.data(), got));
-    if (got < block) return std::nullopt;
-    pos += static_cast<off_t>(got);
-  }
+  return ReadBlocks(fd, path, unit, take);
 }
 
 std::optional<FileError> ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, FileStamp& stamp) {
@@ -337,78 +470,143 @@ std::optional<FileError> CheckWritable(const AreaFile& file) {
   return std::nullopt;
 }
 
-std::optional<FileError> WriteBackup(const AreaFile& file, std::span<const uint8_t> bytes) {
-  const std::string& backup = file.backupPath;
-  struct stat like;
-  if (::stat(file.path.c_str(), &like) != 0) return ErrorOf(file.path, errno, false);
-  TempFile temp;
-  if (int err = temp.Create(backup)) return ErrorOf(backup, err, true);
-  // The backup is a new file of ours: it keeps the area file's owner only
-  // where the system allows it, but always its mode.
-  if (auto e = FillTemp(temp, backup, bytes, like, false, nullptr, nullptr)) return e;
-  if (::rename(temp.path.c_str(), backup.c_str()) != 0) return ErrorOf(backup, errno, true);
-  ::close(temp.Kept());
-  if (int err = FlushDirectory(DirOf(backup))) return ErrorOf(backup, err, true);
-  return std::nullopt;
-}
-
-AreaFileReplacement::AreaFileReplacement(AreaFile& file) : file_(file) {}
-
-AreaFileReplacement::~AreaFileReplacement() {
-  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
-  if (tempLock_ >= 0) ::close(tempLock_);
-}
-
-std::optional<FileError> AreaFileReplacement::Prepare(std::span<const uint8_t> bytes) {
-  bytes_ = bytes;
-  Target t;
-  if (auto e = TargetOf(file_, t)) return e;
-  target_ = t.path;
-  display_ = t.display;
-  struct stat was;
-  if (::stat(target_.c_str(), &was) != 0) return ErrorOf(display_, errno, false);
-  if (!S_ISREG(was.st_mode))
-    return FileError{display_, KindOf(was.st_mode) + ", not a regular file", platform::errc::FileNotFound};
-  if (auto e = CheckWritable(file_)) return e;
-  oldSize_ = was.st_size;
-  route_ = was.st_nlink > 1 ? ReplaceRoute::InPlace : ReplaceRoute::Renamed;
-  if (route_ == ReplaceRoute::Renamed) {
-    TempFile temp;
-    if (int err = temp.Create(target_)) return ErrorOf(display_, err, true);
-    bool ownerRefused = false;
-    if (auto e = FillTemp(temp, display_, bytes, was, true, &ownerRefused, &stamp_)) return e;
-    if (ownerRefused) {
-      route_ = ReplaceRoute::InPlace;
+std::optional<FileError> AreaFileLock::Take(const std::string& path, int waitMs,
+                                            const std::function<void(int waitedMs)>& waiting) {
+  Release();
+  const int64_t start = MonotonicMs();
+  for (int pause = 1;;) {
+    // Not blocking: a FIFO put in the file's place must not make us wait.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return ErrorOf(path, errno, false);
+    struct stat held;
+    if (::fstat(fd, &held) != 0) {
+      int err = errno;
+      ::close(fd);
+      return ErrorOf(path, err, false);
+    }
+    if (!S_ISREG(held.st_mode)) {
+      ::close(fd);
+      return FileError{path, KindOf(held.st_mode) + ", not a regular file", platform::errc::FileNotFound};
+    }
+    int err = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    if (err == EBADF) {
+      // Where a server keeps the locks (NFS), an exclusive lock needs the
+      // file open for writing.
+      int rw = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      struct stat st;
+      if (rw >= 0 && ::fstat(rw, &st) == 0 && st.st_dev == held.st_dev && st.st_ino == held.st_ino) {
+        ::close(fd);
+        fd = rw;
+        err = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+      } else if (rw >= 0) {
+        ::close(rw);
+      }
+    }
+    if (err == 0) {
+      // The name may have been given a new file while we waited for the
+      // old one: then the new one is to be locked.
+      struct stat named;
+      if (::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+        fd_ = fd;
+        return std::nullopt;
+      }
+      ::close(fd);
     } else {
-      tempPath_ = temp.path;
-      tempLock_ = temp.Kept();
+      ::close(fd);
+      // A file system without locks: the file is written unlocked.
+      if (err != EWOULDBLOCK && err != EINTR) return std::nullopt;
+    }
+    const int waited = static_cast<int>(MonotonicMs() - start);
+    if (waited >= waitMs)
+      return FileError{path, "locked by another program for " + std::to_string((waited + 500) / 1000) + " seconds",
+                       platform::errc::AccessDenied};
+    if (waiting) waiting(waited);
+    Pause(pause);
+    pause = std::min(pause * 2, 16);
+  }
+}
+
+void AreaFileLock::Release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+ReplaceResult Replace(AreaFile& file, std::span<const uint8_t> contents, const ReplaceOptions& options) {
+  ReplaceResult result;
+  auto failed = [&](FileError e) {
+    result.outcome = ReplaceOutcome::Failed;
+    result.error = std::move(e);
+    return result;
+  };
+  auto tell = [&](ReplaceStage stage, uint64_t total) -> WriteTold {
+    if (!options.progress) return {};
+    return [&options, stage, total](uint64_t done) { options.progress(ReplaceProgress{stage, done, total}); };
+  };
+  if (!file.stamp) {
+    result.outcome = ReplaceOutcome::Changed;
+    return result;
+  }
+
+  AreaFileLock lock;
+  std::function<void(int)> waiting;
+  if (options.progress)
+    waiting = [&](int ms) {
+      options.progress(ReplaceProgress{ReplaceStage::WaitingForLock, static_cast<uint64_t>(ms),
+                                       static_cast<uint64_t>(options.lockWaitMs)});
+    };
+  if (auto e = lock.Take(file.path, options.lockWaitMs, waiting)) return failed(*e);
+  // Under the lock: the file as it is now is the one loaded, or nothing is
+  // written. Without locks, the file at the name is looked at.
+  std::optional<FileStamp> now;
+  struct stat st;
+  if (lock.fd() < 0)
+    now = CurrentStamp(file);
+  else if (::fstat(lock.fd(), &st) == 0)
+    now = StampOf(st);
+  if (!now || now != file.stamp) {
+    result.outcome = ReplaceOutcome::Changed;
+    return result;
+  }
+
+  // The file's contents, from the caller or read now, once they are needed.
+  std::vector<uint8_t> read;
+  std::optional<std::span<const uint8_t>> current = options.current;
+  auto currentBytes = [&]() -> std::optional<FileError> {
+    if (current) return std::nullopt;
+    int fd = lock.fd();
+    int own = -1;
+    if (fd < 0) fd = own = ::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return ErrorOf(file.path, errno, false);
+    auto e = ReadAllOf(fd, file.path, now->size, read);
+    if (own >= 0) ::close(own);
+    if (e) return e;
+    current = std::span<const uint8_t>(read);
+    return std::nullopt;
+  };
+  if (options.skipWhenSame && now->size == contents.size()) {
+    if (auto e = currentBytes()) return failed(*e);
+    if (std::equal(contents.begin(), contents.end(), current->begin(), current->end())) {
+      result.outcome = ReplaceOutcome::Same;
+      return result;
     }
   }
-  prepared_ = true;
-  return std::nullopt;
-}
 
-std::optional<FileError> AreaFileReplacement::Commit() {
-  if (!prepared_) return FileError{file_.name, "nothing was prepared", platform::errc::FileNotOpen};
-  prepared_ = false;
-  if (route_ == ReplaceRoute::Renamed) {
-    if (::rename(tempPath_.c_str(), target_.c_str()) != 0) return ErrorOf(display_, errno, true);
-    tempPath_.clear();
-    ::close(tempLock_);
-    tempLock_ = -1;
-    if (int err = FlushDirectory(DirOf(target_))) return ErrorOf(display_, err, true, true);
-  } else if (auto e = WriteInPlace(Target{target_, display_}, bytes_, oldSize_, stamp_)) {
-    return e;
+  Replacement replacement(file);
+  auto e = replacement.Prepare(contents, tell(ReplaceStage::WritingNewFile, contents.size()));
+  result.route = replacement.route();
+  if (e) return failed(*e);
+  const bool backUp = options.backup == BackupPolicy::Always ||
+                      (options.backup == BackupPolicy::BeforeInPlace && result.route == ReplaceRoute::InPlace);
+  if (backUp) {
+    if (auto e = currentBytes()) return failed(*e);
+    if (auto e = WriteBackup(file, *current, tell(ReplaceStage::WritingBackup, current->size()))) return failed(*e);
+    result.backupMade = true;
   }
-  file_.stamp = stamp_;
-  return std::nullopt;
-}
-
-std::optional<FileError> ReplaceAreaFile(AreaFile& file, std::span<const uint8_t> bytes, ReplaceRoute* route) {
-  AreaFileReplacement r(file);
-  if (auto e = r.Prepare(bytes)) return e;
-  if (route) *route = r.route();
-  return r.Commit();
+  const bool inPlace = result.route == ReplaceRoute::InPlace;
+  if (auto e = replacement.Commit(inPlace ? tell(ReplaceStage::WritingNewFile, contents.size()) : WriteTold{}))
+    return failed(*e);
+  result.outcome = ReplaceOutcome::Written;
+  return result;
 }
 
 }  // namespace zantor::desktop

@@ -1,8 +1,8 @@
 // One host area file as a desktop holds it: the one directory entry whose
 // name matches without regard to letter case, its QZB backup beside it, the
-// stamp taken when it was loaded, and the safe ways to read it, back it up
-// and put new contents in its place. None of these throw: a failure comes
-// back as a FileError naming the file and the system's reason.
+// stamp taken when it was loaded, the safe ways to read it, and the one
+// way to put new contents in its place (Replace). None of these throw: a
+// failure comes back as a FileError naming the file and the system's reason.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -51,7 +51,7 @@ struct AreaFile {
   std::string backupPath;  // the QZB backup the save writes (Found)
   std::vector<std::string> matches;  // every matching entry, sorted
   std::string kind;        // NotRegular: "a directory", "a FIFO", ...
-  std::optional<FileStamp> stamp;  // as loaded; refreshed by ReplaceAreaFile
+  std::optional<FileStamp> stamp;  // as loaded; refreshed by Replace
 };
 
 // Looks Name up once in Dir (the current directory when empty): which
@@ -85,68 +85,128 @@ bool UnchangedSinceLoad(const AreaFile& file);
 // was), and one the program may not write is refused as well.
 std::optional<FileError> CheckWritable(const AreaFile& file);
 
-// Writes Bytes as the area file's backup: into a temporary file beside the
-// backup, flushed to the disk, then renamed over the previous backup, with
-// the area file's mode (and its owner and group where that is allowed). The
-// previous backup stays whole until the new one is complete.
-std::optional<FileError> WriteBackup(const AreaFile& file, std::span<const uint8_t> bytes);
+// The lock every ZANTOR holds on an area file while it checks the file and
+// replaces it, so that of two programs writing the same file at once the
+// second sees what the first wrote. It is an advisory lock (flock) on the
+// file the name leads to (through a link, its target), held on an open
+// descriptor: the system releases it when the holder ends, however it ends,
+// and nothing is left behind. A replacement renames a new file over the old
+// one, so a lock on the old file does not hold the name: after the lock is
+// taken the name must still lead to the locked file, or the new file is
+// locked instead. The replacement holds the new file locked from its
+// creation until the replacement is done. A read-only directory does not
+// matter (nothing is created). Where a server keeps the locks (NFS), the
+// file is opened for writing to take it; where the file system has no
+// locks at all, none is taken and the file is written unlocked, as before.
+class AreaFileLock {
+ public:
+  AreaFileLock() = default;
+  ~AreaFileLock() { Release(); }
+  AreaFileLock(const AreaFileLock&) = delete;
+  AreaFileLock& operator=(const AreaFileLock&) = delete;
+
+  // Takes the lock on the file at Path, trying again every few milliseconds
+  // for up to WaitMs while another holds it (Waiting is told the milliseconds
+  // waited each time). Fails when the file cannot be opened, is not a
+  // regular file, or is still held after WaitMs.
+  std::optional<FileError> Take(const std::string& path, int waitMs,
+                                const std::function<void(int waitedMs)>& waiting = {});
+  void Release();
+  // The locked file, open for reading; -1 when none is held (or the file
+  // system has no locks and the file is open unlocked).
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
 
 // How the new contents reach the area file.
-enum class ReplaceRoute {
+enum class ReplaceRoute : uint8_t {
   Renamed,  // a new file beside the target, renamed over it
   InPlace,  // the target overwritten where it is
 };
 
-// Puts new contents in place of the area file's, in two steps so that a
-// backup can be made between them. Through a link, the link's target is
-// replaced and the link stays.
-//
-// Prepare writes the contents to a temporary file beside the target, with
-// the target's mode, owner and group, and flushes it to the disk. Where a
-// new file cannot be given that owner and group, or the target has more
-// than one hard link, it chooses to write the target in place instead (the
-// caller's backup comes before Commit). A file CheckWritable refuses is not
-// prepared.
-//
-// Commit renames the temporary file over the target and flushes the
-// directory, or writes the target in place (room for a longer file is
-// taken first, so a full disk shows before a byte changes), then flushes
-// it. The area file's stamp becomes that of the new contents, so the list
-// it was loaded with is not taken for stale.
-//
-// Every result is checked. On failure the temporary file is gone and,
-// unless the error says fileChanged, the target is as it was. A replacement
-// destroyed before Commit removes its temporary file. The bytes must stay
-// valid until Commit.
-//
-// A temporary file is held locked while it exists; before making one, the
-// backup and the replacement remove the unlocked ones beside it, which
-// saves killed part way have left. Their names never match an area file.
-class AreaFileReplacement {
- public:
-  explicit AreaFileReplacement(AreaFile& file);
-  ~AreaFileReplacement();
-  AreaFileReplacement(const AreaFileReplacement&) = delete;
-  AreaFileReplacement& operator=(const AreaFileReplacement&) = delete;
-
-  std::optional<FileError> Prepare(std::span<const uint8_t> bytes);
-  std::optional<FileError> Commit();
-  ReplaceRoute route() const { return route_; }
-
- private:
-  AreaFile& file_;
-  std::span<const uint8_t> bytes_;
-  ReplaceRoute route_ = ReplaceRoute::Renamed;
-  std::string target_, display_;  // where the contents live, and how messages name it
-  std::string tempPath_;          // the prepared file, until it is renamed
-  int tempLock_ = -1;             // holds the prepared file's lock meanwhile
-  FileStamp stamp_;
-  int64_t oldSize_ = 0;
-  bool prepared_ = false;
+// When Replace copies the area file as it is to its backup first.
+enum class BackupPolicy : uint8_t {
+  Always,         // the save (F2): every write is backed up
+  BeforeInPlace,  // the global change (F7): a rename puts every change in place or none, a
+                  // write in place cut short holds part of each, so only that is backed up
+  Never,
 };
 
-// Both steps at once, where no backup is made (the global change).
-std::optional<FileError> ReplaceAreaFile(AreaFile& file, std::span<const uint8_t> bytes,
-                                         ReplaceRoute* route = nullptr);
+// How far a replacement has got, for whoever shows it.
+enum class ReplaceStage : uint8_t {
+  WaitingForLock,  // another program holds the lock; done and total are milliseconds
+  WritingNewFile,  // the new contents, beside the file or in place; bytes
+  WritingBackup,   // the file as it was, to its backup; bytes
+};
+struct ReplaceProgress {
+  ReplaceStage stage;
+  uint64_t done = 0, total = 0;
+};
+
+struct ReplaceOptions {
+  BackupPolicy backup = BackupPolicy::Always;
+  // When the file already holds exactly the new contents, nothing is
+  // written and the backup is kept (the outcome is Same).
+  bool skipWhenSame = false;
+  // The file's contents as the caller read them with the stamp of the load
+  // (file.stamp). Once the stamp is found unchanged under the lock they are
+  // still the file's, and the backup and the comparison use them instead of
+  // reading the file again; without them the file is read under the lock
+  // where it is needed.
+  std::optional<std::span<const uint8_t>> current;
+  // Told as each write begins and after each block of it (about 1 MB), and
+  // of each try for a lock another holds; a writer without a screen leaves
+  // it empty.
+  std::function<void(const ReplaceProgress&)> progress;
+  // How long another program may hold the lock before Replace gives up.
+  int lockWaitMs = 30000;
+};
+
+enum class ReplaceOutcome : uint8_t {
+  Written,  // the new contents are in place; file.stamp is theirs
+  Same,     // skipWhenSame, and the file already held them: nothing was written
+  Changed,  // the file is not the one loaded (another program wrote or replaced it), or
+            // there is no stamp of a load: nothing was written
+  Failed,   // see error
+};
+
+struct ReplaceResult {
+  ReplaceOutcome outcome = ReplaceOutcome::Failed;
+  std::optional<FileError> error;  // Failed: what failed, and whether the file may be changed
+  ReplaceRoute route = ReplaceRoute::Renamed;
+  bool backupMade = false;  // the backup holds what the file held before this write
+  bool written() const { return outcome == ReplaceOutcome::Written; }
+};
+
+// Puts Contents in place of the area file's, the one way every writer of an
+// area file takes (the save, the global change, and any later one):
+//  1. takes the area file's lock (AreaFileLock), and holds it to the end;
+//  2. checks the file against the stamp of the load (Changed when it
+//     differs), then, with skipWhenSame, against the new contents (Same);
+//  3. writes the new contents to a temporary file beside the target, with
+//     the target's mode, owner and group, and flushes it; where a new file
+//     cannot be given that owner and group, or the target has more than one
+//     hard link, the target is to be written in place instead; a file
+//     CheckWritable refuses is not written;
+//  4. writes the backup as the policy says (the file as it was, into a
+//     temporary file beside the backup, flushed, renamed over the previous
+//     backup, with the area file's mode and, where allowed, its owner and
+//     group: the previous backup stays whole until the new one is complete);
+//  5. renames the temporary file over the target and flushes the directory,
+//     or writes the target in place (room for a longer file is taken first,
+//     so a full disk shows before a byte changes) and flushes it.
+// Through a link, the link's target is replaced and the link stays. The
+// area file's stamp becomes that of the new contents, so that the list it
+// was loaded with is not taken for stale.
+//
+// Every result is checked. On failure the temporary files are gone and,
+// unless the error says fileChanged, the target is as it was; backupMade
+// says whether the backup was replaced. A temporary file is held locked
+// while it exists; before making one, Replace removes the unlocked ones
+// beside it, which writes killed part way have left. Their names never
+// match an area file.
+ReplaceResult Replace(AreaFile& file, std::span<const uint8_t> contents, const ReplaceOptions& options = {});
 
 }  // namespace zantor::desktop

@@ -100,23 +100,6 @@ void Ask(ui::Popups& popups, const ChangeRow& row, Answer& answer, bool otherLay
   con.textAttr = DialogueAttr;
 }
 
-// Puts the changed file in place in one step. Where it has to be written
-// in place (a file with several names, or an owner a new file cannot get),
-// a write cut short would leave it part old and part new: the file as it is
-// then goes to the backup first, as a save's does.
-std::optional<FileError> WriteChangedFile(AreaFile& file, std::span<const uint8_t> bytes, bool& backupMade) {
-  AreaFileReplacement replacement(file);
-  if (auto e = replacement.Prepare(bytes)) return e;
-  if (replacement.route() == ReplaceRoute::InPlace) {
-    std::vector<uint8_t> old;
-    FileStamp stamp;
-    if (auto e = ReadWholeFile(file.path, old, stamp)) return e;
-    if (auto e = WriteBackup(file, old)) return e;
-    backupMade = true;
-  }
-  return replacement.Commit();
-}
-
 }  // namespace
 
 const ChangeRow* FindRow(const ChangeTable& table, char key) {
@@ -216,11 +199,21 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
     }
     m.Tick();
   }
-  bool backupMade = false;
-  if (!error && changed) error = WriteChangedFile(desk.areaFile(), bytes, backupMade);
-  if (error) {
+  // Put in place in one step; only a file that has to be written in place
+  // (several names, or an owner a new file cannot get) is backed up first,
+  // since a write in place cut short would hold part old and part new.
+  ReplaceResult written;
+  if (!error && changed) {
+    ReplaceOptions options;
+    options.backup = BackupPolicy::BeforeInPlace;
+    written = desk.Write(bytes, options);
+  }
+  if (error || (changed && !written.written())) {
     std::copy(workingBefore.begin(), workingBefore.end(), working.begin());
-    desk.ShowWriteError(*error, "F7", backupMade);
+    if (error)
+      desk.ShowWriteError(*error, "F7", false);
+    else
+      desk.ShowNotWritten(written, "F7");
   }
   m.screen.RestoreAll(desktopScreen);
 }

@@ -190,7 +190,7 @@ TEST(CommandLineScreen, DirectoryHoldsTheFilesOfTheDesktop) {
   ASSERT_TRUE(s.WaitForText(3, "File Areas"));
   s.SendKeys({"Enter"});
   ASSERT_TRUE(s.WaitForText(3, "OVER THERE"));
-  s.SendKeys({"F2"});
+  s.SendKeys({"Space", "IC", "F2"});  // a new area, so that the save writes
   ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return s.HasFile("host/FILECFG.QZB"); }, "the backup in host"));
   EXPECT_FALSE(s.HasFile("FILECFG.QZB"));
   s.SendKeys({"Escape"});

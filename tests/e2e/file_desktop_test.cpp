@@ -134,16 +134,27 @@ TEST_F(FileDesktopE2E, InsertDeleteAndSave) {
   EXPECT_EQ(s.Last().Text(8, 2, static_cast<int>(std::strlen(Title))), Title);
 }
 
-TEST_F(FileDesktopE2E, SavingRightAfterLoadingWritesAnIdenticalFile) {
+// The list as loaded is what the file holds: F2 writes nothing, makes no
+// backup, and says so.
+TEST_F(FileDesktopE2E, SavingRightAfterLoadingWritesNothingAndSaysSo) {
   std::string original = Records({"Zeta", "", "alpha", "Mid"});
   s.WriteFile("FILECFG.PRO", original);
   Open();
   s.SendKeys({"F2"});
-  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return s.HasFile("FILECFG.QZB"); }, "a backup"));
+  auto boxRow = [](const ScreenImage& sc) {
+    for (int y = 1; y <= 25; ++y)
+      if (sc.RowContains(y, "FILECFG.PRO already holds this list;")) return y;
+    return 0;
+  };
+  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage& sc) { return boxRow(sc) > 0; }, "the box"));
+  const int y = boxRow(s.Last());
+  EXPECT_TRUE(s.Last().RowContains(y + 1, "nothing was written ")) << s.Last().Dump();
+  EXPECT_FALSE(s.Last().RowContains(y + 1, "was kept")) << "there is no backup to keep";
+  s.SendKeys({"Enter"});
   ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
   ASSERT_TRUE(WaitForNames({"ZETA", "---------", "ALPHA", "MID"}));
   EXPECT_EQ(s.ReadFile("FILECFG.PRO"), original);
-  EXPECT_EQ(s.ReadFile("FILECFG.QZB"), original);
+  EXPECT_FALSE(s.HasFile("FILECFG.QZB"));
 }
 
 TEST_F(FileDesktopE2E, SortPackSwapAndBlockMoves) {

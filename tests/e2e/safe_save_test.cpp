@@ -176,6 +176,92 @@ TEST_F(SafeSaveE2E, AFileChangedByAnotherProgramIsNotOverwritten) {
   ExpectSaved(theirs, Records({"ONE", "THREE", "FOUR"}));
 }
 
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// F2 of a list the file already holds writes nothing: the backup of the
+// save before stays, however often F2 is pressed.
+TEST_F(SafeSaveE2E, ASecondSaveWritesNothingAndKeepsTheOnlyBackup) {
+  const std::string original = Records({"ONE", "TWO", "THREE"}), saved = Records({"ONE", "THREE"});
+  s.WriteFile("FILECFG.PRO", original);
+  Open();
+  DeleteSecondLine();
+  ASSERT_TRUE(WaitForNames({"ONE", "THREE", ""}));
+  ExpectSaved(original, saved);
+  const ino_t inode = InodeOf(s.PathOf("FILECFG.PRO"));
+  for (int again = 0; again < 2; ++again) {
+    s.SendKeys({"F2"});
+    ASSERT_TRUE(WaitForScreenText("FILECFG.PRO already holds this list;"));
+    EXPECT_TRUE(OnScreen(s.Last(), "nothing was written and FILECFG.QZB was kept")) << s.Last().Dump();
+    s.SendKeys({"Enter"});
+    ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return sc.RowContains(24, "F10 - SWAP") &&
+                                                           !OnScreen(sc, "already holds"); },
+                            "the desktop back"));
+    ASSERT_TRUE(WaitForNames({"ONE", "THREE", ""}));
+    EXPECT_EQ(s.ReadFile("FILECFG.PRO"), saved);
+    EXPECT_EQ(InodeOf(s.PathOf("FILECFG.PRO")), inode) << "the file was written again";
+    EXPECT_EQ(s.ReadFile("FILECFG.QZB"), original) << "the backup was replaced";
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  }
+  QuitCleanly();
+}
+
+// F2 of a list without areas asks first, No first: No leaves the file as
+// it was; Yes backs it up and empties it; and once it is empty, another
+// Yes keeps the backup that holds the areas.
+TEST_F(SafeSaveE2E, AnEmptyListIsSavedOnlyAfterYesAndItsBackupIsKept) {
+  const std::string original = Records({"ONE", "TWO", "THREE"}), previous = Records({"OLD"});
+  s.WriteFile("FILECFG.PRO", original);
+  s.WriteFile("FILECFG.QZB", previous);
+  Open();
+  s.SendKeys({"M-t", "DC"});
+  ASSERT_TRUE(WaitForNames({"", "", ""}));
+  const std::string question = "Save an empty list? FILECFG.PRO will hold no areas.";
+  auto ask = [&] {
+    s.SendKeys({"F2"});
+    ASSERT_TRUE(WaitForScreenText(question));
+    // No comes first, and is the answer Enter gives.
+    for (int y = 1; y <= 25; ++y) {
+      const std::string row = s.Last().Row(y);
+      const size_t no = row.find(" No "), yes = row.find(" Yes ");
+      if (yes == std::string::npos) continue;
+      EXPECT_TRUE(no != std::string::npos && no < yes) << s.Last().Dump();
+    }
+  };
+  auto back = [&] {
+    ASSERT_TRUE(s.WaitUntil([&](const ScreenImage& sc) { return sc.RowContains(24, "F10 - SWAP") &&
+                                                            !OnScreen(sc, question) &&
+                                                            !OnScreen(sc, "already holds"); },
+                            "the desktop back"));
+  };
+  for (const char* no : {"Enter", "n", "Escape"}) {
+    SCOPED_TRACE(no);
+    ASSERT_NO_FATAL_FAILURE(ask());
+    s.SendKeys({no});
+    ASSERT_NO_FATAL_FAILURE(back());
+    EXPECT_EQ(s.ReadFile("FILECFG.PRO"), original);
+    EXPECT_EQ(s.ReadFile("FILECFG.QZB"), previous);
+  }
+  ASSERT_NO_FATAL_FAILURE(ask());
+  s.SendKeys({"y"});
+  ASSERT_NO_FATAL_FAILURE(back());
+  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return s.ReadFile("FILECFG.PRO").empty(); }, "the file emptied"));
+  EXPECT_EQ(s.ReadFile("FILECFG.QZB"), original);
+
+  ASSERT_NO_FATAL_FAILURE(ask());
+  s.SendKeys({"y"});
+  ASSERT_TRUE(WaitForScreenText("FILECFG.PRO already holds this list;"));
+  EXPECT_TRUE(OnScreen(s.Last(), "nothing was written and FILECFG.QZB was kept")) << s.Last().Dump();
+  s.SendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(back());
+  EXPECT_EQ(s.ReadFile("FILECFG.PRO"), "");
+  EXPECT_EQ(s.ReadFile("FILECFG.QZB"), original);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  QuitCleanly();
+}
+
 TEST_F(SafeSaveE2E, AReadOnlyFileShowsTheBoxKeepsTheListAndSavesOnceWritable) {
   const std::string original = Records({"ONE", "TWO", "THREE"}), previous = Records({"OLD"});
   s.WriteFile("FILECFG.PRO", original);

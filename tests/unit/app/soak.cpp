@@ -167,6 +167,7 @@ class Soak final : public platform::Backend, public desktop::DesktopWatch {
   void CheckAfterKey();
   void CheckRule(ui::BrowserKey k, const std::vector<Line>& before, const std::vector<Line>& after);
   void CheckSave(const std::vector<Line>& before, const std::vector<Line>& after);
+  void EndSave();
   void EndChange();
   void CheckDisk(const std::string& when);
 
@@ -189,6 +190,10 @@ class Soak final : public platform::Backend, public desktop::DesktopWatch {
   std::optional<ui::BrowserKey> given_;
   bool inChange_ = false;
   std::set<int32_t> changeTagged_;  // record indices F7 may change
+  // An F2 asks a question first for an empty list and may end with a box,
+  // so it is checked once it is over: at the next key or when the desktop
+  // closes, against the list it was given.
+  std::optional<std::vector<Line>> saving_;
 };
 
 void Soak::Fault(const std::string& what) {
@@ -341,7 +346,10 @@ InputEvent Soak::NextEvent() {
 std::optional<InputEvent> Soak::Poll(int timeoutMs) {
   if (timeoutMs == 0) return std::nullopt;  // nothing is typed ahead
   CheckAfterKey();
-  if (result_.keysSent >= options_.keys) throw SoakDone{};
+  if (result_.keysSent >= options_.keys) {
+    if (desk_ && saving_) EndSave();
+    throw SoakDone{};
+  }
   const InputEvent e = NextEvent();
   ++result_.keysSent;
   recent_.push_back(Describe(e));
@@ -359,6 +367,7 @@ void Soak::Opened(AreaDesktop& desk) {
   kind_ = KindOf(path_);
   given_.reset();
   inChange_ = false;
+  saving_.reset();
   if (!kind_ || !model_.count(path_)) Fault("a desktop on " + path_);
   CheckDisk("a desktop opened");
   const std::vector<Line>& lines = desk.lines().lines();
@@ -376,9 +385,11 @@ void Soak::Opened(AreaDesktop& desk) {
 void Soak::KeyGiven(AreaDesktop& desk, ui::BrowserKey k) {
   if (&desk != desk_) Fault("a key reached a desktop that is not the open one");
   if (inChange_) EndChange();
+  if (saving_) EndSave();
   if (!SameLines(desk.lines().lines(), before_)) Fault("the list changed before the desktop had the key");
   given_ = k;
   ++result_.desktopKeys;
+  if (k == bkey::F2) saving_ = before_;
   if (k == bkey::F7) {
     // Most global changes go the whole way: a field, a value, and Yes.
     if (Chance(60)) {
@@ -400,6 +411,7 @@ void Soak::KeyGiven(AreaDesktop& desk, ui::BrowserKey k) {
 void Soak::Closed(AreaDesktop& desk) {
   if (&desk != desk_) Fault("a desktop closed that was not the open one");
   if (inChange_) EndChange();
+  if (saving_) EndSave();
   CheckDisk("a desktop closed");
   desk_ = nullptr;
   given_.reset();
@@ -408,11 +420,9 @@ void Soak::Closed(AreaDesktop& desk) {
 void Soak::CheckAfterKey() {
   if (!desk_) return;
   const std::vector<Line>& after = desk_->lines().lines();
-  if (given_ && *given_ == bkey::F2)
-    CheckSave(before_, after);
-  else if (given_)
+  if (given_ && *given_ != bkey::F2)  // F2 is checked when it is over
     CheckRule(*given_, before_, after);
-  else if (!SameLines(before_, after))
+  else if (!given_ && !SameLines(before_, after))
     Fault("the list changed on a key the desktop was not given");
   given_.reset();
 }
@@ -454,8 +464,16 @@ void Soak::CheckRule(ui::BrowserKey k, const std::vector<Line>& before, const st
 }
 
 // F2: the file holds the list's records in its order (the message areas
-// numbered by position), the backup the file as it was, and the list is
-// the new file loaded again.
+// numbered by position), and the list is the new file loaded again. The
+// backup is the file as it was, unless the file held those records already:
+// then nothing is written and the backup stays as it was. An empty list is
+// saved only after a Yes, which the keys that follow may not give.
+void Soak::EndSave() {
+  const std::vector<Line> before = std::move(*saving_);
+  saving_.reset();
+  CheckSave(before, desk_->lines().lines());
+}
+
 void Soak::CheckSave(const std::vector<Line>& before, const std::vector<Line>& after) {
   ++result_.saves;
   const FileKind& k = *kind_;
@@ -464,9 +482,15 @@ void Soak::CheckSave(const std::vector<Line>& before, const std::vector<Line>& a
   const std::string backupPath = desk_->areaFile().backupPath;
   const std::optional<std::string> backup = ReadIfThere(host_ / backupPath);
   if (!now) Fault("F2 left no " + path_);
+  if (before.empty() && *now == old && !old.empty()) {
+    if (!after.empty()) Fault("an empty list not saved came back with lines");
+    CheckDisk("after F2 of an empty list, not saved");
+    return;
+  }
   if (now->size() != before.size() * k.recordSize)
     Fault("F2 wrote " + std::to_string(now->size()) + " bytes for " + std::to_string(before.size()) + " lines");
-  if (backup != old) Fault("the backup " + backupPath + " is not the file as it was before F2");
+  const bool written = *now != old;
+  if (written && backup != old) Fault("the backup " + backupPath + " is not the file as it was before F2");
   for (size_t i = 0; i < before.size(); ++i) {
     const uint8_t* got = Bytes(*now, i * k.recordSize);
     const std::string position = "record " + std::to_string(i + 1) + " after F2";
@@ -488,7 +512,7 @@ void Soak::CheckSave(const std::vector<Line>& before, const std::vector<Line>& a
         after[i].text != ExpectedLine(k, *now, i))
       Fault("line " + std::to_string(i + 1) + " after F2 is " + Describe(after[i]));
   model_[path_] = *now;
-  model_[backupPath] = old;
+  if (written) model_[backupPath] = old;
   CheckDisk("after F2");
 }
 
@@ -528,6 +552,7 @@ void Soak::Run() {
         app::RunMainMenu(app);
       } catch (const platform::PlannedEnd&) {
         if (desk_ && inChange_) EndChange();
+        if (desk_ && saving_) EndSave();
         desk_ = nullptr;
         CheckDisk("the program ended");
       } catch (const platform::RunTimeError& e) {

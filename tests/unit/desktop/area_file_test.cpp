@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "support/temp_dir.h"
 
@@ -100,16 +101,31 @@ class AreaFileSave : public ::testing::Test {
     f.stamp = stamp;
     return f;
   }
+  // Replace with a backup policy; the result's error, if any, is shown
+  // when an expectation on it fails.
+  static ReplaceResult Put(AreaFile& f, const std::string& bytes, BackupPolicy backup = BackupPolicy::Never,
+                           bool skipWhenSame = false) {
+    ReplaceOptions o;
+    o.backup = backup;
+    o.skipWhenSame = skipWhenSame;
+    return Replace(f, BytesOf(bytes), o);
+  }
 };
+
+// What a replacement came to, for a failure message.
+std::string Told(const ReplaceResult& r) {
+  return "outcome " + std::to_string(static_cast<int>(r.outcome)) + (r.error ? ", " + r.error->Text() : "");
+}
 
 TEST_F(AreaFileSave, ReplacesByRenameKeepingTheModeAndTheStamp) {
   TempDir::Write("FILECFG.PRO", "old contents");
   ::chmod("FILECFG.PRO", 0640);
   AreaFile f = Loaded();
   const ino_t before = StatOf("FILECFG.PRO").st_ino;
-  ReplaceRoute route{};
-  ASSERT_FALSE(ReplaceAreaFile(f, BytesOf("new"), &route));
-  EXPECT_EQ(route, ReplaceRoute::Renamed);
+  ReplaceResult r = Put(f, "new");
+  ASSERT_TRUE(r.written()) << Told(r);
+  EXPECT_EQ(r.route, ReplaceRoute::Renamed);
+  EXPECT_FALSE(r.backupMade);
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "new");
   struct stat st = StatOf("FILECFG.PRO");
   EXPECT_NE(st.st_ino, before);
@@ -117,8 +133,15 @@ TEST_F(AreaFileSave, ReplacesByRenameKeepingTheModeAndTheStamp) {
   EXPECT_TRUE(UnchangedSinceLoad(f));  // our own write does not make the list stale
   EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"FILECFG.PRO"});
 
+  // Another program's write: the next replacement writes nothing.
   TempDir::Write("FILECFG.PRO", "someone else");
   EXPECT_FALSE(UnchangedSinceLoad(f));
+  EXPECT_EQ(Put(f, "mine").outcome, ReplaceOutcome::Changed);
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "someone else");
+  // Nor without the stamp of a load.
+  AreaFile unloaded = ResolveAreaFile("FILECFG.PRO");
+  EXPECT_EQ(Put(unloaded, "mine").outcome, ReplaceOutcome::Changed);
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "someone else");
 }
 
 TEST_F(AreaFileSave, ThroughALinkTheTargetIsReplacedAndTheLinkStays) {
@@ -127,8 +150,9 @@ TEST_F(AreaFileSave, ThroughALinkTheTargetIsReplacedAndTheLinkStays) {
   fs::create_symlink("data/FILECFG.PRO", "FILECFG.PRO");
   AreaFile f = Loaded();
   EXPECT_EQ(f.backupPath, "FILECFG.QZB");  // beside the name, in the host directory
-  ASSERT_FALSE(WriteBackup(f, BytesOf("old")));
-  ASSERT_FALSE(ReplaceAreaFile(f, BytesOf("new")));
+  ReplaceResult r = Put(f, "new", BackupPolicy::Always);
+  ASSERT_TRUE(r.written()) << Told(r);
+  EXPECT_TRUE(r.backupMade);
   EXPECT_TRUE(fs::is_symlink("FILECFG.PRO"));
   EXPECT_EQ(fs::read_symlink("FILECFG.PRO"), "data/FILECFG.PRO");
   EXPECT_EQ(TempDir::Read("data/FILECFG.PRO"), "new");
@@ -144,9 +168,9 @@ TEST_F(AreaFileSave, AFileWithSeveralNamesIsWrittenInPlace) {
   AreaFile f = Loaded();
   const ino_t before = StatOf("FILECFG.PRO").st_ino;
   for (std::string next : {"short", "a contents longer than the old text"}) {
-    ReplaceRoute route{};
-    ASSERT_FALSE(ReplaceAreaFile(f, BytesOf(next), &route));
-    EXPECT_EQ(route, ReplaceRoute::InPlace);
+    ReplaceResult r = Put(f, next);
+    ASSERT_TRUE(r.written()) << Told(r);
+    EXPECT_EQ(r.route, ReplaceRoute::InPlace);
     EXPECT_EQ(TempDir::Read("other-name"), next);
     EXPECT_EQ(StatOf("FILECFG.PRO").st_ino, before);
     EXPECT_TRUE(UnchangedSinceLoad(f));
@@ -154,16 +178,52 @@ TEST_F(AreaFileSave, AFileWithSeveralNamesIsWrittenInPlace) {
   EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"FILECFG.PRO", "other-name"}));
 }
 
-TEST_F(AreaFileSave, TheBackupIsReplacedWholeWithTheAreaFilesMode) {
-  TempDir::Write("FILECFG.PRO", "current");
-  TempDir::Write("FILECFG.QZB", "previous backup");
-  ::chmod("FILECFG.PRO", 0600);
-  ::chmod("FILECFG.QZB", 0644);
-  AreaFile f = Loaded();
-  ASSERT_FALSE(WriteBackup(f, BytesOf("current")));
-  EXPECT_EQ(TempDir::Read("FILECFG.QZB"), "current");
-  EXPECT_EQ(StatOf("FILECFG.QZB").st_mode & 07777, 0600u);
-  EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"FILECFG.PRO", "FILECFG.QZB"}));
+// Which writes are backed up, and what a write that changes nothing does.
+TEST_F(AreaFileSave, TheBackupPolicyAndTheSameContents) {
+  struct Case {
+    const char* what;
+    BackupPolicy backup;
+    bool hardLink, skipWhenSame;
+    std::string next;
+    ReplaceOutcome outcome;
+    bool backupMade;
+  };
+  const Case cases[] = {
+      {"a save", BackupPolicy::Always, false, true, "new", ReplaceOutcome::Written, true},
+      {"a save written in place", BackupPolicy::Always, true, true, "new", ReplaceOutcome::Written, true},
+      {"a save of what the file holds", BackupPolicy::Always, false, true, "current", ReplaceOutcome::Same, false},
+      {"the same, in place", BackupPolicy::Always, true, true, "current", ReplaceOutcome::Same, false},
+      {"a change renamed into place", BackupPolicy::BeforeInPlace, false, false, "new", ReplaceOutcome::Written,
+       false},
+      {"a change written in place", BackupPolicy::BeforeInPlace, true, false, "new", ReplaceOutcome::Written, true},
+      {"a change that changes nothing", BackupPolicy::BeforeInPlace, false, false, "current",
+       ReplaceOutcome::Written, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir here;
+    TempDir::Write("FILECFG.PRO", "current");
+    TempDir::Write("FILECFG.QZB", "previous backup");
+    ::chmod("FILECFG.PRO", 0600);
+    ::chmod("FILECFG.QZB", 0644);
+    if (c.hardLink) fs::create_hard_link("FILECFG.PRO", "other-name");
+    AreaFile f = Loaded();
+    const ino_t before = StatOf("FILECFG.PRO").st_ino;
+    ReplaceResult r = Put(f, c.next, c.backup, c.skipWhenSame);
+    EXPECT_EQ(r.outcome, c.outcome) << Told(r);
+    EXPECT_EQ(r.backupMade, c.backupMade);
+    EXPECT_EQ(TempDir::Read("FILECFG.PRO"), c.next);
+    EXPECT_EQ(TempDir::Read("FILECFG.QZB"), c.backupMade ? "current" : "previous backup");
+    // The backup is written whole, with the area file's mode.
+    EXPECT_EQ(StatOf("FILECFG.QZB").st_mode & 07777, c.backupMade ? 0600u : 0644u);
+    if (c.outcome == ReplaceOutcome::Same) {
+      EXPECT_EQ(StatOf("FILECFG.PRO").st_ino, before);
+    }
+    EXPECT_TRUE(UnchangedSinceLoad(f));
+    std::vector<std::string> names = {"FILECFG.PRO", "FILECFG.QZB"};
+    if (c.hardLink) names.push_back("other-name");
+    EXPECT_EQ(DirectoryNames(), names);
+  }
 }
 
 TEST_F(AreaFileSave, FailuresNameTheFileAndTheReasonAndChangeNothing) {
@@ -173,10 +233,11 @@ TEST_F(AreaFileSave, FailuresNameTheFileAndTheReasonAndChangeNothing) {
 
   // A read-only area file, whoever runs the program.
   ::chmod("FILECFG.PRO", 0444);
-  auto e = ReplaceAreaFile(f, BytesOf("new"));
-  ASSERT_TRUE(e);
-  EXPECT_EQ(e->Text(), "FILECFG.PRO: Permission denied");
-  EXPECT_EQ(e->code, 5);
+  ReplaceResult e = Put(f, "new", BackupPolicy::Always);
+  ASSERT_EQ(e.outcome, ReplaceOutcome::Failed);
+  EXPECT_EQ(e.error->Text(), "FILECFG.PRO: Permission denied");
+  EXPECT_EQ(e.error->code, 5);
+  EXPECT_FALSE(e.backupMade);
   EXPECT_TRUE(CheckWritable(f).has_value());
   ::chmod("FILECFG.PRO", 0644);
   EXPECT_FALSE(CheckWritable(f).has_value());
@@ -188,16 +249,17 @@ TEST_F(AreaFileSave, FailuresNameTheFileAndTheReasonAndChangeNothing) {
   struct rlimit small = old;
   small.rlim_cur = 4;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  auto backupError = WriteBackup(f, BytesOf("current"));
-  auto replaceError = ReplaceAreaFile(f, BytesOf("new contents"));
+  ReplaceResult backupError = Put(f, "new", BackupPolicy::Always);
+  ReplaceResult replaceError = Put(f, "new contents");
   ::setrlimit(RLIMIT_FSIZE, &old);
   ::signal(SIGXFSZ, SIG_DFL);
-  ASSERT_TRUE(backupError);
-  EXPECT_EQ(backupError->Text(), "FILECFG.QZB: File too large");
-  ASSERT_TRUE(replaceError);
-  EXPECT_EQ(replaceError->Text(), "FILECFG.PRO: File too large");
-  EXPECT_EQ(replaceError->code, 101);
-  EXPECT_FALSE(replaceError->fileChanged);
+  ASSERT_EQ(backupError.outcome, ReplaceOutcome::Failed);
+  EXPECT_EQ(backupError.error->Text(), "FILECFG.QZB: File too large");
+  EXPECT_FALSE(backupError.backupMade);
+  ASSERT_EQ(replaceError.outcome, ReplaceOutcome::Failed);
+  EXPECT_EQ(replaceError.error->Text(), "FILECFG.PRO: File too large");
+  EXPECT_EQ(replaceError.error->code, 101);
+  EXPECT_FALSE(replaceError.error->fileChanged);
 
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "current");
   EXPECT_EQ(TempDir::Read("FILECFG.QZB"), "previous backup");
@@ -210,13 +272,16 @@ TEST_F(AreaFileSave, FailuresNameTheFileAndTheReasonAndChangeNothing) {
 TEST_F(AreaFileSave, LeftoversOfAKilledSaveGoWithTheNextSave) {
   TempDir::Write("FILECFG.PRO", "current");
   AreaFile f = Loaded();
-  // A killed save's file: its lock went with the process.
+  // A killed save's file: its lock went with the process. It is killed
+  // once the new file is written.
   pid_t pid = ::fork();
   if (pid == 0) {
-    AreaFileReplacement r(f);
-    static const uint8_t bytes[] = {'n', 'e', 'w'};
-    if (r.Prepare(bytes)) ::_exit(2);
-    ::kill(::getpid(), SIGKILL);
+    ReplaceOptions o;
+    o.progress = [](const ReplaceProgress& p) {
+      if (p.stage == ReplaceStage::WritingNewFile && p.done == p.total) ::kill(::getpid(), SIGKILL);
+    };
+    Replace(f, BytesOf("new"), o);
+    ::_exit(2);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -235,13 +300,12 @@ TEST_F(AreaFileSave, LeftoversOfAKilledSaveGoWithTheNextSave) {
   fs::create_directory(".zantor-save-DIR000");
   TempDir::Write(".zantor-save-longer-name", "the sysop's");
 
-  ASSERT_FALSE(WriteBackup(f, BytesOf("current")));
-  ASSERT_FALSE(ReplaceAreaFile(f, BytesOf("saved")));
+  ASSERT_TRUE(Put(f, "saved", BackupPolicy::Always).written());
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "saved");
   EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{".zantor-save-BUSY00", ".zantor-save-DIR000",
                                                         ".zantor-save-longer-name", "FILECFG.PRO", "FILECFG.QZB"}));
   ::close(busy);
-  ASSERT_FALSE(ReplaceAreaFile(f, BytesOf("again")));
+  ASSERT_TRUE(Put(f, "again").written());
   EXPECT_FALSE(fs::exists(".zantor-save-BUSY00"));
 }
 
@@ -251,10 +315,9 @@ TEST_F(AreaFileSave, OwnerAndGroupAreKept) {
   ASSERT_EQ(::chown("FILECFG.PRO", 12345, 23456), 0);
   ::chmod("FILECFG.PRO", 0660);
   AreaFile f = Loaded();
-  ASSERT_FALSE(WriteBackup(f, BytesOf("old")));
-  ReplaceRoute route{};
-  ASSERT_FALSE(ReplaceAreaFile(f, BytesOf("new"), &route));
-  EXPECT_EQ(route, ReplaceRoute::Renamed);
+  ReplaceResult r = Put(f, "new", BackupPolicy::Always);
+  ASSERT_TRUE(r.written()) << Told(r);
+  EXPECT_EQ(r.route, ReplaceRoute::Renamed);
   for (const char* name : {"FILECFG.PRO", "FILECFG.QZB"}) {
     struct stat st = StatOf(name);
     EXPECT_EQ(st.st_uid, 12345u) << name;
@@ -266,12 +329,13 @@ TEST_F(AreaFileSave, OwnerAndGroupAreKept) {
   // group: the file is written in place and keeps its group.
   ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
   ASSERT_EQ(::chown("FILECFG.PRO", 65534, 23456), 0);
+  f = Loaded();
   pid_t pid = ::fork();
   if (pid == 0) {
     int code = 1;
     if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
-      ReplaceRoute r{};
-      code = !ReplaceAreaFile(f, BytesOf("by the sysop"), &r) && r == ReplaceRoute::InPlace ? 0 : 2;
+      ReplaceResult r = Put(f, "by the sysop");
+      code = r.written() && r.route == ReplaceRoute::InPlace ? 0 : 2;
     }
     ::_exit(code);
   }
@@ -280,6 +344,134 @@ TEST_F(AreaFileSave, OwnerAndGroupAreKept) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "by the sysop");
   EXPECT_EQ(StatOf("FILECFG.PRO").st_gid, 23456u);
+}
+
+// A child process that runs Body, says so, and then waits to be killed.
+class Child {
+ public:
+  explicit Child(const std::function<void()>& body) {
+    if (::pipe(pipe_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(pipe_[0]);
+      body();
+      if (::write(pipe_[1], "x", 1) != 1) ::_exit(3);
+      for (;;) ::pause();
+    }
+    ::close(pipe_[1]);
+  }
+  ~Child() {
+    Kill();
+    ::close(pipe_[0]);
+  }
+  // Body has run.
+  bool Ready() {
+    char c;
+    return ::read(pipe_[0], &c, 1) == 1;
+  }
+  // The child stopped itself (SIGSTOP) in Body; Continue lets it go on.
+  bool Stopped() {
+    int status = 0;
+    return ::waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
+  }
+  void Continue() { ::kill(pid_, SIGCONT); }
+  void Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status;
+    ::waitpid(pid_, &status, 0);
+    pid_ = 0;
+  }
+
+ private:
+  int pipe_[2] = {-1, -1};
+  pid_t pid_ = 0;
+};
+
+// The lock of an area file, as two programs see it: the second waits, and
+// gets it once the first has let go or is killed; it holds the file by any
+// of its names, and a read-only directory does not stand in its way.
+TEST_F(AreaFileSave, TheLockExcludesASecondHolderAndGoesWithAKilledOne) {
+  fs::create_directory("data");
+  TempDir::Write("data/AREAS", "current");
+  fs::create_symlink("data/AREAS", "FILECFG.PRO");
+  fs::create_hard_link("data/AREAS", "OTHER.PRO");
+  for (const char* held : {"FILECFG.PRO", "data/AREAS", "OTHER.PRO"}) {
+    SCOPED_TRACE(held);
+    AreaFileLock lock;
+    Child holder([&] {
+      if (lock.Take(held, 0)) ::_exit(2);
+    });
+    ASSERT_TRUE(holder.Ready());
+    for (const char* name : {"FILECFG.PRO", "data/AREAS", "OTHER.PRO"}) {
+      AreaFileLock second;
+      int waits = 0;
+      auto e = second.Take(name, 50, [&](int) { ++waits; });
+      ASSERT_TRUE(e.has_value()) << name << " was locked twice";
+      EXPECT_EQ(e->Text(), std::string(name) + ": locked by another program for 0 seconds");
+      EXPECT_GT(waits, 0);
+    }
+    holder.Kill();
+    // The killed holder's lock is gone at once.
+    AreaFileLock after;
+    EXPECT_FALSE(after.Take("FILECFG.PRO", 0));
+    EXPECT_GE(after.fd(), 0);
+  }
+
+  // Nothing is created: a read-only directory does not matter.
+  ::chmod("data", 0555);
+  AreaFileLock inReadOnly;
+  EXPECT_FALSE(inReadOnly.Take("FILECFG.PRO", 0));
+  ::chmod("data", 0755);
+  // A FIFO in the file's place is refused at once.
+  ASSERT_EQ(::mkfifo("PIPE.PRO", 0644), 0);
+  AreaFileLock fifo;
+  auto e = fifo.Take("PIPE.PRO", 1000);
+  ASSERT_TRUE(e.has_value());
+  EXPECT_EQ(e->Text(), "PIPE.PRO: a FIFO, not a regular file");
+}
+
+// Two programs replacing the same file at once, each with the list it
+// loaded: the first writes, and the second, which waits for the lock on the
+// old file (or finds the new one at the name), sees the file changed and
+// writes nothing, through a link and in place alike.
+TEST_F(AreaFileSave, OfTwoWritesAtOnceTheSecondSeesTheFirstsFile) {
+  for (bool hardLink : {false, true}) {
+    SCOPED_TRACE(hardLink ? "written in place" : "renamed");
+    TempDir here;
+    fs::create_directory("data");
+    TempDir::Write("data/AREAS", "current");
+    fs::create_symlink("data/AREAS", "FILECFG.PRO");
+    if (hardLink) fs::create_hard_link("data/AREAS", "OTHER.PRO");
+    AreaFile first = Loaded(), second = Loaded();
+    // The first stops with the lock held as it begins its backup, its new
+    // file written (or, in place, not yet).
+    Child writer([&] {
+      ReplaceOptions o;
+      bool stopped = false;
+      o.progress = [&](const ReplaceProgress& p) {
+        if (p.stage == ReplaceStage::WritingBackup && !std::exchange(stopped, true)) ::raise(SIGSTOP);
+      };
+      if (!Replace(first, BytesOf("the first's list"), o).written()) ::_exit(2);
+    });
+    ASSERT_TRUE(writer.Stopped());
+    // The second waits for it, and lets it go on meanwhile.
+    int waits = 0;
+    std::vector<ReplaceStage> stages;
+    ReplaceOptions o;
+    o.progress = [&](const ReplaceProgress& p) {
+      stages.push_back(p.stage);
+      if (p.stage == ReplaceStage::WaitingForLock && ++waits == 3) writer.Continue();
+    };
+    ReplaceResult r = Replace(second, BytesOf("the second's"), o);
+    if (waits < 3) writer.Continue();  // the second did not wait
+    ASSERT_TRUE(writer.Ready());
+    EXPECT_EQ(r.outcome, ReplaceOutcome::Changed) << Told(r);
+    EXPECT_GE(waits, 3);
+    EXPECT_EQ(stages.back(), ReplaceStage::WaitingForLock);
+    EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "the first's list");
+    EXPECT_EQ(TempDir::Read("FILECFG.QZB"), "current");
+  }
 }
 
 }  // namespace

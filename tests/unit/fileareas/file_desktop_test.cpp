@@ -151,33 +151,103 @@ TEST_F(FileDesktop, InsertPutsPlaceholdersBelowTaggedLinesAndAboveATaggedFirstLi
   EXPECT_EQ(desk.browser().HighlightedItem(), 4);  // the row of the last tagged line, L3
 }
 
-TEST_F(FileDesktop, SavingRightAfterLoadingWritesAnIdenticalFile) {
+// The screen's rows as one text, for finding a box's lines in it.
+std::string TextOf(const platform::Screen& s) {
+  std::string text;
+  for (int y = 1; y <= 25; ++y) text += s.RowText(y) + "\n";
+  return text;
+}
+
+TEST_F(FileDesktop, SavingRightAfterLoadingWritesNothingAndKeepsTheBackup) {
   // A name that rings the bell when its progress line is written.
   std::string original = Bytes({Area("Beta"), Area("Ring\aing"), Area(""), Area("alpha", 3, 4, 5, 6)});
   // Every record's progress screen shown, or only the last one: the same
-  // screen at the end, and the bell rung as often.
-  for (uint64_t step : {40, 0}) {
-    SCOPED_TRACE(step);
+  // screen at the end, and the bell rung as often. Without a backup, the
+  // box cannot say one was kept.
+  struct Case {
+    uint64_t step;
+    bool backup;
+    std::string said;
+  };
+  for (const Case& c : {Case{40, true, "nothing was written and FILECFG.QZB was kept"},
+                        Case{0, false, "nothing was written "}}) {
+    SCOPED_TRACE(c.step);
     TempDir::Write("FILECFG.PRO", original);
     std::filesystem::remove("FILECFG.QZB");
+    if (c.backup) TempDir::Write("FILECFG.QZB", "the only backup");
     desk.Load();
-    backend.clockStep = step;
+    struct stat st;
+    ASSERT_EQ(stat("FILECFG.PRO", &st), 0);
+    const ino_t inode = st.st_ino;
+    backend.clockStep = c.step;
     backend.beeps = 0;
+    std::string shownText;
+    backend.PushCheck([&](const platform::Screen& s) {
+      shownText = TextOf(s);
+      // The progress screen of the last record, under the box.
+      EXPECT_EQ(s.RowText(5, 1, 27), "Standby Updating FILE AREAS");
+      EXPECT_EQ(s.RowText(6, 1, 65), "In case of failure a backup with a extension of QZB has been made");
+      EXPECT_EQ(s.RowText(7, 1, 21), "Scaning for Record #3");
+      EXPECT_EQ(s.RowText(8, 1, 16), "Reading in alpha");
+    });
+    backend.PushKey(platform::key::Enter);
     EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
-    EXPECT_EQ(TempDir::Read("FILECFG.PRO"), original);
-    EXPECT_EQ(TempDir::Read("FILECFG.QZB"), original);
+    EXPECT_TRUE(backend.ScriptDone());
+    EXPECT_NE(shownText.find("FILECFG.PRO already holds this list;"), std::string::npos) << shownText;
+    EXPECT_NE(shownText.find(c.said), std::string::npos) << shownText;
+    EXPECT_EQ(shownText.find("was kept") != std::string::npos, c.backup) << shownText;
     EXPECT_EQ(backend.beeps, 2);
-    // The progress screen of the last record, as shown.
-    const platform::Screen& shown = backend.shown;
-    EXPECT_EQ(shown.RowText(5, 1, 27), "Standby Updating FILE AREAS");
-    EXPECT_EQ(shown.RowText(6, 1, 65), "In case of failure a backup with a extension of QZB has been made");
-    EXPECT_EQ(shown.RowText(7, 1, 21), "Scaning for Record #3");
-    EXPECT_EQ(shown.RowText(8, 1, 16), "Reading in alpha");
+    // Nothing written: the same file, the backup as it was (or none).
+    EXPECT_EQ(TempDir::Read("FILECFG.PRO"), original);
+    ASSERT_EQ(stat("FILECFG.PRO", &st), 0);
+    EXPECT_EQ(st.st_ino, inode);
+    EXPECT_EQ(std::filesystem::exists("FILECFG.QZB"), c.backup);
+    if (c.backup) {
+      EXPECT_EQ(TempDir::Read("FILECFG.QZB"), "the only backup");
+    }
     // No temporary file is left beside it.
     int files = 0;
     for (auto& e : std::filesystem::directory_iterator(".")) files += e.is_regular_file();
-    EXPECT_EQ(files, 2);
+    EXPECT_EQ(files, c.backup ? 2 : 1);
   }
+}
+
+// A list without areas is saved only when the sysop says Yes to it; the
+// backup comes first, and a second save of the empty list keeps it.
+TEST_F(FileDesktop, AnEmptyListIsSavedOnlyAfterYes) {
+  const std::string original = Bytes({Area("A"), Area("B")});
+  TempDir::Write("FILECFG.PRO", original);
+  desk.Load();
+  Tag({1, 2});
+  Press(ui::bkey::Del);
+  ASSERT_EQ(desk.lines().Count(), 0);
+  std::string shownText;
+  auto capture = [&](const platform::Screen& s) { shownText = TextOf(s); };
+  // No is the first answer: Enter, and Esc, answer it.
+  for (platform::KeyEvent no : {platform::key::Enter, platform::key::Esc, platform::key::Char('n')}) {
+    backend.PushCheck(capture);
+    backend.PushKey(no);
+    EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+    EXPECT_NE(shownText.find("Save an empty list? FILECFG.PRO will hold no areas."), std::string::npos)
+        << shownText;
+    EXPECT_EQ(TempDir::Read("FILECFG.PRO"), original);
+    EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
+  }
+  backend.PushKey(platform::key::Char('y'));
+  EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "");
+  EXPECT_EQ(TempDir::Read("FILECFG.QZB"), original);
+  EXPECT_TRUE(backend.ScriptDone());
+
+  // Once more: the file holds the empty list, and the backup its areas.
+  backend.PushKey(platform::key::Char('y'));
+  backend.PushCheck(capture);
+  backend.PushKey(platform::key::Enter);
+  EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+  EXPECT_NE(shownText.find("FILECFG.PRO already holds this list;"), std::string::npos) << shownText;
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "");
+  EXPECT_EQ(TempDir::Read("FILECFG.QZB"), original);
+  EXPECT_TRUE(backend.ScriptDone());
 }
 
 TEST_F(FileDesktop, SaveWritesListOrderAndPlaceholdersFromTheWorkingRecord) {

@@ -106,11 +106,21 @@ TEST_P(MsgDesktop, SaveRenumbersInListOrderAndKeepsTheOldFileAsBackup) {
   EXPECT_EQ(desk.lines().Text(1).substr(0, 5), "THREE");
   EXPECT_EQ(desk.lines().Text(3).substr(61, 6), "     3");
 
-  // Saved again at once: the same bytes, the backup now the renumbered file.
+  // Saved again at once: the file holds these bytes already, so nothing is
+  // written and the backup keeps the file as it was before the first save.
   const std::string once = Saved();
+  std::string shownText;
+  backend.PushCheck([&](const platform::Screen& s) {
+    for (int y = 1; y <= 25; ++y) shownText += s.RowText(y) + "\n";
+  });
+  backend.PushKey(platform::key::Enter);
   Press(ui::bkey::F2);
+  EXPECT_TRUE(backend.ScriptDone());
+  EXPECT_NE(shownText.find(GetParam().onDisk + " already holds this list;"), std::string::npos) << shownText;
+  EXPECT_NE(shownText.find("nothing was written and " + GetParam().backup + " was kept"), std::string::npos)
+      << shownText;
   EXPECT_EQ(Saved(), once);
-  EXPECT_EQ(TempDir::Read(GetParam().backup), once);
+  EXPECT_EQ(TempDir::Read(GetParam().backup), original);
 }
 
 TEST_P(MsgDesktop, AnInsertedLineRepeatsTheRecordWrittenBeforeIt) {
