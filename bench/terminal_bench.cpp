@@ -2,8 +2,9 @@
 // terminal (xterm-256color, 80 x 25, UTF-8), a key pressed, and the time
 // until the finished screen has arrived, beside the least work the same job
 // needs, measured in the same run. Prints one line per measure:
-// "<desktop> <name>: <ms> ms, floor <ms> ms, ratio <r>" (or "goal" for the
-// keys that have a fixed limit).
+// "<desktop> <name>: <ms> ms, floor <ms> ms, ratio <r>, above the floor
+// <ms> ms" (or "goal <ms> ms, ratio <r>" for the keys that have a fixed
+// limit). A floor is the fastest way found to do the same work.
 //
 // The screen is finished when the program has read the key, waits for the
 // next one again (blocked in its input wait without a time limit) and every
@@ -15,6 +16,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -199,20 +201,63 @@ std::string ReadAll(const std::string& name) {
   return bytes;
 }
 
-// The file read into Buffer, whose memory is already in use, as the
-// program's own heap is after its start: the floor is the reading itself.
-void ReadInto(const std::string& name, std::string& buffer) {
-  int fd = ::open(name.c_str(), O_RDONLY);
-  if (fd < 0) Fail("cannot open " + name);
-  const auto size = static_cast<size_t>(::lseek(fd, 0, SEEK_END));
-  if (buffer.size() != size) buffer.assign(size, '\0');
-  if (::pread(fd, buffer.data(), size, 0) != static_cast<ssize_t>(size)) Fail("cannot read " + name);
-  ::close(fd);
-}
+// Where a floor reads the file to: memory already in use (as the
+// program's own heap is after its start: no page to map), or memory fresh
+// from the system, mapped page by page as the read fills it. Which is
+// faster depends on the machine; a floor takes the faster.
+enum class Into { InUse, Fresh };
 
-void WriteAndSync(const std::string& name, const std::string& bytes) {
+class FileReader {
+ public:
+  explicit FileReader(std::string name) : name_(std::move(name)) {}
+  ~FileReader() { Release(); }
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // Before a timed run, not timed: the memory in use touched once, the
+  // fresh memory of the last run given back.
+  void Prepare(Into into) {
+    Release();
+    if (into == Into::InUse && inUse_.size() != Size()) inUse_.assign(Size(), '\0');
+  }
+  // The file's bytes in memory of that kind.
+  const char* Read(Into into) {
+    int fd = ::open(name_.c_str(), O_RDONLY);
+    if (fd < 0) Fail("cannot open " + name_);
+    const auto size = static_cast<size_t>(::lseek(fd, 0, SEEK_END));
+    char* to = inUse_.data();
+    if (into == Into::Fresh) {
+      void* m = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (m == MAP_FAILED) Fail("mmap");
+      fresh_ = static_cast<char*>(m);
+      freshSize_ = size;
+      to = fresh_;
+    }
+    if (::pread(fd, to, size, 0) != static_cast<ssize_t>(size)) Fail("cannot read " + name_);
+    ::close(fd);
+    size_ = size;
+    return to;
+  }
+  size_t size() const { return size_; }
+
+ private:
+  size_t Size() {
+    if (size_ == 0) size_ = static_cast<size_t>(fs::file_size(name_));
+    return size_;
+  }
+  void Release() {
+    if (fresh_) ::munmap(fresh_, freshSize_);
+    fresh_ = nullptr;
+  }
+  std::string name_;
+  std::string inUse_;
+  char* fresh_ = nullptr;
+  size_t freshSize_ = 0, size_ = 0;
+};
+
+void WriteAndSync(const std::string& name, const char* bytes, size_t size) {
   int fd = ::open(name.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) Fail("floor write");
+  if (fd < 0 || ::write(fd, bytes, size) != static_cast<ssize_t>(size)) Fail("floor write");
   ::fsync(fd);
   ::close(fd);
 }
@@ -288,7 +333,7 @@ void WriteOlderMsgAreas(const fs::path& dir) {
     std::memcpy(out + to.areaNumber.offset, rec + from.areaNumber.offset, 2);
   }
   fs::remove(dir / "MESSAGES.PB");
-  WriteAndSync((dir / "MSGAREAS.PB").string(), older);
+  WriteAndSync((dir / "MSGAREAS.PB").string(), older.data(), older.size());
 }
 
 // One desktop: how its host file of Areas records is made in a directory
@@ -356,8 +401,11 @@ const KeyRow Keys[] = {
 };
 
 void Report(const DesktopRow& d, const KeyRow& k, double ms, double floor) {
-  std::printf("%s %s: %.2f ms, %s %.2f ms, ratio %.2f\n", d.name, k.name, ms,
-              k.floor == Floor::KeyGoal ? "goal" : "floor", floor, floor > 0 ? ms / floor : 0.0);
+  if (k.floor == Floor::KeyGoal)
+    std::printf("%s %s: %.2f ms, goal %.2f ms, ratio %.2f\n", d.name, k.name, ms, floor, ms / floor);
+  else
+    std::printf("%s %s: %.2f ms, floor %.2f ms, ratio %.2f, above the floor %.2f ms\n", d.name, k.name, ms, floor,
+                floor > 0 ? ms / floor : 0.0, ms - floor);
   std::fflush(stdout);
 }
 
@@ -368,20 +416,25 @@ void Measure(const DesktopRow& d, const fs::path& dir, const char* binary) {
 
   const std::string copyA = "FLOOR.QZB", copyB = "FLOOR.NEW";
   std::vector<std::string> texts;
-  std::string buffer;
+  FileReader reader(file);
+  // The work of a floor that reads the file, with the faster of the two
+  // kinds of memory.
+  double reads[2] = {};  // the reading alone, into either kind
+  auto fastest = [&](const std::function<void(const char*)>& then) {
+    for (Into into : {Into::InUse, Into::Fresh})
+      reads[static_cast<int>(into)] = BestOf([&] { reader.Prepare(into); }, [&] { then(reader.Read(into)); });
+    return std::min(reads[0], reads[1]);
+  };
+  const double readFloor = fastest([](const char*) {});
+  std::printf("%s read: into memory in use %.2f ms, into fresh memory %.2f ms\n", d.name, reads[0], reads[1]);
   const double floors[] = {
-      BestOf([&] { buffer.assign(original.size(), '\0'); }, [&] { ReadInto(file, buffer); }),
-      BestOf([] {}, [&] {
-        ReadInto(file, buffer);
-        const std::string& bytes = buffer;
-        WriteAndSync(copyA, bytes);
-        WriteAndSync(copyB, bytes);
+      readFloor,
+      fastest([&](const char* bytes) {
+        WriteAndSync(copyA, bytes, reader.size());
+        WriteAndSync(copyB, bytes, reader.size());
       }),
       BestOf([&] { texts = LineTexts(profile); }, [&] { std::sort(texts.begin(), texts.end()); }),
-      BestOf([] {}, [&] {
-        ReadInto(file, buffer);
-        WriteAndSync(copyA, buffer);
-      }),
+      fastest([&](const char* bytes) { WriteAndSync(copyA, bytes, reader.size()); }),
       KeyGoalMs,
   };
   fs::remove(copyA);

@@ -14,10 +14,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/files.h"
 #include "records/aka.h"
 #include "records/choices.h"
 #include "records/file_area.h"
@@ -38,80 +38,193 @@ constexpr std::string_view AkaName = "AKA.PRO";
 
 // ---------------------------------------------------------------- files
 
-// The whole of a file, read without ever writing, or the reason why not.
-struct FileBytes {
-  std::string name;  // the directory entry
-  std::string bytes;
-  std::string error;  // empty when read
-};
-
-FileBytes ReadWhole(const std::string& name) {
-  FileBytes f{name, {}, {}};
-  // Non-blocking, so that a FIFO of that name cannot hold the program.
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    f.error = std::strerror(errno);
-    return f;
-  }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    f.error = "not a regular file";
-    ::close(fd);
-    return f;
-  }
-  f.bytes.resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  for (;;) {
-    if (got == f.bytes.size()) f.bytes.resize(got + 65536);  // the file grew meanwhile
-    ssize_t r = ::read(fd, f.bytes.data() + got, f.bytes.size() - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      f.error = std::strerror(errno);
-      break;
-    }
-    if (r == 0) break;
-    got += static_cast<size_t>(r);
-  }
-  f.bytes.resize(got);
-  ::close(fd);
-  return f;
-}
-
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && ui::UpperCase(a) == ui::UpperCase(b);
 }
 
-// Every entry of the current directory whose name is Name in any letter case.
-std::vector<std::string> EntriesNamed(std::string_view name) {
-  std::vector<std::string> found;
-  if (DIR* d = opendir(".")) {
-    while (dirent* e = readdir(d))
-      if (SameIgnoringCase(e->d_name, name)) found.emplace_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
+// The entries of the current directory that match one of the names looked
+// for, without regard to letter case; or why the directory cannot be listed
+// (one that may be entered but not read).
+struct Directory {
+  std::vector<std::string> entries;
+  std::string error;  // empty when listed
 
-// The AKA.PRO addresses, one per whole record; nothing when there is no file.
-struct Akas {
-  bool present = false;
-  std::vector<std::string> addresses;
-  size_t leftOver = 0;
-  FileBytes file;
+  // The entries that Name matches, sorted: none, one, or several where the
+  // file system tells case apart.
+  std::vector<std::string> Named(std::string_view name) const {
+    std::vector<std::string> found;
+    for (const std::string& e : entries)
+      if (SameIgnoringCase(e, name)) found.push_back(e);
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  // The entry the program's own file access picks for Name: the exact
+  // spelling when present, else the first match.
+  std::optional<std::string> Pick(std::string_view name) const {
+    std::vector<std::string> found = Named(name);
+    if (found.empty()) return std::nullopt;
+    auto exact = std::find(found.begin(), found.end(), name);
+    return exact != found.end() ? *exact : found.front();
+  }
 };
 
-Akas ReadAkas() {
+Directory ReadDirectory(std::initializer_list<std::string_view> names) {
+  Directory d;
+  DIR* dir = opendir(".");
+  if (!dir) {
+    d.error = std::strerror(errno);
+    return d;
+  }
+  errno = 0;
+  while (dirent* e = readdir(dir)) {
+    for (std::string_view n : names)
+      if (SameIgnoringCase(e->d_name, n)) {
+        d.entries.emplace_back(e->d_name);
+        break;
+      }
+    errno = 0;
+  }
+  if (errno != 0) d.error = std::strerror(errno);
+  closedir(dir);
+  return d;
+}
+
+std::string ListOfNames(const std::vector<std::string>& names) {
+  std::string all;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) all += i + 1 == names.size() ? " and " : ", ";
+    all += names[i];
+  }
+  return all;
+}
+
+// Two spellings of one area file: the desktop opens neither, and neither
+// is read here.
+std::string TwoSpellings(const std::vector<std::string>& names) {
+  const bool two = names.size() == 2;
+  return ListOfNames(names) + (two ? " are both" : " are all") + " in this directory; " +
+         (two ? "one of them" : "all but one of them") + " must be removed";
+}
+
+// A file read record by record through a buffer of about 64 KB, so that
+// the memory used does not grow with the file.
+class RecordReader {
+ public:
+  explicit RecordReader(size_t recordSize)
+      : size_(recordSize), buf_(std::max<size_t>(1, (size_t{1} << 16) / recordSize) * recordSize) {}
+  ~RecordReader() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
+
+  // Opens the entry Name; only a regular file is read. Non-blocking, so
+  // that a FIFO of that name cannot hold the program.
+  bool Open(const std::string& name) {
+    name_ = name;
+    fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd_ < 0) return Failed(std::strerror(errno));
+    struct stat st;
+    if (fstat(fd_, &st) != 0) return Failed(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return Failed("not a regular file");
+    return true;
+  }
+
+  // The next whole record, valid until the next call; nullptr at the end
+  // of the file or after a read error (error() says which).
+  const uint8_t* Next() {
+    if (at_ + size_ > have_ && !Fill()) return nullptr;
+    const uint8_t* rec = buf_.data() + at_;
+    at_ += size_;
+    ++count_;
+    return rec;
+  }
+
+  // Record Index (from 0) read once more, to compare it with a later one.
+  bool ReadAt(size_t index, uint8_t* rec) {
+    size_t got = 0;
+    const off_t pos = static_cast<off_t>(index * size_);
+    while (got < size_) {
+      ssize_t r = ::pread(fd_, rec + got, size_ - got, pos + static_cast<off_t>(got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) return false;
+      got += static_cast<size_t>(r);
+    }
+    return true;
+  }
+
+  const std::string& name() const { return name_; }
+  const std::string& error() const { return error_; }
+  size_t count() const { return count_; }  // whole records read so far
+  // Bytes after the last whole record, once Next has come to the end.
+  size_t leftOver() const { return have_ - at_; }
+
+ private:
+  bool Failed(std::string why) {
+    error_ = std::move(why);
+    return false;
+  }
+  // Moves the part of a record left over to the front and reads on until
+  // the buffer is full or the file ends; false when no whole record came.
+  bool Fill() {
+    if (!error_.empty() || ended_) return false;
+    std::memmove(buf_.data(), buf_.data() + at_, have_ - at_);
+    have_ -= at_;
+    at_ = 0;
+    while (have_ < buf_.size()) {
+      ssize_t r = ::read(fd_, buf_.data() + have_, buf_.size() - have_);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) return Failed(std::strerror(errno));
+      if (r == 0) {
+        ended_ = true;
+        break;
+      }
+      have_ += static_cast<size_t>(r);
+    }
+    return have_ >= size_;
+  }
+
+  size_t size_;
+  std::vector<uint8_t> buf_;
+  size_t have_ = 0, at_ = 0, count_ = 0;
+  bool ended_ = false;
+  int fd_ = -1;
+  std::string name_, error_;
+};
+
+// AKA.PRO as the listing and the check need it: the number of its whole
+// records, and the addresses of the first 65,536 (all an akaIndex can
+// name); nothing when there is no file.
+struct Akas {
+  bool present = false;
+  std::string name;   // the entry read
+  std::string error;  // empty when read
+  size_t count = 0;
+  size_t leftOver = 0;
+  std::vector<uint8_t> first;  // the first records, as stored
+
+  std::optional<std::string> Address(uint16_t index) const {
+    if (size_t at = size_t{index} * records::AkaRecordSize; at + records::AkaRecordSize <= first.size())
+      return records::FormatAka(first.data() + at);
+    return std::nullopt;
+  }
+};
+
+Akas ReadAkas(const Directory& dir) {
   Akas a;
-  auto name = platform::FindName(AkaName);
+  auto name = dir.Pick(AkaName);
   if (!name) return a;
   a.present = true;
-  a.file = ReadWhole(*name);
-  if (!a.file.error.empty()) return a;
-  const std::string& b = a.file.bytes;
-  for (size_t at = 0; at + records::AkaRecordSize <= b.size(); at += records::AkaRecordSize)
-    a.addresses.push_back(records::FormatAka(reinterpret_cast<const uint8_t*>(b.data() + at)));
-  a.leftOver = b.size() % records::AkaRecordSize;
+  a.name = *name;
+  RecordReader r(records::AkaRecordSize);
+  if (r.Open(*name)) {
+    constexpr size_t Named = size_t{UINT16_MAX} + 1;
+    while (const uint8_t* rec = r.Next())
+      if (r.count() <= Named) a.first.insert(a.first.end(), rec, rec + records::AkaRecordSize);
+  }
+  a.error = r.error();
+  a.count = r.count();
+  a.leftOver = r.leftOver();
   return a;
 }
 
@@ -218,8 +331,8 @@ std::vector<Column> MsgAreaColumns(const MsgAreaLayout& l) {
       // The address that index names in AKA.PRO, when it has that record.
       {"aka",
        [f = l.akaIndex](const uint8_t* r, const Context& c) {
-         uint16_t i = GetU16(r, f);
-         return i < c.akas->addresses.size() ? Txt(c.akas->addresses[i]) : None();
+         auto address = c.akas->Address(GetU16(r, f));
+         return address ? Txt(*address) : None();
        }},
       {"originLine", text(l.originLine)},
       {"sysopName", text(l.sysopName)},
@@ -294,18 +407,18 @@ struct CheckedLayout {
   const Field* name;
   const Field* areaNumber;  // none for file areas
   const Field* akaIndex;    // none for file areas
-  bool choices;             // holds the four coded fields
+  const Field* msgKind;     // none for file areas
 };
 
 std::vector<CheckedLayout> CheckedLayouts() {
   using records::MessagesLayout;
   using records::MsgAreasLayout;
   return {
-      {FileAreaName, &records::FileAreaLayout, &records::file::name, nullptr, nullptr, false},
+      {FileAreaName, &records::FileAreaLayout, &records::file::name, nullptr, nullptr, nullptr},
       {MessagesLayout.fileName, &MessagesLayout.table, &MessagesLayout.name, &MessagesLayout.areaNumber,
-       &MessagesLayout.akaIndex, true},
+       &MessagesLayout.akaIndex, &MessagesLayout.msgKind},
       {MsgAreasLayout.fileName, &MsgAreasLayout.table, &MsgAreasLayout.name, &MsgAreasLayout.areaNumber,
-       &MsgAreasLayout.akaIndex, true},
+       &MsgAreasLayout.akaIndex, &MsgAreasLayout.msgKind},
   };
 }
 
@@ -314,90 +427,169 @@ std::string LeftOver(const std::string& file, size_t bytes, size_t recordSize) {
          " after the last whole record of " + std::to_string(recordSize) + " bytes";
 }
 
-// The findings in one area file, in record order.
-void CheckRecords(const CheckedLayout& l, const FileBytes& f, const Akas& akas, std::vector<std::string>& out) {
+// How much a finding matters: an error is something the host or the
+// desktops misread, a warning something a sysop will want to put right, a
+// note what a sound host has too (free slots, a number a save renumbers).
+enum class Weight { Error, Warning, Note };
+
+// The findings, each printed as it is found, so that a file of any size is
+// checked in the same memory.
+class Findings {
+ public:
+  explicit Findings(std::ostream& out) : out_(out) {}
+  void Add(Weight w, const std::string& line) {
+    static constexpr const char* Names[] = {"error", "warning", "note"};
+    out_ << Names[static_cast<int>(w)] << ": " << line << "\n";
+    if (w != Weight::Note) matters_ = true;
+  }
+  bool matters() const { return matters_; }  // an error or a warning was found
+
+ private:
+  std::ostream& out_;
+  bool matters_ = false;
+};
+
+uint64_t NameHash(std::string_view upper) {
+  uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char c : upper) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// Which earlier record has the same name (in any letter case) as a later
+// one. Only a hash and a record number are kept per name; on a match the
+// earlier record is read again to compare the names themselves.
+class SameNames {
+ public:
+  SameNames(RecordReader& file, const Field& name) : file_(file), name_(name) {}
+  // The first record (from 1) with Upper as its name, or nothing when
+  // Number is the first.
+  std::optional<int32_t> Earlier(const std::string& upper, int32_t number, size_t recordSize) {
+    auto [it, fresh] = first_.emplace(NameHash(upper), number);
+    if (fresh) return std::nullopt;
+    rec_.resize(recordSize);
+    if (file_.ReadAt(static_cast<size_t>(it->second - 1), rec_.data()) &&
+        ui::UpperCase(records::TextView(rec_.data(), name_)) == upper)
+      return it->second;
+    // Another name with the same hash: those are kept whole.
+    auto [other, otherFresh] = others_.emplace(upper, number);
+    if (otherFresh) return std::nullopt;
+    return other->second;
+  }
+
+ private:
+  RecordReader& file_;
+  const Field& name_;
+  std::vector<uint8_t> rec_;
+  std::unordered_map<uint64_t, int32_t> first_;
+  std::map<std::string, int32_t> others_;
+};
+
+// The findings in one area file, in record order. False when the file
+// cannot be read (the reason on err).
+bool CheckRecords(const CheckedLayout& l, const std::string& entry, const Akas& akas, Findings& out,
+                  std::ostream& err) {
   const size_t size = l.table->size;
-  const size_t count = f.bytes.size() / size;
-  const std::string& file = f.name;
-  std::map<std::string, int32_t> firstWithName;  // upper-case name -> record
-  std::vector<int32_t> empty;
-  for (size_t i = 0; i < count; ++i) {
-    const auto* rec = reinterpret_cast<const uint8_t*>(f.bytes.data() + i * size);
-    const int32_t number = static_cast<int32_t>(i + 1);
-    const std::string at = file + ": record " + std::to_string(number) + ": ";
+  RecordReader file(size);
+  if (!file.Open(entry)) {
+    err << "zantor: " << entry << ": " << file.error() << "\n";
+    return false;
+  }
+  SameNames sameNames(file, *l.name);
+  const bool akasKnown = akas.present && akas.error.empty();
+  size_t emptySlots = 0;
+  std::string emptyList;  // the first ten of them
+  while (const uint8_t* rec = file.Next()) {
+    const int32_t number = static_cast<int32_t>(file.count());
+    const std::string at = entry + ": record " + std::to_string(number) + ": ";
+    std::string_view name = records::TextView(rec, *l.name);
+    // A free slot keeps an area number for later; nothing reads the rest
+    // of its record.
+    if (name.empty()) {
+      if (++emptySlots <= 10) emptyList += (emptySlots > 1 ? ", " : "") + std::to_string(number);
+      continue;
+    }
     for (const Field& field : l.table->fields)
       if (field.kind == FieldKind::Text && !std::memchr(rec + field.offset, 0, field.size))
-        out.push_back(at + std::string(field.name) + " has no zero byte");
-    std::string_view name = records::TextView(rec, *l.name);
-    if (name.empty()) {
-      empty.push_back(number);
-    } else {
-      auto [it, fresh] = firstWithName.emplace(ui::UpperCase(name), number);
-      if (!fresh)
-        out.push_back(at + "the same name as record " + std::to_string(it->second) + ", \"" +
-                      platform::Cp437ToUtf8(name) + "\"");
-    }
+        out.Add(Weight::Warning, at + std::string(field.name) + " has no zero byte");
+    const std::string upper = ui::UpperCase(name);
+    if (auto earlier = sameNames.Earlier(upper, number, size))
+      out.Add(Weight::Warning, at + "the same name as record " + std::to_string(*earlier) + ", \"" +
+                                   platform::Cp437ToUtf8(name) + "\"");
     if (l.areaNumber) {
       uint16_t n = records::GetU16(rec, *l.areaNumber);
-      if (n != number) out.push_back(at + "areaNumber is " + std::to_string(n));
+      if (n != number)
+        out.Add(Weight::Note, at + "areaNumber is " + std::to_string(n) + "; a save makes it " + std::to_string(number));
     }
-    for (size_t c = 0; l.choices && c < records::ChoiceFields.size(); ++c) {
+    for (size_t c = 0; l.msgKind && c < records::ChoiceFields.size(); ++c) {
       const records::ChoiceField& choice = records::ChoiceFields[c];
       uint8_t code = records::GetU8(rec, l.table->Find(choice.field));
       if (code >= choice.texts.size())
-        out.push_back(at + std::string(choice.field) + " code " + std::to_string(code) + " is outside its list (0 to " +
-                      std::to_string(choice.texts.size() - 1) + ")");
+        out.Add(Weight::Error, at + std::string(choice.field) + " code " + std::to_string(code) +
+                                   " is outside its list (0 to " + std::to_string(choice.texts.size() - 1) + ")");
     }
-    if (l.akaIndex && akas.present && akas.file.error.empty()) {
+    // Only a net area uses its address; a local area's index matters to
+    // nobody.
+    if (l.akaIndex && akasKnown && records::GetU8(rec, *l.msgKind) != 0) {
       uint16_t a = records::GetU16(rec, *l.akaIndex);
-      if (a >= akas.addresses.size())
-        out.push_back(at + "akaIndex " + std::to_string(a) + " is beyond the " +
-                      std::to_string(akas.addresses.size()) + " records of " + akas.file.name);
+      if (a >= akas.count)
+        out.Add(Weight::Error, at + "akaIndex " + std::to_string(a) + " is beyond the " + std::to_string(akas.count) +
+                                   " records of " + akas.name);
     }
   }
-  if (!empty.empty()) {
-    std::string list;
-    for (size_t i = 0; i < empty.size() && i < 10; ++i) {
-      if (i) list += ", ";
-      list += std::to_string(empty[i]);
-    }
-    if (empty.size() > 10) list += ", ...";
-    out.push_back(file + ": " + std::to_string(empty.size()) + (empty.size() == 1 ? " empty slot" : " empty slots") +
-                  " (record" + (empty.size() == 1 ? " " : "s ") + list + ")");
+  if (!file.error().empty()) {
+    err << "zantor: " << entry << ": " << file.error() << "\n";
+    return false;
   }
-  if (size_t rest = f.bytes.size() % size) out.push_back(LeftOver(file, rest, size));
+  if (emptySlots)
+    out.Add(Weight::Note, entry + ": " + std::to_string(emptySlots) + (emptySlots == 1 ? " empty slot" : " empty slots") +
+                              " (record" + (emptySlots == 1 ? " " : "s ") + emptyList +
+                              (emptySlots > 10 ? ", ...)" : ")"));
+  if (size_t rest = file.leftOver()) out.Add(Weight::Error, LeftOver(entry, rest, size));
+  return true;
+}
+
+void CannotList(const Directory& dir, std::ostream& err) {
+  err << "zantor: cannot list this directory: " << dir.error << "\n";
 }
 
 }  // namespace
 
 int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream& err) {
+  const Directory dir = ReadDirectory({FileAreaName, records::MessagesLayout.fileName,
+                                       records::MsgAreasLayout.fileName, AkaName});
+  if (!dir.error.empty()) {
+    CannotList(dir, err);
+    return 2;
+  }
   const MsgAreaLayout* msg = nullptr;
-  std::optional<std::string> name;
+  std::vector<std::string> names;
   if (kind == AreaKind::Files) {
-    name = platform::FindName(FileAreaName);
+    names = dir.Named(FileAreaName);
   } else {
-    msg = &records::MessagesLayout;
-    name = platform::FindName(msg->fileName);
-    if (!name) {
-      msg = &records::MsgAreasLayout;
-      name = platform::FindName(msg->fileName);
+    for (const MsgAreaLayout* l : {&records::MessagesLayout, &records::MsgAreasLayout}) {
+      msg = l;
+      names = dir.Named(l->fileName);
+      if (!names.empty()) break;
     }
   }
-  if (!name) {
+  if (names.empty()) {
     err << "zantor: "
         << (kind == AreaKind::Files ? "no FILECFG.PRO" : "neither MESSAGES.PB nor MSGAREAS.PB")
         << " in this directory\n";
     return 2;
   }
-  FileBytes f = ReadWhole(*name);
-  if (!f.error.empty()) {
-    err << "zantor: " << f.name << ": " << f.error << "\n";
+  if (names.size() > 1) {
+    err << "zantor: " << TwoSpellings(names) << "\n";
     return 2;
   }
-  const Akas akas = msg ? ReadAkas() : Akas{};
-  const std::vector<Column> columns = msg ? MsgAreaColumns(*msg) : FileAreaColumns();
   const size_t size = msg ? msg->size : records::FileAreaRecordSize;
-  const size_t count = f.bytes.size() / size;
+  RecordReader file(size);
+  if (!file.Open(names.front())) {
+    err << "zantor: " << file.name() << ": " << file.error() << "\n";
+    return 2;
+  }
+  const Akas akas = msg ? ReadAkas(dir) : Akas{};
+  const std::vector<Column> columns = msg ? MsgAreaColumns(*msg) : FileAreaColumns();
 
   std::string text;
   if (format == ListFormat::Text) {
@@ -407,11 +599,12 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
     }
     text += "\n";
   } else {
-    text += count ? "[\n" : "[";
+    text += "[";
   }
-  for (size_t i = 0; i < count; ++i) {
-    const auto* rec = reinterpret_cast<const uint8_t*>(f.bytes.data() + i * size);
-    const Context ctx{static_cast<int32_t>(i + 1), &akas};
+  // A JSON object is closed once the next one (or the end) shows whether a
+  // comma follows it.
+  while (const uint8_t* rec = file.Next()) {
+    const Context ctx{static_cast<int32_t>(file.count()), &akas};
     if (format == ListFormat::Text) {
       for (size_t c = 0; c < columns.size(); ++c) {
         if (c) text += '\t';
@@ -419,81 +612,77 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
       }
       text += "\n";
     } else {
-      text += "{";
+      text += file.count() > 1 ? ",\n{" : "\n{";
       for (size_t c = 0; c < columns.size(); ++c) {
         if (c) text += ", ";
         text += JsonString(columns[c].name);
         text += ": ";
         text += Json(columns[c].get(rec, ctx));
       }
-      text += i + 1 < count ? "},\n" : "}\n";
+      text += "}";
     }
     if (text.size() > (1u << 16)) {
       out << text;
       text.clear();
+      if (!out) return 2;  // the caller says why
     }
   }
-  if (format == ListFormat::Json) text += "]\n";
+  if (format == ListFormat::Json) text += file.count() ? "\n]\n" : "]\n";
   out << text << std::flush;
-  if (size_t rest = f.bytes.size() % size) {
-    err << "zantor: " << LeftOver(f.name, rest, size) << " (not listed)\n";
+  if (!file.error().empty()) {
+    err << "zantor: " << file.name() << ": " << file.error() << "\n";
+    return 2;
+  }
+  if (size_t rest = file.leftOver()) {
+    err << "zantor: " << LeftOver(file.name(), rest, size) << " (not listed)\n";
     return 1;
   }
   return 0;
 }
 
 int CheckAreas(std::ostream& out, std::ostream& err) {
-  std::vector<std::string> findings;
-  bool unreadable = false;
-  auto failed = [&](const FileBytes& f) {
-    err << "zantor: " << f.name << ": " << f.error << "\n";
-    unreadable = true;
-  };
-
-  // Names first: each file must be one entry, and one message list only.
   const std::vector<CheckedLayout> layouts = CheckedLayouts();
-  std::vector<std::string_view> names;
-  for (const CheckedLayout& l : layouts) names.push_back(l.fileName);
-  names.push_back(AkaName);
-  for (std::string_view n : names) {
-    std::vector<std::string> entries = EntriesNamed(n);
-    if (entries.size() < 2) continue;
-    std::string all;
-    for (size_t i = 0; i < entries.size(); ++i) {
-      if (i) all += i + 1 == entries.size() ? " and " : ", ";
-      all += entries[i];
-    }
-    findings.push_back(all + ": names that differ only in letter case (the program uses " +
-                       platform::FindName(n).value_or(entries.front()) + ")");
+  const Directory dir = ReadDirectory({layouts[0].fileName, layouts[1].fileName, layouts[2].fileName, AkaName});
+  if (!dir.error.empty()) {
+    CannotList(dir, err);
+    return 2;
   }
-  auto messages = platform::FindName(records::MessagesLayout.fileName);
-  auto msgareas = platform::FindName(records::MsgAreasLayout.fileName);
-  if (messages && msgareas)
-    findings.push_back(*messages + " and " + *msgareas +
-                       ": both present; Msg Areas opens neither until one of them is removed");
+  Findings findings(out);
+  bool unreadable = false;
 
-  const Akas akas = ReadAkas();
-  if (akas.present && !akas.file.error.empty()) failed(akas.file);
-
+  // Names first: each area file must be one entry, and one message list only.
+  std::vector<std::string> entries(layouts.size());
   bool anyAreaFile = false;
-  for (const CheckedLayout& l : layouts) {
-    auto name = platform::FindName(l.fileName);
-    if (!name) continue;
-    anyAreaFile = true;
-    FileBytes f = ReadWhole(*name);
-    if (!f.error.empty()) {
-      failed(f);
-      continue;
+  for (size_t i = 0; i < layouts.size(); ++i) {
+    std::vector<std::string> names = dir.Named(layouts[i].fileName);
+    anyAreaFile |= !names.empty();
+    if (names.size() > 1) {
+      err << "zantor: " << TwoSpellings(names) << "\n";
+      unreadable = true;
+    } else if (names.size() == 1) {
+      entries[i] = names.front();
     }
-    CheckRecords(l, f, akas, findings);
   }
-  if (akas.present && akas.file.error.empty() && akas.leftOver)
-    findings.push_back(LeftOver(akas.file.name, akas.leftOver, records::AkaRecordSize));
-  if (!anyAreaFile) findings.push_back("no FILECFG.PRO, MESSAGES.PB or MSGAREAS.PB in this directory");
+  if (std::vector<std::string> akaNames = dir.Named(AkaName); akaNames.size() > 1)
+    findings.Add(Weight::Warning, ListOfNames(akaNames) + ": names that differ only in letter case (the program uses " +
+                                      *dir.Pick(AkaName) + ")");
+  if (!entries[1].empty() && !entries[2].empty())
+    findings.Add(Weight::Warning, entries[1] + " and " + entries[2] +
+                                      ": both present; Msg Areas opens neither until one of them is removed");
 
-  for (const std::string& line : findings) out << line << "\n";
+  const Akas akas = ReadAkas(dir);
+  if (akas.present && !akas.error.empty()) {
+    err << "zantor: " << akas.name << ": " << akas.error << "\n";
+    unreadable = true;
+  }
+  for (size_t i = 0; i < layouts.size(); ++i)
+    if (!entries[i].empty() && !CheckRecords(layouts[i], entries[i], akas, findings, err)) unreadable = true;
+  if (akas.present && akas.error.empty() && akas.leftOver)
+    findings.Add(Weight::Error, LeftOver(akas.name, akas.leftOver, records::AkaRecordSize));
+  if (!anyAreaFile) findings.Add(Weight::Warning, "no FILECFG.PRO, MESSAGES.PB or MSGAREAS.PB in this directory");
+
   out << std::flush;
-  return unreadable ? 2 : findings.empty() ? 0 : 1;
+  return unreadable ? 2 : findings.matters() ? 1 : 0;
 }
 
 }  // namespace zantor::app

@@ -1,6 +1,7 @@
 // The area files seen from the command line: every record listed as text
 // or JSON, and a check of every file for what the host or the desktops
-// would stumble over. Both only read, in the current directory.
+// would stumble over. Both only read, in the current directory, record by
+// record: the memory they use does not grow with the files.
 #pragma once
 #include <ostream>
 
@@ -13,13 +14,17 @@ enum class ListFormat { Text, Json };
 // (Messages) on out, one line each after a header line (Text: fields
 // separated by tabs) or as a JSON array of objects. Texts are converted from
 // code page 437 to UTF-8. Exit code: 0; 1 when bytes follow the last whole
-// record (they are not listed); 2 when the file is missing or unreadable
-// (the reason on err).
+// record (they are not listed); 2 when the file is missing, unreadable or
+// present in two spellings (FILECFG.PRO and filecfg.pro), or the directory
+// cannot be listed (the reason on err).
 int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream& err);
 
-// One line on out per finding in the area files present and AKA.PRO.
-// Exit code: 0 when nothing is found, 1 when something is, 2 when a file
-// cannot be read (the reason on err). Writes nothing.
+// One line on out per finding in the area files present and AKA.PRO, each
+// with its weight first ("error: ", "warning: " or "note: "). Exit code: 0
+// when nothing is found or notes only, 1 for an error or a warning, 2 when
+// a file cannot be read or is present in two spellings, or the directory
+// cannot be listed (the reason on err; the other files are still checked).
+// Writes nothing.
 int CheckAreas(std::ostream& out, std::ostream& err);
 
 }  // namespace zantor::app

@@ -60,13 +60,15 @@ std::string Usage() {
          "      --format=json     with --list: a JSON array instead of tab-separated\n"
          "                        lines under a header line\n"
          "      --check           read every area file and AKA.PRO and print what is\n"
-         "                        wrong with them; nothing is written\n"
+         "                        wrong with them, each finding as an error, a\n"
+         "                        warning or a note; nothing is written\n"
          "  -h, --help            show this help and exit\n"
          "  -V, --version         show the version and exit\n"
          "\n"
-         "Exit status: 0 if all is well; 1 if --check found something (or --list\n"
-         "met a record cut short); 2 for a usage error, a directory that cannot be\n"
-         "entered, or an area file that cannot be read.\n"
+         "Exit status: 0 if all is well; 1 if --check found an error or a warning\n"
+         "(or --list met a record cut short); 2 for a usage error, a directory that\n"
+         "cannot be entered or listed, or an area file that cannot be read or is\n"
+         "there in two spellings.\n"
          "See zantor(1) for the keys of every screen and how to restore a backup.\n";
 }
 

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <new>
 #include <stdexcept>
 
@@ -47,7 +48,7 @@ int Main() {
     ending = EndingOf(platform::RunTimeError{platform::errc::HeapOverflow, 0, 0});
   } catch (const std::out_of_range&) {
     ending = EndingOf(platform::RunTimeError{201, 0, 0});  // range check
-  } catch (const std::exception&) {
+  } catch (...) {
     ending = EndingOf(platform::RunTimeError{255, 0, 0});
   }
   // The terminal first, then the text on the normal screen, in the
@@ -66,6 +67,25 @@ int Main() {
     std::fflush(to);
   }
   return ending.exitCode;
+}
+
+int UnexpectedEnd(std::exception_ptr error, std::ostream& err) noexcept {
+  try {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+      err << "zantor: out of memory\n";
+    } catch (const std::exception& e) {
+      err << "zantor: " << e.what() << "\n";
+    } catch (const platform::RunTimeError& e) {
+      err << "zantor: " << (e.detail.empty() ? ErrorText(e.code) : e.detail) << "\n";
+    } catch (...) {
+      err << "zantor: unexpected error\n";
+    }
+    err << std::flush;
+  } catch (...) {
+  }
+  return 2;
 }
 
 }  // namespace zantor::app

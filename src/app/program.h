@@ -1,5 +1,7 @@
 // The program's entry and its one way out.
 #pragma once
+#include <exception>
+#include <ostream>
 #include <string>
 
 #include "platform/errors.h"
@@ -17,5 +19,9 @@ struct Ending {
 };
 Ending EndingOf(const platform::PlannedEnd& end);
 Ending EndingOf(const platform::RunTimeError& error);
+
+// The end of an exception that reached main unplanned: "zantor: " and its
+// reason on err ("out of memory" for a failed allocation); exit code 2.
+int UnexpectedEnd(std::exception_ptr error, std::ostream& err) noexcept;
 
 }  // namespace zantor::app

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/as_nobody.h"
 #include "e2e/tmux_session.h"
 #include "records/file_area.h"
 
@@ -23,14 +25,24 @@ namespace {
 
 struct Result {
   int code = -1;
-  std::string out, err;
+  std::string out, err;  // out: its first megabyte
+  size_t lines = 0;      // line ends on standard output
+  std::string last;      // its last line, without the line end
+};
+
+struct RunOptions {
+  std::vector<std::string> command;  // runs the program instead of ZANTOR_BINARY (env, setpriv ...)
+  rlim_t addressSpace = RLIM_INFINITY;
 };
 
 // Runs the program with these arguments in dir, standard input from
 // /dev/null, and collects both outputs.
-Result RunZantor(const std::vector<std::string>& args, const std::string& dir) {
+Result RunZantor(const std::vector<std::string>& args, const std::string& dir, const RunOptions& options = {}) {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
+  std::vector<std::string> command = options.command;
+  if (command.empty()) command = {ZANTOR_BINARY};
+  command.insert(command.end(), args.begin(), args.end());
   pid_t pid = fork();
   if (pid == 0) {
     int null = open("/dev/null", O_RDONLY);
@@ -40,28 +52,42 @@ Result RunZantor(const std::vector<std::string>& args, const std::string& dir) {
     close(out[0]);
     close(err[0]);
     if (chdir(dir.c_str()) != 0) _exit(127);
-    std::vector<char*> argv{const_cast<char*>(ZANTOR_BINARY)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    const rlimit limit{options.addressSpace, options.addressSpace};
+    if (options.addressSpace != RLIM_INFINITY && setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    std::vector<char*> argv;
+    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(ZANTOR_BINARY, argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
   }
   close(out[1]);
   close(err[1]);
   Result r;
+  std::string line;
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   int open = 2;
-  while (open > 0 && poll(fds, 2, 10000) > 0) {
+  while (open > 0 && poll(fds, 2, 60000) > 0) {
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-      char buf[4096];
+      char buf[65536];
       ssize_t n = read(fds[i].fd, buf, sizeof buf);
       if (n <= 0) {
         close(fds[i].fd);
         fds[i].fd = -1;
         --open;
+      } else if (i == 1) {
+        r.err.append(buf, static_cast<size_t>(n));
       } else {
-        (i == 0 ? r.out : r.err).append(buf, static_cast<size_t>(n));
+        if (r.out.size() < (1u << 20)) r.out.append(buf, static_cast<size_t>(n));
+        for (ssize_t k = 0; k < n; ++k) {
+          if (buf[k] != '\n') {
+            line += buf[k];
+            continue;
+          }
+          ++r.lines;
+          r.last.swap(line);
+          line.clear();
+        }
       }
     }
   }
@@ -102,9 +128,9 @@ TEST_F(CommandLine, EveryOptionAndItsExitCode) {
       {{"-C", "host", "--list=files"}, 0, "record\tname\tgroups\tallGroups\tlevel\tflags\t", ""},
       {{"--directory=host", "--list", "messages"}, 0, "record\tname\tgroups\tallGroups\tmsgKind\t", ""},
       {{"-Chost", "--list=messages", "--format=json"}, 0, "[\n{\"record\": 1, \"name\": ", ""},
-      {{"-C", "host", "--check"}, 1, "FILECFG.PRO: record 37: name has no zero byte\n", ""},
+      {{"-C", "host", "--check"}, 1, "warning: FILECFG.PRO: record 37: name has no zero byte\n", ""},
       {{"--list=files"}, 2, "", "zantor: no FILECFG.PRO in this directory\n"},
-      {{"--check"}, 1, "no FILECFG.PRO, MESSAGES.PB or MSGAREAS.PB in this directory\n", ""},
+      {{"--check"}, 1, "warning: no FILECFG.PRO, MESSAGES.PB or MSGAREAS.PB in this directory\n", ""},
       {{"-C", "missing", "--check"}, 2, "", "zantor: cannot enter 'missing': No such file or directory\n"},
       {{"--x"}, 2, "", std::string("zantor: unrecognized option '--x'\n") + TryHelp},
       {{"-q"}, 2, "", std::string("zantor: invalid option -- 'q'\n") + TryHelp},
@@ -176,6 +202,93 @@ TEST_F(CommandLine, DirectoryIsTheHostsAndCheckWritesNothing) {
   EXPECT_EQ(RunZantor({"--check"}, host).code, 1);
   EXPECT_EQ(RunZantor({"--list=messages", "--format=json"}, host).code, 0);
   EXPECT_EQ(snapshot(), before);
+}
+
+// A file of any size is read record by record: 300 MB sparse area files
+// and AKA.PRO are checked and listed whole under an address-space limit
+// of 500 MB.
+TEST_F(CommandLine, LargeFilesAreReadInLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit cannot work under AddressSanitizer, whose shadow memory alone is larger";
+#endif
+  const std::string big = dir_ + "/big";
+  std::filesystem::create_directory(big);
+  for (const char* name : {"FILECFG.PRO", "MESSAGES.PB", "AKA.PRO"}) {
+    std::ofstream(big + "/" + name).close();
+    std::filesystem::resize_file(big + "/" + name, 300u << 20);
+  }
+  RunOptions limited;
+  limited.addressSpace = 500u << 20;
+  // 314,572,800 bytes: 1,182,604 records of 266 bytes and 136 bytes, or
+  // 629,145 records of 500 bytes and 300 bytes; every record a free slot.
+  Result check = RunZantor({"--check"}, big, limited);
+  EXPECT_EQ(check.code, 1);
+  EXPECT_EQ(check.err, "");
+  EXPECT_EQ(check.out,
+            "note: FILECFG.PRO: 1182604 empty slots (records 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ...)\n"
+            "error: FILECFG.PRO: 136 bytes after the last whole record of 266 bytes\n"
+            "note: MESSAGES.PB: 629145 empty slots (records 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ...)\n"
+            "error: MESSAGES.PB: 300 bytes after the last whole record of 500 bytes\n");
+
+  Result files = RunZantor({"--list=files"}, big, limited);
+  EXPECT_EQ(files.code, 1);
+  EXPECT_EQ(files.err, "zantor: FILECFG.PRO: 136 bytes after the last whole record of 266 bytes (not listed)\n");
+  EXPECT_EQ(files.lines, 1182605u);  // the header and every record
+  EXPECT_EQ(files.last, "1182604\t\t0,0,0,0\tno\t0\t--------------------------------\t\t\tno\tno\tno\t0\t0");
+
+  Result messages = RunZantor({"--list=messages", "--format=json"}, big, limited);
+  EXPECT_EQ(messages.code, 1);
+  EXPECT_EQ(messages.err, "zantor: MESSAGES.PB: 300 bytes after the last whole record of 500 bytes (not listed)\n");
+  EXPECT_EQ(messages.lines, 629147u);  // [, every record, ]
+  EXPECT_EQ(messages.last, "]");
+  EXPECT_EQ(messages.out.substr(0, 48), "[\n{\"record\": 1, \"name\": \"\", \"groups\": [0,0,0,0],");
+  EXPECT_NE(messages.out.find("\"akaIndex\": 0, \"aka\": \"0:0/0.0\""), std::string::npos);
+}
+
+// One name per file, as the desktop has it: two spellings of an area file
+// are both named on standard error, exit 2, and --check still checks the
+// other files.
+TEST_F(CommandLine, TwoSpellingsOfAnAreaFileAreRefused) {
+  const std::string host = dir_ + "/host";
+  std::filesystem::copy_file(host + "/FILECFG.PRO", host + "/filecfg.pro");
+  const std::string two =
+      "zantor: FILECFG.PRO and filecfg.pro are both in this directory; one of them must be removed\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--list=files"}, {"--list=files", "--format=json"}}) {
+    Result r = RunZantor(args, host);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, two);
+  }
+  Result check = RunZantor({"--check"}, host);
+  EXPECT_EQ(check.code, 2);
+  EXPECT_EQ(check.err, two);
+  EXPECT_EQ(check.out.find("FILECFG"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("MESSAGES.PB: record 59"), std::string::npos) << check.out;
+}
+
+// A directory that may be entered but not listed (mode 0111): the program
+// cannot tell which spellings are there, and says so.
+TEST_F(CommandLine, ADirectoryThatCannotBeListedIsSaid) {
+  RunOptions options;
+  AsNobody nobody;
+  if (geteuid() == 0) {
+    // Root lists any directory: the program runs as nobody.
+    nobody = PrepareAsNobody(dir_, dir_);
+    if (!nobody.skip.empty()) GTEST_SKIP() << nobody.skip;
+    options.command = nobody.command;
+  }
+  const std::string host = dir_ + "/host";
+  ASSERT_EQ(chmod(host.c_str(), 0111), 0);
+  for (const char* what : {"--list=files", "--list=messages", "--check"}) {
+    SCOPED_TRACE(what);
+    Result r = RunZantor({"-C", "host", what}, dir_, options);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "zantor: cannot list this directory: Permission denied\n");
+  }
+  ASSERT_EQ(chmod(host.c_str(), 0755), 0);
+  EXPECT_EQ(SanitizerReports(nobody), "");
 }
 
 // -C before the full-screen program: its desktop opens on DIR's files, and a

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/as_nobody.h"
 #include "e2e/desktop_screen.h"
 #include "e2e/tmux_session.h"
 #include "records/file_area.h"
@@ -281,20 +282,18 @@ TEST_F(SafeSaveE2E, AReadOnlyDirectoryShowsTheBoxKeepsTheListAndSavesOnceWritabl
   const std::string original = Records({"ONE", "TWO", "THREE"}), previous = Records({"OLD"});
   s.WriteFile("FILECFG.PRO", original);
   s.WriteFile("FILECFG.QZB", previous);
-  std::vector<std::string> argv;
+  AsNobody nobody;
   if (geteuid() == 0) {
     // Root may write in any directory: the program runs as nobody, who owns
     // the files but not the directory.
-    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is needed to run the program as nobody";
-    fs::create_directory(s.PathOf("bin"));
-    fs::copy_file(ZANTOR_BINARY, s.PathOf("bin/zantor"));
+    nobody = PrepareAsNobody(fs::path(s.Dir()).parent_path().string(), s.Dir());
+    if (!nobody.skip.empty()) GTEST_SKIP() << nobody.skip;
     ASSERT_EQ(chmod(s.Dir().c_str(), 0755), 0);
-    for (const char* f : {"FILECFG.PRO", "FILECFG.QZB"}) ASSERT_EQ(chown(s.PathOf(f).c_str(), 65534, 65534), 0);
-    argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", s.PathOf("bin/zantor")};
+    for (const char* f : {"FILECFG.PRO", "FILECFG.QZB"}) ASSERT_EQ(chown(s.PathOf(f).c_str(), NobodyId, NobodyId), 0);
   } else {
     ASSERT_EQ(chmod(s.Dir().c_str(), 0555), 0);
   }
-  Open(argv);
+  Open(nobody.command);
   DeleteSecondLine();
   ASSERT_TRUE(WaitForNames({"ONE", "THREE", ""}));
   s.SendKeys({"F2"});
@@ -302,6 +301,7 @@ TEST_F(SafeSaveE2E, AReadOnlyDirectoryShowsTheBoxKeepsTheListAndSavesOnceWritabl
   ASSERT_EQ(chmod(s.Dir().c_str(), 0777), 0);
   ExpectSaved(original, Records({"ONE", "THREE"}));
   QuitCleanly();
+  EXPECT_EQ(SanitizerReports(nobody), "");
 }
 
 TEST_F(SafeSaveE2E, AFileSizeLimitIsAWriteErrorAndTheTerminalStaysSane) {

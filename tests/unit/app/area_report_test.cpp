@@ -347,6 +347,21 @@ TEST(ListAreas, WhichFileAndWhenNot) {
   EXPECT_EQ(cut.out, FileListing);
   EXPECT_EQ(cut.err, "zantor: FILECFG.PRO: 3 bytes after the last whole record of 266 bytes (not listed)\n");
 
+  // Two spellings: neither is listed, as the desktop opens neither.
+  TempDir::Write("filecfg.pro", FileAreas());
+  for (AreaKind kind : {AreaKind::Files, AreaKind::Messages}) {
+    if (kind == AreaKind::Messages) {
+      std::filesystem::remove("filecfg.pro");
+      TempDir::Write("messages.pb", "");
+    }
+    Outcome two = List(kind, ListFormat::Text);
+    EXPECT_EQ(two.code, 2);
+    EXPECT_EQ(two.out, "");
+    EXPECT_EQ(two.err, kind == AreaKind::Files
+                           ? "zantor: FILECFG.PRO and filecfg.pro are both in this directory; one of them must be removed\n"
+                           : "zantor: MESSAGES.PB and messages.pb are both in this directory; one of them must be removed\n");
+  }
+
   // A directory of that name is not an area file.
   std::filesystem::remove("FILECFG.PRO");
   std::filesystem::create_directory("filecfg.pro");
@@ -397,53 +412,73 @@ TEST(CheckAreas, ACleanDirectoryHasNothing) {
   EXPECT_EQ(Snapshot(), before);
 }
 
-TEST(CheckAreas, FindsEachPlantedFault) {
+// Each finding with its weight: errors and warnings make exit code 1,
+// notes alone (what a sound host has too) 0.
+TEST(CheckAreas, FindsEachPlantedFaultWithItsWeight) {
   const auto& m = records::MessagesLayout;
   const auto& o = records::MsgAreasLayout;
   struct Case {
     const char* what;
     std::function<void()> plant;
     std::vector<std::string> lines;  // the whole output
+    int code;
   };
   std::vector<Case> cases = {
-      {"two faults of the listing's fixture", [] { TempDir::Write("MESSAGES.PB", MsgAreas(records::MessagesLayout)); },
-       {"MESSAGES.PB: record 2: msgBase code 7 is outside its list (0 to 3)",
-        "MESSAGES.PB: record 2: akaIndex 5 is beyond the 2 records of AKA.PRO"}},
+      // Record 2 is a Local area: its akaIndex 5 matters to nobody.
+      {"the listing's fixture", [] { TempDir::Write("MESSAGES.PB", MsgAreas(records::MessagesLayout)); },
+       {"error: MESSAGES.PB: record 2: msgBase code 7 is outside its list (0 to 3)"}, 1},
       {"a size that is not whole records", [] { TempDir::Write("FILECFG.PRO", FileAreas() + "xy"); },
-       {"FILECFG.PRO: 2 bytes after the last whole record of 266 bytes"}},
+       {"error: FILECFG.PRO: 2 bytes after the last whole record of 266 bytes"}, 1},
       {"a name without its zero byte", [] { Patch("FILECFG.PRO", 266, std::string(80, 'N')); },
-       {"FILECFG.PRO: record 2: name has no zero byte"}},
+       {"warning: FILECFG.PRO: record 2: name has no zero byte"}, 1},
       {"a path without its zero byte", [&] { Patch("MESSAGES.PB", m.path.offset, std::string(81, 'P')); },
-       {"MESSAGES.PB: record 1: path has no zero byte"}},
-      {"duplicate names, in any case", [] { Patch("FILECFG.PRO", 266, std::string("UPLOADS \x84RGER\0", 14)); },
-       {"FILECFG.PRO: record 2: the same name as record 1, \"UPLOADS \xC3\xA4RGER\""}},
+       {"warning: MESSAGES.PB: record 1: path has no zero byte"}, 1},
+      {"the same name thrice, in any case",
+       [] {
+         TempDir::Write("FILECFG.PRO", FileAreas() + FileAreas());
+         Patch("FILECFG.PRO", 266, std::string("UPLOADS \x84RGER\0", 14));
+       },
+       {"warning: FILECFG.PRO: record 2: the same name as record 1, \"UPLOADS \xC3\xA4RGER\"",
+        "warning: FILECFG.PRO: record 3: the same name as record 1, \"Uploads \xC3\xA4rger\""},
+       1},
       {"empty slots", [] { Patch("FILECFG.PRO", 0, std::string(1, '\0')); Patch("FILECFG.PRO", 266, std::string(1, '\0')); },
-       {"FILECFG.PRO: 2 empty slots (records 1, 2)"}},
+       {"note: FILECFG.PRO: 2 empty slots (records 1, 2)"}, 0},
+      // A free slot keeps its number; nothing else of its record is read.
+      {"a free slot with leftovers in every field",
+       [&] {
+         std::string slot(m.size, '\xEE');
+         slot[m.name.offset] = '\0';
+         TempDir::Write("MESSAGES.PB", CleanMsgAreas(m) + slot);
+       },
+       {"note: MESSAGES.PB: 1 empty slot (record 3)"}, 0},
+      {"eleven empty slots", [] { TempDir::Write("FILECFG.PRO", std::string(11 * 266, '\0')); },
+       {"note: FILECFG.PRO: 11 empty slots (records 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ...)"}, 0},
       {"both message files", [] { TempDir::Write("msgareas.pb", CleanMsgAreas(records::MsgAreasLayout)); },
-       {"MESSAGES.PB and msgareas.pb: both present; Msg Areas opens neither until one of them is removed"}},
-      {"names that differ only in case", [] { TempDir::Write("filecfg.pro", FileAreas()); },
-       {"FILECFG.PRO and filecfg.pro: names that differ only in letter case (the program uses FILECFG.PRO)"}},
+       {"warning: MESSAGES.PB and msgareas.pb: both present; Msg Areas opens neither until one of them is removed"}, 1},
+      {"AKA.PRO in two spellings", [] { TempDir::Write("aka.pro", TwoAkas.substr(0, 8)); },
+       {"warning: AKA.PRO and aka.pro: names that differ only in letter case (the program uses AKA.PRO)"}, 1},
       {"an AKA index beyond AKA.PRO", [] { TempDir::Write("AKA.PRO", TwoAkas.substr(0, 8)); },
-       {"MESSAGES.PB: record 1: akaIndex 1 is beyond the 1 records of AKA.PRO",
-        "MESSAGES.PB: record 2: akaIndex 1 is beyond the 1 records of AKA.PRO"}},
+       {"error: MESSAGES.PB: record 1: akaIndex 1 is beyond the 1 records of AKA.PRO"}, 1},
+      {"no AKA.PRO", [] { std::filesystem::remove("AKA.PRO"); }, {}, 0},
       {"AKA.PRO cut short", [] { TempDir::Write("AKA.PRO", TwoAkas + "abc"); },
-       {"AKA.PRO: 3 bytes after the last whole record of 8 bytes"}},
+       {"error: AKA.PRO: 3 bytes after the last whole record of 8 bytes"}, 1},
       {"an areaNumber that is not the position", [&] { Patch("MESSAGES.PB", m.areaNumber.offset, "\x09"); },
-       {"MESSAGES.PB: record 1: areaNumber is 9"}},
+       {"note: MESSAGES.PB: record 1: areaNumber is 9; a save makes it 1"}, 0},
       {"a choice code outside its list", [&] { Patch("MESSAGES.PB", m.msgKind.offset, "\x04"); },
-       {"MESSAGES.PB: record 1: msgKind code 4 is outside its list (0 to 3)"}},
+       {"error: MESSAGES.PB: record 1: msgKind code 4 is outside its list (0 to 3)"}, 1},
       {"the older layout", [&] {
          std::filesystem::remove("MESSAGES.PB");
          TempDir::Write("MSGAREAS.PB", CleanMsgAreas(o, 3));
          Patch("MSGAREAS.PB", o.nameOption.offset, "\xFF");
        },
-       {"MSGAREAS.PB: record 1: areaNumber is 3",
-        "MSGAREAS.PB: record 1: nameOption code 255 is outside its list (0 to 3)"}},
+       {"note: MSGAREAS.PB: record 1: areaNumber is 3; a save makes it 1",
+        "error: MSGAREAS.PB: record 1: nameOption code 255 is outside its list (0 to 3)"},
+       1},
       {"no area file at all", [] {
          std::filesystem::remove("FILECFG.PRO");
          std::filesystem::remove("MESSAGES.PB");
        },
-       {"no FILECFG.PRO, MESSAGES.PB or MSGAREAS.PB in this directory"}},
+       {"warning: no FILECFG.PRO, MESSAGES.PB or MSGAREAS.PB in this directory"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -455,7 +490,7 @@ TEST(CheckAreas, FindsEachPlantedFault) {
     std::string expected;
     for (const std::string& l : c.lines) expected += l + "\n";
     EXPECT_EQ(r.out, expected);
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, c.code);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(Snapshot(), before);
   }
@@ -470,6 +505,23 @@ TEST(CheckAreas, AFileThatCannotBeReadIsExitTwo) {
   Outcome r = Check();
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.err, "zantor: FILECFG.PRO: not a regular file\nzantor: msgareas.pb: not a regular file\n");
+}
+
+// An area file in two spellings is read by neither the desktop nor the
+// check: both names on standard error, exit 2, and the other files are
+// still checked.
+TEST(CheckAreas, AnAreaFileInTwoSpellingsIsExitTwo) {
+  TempDir dir;
+  WriteClean();
+  TempDir::Write("filecfg.pro", FileAreas() + "x");
+  TempDir::Write("FileCfg.Pro", "");
+  Patch("MESSAGES.PB", records::MessagesLayout.msgKind.offset, "\x04");
+  Outcome r = Check();
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err,
+            "zantor: FILECFG.PRO, FileCfg.Pro and filecfg.pro are all in this directory; all but one of them must be "
+            "removed\n");
+  EXPECT_EQ(r.out, "error: MESSAGES.PB: record 1: msgKind code 4 is outside its list (0 to 3)\n");
 }
 
 }  // namespace
