@@ -499,6 +499,9 @@ bool AreaDesktop::Save() {
   // it would hold the room the sysop is asked to make.
   std::vector<uint8_t> contents;
   if (auto e = BuildContents(bytes, contents)) return failedWith(*e);
+  // The progress screen stays up while the files are written and flushed,
+  // which can take longer than building the records did.
+  machine_.Present();
   // A second F2 must not replace the only backup with a copy of the file.
   ReplaceOptions options;
   options.backup = BackupPolicy::Always;
