@@ -65,26 +65,23 @@ void Take(ui::Popups& popups, const Question& q, Answer& answer, size_t i) {
   }
 }
 
-// The value and the confirmation of a row.
-void Ask(ui::Popups& popups, const ChangeRow& row, Answer& answer, bool otherLayout) {
+// The value and the confirmation of a row: true when the sysop confirmed.
+bool Ask(ui::Popups& popups, const ChangeRow& row, Answer& answer, bool otherLayout) {
   Console& con = popups.machine.console;
   const std::string_view confirm =
       otherLayout && !row.confirmOtherLayout.empty() ? row.confirmOtherLayout : row.confirm;
   const Entry first = row.questions.empty() ? Entry::Text : row.questions.front().entry;
   if (first == Entry::Flags) {
     // The editor confirms itself: F10 saves, Esc declines.
-    answer.flags = ui::EditFlags(popups, 0);
-    return;
+    const std::optional<ui::FlagSet> saved = ui::EditFlags(popups, 0);
+    if (saved) answer.flags = *saved;
+    return saved.has_value();
   }
   if (first == Entry::Pick) {
     const std::optional<int32_t> picked = row.pick ? row.pick(popups) : std::optional<int32_t>(0);
-    if (!picked) {
-      popups.state.ChangeConfirmed = false;  // nothing was picked, nothing is to change
-      return;
-    }
+    if (!picked) return false;  // nothing was picked, nothing is to change
     answer.number = *picked;
-    popups.AskYesNo(confirm, "");
-    return;
+    return popups.AskYesNo(confirm, "");
   }
   ui::AskInWindow(popups, row.window, row.questions.front().prompt, [&] {
     for (size_t i = 0; i < row.questions.size(); ++i) {
@@ -96,8 +93,9 @@ void Ask(ui::Popups& popups, const ChangeRow& row, Answer& answer, bool otherLay
       Take(popups, q, answer, i);
     }
   });
-  popups.AskYesNo(confirm, "");
+  const bool yes = popups.AskYesNo(confirm, "");
   con.textAttr = DialogueAttr;
+  return yes;
 }
 
 // Puts the changed file in place in one step. Where it has to be written
@@ -125,17 +123,19 @@ const ChangeRow* FindRow(const ChangeTable& table, char key) {
   return it == table.rows.end() ? nullptr : &*it;
 }
 
-char RunDialogue(ui::Popups& popups, const ChangeTable& table, DialogueState& state, bool otherLayout) {
+DialogueAnswer RunDialogue(ui::Popups& popups, const ChangeTable& table, DialogueState& state, bool otherLayout) {
   platform::Machine& m = popups.machine;
   Console& con = m.console;
   state.screens.Push(con, 1, 1, platform::ScreenCols, platform::ScreenRows);
   con.textAttr = DialogueAttr;
   con.ClrScr();
   if (table.drawMenu) table.drawMenu(con);
-  state.choice = ReadChoice(m);
-  if (const ChangeRow* row = FindRow(table, state.choice)) Ask(popups, *row, state.AnswerOf(row->key), otherLayout);
+  DialogueAnswer said;
+  said.choice = ReadChoice(m);
+  if (const ChangeRow* row = FindRow(table, said.choice))
+    said.confirmed = Ask(popups, *row, state.AnswerOf(row->key), otherLayout);
   state.screens.Pop(con);
-  return state.choice;
+  return said;
 }
 
 void ApplyRow(const ChangeRow& row, const Answer& a, uint8_t* rec) {
@@ -172,14 +172,15 @@ void ApplyRow(const ChangeRow& row, const Answer& a, uint8_t* rec) {
 
 void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& table, DialogueState& state,
                   bool otherLayout) {
-  RunDialogue(popups, table, state, otherLayout);
-  const ChangeRow* row = FindRow(table, state.choice);
+  platform::Machine& m = desk.machine();
+  // Only a confirmation given in this dialogue changes anything.
+  const DialogueAnswer said = RunDialogue(popups, table, state, otherLayout);
+  const ChangeRow* row = said.confirmed ? FindRow(table, said.choice) : nullptr;
   const Answer& answer = row ? state.AnswerOf(row->key) : Answer{};
 
   std::vector<uint8_t> bytes;
   if (!desk.ReadUnchanged(bytes)) return;  // its box said why
 
-  platform::Machine& m = desk.machine();
   Console& con = m.console;
   const std::vector<platform::Cell> desktopScreen = m.screen.SaveAll();
   const AreaFileProfile& profile = desk.profile();
@@ -190,7 +191,6 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
   const std::span<uint8_t> working = table.inWorkingRecord ? desk.workingRecord() : std::span<uint8_t>(own);
   const std::vector<uint8_t> workingBefore(working.begin(), working.end());
   uint8_t* rec = working.data();
-  const bool confirmed = popups.state.ChangeConfirmed;
 
   std::optional<FileError> error;
   bool changed = false;
@@ -207,10 +207,10 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
     uint8_t* stored = bytes.data() + static_cast<size_t>(index) * size;
     std::memcpy(rec, stored, size);
     con.WriteLn("Reading in " + records::GetText(rec, profile.nameField));
-    if (confirmed) {
-      if (row) ApplyRow(*row, answer, rec);
+    if (row) {
+      ApplyRow(*row, answer, rec);
       if (table.normalise) table.normalise(rec);
-      if (row && row->showNewText) con.WriteLn(records::GetText(rec, row->field));
+      if (row->showNewText) con.WriteLn(records::GetText(rec, row->field));
       std::memcpy(stored, rec, size);
       changed = true;
     }

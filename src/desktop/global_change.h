@@ -96,7 +96,6 @@ struct Answer {
 
 // What a global change keeps from one F7 to the next.
 struct DialogueState {
-  char choice = 0;  // upper case; 0 for a function or cursor key
   std::array<Answer, 128> answers;  // by row key
   ScreenSaveStack screens;
   Answer& AnswerOf(char key) { return answers[static_cast<uint8_t>(key) & 0x7F]; }
@@ -108,19 +107,29 @@ inline constexpr uint8_t DialogueAttr = 0x0B;
 // The row of a key, or nullptr when the key selects nothing.
 const ChangeRow* FindRow(const ChangeTable& table, char key);
 
+// What one dialogue came to: the key chosen (upper case; 0 for a function or
+// cursor key), and whether the sysop confirmed a value in this dialogue (Yes
+// in the box, F10 in the flag-set editor). A key that selects nothing, No,
+// Esc, or a pick list with nothing to pick confirm nothing.
+struct DialogueAnswer {
+  char choice = 0;
+  bool confirmed = false;
+};
+
 // The dialogue: pushes the screen with the whole-screen output window,
 // clears it in 0x0B and draws the menu, reads the choice (letters in either
-// case), asks for the value and the confirmation, pops the screen and
-// returns the choice. otherLayout picks the rows' second confirmation texts.
-char RunDialogue(ui::Popups& popups, const ChangeTable& table, DialogueState& state, bool otherLayout = false);
+// case), asks for the value and the confirmation and pops the screen.
+// otherLayout picks the rows' second confirmation texts.
+DialogueAnswer RunDialogue(ui::Popups& popups, const ChangeTable& table, DialogueState& state,
+                           bool otherLayout = false);
 
 // Changes the row's field of one record from the answer.
 void ApplyRow(const ChangeRow& row, const Answer& answer, uint8_t* record);
 
 // F7 of a desktop: the dialogue, then for every tagged line with a record
-// the line "Reading in " and the area's name; when ChangeConfirmed is set,
-// the record is changed (a key that selects nothing changes no field) and
-// normalised. The file is read whole when it is as the desktop loaded it,
+// the line "Reading in " and the area's name; when this dialogue was
+// confirmed, the record is changed and normalised (a dialogue that confirms
+// nothing writes nothing). The file is read whole when it is as the desktop loaded it,
 // changed in memory and put in place in one step (no backup): it holds
 // either every change or none. Only a file that has to be written in place
 // (several names, or an owner a new file cannot get) is first copied to

@@ -113,7 +113,9 @@ TEST_F(FileChange, TheFieldMenuCellForCell) {
     cursorX = s.cursorX, cursorY = s.cursorY;
   });
   backend.PushKey(key::Esc);  // selects nothing
-  EXPECT_EQ(desktop::RunDialogue(popups, FileChangeTable(), state.change), 0x1B);
+  const desktop::DialogueAnswer said = desktop::RunDialogue(popups, FileChangeTable(), state.change);
+  EXPECT_EQ(said.choice, 0x1B);
+  EXPECT_FALSE(said.confirmed);
 
   const std::vector<std::string> wantText = {
       "",
@@ -209,7 +211,6 @@ TEST_F(FileChange, EveryRowAsksInItsWindowAndConfirmsWithItsText) {
   for (const auto& c : cases) {
     Open(areas);
     const std::string original = File();
-    popupState.ChangeConfirmed = true;
     backend.PushKey(key::Char(static_cast<uint8_t>(c.key)));
     backend.PushCheck([&](const Screen& s) {
       EXPECT_EQ(s.At(c.w.x1, c.w.y1), (platform::Cell{0xC9, 1})) << c.key;
@@ -226,7 +227,6 @@ TEST_F(FileChange, EveryRowAsksInItsWindowAndConfirmsWithItsText) {
     std::string* shown = CaptureNextScreen();
     F7(Keys("n"));  // No: nothing is written
     EXPECT_NE(shown->find(c.confirm), std::string::npos) << c.key << "\n" << *shown;
-    EXPECT_FALSE(popupState.ChangeConfirmed) << c.key;
     EXPECT_EQ(File(), original) << c.key;
     EXPECT_EQ(machine.console.textAttr, desktop::DialogueAttr) << c.key;
   }
@@ -292,7 +292,6 @@ TEST_F(FileChange, FlagsFromTheEditorAndNothingWrittenWithoutConfirmation) {
   EXPECT_EQ(RecordOf(File(), 0).flags(), 0x80000000u | 0x08000000u | 1u);
   EXPECT_EQ(RecordOf(File(), 2).flags(), 0x80000000u | 0x08000000u | 1u);
   EXPECT_EQ(RecordOf(File(), 1).flags(), 0x12345678u);
-  EXPECT_TRUE(popupState.ChangeConfirmed);
 
   // Declined in every way: the file stays byte for byte.
   const std::string before = File();
@@ -303,30 +302,34 @@ TEST_F(FileChange, FlagsFromTheEditorAndNothingWrittenWithoutConfirmation) {
   };
   for (const auto& k : declined) {
     F7(k);
-    EXPECT_FALSE(popupState.ChangeConfirmed);
     EXPECT_EQ(File(), before);
   }
-  // A key that selects nothing while the last answer was No writes nothing.
-  F7(Keys("z"));
-  F7({key::F(1)});
-  EXPECT_EQ(File(), before);
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(".")) files += e.is_regular_file();
   EXPECT_EQ(files, 1);  // no backup, no temporary file
 }
 
-TEST_F(FileChange, AKeyThatSelectsNothingStillNormalisesWhenTheLastAnswerWasYes) {
-  for (KeyEvent k : {key::Char('z'), key::F(1), key::Char('7')}) {
+// The confirmation belongs to the dialogue it was given in: after a
+// confirmed change, a dialogue that confirms nothing writes nothing, though
+// the tagged records are still read and announced.
+TEST_F(FileChange, OnlyAConfirmationOfThisDialogueWrites) {
+  const std::vector<std::vector<KeyEvent>> unconfirmed = {
+      {key::Char('z')}, {key::F(1)}, {key::Char('7')}, {key::Esc},  // keys that select nothing
+      Keys("h12\nn"), Keys("abc\x1b"),                            // No, and Esc in the flag editor
+  };
+  for (const auto& keys : unconfirmed) {
     Open(areas);
-    popupState.ChangeConfirmed = true;
+    F7(Keys("h12\ny"));  // a confirmed change first
+    const std::string before = File();
+    struct stat was {};
+    ASSERT_EQ(stat("FILECFG.PRO", &was), 0);
     backend.clockStep = 40;  // every line of the loop is shown
-    F7({k});
-    FileAreaRecord three = areas[2];
-    three.setFileLocation("C:\\FILES\\");
-    three.setListFile("C:\\OLD\\LIST.TXT");
-    EXPECT_EQ(RecordOf(File(), 0).bytes, areas[0].bytes);
-    EXPECT_EQ(RecordOf(File(), 2).bytes, three.bytes);
-    // The records were still read and announced.
+    F7(keys);
+    backend.clockStep = 0;
+    struct stat now {};
+    ASSERT_EQ(stat("FILECFG.PRO", &now), 0);
+    EXPECT_EQ(File(), before) << keys.size();
+    EXPECT_EQ(now.st_ino, was.st_ino) << "the file was put in place again";
     EXPECT_EQ(backend.shown.RowText(1, 1, 14), "Reading in One");
     EXPECT_EQ(backend.shown.RowText(2, 1, 16), "Reading in Three");
   }

@@ -135,7 +135,6 @@ TEST_P(MsgChange, EveryRowAsksInItsWindowAndConfirmsWithItsListsText) {
   for (const auto& c : cases) {
     Open();
     const std::string original = File();
-    popupState.ChangeConfirmed = true;
     backend.PushKey(key::Char(static_cast<uint8_t>(c.key)));
     backend.PushCheck([&](const Screen& s) {
       if (c.w.x1 == 0) {  // the pick list, over the field menu
@@ -160,7 +159,6 @@ TEST_P(MsgChange, EveryRowAsksInItsWindowAndConfirmsWithItsListsText) {
     F7(Keys("n"));  // No: nothing is written
     const std::string& want = older && !c.confirmOlder.empty() ? c.confirmOlder : c.confirm;
     EXPECT_NE(shown->find(want), std::string::npos) << c.key << "\n" << *shown;
-    EXPECT_FALSE(popupState.ChangeConfirmed) << c.key;
     EXPECT_EQ(File(), original) << c.key;
   }
 }
@@ -249,12 +247,12 @@ TEST_P(MsgChange, TheReplacedPathIsShownAndCaseCounts) {
 TEST_P(MsgChange, AkaPicks) {
   Open();
   // Missing AKA.PRO: the sysop is told, nothing is asked or written.
-  popupState.ChangeConfirmed = true;
+  F7(Keys("H0\ny"));  // a confirmed change first
+  areas = {Record(0), Record(1), Record(2)};
   backend.PushKey(key::Char('I'));
   std::string* shown = CaptureNextScreen();
   F7({key::Enter});
   EXPECT_NE(shown->find("AKA.PRO is not in this directory,"), std::string::npos) << *shown;
-  EXPECT_FALSE(popupState.ChangeConfirmed);
   EXPECT_EQ(File(), Bytes(areas));
 
   auto akaOf = [&](int i) { return records::GetU16(reinterpret_cast<const uint8_t*>(Record(i).data()), L.akaIndex); };
