@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/errors.h"
 #include "ui/text.h"
+#include "ui/toolkit.h"
 
 namespace zantor::desktop {
 
@@ -98,6 +100,16 @@ bool Ask(ui::Popups& popups, const ChangeRow& row, Answer& answer, bool otherLay
   return yes;
 }
 
+// S with the first occurrence of Find, in any letter case (DOS paths ignore
+// it), replaced by With; nothing when Find is empty or not in S.
+std::optional<std::string> ReplaceFirstIgnoringCase(std::string_view s, std::string_view find,
+                                                    std::string_view with) {
+  if (find.empty()) return std::nullopt;
+  const size_t at = ui::UpperCase(s).find(ui::UpperCase(find));
+  if (at == std::string::npos) return std::nullopt;
+  return std::string(s.substr(0, at)) + std::string(with) + std::string(s.substr(at + find.size()));
+}
+
 // Puts the changed file in place in one step. Where it has to be written
 // in place (a file with several names, or an owner a new file cannot get),
 // a write cut short would leave it part old and part new: the file as it is
@@ -138,7 +150,7 @@ DialogueAnswer RunDialogue(ui::Popups& popups, const ChangeTable& table, Dialogu
   return said;
 }
 
-void ApplyRow(const ChangeRow& row, const Answer& a, uint8_t* rec) {
+bool ApplyRow(const ChangeRow& row, const Answer& a, uint8_t* rec) {
   const records::Field& f = row.field;
   switch (row.change) {
     case Change::Number:
@@ -160,14 +172,20 @@ void ApplyRow(const ChangeRow& row, const Answer& a, uint8_t* rec) {
       records::SetText(rec, f, a.texts[0]);
       break;
     case Change::Drive: {
+      // A path that is not set has no drive to change.
       const std::string_view old = records::TextView(rec, f);
-      records::SetText(rec, f, a.texts[0] + std::string(old.empty() ? old : old.substr(1)));
+      if (!old.empty()) records::SetText(rec, f, a.texts[0] + std::string(old.substr(1)));
       break;
     }
-    case Change::ReplacePart:
-      records::SetText(rec, f, ui::ReplaceFirst(records::TextView(rec, f), a.texts[0], a.texts[1]));
+    case Change::ReplacePart: {
+      const std::optional<std::string> replaced =
+          ReplaceFirstIgnoringCase(records::TextView(rec, f), a.texts[0], a.texts[1]);
+      if (!replaced) return false;
+      records::SetText(rec, f, *replaced);
       break;
+    }
   }
+  return true;
 }
 
 void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& table, DialogueState& state,
@@ -193,7 +211,7 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
   uint8_t* rec = working.data();
 
   std::optional<FileError> error;
-  bool changed = false;
+  bool changed = false, found = false;
   for (const ui::StringList::Line& line : desk.lines().lines()) {
     if (!(line.status & 1)) continue;
     const int32_t index = line.data - 1;
@@ -208,13 +226,24 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
     std::memcpy(rec, stored, size);
     con.WriteLn("Reading in " + records::GetText(rec, profile.nameField));
     if (row) {
-      ApplyRow(*row, answer, rec);
+      found |= ApplyRow(*row, answer, rec);
       if (table.normalise) table.normalise(rec);
       if (row->showNewText) con.WriteLn(records::GetText(rec, row->field));
       std::memcpy(stored, rec, size);
       changed = true;
     }
     m.Tick();
+  }
+  if (!error && changed && !found) {
+    // A search text that is in no tagged path: writing would only have put
+    // the paths in capitals, which nobody asked for.
+    std::copy(workingBefore.begin(), workingBefore.end(), working.begin());
+    const std::string& search = answer.texts[0];
+    ui::ShowMessage(m, {search.empty() ? std::string("No text to search for was entered.")
+                                       : "No tagged area's path holds " + search + ".",
+                        desk.profile().fileName + " was not changed."});
+    m.screen.RestoreAll(desktopScreen);
+    return;
   }
   bool backupMade = false;
   if (!error && changed) error = WriteChangedFile(desk.areaFile(), bytes, backupMade);

@@ -49,8 +49,8 @@ enum class Change : uint8_t {
   ByteOf,       // byte `byteIndex` of a Bytes field (a group number)
   Flags,        // the flag set
   Text,         // the first text
-  Drive,        // the first text, then the old text without its first character
-  ReplacePart,  // the first occurrence of the first text (exact case) becomes the second
+  Drive,        // the first text, then the old text without its first character; an empty text stays empty
+  ReplacePart,  // the first occurrence of the first text, in any letter case, becomes the second
 };
 
 // One row of a global change's table.
@@ -123,20 +123,23 @@ struct DialogueAnswer {
 DialogueAnswer RunDialogue(ui::Popups& popups, const ChangeTable& table, DialogueState& state,
                            bool otherLayout = false);
 
-// Changes the row's field of one record from the answer.
-void ApplyRow(const ChangeRow& row, const Answer& answer, uint8_t* record);
+// Changes the row's field of one record from the answer. False when a
+// replacement finds no search text in the record, which then stays as it was.
+bool ApplyRow(const ChangeRow& row, const Answer& answer, uint8_t* record);
 
 // F7 of a desktop: the dialogue, then for every tagged line with a record
 // the line "Reading in " and the area's name; when this dialogue was
 // confirmed, the record is changed and normalised (a dialogue that confirms
-// nothing writes nothing). The file is read whole when it is as the desktop loaded it,
-// changed in memory and put in place in one step (no backup): it holds
-// either every change or none. Only a file that has to be written in place
-// (several names, or an owner a new file cannot get) is first copied to
-// its backup, since a write in place cut short holds part of each. A file that changed since the load, cannot
-// be read or written, or lacks a record of a tagged line, gets its box and
-// stays as it was. The lines and tags are left as they are; the screen is
-// the desktop's again afterwards.
+// nothing writes nothing). A replacement whose search text is in no tagged
+// record gets a box and writes nothing. The file is read whole when it is
+// as the desktop loaded it, changed in memory and put in place in one step
+// (no backup): it holds either every change or none. Only a file that has
+// to be written in place (several names, or an owner a new file cannot get)
+// is first copied to its backup, since a write in place cut short holds
+// part of each. A file that changed since the load, cannot be read or
+// written, or lacks a record of a tagged line, gets its box and stays as it
+// was. The lines and tags are left as they are; the screen is the desktop's
+// again afterwards.
 void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& table, DialogueState& state,
                   bool otherLayout = false);
 

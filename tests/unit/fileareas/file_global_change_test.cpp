@@ -258,9 +258,9 @@ TEST_F(FileChange, TheFieldEachKeySetsInTheTaggedRecords) {
       {"1d\ny", [](auto& a, auto& b) { a.setFileLocation("D:\\FILES\\"), b.setFileLocation("D:\\FILES\\"); }},
       {"1\ny", [](auto& a, auto& b) { a.setFileLocation(":\\FILES\\"), b.setFileLocation(":\\FILES\\"); }},
       {"2e\ny", [](auto& a, auto& b) { a.setListFile("E:\\OLD\\LIST.TXT"), b.setListFile("E:\\OLD\\LIST.TXT"); }},
-      // The search is exact: the lower-case path of area 3 is only put in capitals.
-      {"3c:\\old\nd:\\new\ny", [](auto& a, auto&) { a.setListFile("D:\\NEW\\LIST.TXT"); }},
-      {"3\nD:\\NEW\ny", [](auto&, auto&) {}},  // an empty search text replaces nothing
+      // Letter case does not count: the lower-case path of area 3 is found too.
+      {"3c:\\old\nd:\\new\ny",
+       [](auto& a, auto& b) { a.setListFile("D:\\NEW\\LIST.TXT"), b.setListFile("D:\\NEW\\LIST.TXT"); }},
   };
   for (const auto& c : cases) {
     Open(areas);
@@ -358,6 +358,57 @@ TEST_F(FileChange, LinesTagsAndTheDesktopScreenStayAsTheyWere) {
   EXPECT_TRUE(desk.lines().Tagged(2));
   EXPECT_TRUE(desk.lines().Tagged(4));
   EXPECT_EQ(machine.screen.SaveAll(), screenBefore);
+}
+
+// A search text in no tagged listing file (in any case) gets a box and
+// writes nothing, not even the capitals; one tagged area holding it is
+// enough for every tagged area to be written.
+TEST_F(FileChange, APathReplacementThatFindsNothingWritesNothing) {
+  const std::vector<FileAreaRecord> recs = {Area("One", "c:\\files", "C:\\ELSE\\LIST.TXT"),
+                                            Area("Two", "C:\\FILES\\", "C:\\TWO\\LIST.TXT"),
+                                            Area("Three", "c:\\files", "c:\\old\\list.txt")};
+  struct Case {
+    std::string typed, box;
+  };
+  const Case cases[] = {
+      {"3D:\\OTHER\nE:\\NEW\ny", "No tagged area's path holds D:\\OTHER."},
+      {"3c:\\two\nE:\\NEW\ny", "No tagged area's path holds C:\\TWO."},  // only in the untagged area
+      {"3\nE:\\NEW\ny", "No text to search for was entered."},
+  };
+  for (const auto& c : cases) {
+    Open(recs);
+    const std::string before = File();
+    struct stat was {};
+    ASSERT_EQ(stat("FILECFG.PRO", &was), 0);
+    for (auto k : Keys(c.typed)) backend.PushKey(k);
+    std::string* shown = CaptureNextScreen();
+    F7({key::Enter});
+    EXPECT_NE(shown->find(c.box), std::string::npos) << c.typed << "\n" << *shown;
+    EXPECT_NE(shown->find("FILECFG.PRO was not changed."), std::string::npos) << *shown;
+    struct stat now {};
+    ASSERT_EQ(stat("FILECFG.PRO", &now), 0);
+    EXPECT_EQ(File(), before) << c.typed;
+    EXPECT_EQ(now.st_ino, was.st_ino) << c.typed;
+  }
+  Open(recs);
+  F7(Keys("3C:\\OLD\n\x19" "D:\\NEW\ny"));  // Ctrl-Y clears the replacement typed last time
+  EXPECT_EQ(RecordOf(File(), 2).listFile(), "D:\\NEW\\LIST.TXT");
+  EXPECT_EQ(RecordOf(File(), 0).listFile(), "C:\\ELSE\\LIST.TXT");
+  EXPECT_EQ(RecordOf(File(), 0).fileLocation(), "C:\\FILES\\");  // normalised all the same
+  EXPECT_EQ(RecordOf(File(), 1).bytes, recs[1].bytes);
+}
+
+TEST_F(FileChange, ADriveChangeLeavesAnEmptyPathEmpty) {
+  const std::vector<FileAreaRecord> recs = {Area("One", "", ""), Area("Two", "", ""),
+                                            Area("Three", "c:\\files", "c:\\list.txt")};
+  for (std::string typed : {"1q\ny", "2q\ny"}) {
+    Open(recs);
+    F7(Keys(typed));
+    EXPECT_EQ(RecordOf(File(), 0).fileLocation(), "") << typed;
+    EXPECT_EQ(RecordOf(File(), 0).listFile(), "") << typed;
+    EXPECT_EQ(RecordOf(File(), 2).fileLocation(), typed[0] == '1' ? "Q:\\FILES\\" : "C:\\FILES\\") << typed;
+    EXPECT_EQ(RecordOf(File(), 2).listFile(), typed[0] == '2' ? "Q:\\LIST.TXT" : "C:\\LIST.TXT") << typed;
+  }
 }
 
 TEST_F(FileChange, TheReplacementPathStartsWithTheOneEnteredLastTime) {
