@@ -110,6 +110,14 @@ std::optional<std::string> ReplaceFirstIgnoringCase(std::string_view s, std::str
   return std::string(s.substr(0, at)) + std::string(with) + std::string(s.substr(at + find.size()));
 }
 
+// Whether any tagged line names a record: placeholders and "File not found"
+// have none, and F7 has nothing to change in them.
+bool AnyTaggedArea(AreaDesktop& desk) {
+  const auto& lines = desk.lines().lines();
+  return std::any_of(lines.begin(), lines.end(),
+                     [](const ui::StringList::Line& l) { return (l.status & 1) && l.data > 0; });
+}
+
 // Puts the changed file in place in one step. Where it has to be written
 // in place (a file with several names, or an owner a new file cannot get),
 // a write cut short would leave it part old and part new: the file as it is
@@ -191,6 +199,10 @@ bool ApplyRow(const ChangeRow& row, const Answer& a, uint8_t* rec) {
 void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& table, DialogueState& state,
                   bool otherLayout) {
   platform::Machine& m = desk.machine();
+  if (!AnyTaggedArea(desk)) {
+    ui::ShowMessage(m, {std::string(NothingTagged)});
+    return;
+  }
   // Only a confirmation given in this dialogue changes anything.
   const DialogueAnswer said = RunDialogue(popups, table, state, otherLayout);
   const ChangeRow* row = said.confirmed ? FindRow(table, said.choice) : nullptr;

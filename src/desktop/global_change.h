@@ -127,19 +127,23 @@ DialogueAnswer RunDialogue(ui::Popups& popups, const ChangeTable& table, Dialogu
 // replacement finds no search text in the record, which then stays as it was.
 bool ApplyRow(const ChangeRow& row, const Answer& answer, uint8_t* record);
 
-// F7 of a desktop: the dialogue, then for every tagged line with a record
-// the line "Reading in " and the area's name; when this dialogue was
-// confirmed, the record is changed and normalised (a dialogue that confirms
-// nothing writes nothing). A replacement whose search text is in no tagged
-// record gets a box and writes nothing. The file is read whole when it is
-// as the desktop loaded it, changed in memory and put in place in one step
-// (no backup): it holds either every change or none. Only a file that has
-// to be written in place (several names, or an owner a new file cannot get)
-// is first copied to its backup, since a write in place cut short holds
-// part of each. A file that changed since the load, cannot be read or
-// written, or lacks a record of a tagged line, gets its box and stays as it
-// was. The lines and tags are left as they are; the screen is the desktop's
-// again afterwards.
+// The box of an F7 with no tagged area, in place of the dialogue.
+inline constexpr std::string_view NothingTagged = "No area is tagged: tag areas with Space or Alt-T first";
+
+// F7 of a desktop. With no tagged line that names a record, a box says so
+// and nothing is asked. Otherwise the dialogue, then for every tagged line
+// with a record the line "Reading in " and the area's name; when this
+// dialogue was confirmed, the record is changed and normalised (a dialogue
+// that confirms nothing writes nothing). A replacement whose search text is
+// in no tagged record gets a box and writes nothing. The file is read whole
+// when it is as the desktop loaded it, changed in memory and put in place
+// in one step (no backup): it holds either every change or none. Only a
+// file that has to be written in place (several names, or an owner a new
+// file cannot get) is first copied to its backup, since a write in place
+// cut short holds part of each. A file that changed since the load, cannot
+// be read or written, or lacks a record of a tagged line, gets its box and
+// stays as it was. The lines and tags are left as they are; the screen is
+// the desktop's again afterwards.
 void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& table, DialogueState& state,
                   bool otherLayout = false);
 

@@ -335,6 +335,26 @@ TEST_F(FileChange, OnlyAConfirmationOfThisDialogueWrites) {
   }
 }
 
+// Nothing tagged, or only a new line that has no record yet: a box says so
+// and no dialogue runs.
+TEST_F(FileChange, WithNoTaggedAreaABoxAndNoDialogue) {
+  for (bool placeholder : {false, true}) {
+    Open(areas);
+    for (int n = 1; n <= desk.lines().Count(); ++n) desk.lines().SetTag(n, false);
+    if (placeholder) desk.lines().lines().insert(desk.lines().lines().begin(), {"---------", 1, 0});
+    machine.screen.Fill(1, 1, 80, 25, 0xB1, 0x2A);
+    const auto screenBefore = machine.screen.SaveAll();
+    std::string* shown = CaptureNextScreen();
+    backend.PushKey(key::Enter);  // closes the box; no field menu follows
+    FileGlobalChange(desk, popups, state.change);
+    EXPECT_TRUE(backend.ScriptDone());
+    EXPECT_NE(shown->find(std::string(desktop::NothingTagged)), std::string::npos) << *shown;
+    EXPECT_EQ(shown->find("Files Templet"), std::string::npos) << *shown;
+    EXPECT_EQ(File(), Bytes(areas));
+    EXPECT_EQ(machine.screen.SaveAll(), screenBefore);
+  }
+}
+
 TEST_F(FileChange, LinesTagsAndTheDesktopScreenStayAsTheyWere) {
   Open(areas);
   desk.lines().lines().insert(desk.lines().lines().begin() + 1, {"---------", 1, 0});  // a tagged placeholder
