@@ -295,11 +295,16 @@ TEST_P(MsgChange, AkaPicks) {
   EXPECT_EQ(File(), Bytes(areas));
 
   auto akaOf = [&](int i) { return records::GetU16(reinterpret_cast<const uint8_t*>(Record(i).data()), L.akaIndex); };
-  // Three addresses: the fifth line, one of the empty ones, is index 4.
+  // Three addresses: the fifth line, an empty one, cannot be picked (a beep);
+  // Esc there picks nothing and nothing is asked or written.
   TempDir::Write("AKA.PRO", Aka(1, 1, 1, 0) + Aka(2, 2, 2, 0) + Aka(3, 3, 3, 0));
-  F7({key::Char('i'), key::Down, key::Down, key::Down, key::Down, key::Enter, key::Char('y')});
-  EXPECT_EQ(akaOf(0), 4);
-  EXPECT_EQ(akaOf(2), 4);
+  F7({key::Char('i'), key::Down, key::Down, key::Down, key::Down, key::Enter, key::Esc});
+  EXPECT_EQ(backend.beeps, 1);
+  EXPECT_EQ(File(), Bytes(areas));
+  F7({key::Char('i'), key::Down, key::Down, key::Down, key::Down, key::Enter, key::Up, key::Up, key::Enter,
+      key::Char('y')});
+  EXPECT_EQ(akaOf(0), 2);
+  EXPECT_EQ(akaOf(2), 2);
   EXPECT_EQ(akaOf(1), records::GetU16(reinterpret_cast<const uint8_t*>(areas[1].data()), L.akaIndex));
   // Thirty addresses: the list scrolls to the last, index 29.
   std::string many;
