@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/errors.h"
 #include "ui/text.h"
+#include "ui/toolkit.h"
 
 namespace zantor::desktop {
 
@@ -65,26 +67,23 @@ void Take(ui::Popups& popups, const Question& q, Answer& answer, size_t i) {
   }
 }
 
-// The value and the confirmation of a row.
-void Ask(ui::Popups& popups, const ChangeRow& row, Answer& answer, bool otherLayout) {
+// The value and the confirmation of a row: true when the sysop confirmed.
+bool Ask(ui::Popups& popups, const ChangeRow& row, Answer& answer, bool otherLayout) {
   Console& con = popups.machine.console;
   const std::string_view confirm =
       otherLayout && !row.confirmOtherLayout.empty() ? row.confirmOtherLayout : row.confirm;
   const Entry first = row.questions.empty() ? Entry::Text : row.questions.front().entry;
   if (first == Entry::Flags) {
     // The editor confirms itself: F10 saves, Esc declines.
-    answer.flags = ui::EditFlags(popups, 0);
-    return;
+    const std::optional<ui::FlagSet> saved = ui::EditFlags(popups, 0);
+    if (saved) answer.flags = *saved;
+    return saved.has_value();
   }
   if (first == Entry::Pick) {
     const std::optional<int32_t> picked = row.pick ? row.pick(popups) : std::optional<int32_t>(0);
-    if (!picked) {
-      popups.state.ChangeConfirmed = false;  // nothing was picked, nothing is to change
-      return;
-    }
+    if (!picked) return false;  // nothing was picked, nothing is to change
     answer.number = *picked;
-    popups.AskYesNo(confirm, "");
-    return;
+    return popups.AskYesNo(confirm, "");
   }
   ui::AskInWindow(popups, row.window, row.questions.front().prompt, [&] {
     for (size_t i = 0; i < row.questions.size(); ++i) {
@@ -96,8 +95,27 @@ void Ask(ui::Popups& popups, const ChangeRow& row, Answer& answer, bool otherLay
       Take(popups, q, answer, i);
     }
   });
-  popups.AskYesNo(confirm, "");
+  const bool yes = popups.AskYesNo(confirm, "");
   con.textAttr = DialogueAttr;
+  return yes;
+}
+
+// S with the first occurrence of Find, in any letter case (DOS paths ignore
+// it), replaced by With; nothing when Find is empty or not in S.
+std::optional<std::string> ReplaceFirstIgnoringCase(std::string_view s, std::string_view find,
+                                                    std::string_view with) {
+  if (find.empty()) return std::nullopt;
+  const size_t at = ui::UpperCase(s).find(ui::UpperCase(find));
+  if (at == std::string::npos) return std::nullopt;
+  return std::string(s.substr(0, at)) + std::string(with) + std::string(s.substr(at + find.size()));
+}
+
+// Whether any tagged line names a record: placeholders and "File not found"
+// have none, and F7 has nothing to change in them.
+bool AnyTaggedArea(AreaDesktop& desk) {
+  const auto& lines = desk.lines().lines();
+  return std::any_of(lines.begin(), lines.end(),
+                     [](const ui::StringList::Line& l) { return (l.status & 1) && l.data > 0; });
 }
 
 }  // namespace
@@ -108,20 +126,22 @@ const ChangeRow* FindRow(const ChangeTable& table, char key) {
   return it == table.rows.end() ? nullptr : &*it;
 }
 
-char RunDialogue(ui::Popups& popups, const ChangeTable& table, DialogueState& state, bool otherLayout) {
+DialogueAnswer RunDialogue(ui::Popups& popups, const ChangeTable& table, DialogueState& state, bool otherLayout) {
   platform::Machine& m = popups.machine;
   Console& con = m.console;
   state.screens.Push(con, 1, 1, platform::ScreenCols, platform::ScreenRows);
   con.textAttr = DialogueAttr;
   con.ClrScr();
   if (table.drawMenu) table.drawMenu(con);
-  state.choice = ReadChoice(m);
-  if (const ChangeRow* row = FindRow(table, state.choice)) Ask(popups, *row, state.AnswerOf(row->key), otherLayout);
+  DialogueAnswer said;
+  said.choice = ReadChoice(m);
+  if (const ChangeRow* row = FindRow(table, said.choice))
+    said.confirmed = Ask(popups, *row, state.AnswerOf(row->key), otherLayout);
   state.screens.Pop(con);
-  return state.choice;
+  return said;
 }
 
-void ApplyRow(const ChangeRow& row, const Answer& a, uint8_t* rec) {
+bool ApplyRow(const ChangeRow& row, const Answer& a, uint8_t* rec) {
   const records::Field& f = row.field;
   switch (row.change) {
     case Change::Number:
@@ -143,26 +163,37 @@ void ApplyRow(const ChangeRow& row, const Answer& a, uint8_t* rec) {
       records::SetText(rec, f, a.texts[0]);
       break;
     case Change::Drive: {
+      // A path that is not set has no drive to change.
       const std::string_view old = records::TextView(rec, f);
-      records::SetText(rec, f, a.texts[0] + std::string(old.empty() ? old : old.substr(1)));
+      if (!old.empty()) records::SetText(rec, f, a.texts[0] + std::string(old.substr(1)));
       break;
     }
-    case Change::ReplacePart:
-      records::SetText(rec, f, ui::ReplaceFirst(records::TextView(rec, f), a.texts[0], a.texts[1]));
+    case Change::ReplacePart: {
+      const std::optional<std::string> replaced =
+          ReplaceFirstIgnoringCase(records::TextView(rec, f), a.texts[0], a.texts[1]);
+      if (!replaced) return false;
+      records::SetText(rec, f, *replaced);
       break;
+    }
   }
+  return true;
 }
 
 void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& table, DialogueState& state,
                   bool otherLayout) {
-  RunDialogue(popups, table, state, otherLayout);
-  const ChangeRow* row = FindRow(table, state.choice);
+  platform::Machine& m = desk.machine();
+  if (!AnyTaggedArea(desk)) {
+    ui::ShowMessage(m, {std::string(NothingTagged)});
+    return;
+  }
+  // Only a confirmation given in this dialogue changes anything.
+  const DialogueAnswer said = RunDialogue(popups, table, state, otherLayout);
+  const ChangeRow* row = said.confirmed ? FindRow(table, said.choice) : nullptr;
   const Answer& answer = row ? state.AnswerOf(row->key) : Answer{};
 
   std::vector<uint8_t> bytes;
   if (!desk.ReadUnchanged(bytes)) return;  // its box said why
 
-  platform::Machine& m = desk.machine();
   Console& con = m.console;
   const std::vector<platform::Cell> desktopScreen = m.screen.SaveAll();
   const AreaFileProfile& profile = desk.profile();
@@ -173,10 +204,9 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
   const std::span<uint8_t> working = table.inWorkingRecord ? desk.workingRecord() : std::span<uint8_t>(own);
   const std::vector<uint8_t> workingBefore(working.begin(), working.end());
   uint8_t* rec = working.data();
-  const bool confirmed = popups.state.ChangeConfirmed;
 
   std::optional<FileError> error;
-  bool changed = false;
+  bool changed = false, found = false;
   for (const ui::StringList::Line& line : desk.lines().lines()) {
     if (!(line.status & 1)) continue;
     const int32_t index = line.data - 1;
@@ -190,14 +220,25 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
     uint8_t* stored = bytes.data() + static_cast<size_t>(index) * size;
     std::memcpy(rec, stored, size);
     con.WriteLn("Reading in " + records::GetText(rec, profile.nameField));
-    if (confirmed) {
-      if (row) ApplyRow(*row, answer, rec);
+    if (row) {
+      found |= ApplyRow(*row, answer, rec);
       if (table.normalise) table.normalise(rec);
-      if (row && row->showNewText) con.WriteLn(records::GetText(rec, row->field));
+      if (row->showNewText) con.WriteLn(records::GetText(rec, row->field));
       std::memcpy(stored, rec, size);
       changed = true;
     }
     m.Tick();
+  }
+  if (!error && changed && !found) {
+    // A search text that is in no tagged path: writing would only have put
+    // the paths in capitals, which nobody asked for.
+    std::copy(workingBefore.begin(), workingBefore.end(), working.begin());
+    const std::string& search = answer.texts[0];
+    ui::ShowMessage(m, {search.empty() ? std::string("No text to search for was entered.")
+                                       : "No tagged area's path holds " + search + ".",
+                        desk.profile().fileName + " was not changed."});
+    m.screen.RestoreAll(desktopScreen);
+    return;
   }
   // Put in place in one step; only a file that has to be written in place
   // (several names, or an owner a new file cannot get) is backed up first,

@@ -49,8 +49,8 @@ enum class Change : uint8_t {
   ByteOf,       // byte `byteIndex` of a Bytes field (a group number)
   Flags,        // the flag set
   Text,         // the first text
-  Drive,        // the first text, then the old text without its first character
-  ReplacePart,  // the first occurrence of the first text (exact case) becomes the second
+  Drive,        // the first text, then the old text without its first character; an empty text stays empty
+  ReplacePart,  // the first occurrence of the first text, in any letter case, becomes the second
 };
 
 // One row of a global change's table.
@@ -96,7 +96,6 @@ struct Answer {
 
 // What a global change keeps from one F7 to the next.
 struct DialogueState {
-  char choice = 0;  // upper case; 0 for a function or cursor key
   std::array<Answer, 128> answers;  // by row key
   ScreenSaveStack screens;
   Answer& AnswerOf(char key) { return answers[static_cast<uint8_t>(key) & 0x7F]; }
@@ -108,23 +107,40 @@ inline constexpr uint8_t DialogueAttr = 0x0B;
 // The row of a key, or nullptr when the key selects nothing.
 const ChangeRow* FindRow(const ChangeTable& table, char key);
 
+// What one dialogue came to: the key chosen (upper case; 0 for a function or
+// cursor key), and whether the sysop confirmed a value in this dialogue (Yes
+// in the box, F10 in the flag-set editor). A key that selects nothing, No,
+// Esc, or a pick list with nothing to pick confirm nothing.
+struct DialogueAnswer {
+  char choice = 0;
+  bool confirmed = false;
+};
+
 // The dialogue: pushes the screen with the whole-screen output window,
 // clears it in 0x0B and draws the menu, reads the choice (letters in either
-// case), asks for the value and the confirmation, pops the screen and
-// returns the choice. otherLayout picks the rows' second confirmation texts.
-char RunDialogue(ui::Popups& popups, const ChangeTable& table, DialogueState& state, bool otherLayout = false);
+// case), asks for the value and the confirmation and pops the screen.
+// otherLayout picks the rows' second confirmation texts.
+DialogueAnswer RunDialogue(ui::Popups& popups, const ChangeTable& table, DialogueState& state,
+                           bool otherLayout = false);
 
-// Changes the row's field of one record from the answer.
-void ApplyRow(const ChangeRow& row, const Answer& answer, uint8_t* record);
+// Changes the row's field of one record from the answer. False when a
+// replacement finds no search text in the record, which then stays as it was.
+bool ApplyRow(const ChangeRow& row, const Answer& answer, uint8_t* record);
 
-// F7 of a desktop: the dialogue, then for every tagged line with a record
-// the line "Reading in " and the area's name; when ChangeConfirmed is set,
-// the record is changed (a key that selects nothing changes no field) and
-// normalised. The file is read whole when it is as the desktop loaded it,
-// changed in memory and put in place in one step (no backup): it holds
-// either every change or none. Only a file that has to be written in place
-// (several names, or an owner a new file cannot get) is first copied to
-// its backup, since a write in place cut short holds part of each. A file that changed since the load, cannot
+// The box of an F7 with no tagged area, in place of the dialogue.
+inline constexpr std::string_view NothingTagged = "No area is tagged: tag areas with Space or Alt-T first";
+
+// F7 of a desktop. With no tagged line that names a record, a box says so
+// and nothing is asked. Otherwise the dialogue, then for every tagged line
+// with a record the line "Reading in " and the area's name; when this
+// dialogue was confirmed, the record is changed and normalised (a dialogue
+// that confirms nothing writes nothing). A replacement whose search text is
+// in no tagged record gets a box and writes nothing. The file is read whole
+// when it is as the desktop loaded it, changed in memory and put in place
+// in one step (no backup): it holds either every change or none. Only a
+// file that has to be written in place (several names, or an owner a new
+// file cannot get) is first copied to its backup, since a write in place
+// cut short holds part of each. A file that changed since the load, cannot
 // be read or written, or lacks a record of a tagged line, gets its box and
 // stays as it was. The lines and tags are left as they are; the screen is
 // the desktop's again afterwards.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "desktop/area_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "records/aka.h"
@@ -44,12 +45,57 @@ void SetUpPickList(ui::ListBrowser& b, int x1, int y1, int x2, int y2, std::stri
   w.SetTitle(std::string(title));
 }
 
-// Runs the list until Enter, Esc or Alt-F10; the highlighted position from 0.
-uint16_t RunPickList(platform::Machine& machine, ui::ListBrowser& b) {
+// Runs the list until Enter, Esc or Alt-F10; the highlighted line from 1.
+int RunPickList(platform::Machine& machine, ui::ListBrowser& b) {
   b.Run();
   const int picked = b.HighlightedItem();
   b.window().Remove(machine.screen);
-  return static_cast<uint16_t>(picked > 0 ? picked - 1 : 0);
+  return picked;
+}
+
+// An akaIndex names at most this many records of AKA.PRO.
+constexpr size_t MaxAkas = 65536;
+
+const std::vector<std::string> AkaMissing = {"AKA.PRO is not in this directory,",
+                                             "so there is no address to pick. Nothing was changed."};
+
+// Reads the addresses of AKA.PRO into the lines: their count, or nothing
+// when there are none to read (the sysop was told why). A file cut short
+// is read up to its last whole record, and the sysop is told of the rest.
+std::optional<size_t> ReadAkas(platform::Machine& machine, AkaLines& aka) {
+  const std::optional<std::string> path = platform::FindName("AKA.PRO");
+  if (!path) {
+    ui::ShowMessage(machine, AkaMissing);
+    return std::nullopt;
+  }
+  size_t count = 0;
+  uint64_t bytes = 0;
+  desktop::FileStamp stamp;
+  const std::optional<desktop::FileError> error =
+      desktop::ReadFileInBlocks(*path, records::AkaRecordSize, stamp, [&](std::span<const uint8_t> block) {
+        bytes += block.size();
+        for (size_t at = 0; at + records::AkaRecordSize <= block.size() && count < MaxAkas;
+             at += records::AkaRecordSize) {
+          if (count == aka.lines.size()) aka.lines.emplace_back();
+          aka.lines[count++] = records::FormatAka(block.data() + at);
+        }
+      });
+  if (error) {
+    // Gone meanwhile, or a directory, FIFO ... of that name: as missing.
+    if (error->code == platform::errc::FileNotFound || error->code == platform::errc::PathNotFound) {
+      ui::ShowMessage(machine, AkaMissing);
+    } else {
+      ui::ShowMessage(machine, {"AKA.PRO could not be read:", error->reason, "Nothing was changed."});
+    }
+    return std::nullopt;
+  }
+  aka.lines.resize(std::max<size_t>(count, 20));
+  if (const uint64_t rest = bytes % records::AkaRecordSize; rest != 0)
+    ui::ShowMessage(machine, {"AKA.PRO ends in " + ui::LongToStr(static_cast<int32_t>(rest)) +
+                                  " bytes after its last whole address;",
+                              "the list shows the " + ui::LongToStr(static_cast<int32_t>(count)) +
+                                  " whole addresses before them."});
+  return count;
 }
 
 }  // namespace
@@ -66,31 +112,31 @@ uint16_t ChoiceList(platform::Machine& machine, int list) {
   entries.SetCurrent(1);
   ui::ListBrowser b(machine, entries);
   SetUpPickList(b, 20, 12, 55, 18, Choices[list - 1].title, 30);
-  return RunPickList(machine, b);
+  const int picked = RunPickList(machine, b);
+  return static_cast<uint16_t>(picked > 0 ? picked - 1 : 0);
 }
 
 std::optional<uint16_t> AkaPicker(platform::Machine& machine, AkaLines& aka) {
-  platform::RecordFile file(records::AkaRecordSize);
-  if (int err = file.TryOpen("AKA.PRO", platform::OpenMode::Read); err != 0) {
-    if (err != platform::errc::FileNotFound) platform::RunError(err);
-    ui::ShowMessage(machine, {"AKA.PRO is not in this directory,",
-                              "so there is no address to pick. Nothing was changed."});
-    return std::nullopt;
-  }
-  size_t k = 0;
-  while (const uint8_t* rec = file.NextRecord()) {
-    if (k == aka.lines.size()) aka.lines.emplace_back();
-    aka.lines[k++] = records::FormatAka(rec);
-  }
-  file.Close();
-  aka.lines.resize(std::max<size_t>(k, 20));
+  const std::optional<size_t> count = ReadAkas(machine, aka);
+  if (!count) return std::nullopt;
+  const int addresses = static_cast<int>(*count);
 
   ui::StringList lines;
   for (const std::string& l : aka.lines) lines.Append(l);
   lines.SetCurrent(1);
   ui::ListBrowser b(machine, lines);
   SetUpPickList(b, 34, 7, 55, 18, " Pick AKA ", 20);
-  return RunPickList(machine, b);
+  // Only a line with a record of AKA.PRO names an address.
+  b.SetHook([&](ui::BrowserKey& k) {
+    if (k == ui::bkey::Enter && b.HighlightedItem() > addresses) {
+      machine.Beep();
+      k = 0;
+    }
+    return ui::HookResult::None;
+  });
+  const int picked = RunPickList(machine, b);
+  if (picked < 1 || picked > addresses) return std::nullopt;  // left with Esc on a line without one
+  return static_cast<uint16_t>(picked - 1);
 }
 
 }  // namespace zantor::msgareas

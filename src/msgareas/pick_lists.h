@@ -1,7 +1,7 @@
 // The pick lists of the message-area global change: the choice lists of the
 // four coded fields and the picker of the host's network addresses. Each
-// returns the 0-based position of the line highlighted when the list
-// closed, which is the value stored in the record.
+// returns the 0-based position of the line picked, which is the value
+// stored in the record.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -31,9 +31,13 @@ struct AkaLines {
 };
 
 // Reads AKA.PRO into the lines and lets the sysop pick one; a file with more
-// than 20 addresses makes a longer, scrolling list. Nothing when AKA.PRO is
-// not in the directory: the sysop has been told and nothing is to change.
-// A file that cannot be read is a run-time error.
+// than 20 addresses makes a longer, scrolling list. Only a line with a record
+// of the file can be picked: Enter on another beeps, and Esc or Alt-F10 on
+// it picks nothing. AKA.PRO that is missing or not a regular file is told
+// as missing, one that cannot be read with its reason, and nothing is
+// picked; one cut short gives a box naming the bytes after its last whole
+// record, and the list shows the whole records. The file is opened without
+// waiting, so a FIFO of the name cannot hold the program.
 std::optional<uint16_t> AkaPicker(platform::Machine& machine, AkaLines& aka);
 
 }  // namespace zantor::msgareas

@@ -99,26 +99,40 @@ File::~File() {
 int File::TryOpen(std::string_view name, OpenMode mode) {
   if (fd_ >= 0) Close();
   std::string path = ResolveName(name);
-  int fd = ::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0644);
-  if (fd < 0) return ErrnoToCode(errno, mode == OpenMode::Create);
+  // Without waiting: a FIFO or a device that someone gave the name would
+  // hold the open until a writer came. Only a regular file is used.
+  int fd = ::open(path.c_str(), OpenFlags(mode) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    failure_ = Reason(path, errno);
+    return ErrnoToCode(errno, mode == OpenMode::Create);
+  }
   struct stat st;
-  if (fstat(fd, &st) == 0 && (S_ISDIR(st.st_mode) ||
-                              // A file with no write permission is read-only, whoever we run as.
-                              (mode != OpenMode::Read && (st.st_mode & 0222) == 0))) {
+  int refused = 0;
+  if (fstat(fd, &st) != 0) {
+    refused = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    refused = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    refused = -1;
+  } else if (mode != OpenMode::Read && (st.st_mode & 0222) == 0) {
+    refused = EACCES;  // a file with no write permission is read-only, whoever we run as
+  } else if (int flags = fcntl(fd, F_GETFL); flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    refused = errno;  // reads and writes of the regular file wait as they should
+  }
+  if (refused != 0) {
     ::close(fd);
-    errno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;  // the reason, for Open's message
+    failure_ = refused > 0 ? Reason(path, refused) : path + ": not a regular file";
+    errno = refused > 0 ? refused : EINVAL;
     return errc::AccessDenied;
   }
   fd_ = fd;
   path_ = path;
+  failure_.clear();
   return 0;
 }
 
 void File::Open(std::string_view name, OpenMode mode) {
-  if (int code = TryOpen(name, mode)) {
-    const int err = errno;
-    RunFileError(code, Reason(ResolveName(name), err));
-  }
+  if (int code = TryOpen(name, mode)) RunFileError(code, failure_);
 }
 
 namespace {

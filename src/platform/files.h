@@ -37,9 +37,14 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
+  // Opens without waiting (a FIFO of the name cannot hold the program) and
+  // only a regular file: anything else is refused as access denied.
   void Open(std::string_view name, OpenMode mode);
   // As Open, but a failure returns the error code instead of raising it.
   int TryOpen(std::string_view name, OpenMode mode);
+  // The file and the reason of the last failed open, e.g.
+  // "AKA.PRO: not a regular file".
+  const std::string& failure() const { return failure_; }
 
   size_t Read(void* buf, size_t n);        // bytes read, 0 at the end
   size_t ReadAt(uint64_t pos, void* buf, size_t n);
@@ -54,6 +59,7 @@ class File {
  private:
   int fd_ = -1;
   std::string path_;
+  std::string failure_;
 };
 
 // Deletes a file; a failure is a run-time error.
@@ -102,6 +108,7 @@ class RecordFile {
 
   void Open(std::string_view name, OpenMode mode);
   int TryOpen(std::string_view name, OpenMode mode);
+  const std::string& failure() const { return file_.failure(); }
 
   // Whole records in the file (a short last one not counted).
   uint32_t Count();

@@ -141,7 +141,8 @@ ChildOutcome RunChild(Machine& machine, const std::vector<std::string>& argv) {
 
 ProgramCheck CheckProgram(const std::string& path) {
   const std::string notExecutable = "Permission denied (the file is not executable)";
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a FIFO of the tool's name would hold the open.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {ProgramKind::Unusable, std::strerror(errno)};
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

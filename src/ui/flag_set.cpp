@@ -26,21 +26,15 @@ void DrawFlagBox(platform::Console& con, std::string_view text) {
   con.textAttr = FlagFrameAttr;
 }
 
-FlagSet EditFlags(Popups& popups, FlagSet initial) {
+std::optional<FlagSet> EditFlags(Popups& popups, FlagSet initial) {
   Text working = FlagsToText(initial);
   platform::Console& con = popups.machine.console;
   DrawFlagBox(con, working);
   for (;;) {
     DrawFlagBox(con, working);
     const uint8_t code = menu::ReadMenuKey(popups.machine, popups.reader);
-    if (code == menu::code::F10) {
-      popups.state.ChangeConfirmed = true;
-      return TextToFlags(working);
-    }
-    if (code == menu::code::Esc) {
-      popups.state.ChangeConfirmed = false;
-      return initial;
-    }
+    if (code == menu::code::F10) return TextToFlags(working);
+    if (code == menu::code::Esc) return std::nullopt;
     const char c = UpperCase(std::string(1, static_cast<char>(code)))[0];
     const size_t k = FlagLetters.find(c);
     if (k == std::string_view::npos) continue;  // 0, 7, 8, 9, punctuation, cursor keys, the mouse

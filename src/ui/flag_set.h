@@ -3,6 +3,7 @@
 // flag-set editor composes a set in a small box, one toggle per key.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "records/flags.h"
@@ -25,9 +26,9 @@ constexpr uint8_t FlagFrameAttr = 11, FlagTextAttr = 14;
 // Draws the box with the display text, at column 5, row 15 of the output
 // window; it saves nothing under it. The attribute is left at 11.
 void DrawFlagBox(platform::Console& console, std::string_view text);
-// Lets the sysop toggle flags with A to Z and 1 to 6 (either case) until F10
-// (the new set; ChangeConfirmed true) or Esc (initial; ChangeConfirmed
-// false). The box stays on the screen.
-FlagSet EditFlags(Popups& popups, FlagSet initial);
+// Lets the sysop toggle flags from Initial with A to Z and 1 to 6 (either
+// case) until F10, which saves (the new set), or Esc, which declines
+// (nothing). The box stays on the screen.
+[[nodiscard]] std::optional<FlagSet> EditFlags(Popups& popups, FlagSet initial);
 
 }  // namespace zantor::ui

@@ -334,16 +334,14 @@ void Popups::EnterByte(uint8_t& value, int maxLen, int x, int y) {
 
 // ---- Confirmation
 
-void Popups::AskYesNo(std::string_view line1, std::string_view line2) {
+bool Popups::AskYesNo(std::string_view line1, std::string_view line2) {
   constexpr int NoResult = 4, YesResult = 3;
   MessageBox box(machine, 1, "");
   if (!line1.empty()) box.AddLine(std::string(line1));
   if (!line2.empty()) box.AddLine(std::string(line2));
   box.SetButton(1, " ~N~o   ", 'N', NoResult);
   box.SetButton(2, " ~Y~es  ", 'Y', YesResult);
-  const int result = box.Show();
-  if (result == NoResult) state.ChangeConfirmed = false;
-  if (result == YesResult) state.ChangeConfirmed = true;
+  return box.Show() == YesResult;
 }
 
 void AskInWindow(Popups& popups, const PromptWindow& c, std::span<const std::string_view> prompt,

@@ -1,8 +1,8 @@
 // Pop-up windows over the current screen, the four field editors that take
 // one value in them, the error beep and the Yes/No question. Their state (the
-// window stack, the last answer, the function-key texts) lives in a
-// PopupState that the application owns; a Popups handle joins it to the
-// machine for the code that asks the sysop something.
+// window stack, the function-key texts) lives in a PopupState that the
+// application owns; a Popups handle joins it to the machine for the code
+// that asks the sysop something. An answer is returned to the one who asked.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -71,8 +71,6 @@ struct PopupState {
   WindowStack windows;
   // What F1 to F10 put into a text field; nothing in the system sets them.
   std::array<Text, 10> FunctionKeyTexts;
-  // The answer of the last Yes/No box or flag-set editor.
-  bool ChangeConfirmed = false;
 };
 
 // The fatal box's texts and the exit codes of the three ends of OpenWindow.
@@ -117,9 +115,9 @@ class Popups {
   void EnterWord(uint16_t& value, int maxLen, int x, int y);    // at most 65535
   void EnterByte(uint8_t& value, int maxLen, int x, int y);     // at most 255
 
-  // The Yes/No box (No first, Yes second; Esc answers No, F10 Yes); sets
-  // ChangeConfirmed from the answer.
-  void AskYesNo(std::string_view line1, std::string_view line2);
+  // The Yes/No box (No first, Yes second; Esc answers No, F10 Yes): true
+  // for Yes.
+  [[nodiscard]] bool AskYesNo(std::string_view line1, std::string_view line2);
 
  private:
   [[noreturn]] void FatalEnd(std::string_view message, int exitCode);

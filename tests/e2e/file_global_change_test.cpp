@@ -3,6 +3,7 @@
 // the disk, and a change killed while it writes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstring>
@@ -51,6 +52,11 @@ bool SameScreen(const ScreenImage& a, const ScreenImage& b) {
     for (int x = 1; x <= 80; ++x)
       if (!b.Looks(x, y, a.Char(x, y), a.Attr(x, y))) return false;
   return true;
+}
+
+ino_t Inode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 bool Shows(const ScreenImage& s, std::string_view text) {
@@ -162,11 +168,15 @@ TEST_F(FileGlobalChangeE2E, FlagsFromTheFlagEditor) {
   EXPECT_EQ(RecordOf(File(), 2).flags(), want);
 }
 
-TEST_F(FileGlobalChangeE2E, PathReplacementAndDriveLetter) {
+TEST_F(FileGlobalChangeE2E, PathReplacementIgnoresCaseAndDriveLetter) {
   Open();
+  const auto inode = [&] { return Inode(s.PathOf("FILECFG.PRO")); };
+  // A search text in no tagged listing file: a box, and the file is not
+  // written (not even to put area three's path in capitals).
+  const ino_t before = inode();
   Menu("3");
   ASSERT_TRUE(s.WaitForTextAt(2, 11, " Enter path to search for"));
-  s.SendText("C:\\OLD");
+  s.SendText("D:\\FILES\\GAMES");
   s.SendKeys({"Enter"});
   ASSERT_TRUE(s.WaitForTextAt(2, 11, " Enter new path "));
   s.SendText("D:\\NEW");
@@ -174,10 +184,28 @@ TEST_F(FileGlobalChangeE2E, PathReplacementAndDriveLetter) {
   ASSERT_TRUE(s.WaitUntil(
       [](const ScreenImage& sc) { return Shows(sc, "Update FILECFG.PRO with new drive and path"); }, "the Yes/No box"));
   s.SendKeys({"y"});
+  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return Shows(sc, "No tagged area's path holds D:\\FILES\\GAMES."); },
+                          "the box of a search text found nowhere"));
+  EXPECT_TRUE(Shows(s.Last(), "FILECFG.PRO was not changed.")) << s.Last().Dump();
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(WaitForDesktop());
+  EXPECT_EQ(File(), original);
+  EXPECT_EQ(inode(), before);
+
+  // Found in any letter case: area three's c:\old\list.txt too.
+  Menu("3");
+  ASSERT_TRUE(s.WaitForTextAt(2, 11, " Enter path to search for"));
+  s.SendText("C:\\OLD");
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForTextAt(5, 12, "D:\\NEW"));  // the replacement typed last time
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitUntil(
+      [](const ScreenImage& sc) { return Shows(sc, "Update FILECFG.PRO with new drive and path"); }, "the Yes/No box"));
+  s.SendKeys({"y"});
   ASSERT_TRUE(WaitForDesktop());
   EXPECT_EQ(RecordOf(File(), 0).listFile(), "D:\\NEW\\LIST.TXT");
   EXPECT_EQ(RecordOf(File(), 1).listFile(), "C:\\OLD\\LIST.TXT");
-  EXPECT_EQ(RecordOf(File(), 2).listFile(), "C:\\OLD\\LIST.TXT");  // not replaced, but in capitals
+  EXPECT_EQ(RecordOf(File(), 2).listFile(), "D:\\NEW\\LIST.TXT");
 
   Menu("1");
   ASSERT_TRUE(s.WaitForTextAt(26, 11, " Enter new drive for file path"));
@@ -189,6 +217,51 @@ TEST_F(FileGlobalChangeE2E, PathReplacementAndDriveLetter) {
   EXPECT_EQ(RecordOf(File(), 0).fileLocation(), "D:\\FILES\\");
   EXPECT_EQ(RecordOf(File(), 1).fileLocation(), "C:\\FILES\\");
   EXPECT_EQ(RecordOf(File(), 2).fileLocation(), "D:\\FILES\\");
+}
+
+// The confirmation belongs to its dialogue: after a confirmed change, F7
+// answered with a key that selects nothing leaves the file as it is, the
+// same file and the same bytes.
+TEST_F(FileGlobalChangeE2E, AStrayKeyAfterAConfirmedChangeWritesNothing) {
+  Open();
+  Menu("h");
+  ASSERT_TRUE(s.WaitForTextAt(26, 11, "  Enter Group 3  Number  "));
+  s.SendKeys({"1", "2", "Enter"});
+  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return Shows(sc, " No      Yes "); }, "the Yes/No box"));
+  s.SendKeys({"y"});
+  ASSERT_TRUE(WaitForDesktop());
+  const std::string changed = File();
+  ASSERT_EQ(static_cast<uint8_t>(changed[255]), 12);
+  const ino_t inode = Inode(s.PathOf("FILECFG.PRO"));
+  Menu("z");
+  ASSERT_TRUE(WaitForDesktop());
+  ASSERT_TRUE(s.WaitForInputRead());
+  EXPECT_EQ(File(), changed);
+  EXPECT_EQ(Inode(s.PathOf("FILECFG.PRO")), inode);
+}
+
+// F7 with no tagged line: a box says so and no field menu follows.
+TEST(FileGlobalChangeNothingTagged, ABoxAndNoDialogue) {
+  TmuxSession s;
+  const std::string file = Record("One", "C:\\FILES\\", "c:\\old\\list.txt");
+  s.WriteFile("FILECFG.PRO", file);
+  s.StartZantor();
+  ASSERT_TRUE(s.WaitForText(3, "File Areas"));
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
+  const ScreenImage desktop = s.Last();
+  s.SendKeys({"F7"});
+  ASSERT_TRUE(s.WaitUntil(
+      [](const ScreenImage& sc) { return Shows(sc, "No area is tagged: tag areas with Space or Alt-T first"); },
+      "the box"));
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage& sc) { return SameScreen(sc, desktop); }, "the desktop as before"));
+  ASSERT_TRUE(s.WaitForInputRead());
+  EXPECT_FALSE(Shows(s.Capture(), "Files Templet")) << s.Last().Dump();
+  EXPECT_EQ(s.ReadFile("FILECFG.PRO"), file);
+  int files = 0;
+  for (auto& e : fs::directory_iterator(s.Dir())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
 }
 
 TEST_F(FileGlobalChangeE2E, AllGroupsStoresOneForYesAndZeroForNo) {

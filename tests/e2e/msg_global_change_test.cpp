@@ -2,7 +2,10 @@
 // program in tmux on a real message-area file and AKA.PRO, from the field
 // menu through the pick lists and pop-ups to the bytes on the disk.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@ namespace {
 using zantor::testing::Aka;
 using zantor::testing::Area;
 using zantor::testing::Bytes;
+namespace fs = std::filesystem;
 
 constexpr uint8_t Tick = 251;
 
@@ -40,9 +44,10 @@ class MsgGlobalChangeE2E : public ::testing::TestWithParam<List> {
   const records::MsgAreaLayout& L = GetParam().layout;
   std::string want;  // the file as it must be after each step
 
-  // Areas One and Three tagged.
-  void Open() {
-    want = Bytes({Area(L, "One"), Area(L, "Two"), Area(L, "Three")});
+  // Areas One and Three tagged; the three areas unless others are given.
+  void Open(std::vector<std::string> areas = {}) {
+    if (areas.empty()) areas = {Area(L, "One"), Area(L, "Two"), Area(L, "Three")};
+    want = Bytes(areas);
     s.WriteFile(GetParam().fileName, want);
     s.WriteFile("AKA.PRO", Aka(2, 250, 1, 0) + Aka(2, 250, 2, 0) + Aka(39, 960, 3, 7));
     s.StartZantor();
@@ -90,14 +95,22 @@ TEST_P(MsgGlobalChangeE2E, PicksGroupsAllGroupsAndTheSysopName) {
   ASSERT_TRUE(WaitForBox(L.size == 500 ? "   Update MESSAGES.PB  " : "   Update MSGAREAS.PB    "));
   ConfirmAndCheck([&](uint8_t* r) { records::SetU8(r, L.msgKind, 1); });
 
-  // The AKA picker: three addresses and empty lines; the fifth line stores 4.
+  // The AKA picker: three addresses and empty lines. An empty line cannot be
+  // picked (a beep, and the list stays); the third line stores 2.
   Menu("I");
   ASSERT_TRUE(s.WaitForTextAt(35, 10, "39:960/3.7"));
   EXPECT_EQ(s.Last().Text(35, 11, 20), std::string(20, ' '));
   EXPECT_EQ(s.Last().Text(40, 7, 10), " Pick AKA ");
-  s.SendKeys({"Down", "Down", "Down", "Down", "Enter"});
+  ASSERT_EQ(s.PaneFormat("#{window_bell_flag}"), "0");
+  s.SendKeys({"End", "Enter"});
+  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return s.PaneFormat("#{window_bell_flag}") == "1"; }, "a beep"));
+  ASSERT_TRUE(s.WaitForInputRead());
+  EXPECT_TRUE(Shows(s.Capture(), " Pick AKA ")) << s.Last().Dump();
+  EXPECT_FALSE(Shows(s.Last(), " No      Yes ")) << s.Last().Dump();
+  EXPECT_EQ(s.ReadFile(GetParam().fileName), want);
+  s.SendKeys({"Home", "Down", "Down", "Enter"});
   ASSERT_TRUE(WaitForBox("with new AKA number"));
-  ConfirmAndCheck([&](uint8_t* r) { records::SetU16(r, L.akaIndex, 4); });
+  ConfirmAndCheck([&](uint8_t* r) { records::SetU16(r, L.akaIndex, 2); });
 
   // Group 4, with the list's own confirmation text.
   Menu("n");
@@ -152,6 +165,110 @@ TEST_P(MsgGlobalChangeE2E, TypedLettersAreStoredInCodePage437AndOthersRingTheBel
   s.SendKeys({"Enter"});
   ASSERT_TRUE(WaitForBox("with new origin line"));
   ConfirmAndCheck([&](uint8_t* r) { records::SetText(r, L.originLine, "Caf\x82  24h"); });
+}
+
+// Path replacement ignores letter case; a search text in no tagged path
+// gets a box and the file is not written (the same file, not a new one).
+TEST_P(MsgGlobalChangeE2E, PathReplacementIgnoresCaseAndSaysWhenItFindsNothing) {
+  std::vector<std::string> areas = {Area(L, "One"), Area(L, "Two"), Area(L, "Three")};
+  records::SetText(reinterpret_cast<uint8_t*>(areas[2].data()), L.path, "d:\\files\\games\\new");
+  Open(areas);
+
+  struct stat before {};
+  ASSERT_EQ(stat(s.PathOf(GetParam().fileName).c_str(), &before), 0);
+  Menu("2");
+  ASSERT_TRUE(s.WaitForTextAt(2, 11, " Enter path to Update "));
+  s.SendText("X:\\NONE");
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForTextAt(2, 11, " Enter path to replace old path "));
+  s.SendText("E:\\PLAY");
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(WaitForBox("with new drive and path"));
+  s.SendKeys({"y"});
+  ASSERT_TRUE(WaitForBox("No tagged area's path holds X:\\NONE."));
+  EXPECT_TRUE(Shows(s.Last(), GetParam().fileName + " was not changed.")) << s.Last().Dump();
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
+  struct stat after {};
+  ASSERT_EQ(stat(s.PathOf(GetParam().fileName).c_str(), &after), 0);
+  EXPECT_EQ(s.ReadFile(GetParam().fileName), want);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+
+  Menu("2");
+  ASSERT_TRUE(s.WaitForTextAt(2, 11, " Enter path to Update "));
+  s.SendText("D:\\FILES\\GAMES");
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForTextAt(5, 12, "E:\\PLAY"));  // the replacement typed last time
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(WaitForBox("with new drive and path"));
+  // The path of Three becomes E:\PLAY\new; One's (C:\MSG\NET) is written as it was.
+  ConfirmAndCheck([&](uint8_t* r) {
+    if (records::GetText(r, L.name) == "Three") records::SetText(r, L.path, "E:\\PLAY\\new");
+  });
+}
+
+// AKA.PRO that is a FIFO, a directory, or cut short: no wait, a box, and the
+// unsaved order of the list is kept; the program still ends on SIGTERM.
+TEST(AkaProE2E, AFifoADirectoryOrAFileCutShortGetABoxAndTheListStays) {
+  const auto& L = records::MessagesLayout;
+  TmuxSession s;
+  const std::string file = Bytes({Area(L, "One"), Area(L, "Two"), Area(L, "Three")});
+  s.WriteFile("MESSAGES.PB", file);
+  s.StartZantor();
+  ASSERT_TRUE(s.WaitForText(3, "File Areas"));
+  s.SendKeys({"Right", "Enter"});
+  ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
+  s.SendKeys({"F4", "Space", "Space"});  // sorted and not saved; then One and Three tagged
+  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return sc.Text(4, 3, 3) == "ONE" && sc.Text(4, 4, 5) == "THREE" &&
+                                                          sc.Text(4, 5, 3) == "TWO" && sc.Char(2, 4) == Tick; },
+                          "the list sorted, two lines tagged"));
+  const ScreenImage sorted = s.Last();
+  auto menuI = [&] {
+    s.SendKeys({"F7"});
+    ASSERT_TRUE(s.WaitForTextAt(20, 22, "Select item to change A - U  or 1 - 2"));
+    s.SendKeys({"i"});
+  };
+  auto backOnTheList = [&] {
+    ASSERT_TRUE(s.WaitUntil([&](const ScreenImage& sc) { return sc.Row(3) == sorted.Row(3) &&
+                                                            sc.Row(4) == sorted.Row(4) &&
+                                                            sc.Row(5) == sorted.Row(5) &&
+                                                            sc.RowContains(24, "F10 - SWAP"); },
+                            "the sorted list as it was"));
+  };
+  const std::string missing = "AKA.PRO is not in this directory,";
+
+  ASSERT_EQ(mkfifo(s.PathOf("AKA.PRO").c_str(), 0644), 0);
+  menuI();
+  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage& sc) { return Shows(sc, missing); }, "the box of a FIFO"));
+  s.SendKeys({"Enter"});
+  backOnTheList();
+
+  fs::remove(s.PathOf("AKA.PRO"));
+  fs::create_directory(s.PathOf("aka.pro"));
+  menuI();
+  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage& sc) { return Shows(sc, missing); }, "the box of a directory"));
+  s.SendKeys({"Enter"});
+  backOnTheList();
+
+  fs::remove(s.PathOf("aka.pro"));
+  s.WriteFile("AKA.PRO", Aka(2, 250, 1, 0) + Aka(2, 250, 2, 0) + "12345");
+  menuI();
+  ASSERT_TRUE(s.WaitUntil(
+      [&](const ScreenImage& sc) { return Shows(sc, "AKA.PRO ends in 5 bytes after its last whole address;"); },
+      "the box of a file cut short"));
+  EXPECT_TRUE(Shows(s.Last(), "the list shows the 2 whole addresses before them.")) << s.Last().Dump();
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForTextAt(35, 9, "2:250/2.0"));
+  EXPECT_EQ(s.Last().Text(35, 10, 20), std::string(20, ' '));
+  s.SendKeys({"Escape"});  // on the first address: it is asked for
+  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return Shows(sc, "with new AKA number"); }, "the Yes/No box"));
+  s.SendKeys({"n"});
+  backOnTheList();
+
+  EXPECT_EQ(s.ReadFile("MESSAGES.PB"), file);
+  EXPECT_EQ(s.ExitCode(), std::nullopt);
+  ASSERT_TRUE(s.Signal(SIGTERM));
+  EXPECT_EQ(s.WaitForExit(), 128 + SIGTERM);
 }
 
 }  // namespace

@@ -113,7 +113,9 @@ TEST_F(FileChange, TheFieldMenuCellForCell) {
     cursorX = s.cursorX, cursorY = s.cursorY;
   });
   backend.PushKey(key::Esc);  // selects nothing
-  EXPECT_EQ(desktop::RunDialogue(popups, FileChangeTable(), state.change), 0x1B);
+  const desktop::DialogueAnswer said = desktop::RunDialogue(popups, FileChangeTable(), state.change);
+  EXPECT_EQ(said.choice, 0x1B);
+  EXPECT_FALSE(said.confirmed);
 
   const std::vector<std::string> wantText = {
       "",
@@ -209,7 +211,6 @@ TEST_F(FileChange, EveryRowAsksInItsWindowAndConfirmsWithItsText) {
   for (const auto& c : cases) {
     Open(areas);
     const std::string original = File();
-    popupState.ChangeConfirmed = true;
     backend.PushKey(key::Char(static_cast<uint8_t>(c.key)));
     backend.PushCheck([&](const Screen& s) {
       EXPECT_EQ(s.At(c.w.x1, c.w.y1), (platform::Cell{0xC9, 1})) << c.key;
@@ -226,7 +227,6 @@ TEST_F(FileChange, EveryRowAsksInItsWindowAndConfirmsWithItsText) {
     std::string* shown = CaptureNextScreen();
     F7(Keys("n"));  // No: nothing is written
     EXPECT_NE(shown->find(c.confirm), std::string::npos) << c.key << "\n" << *shown;
-    EXPECT_FALSE(popupState.ChangeConfirmed) << c.key;
     EXPECT_EQ(File(), original) << c.key;
     EXPECT_EQ(machine.console.textAttr, desktop::DialogueAttr) << c.key;
   }
@@ -258,9 +258,9 @@ TEST_F(FileChange, TheFieldEachKeySetsInTheTaggedRecords) {
       {"1d\ny", [](auto& a, auto& b) { a.setFileLocation("D:\\FILES\\"), b.setFileLocation("D:\\FILES\\"); }},
       {"1\ny", [](auto& a, auto& b) { a.setFileLocation(":\\FILES\\"), b.setFileLocation(":\\FILES\\"); }},
       {"2e\ny", [](auto& a, auto& b) { a.setListFile("E:\\OLD\\LIST.TXT"), b.setListFile("E:\\OLD\\LIST.TXT"); }},
-      // The search is exact: the lower-case path of area 3 is only put in capitals.
-      {"3c:\\old\nd:\\new\ny", [](auto& a, auto&) { a.setListFile("D:\\NEW\\LIST.TXT"); }},
-      {"3\nD:\\NEW\ny", [](auto&, auto&) {}},  // an empty search text replaces nothing
+      // Letter case does not count: the lower-case path of area 3 is found too.
+      {"3c:\\old\nd:\\new\ny",
+       [](auto& a, auto& b) { a.setListFile("D:\\NEW\\LIST.TXT"), b.setListFile("D:\\NEW\\LIST.TXT"); }},
   };
   for (const auto& c : cases) {
     Open(areas);
@@ -292,7 +292,6 @@ TEST_F(FileChange, FlagsFromTheEditorAndNothingWrittenWithoutConfirmation) {
   EXPECT_EQ(RecordOf(File(), 0).flags(), 0x80000000u | 0x08000000u | 1u);
   EXPECT_EQ(RecordOf(File(), 2).flags(), 0x80000000u | 0x08000000u | 1u);
   EXPECT_EQ(RecordOf(File(), 1).flags(), 0x12345678u);
-  EXPECT_TRUE(popupState.ChangeConfirmed);
 
   // Declined in every way: the file stays byte for byte.
   const std::string before = File();
@@ -303,32 +302,56 @@ TEST_F(FileChange, FlagsFromTheEditorAndNothingWrittenWithoutConfirmation) {
   };
   for (const auto& k : declined) {
     F7(k);
-    EXPECT_FALSE(popupState.ChangeConfirmed);
     EXPECT_EQ(File(), before);
   }
-  // A key that selects nothing while the last answer was No writes nothing.
-  F7(Keys("z"));
-  F7({key::F(1)});
-  EXPECT_EQ(File(), before);
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(".")) files += e.is_regular_file();
   EXPECT_EQ(files, 1);  // no backup, no temporary file
 }
 
-TEST_F(FileChange, AKeyThatSelectsNothingStillNormalisesWhenTheLastAnswerWasYes) {
-  for (KeyEvent k : {key::Char('z'), key::F(1), key::Char('7')}) {
+// The confirmation belongs to the dialogue it was given in: after a
+// confirmed change, a dialogue that confirms nothing writes nothing, though
+// the tagged records are still read and announced.
+TEST_F(FileChange, OnlyAConfirmationOfThisDialogueWrites) {
+  const std::vector<std::vector<KeyEvent>> unconfirmed = {
+      {key::Char('z')}, {key::F(1)}, {key::Char('7')}, {key::Esc},  // keys that select nothing
+      Keys("h12\nn"), Keys("abc\x1b"),                            // No, and Esc in the flag editor
+  };
+  for (const auto& keys : unconfirmed) {
     Open(areas);
-    popupState.ChangeConfirmed = true;
+    F7(Keys("h12\ny"));  // a confirmed change first
+    const std::string before = File();
+    struct stat was {};
+    ASSERT_EQ(stat("FILECFG.PRO", &was), 0);
     backend.clockStep = 40;  // every line of the loop is shown
-    F7({k});
-    FileAreaRecord three = areas[2];
-    three.setFileLocation("C:\\FILES\\");
-    three.setListFile("C:\\OLD\\LIST.TXT");
-    EXPECT_EQ(RecordOf(File(), 0).bytes, areas[0].bytes);
-    EXPECT_EQ(RecordOf(File(), 2).bytes, three.bytes);
-    // The records were still read and announced.
+    F7(keys);
+    backend.clockStep = 0;
+    struct stat now {};
+    ASSERT_EQ(stat("FILECFG.PRO", &now), 0);
+    EXPECT_EQ(File(), before) << keys.size();
+    EXPECT_EQ(now.st_ino, was.st_ino) << "the file was put in place again";
     EXPECT_EQ(backend.shown.RowText(1, 1, 14), "Reading in One");
     EXPECT_EQ(backend.shown.RowText(2, 1, 16), "Reading in Three");
+  }
+}
+
+// Nothing tagged, or only a new line that has no record yet: a box says so
+// and no dialogue runs.
+TEST_F(FileChange, WithNoTaggedAreaABoxAndNoDialogue) {
+  for (bool placeholder : {false, true}) {
+    Open(areas);
+    for (int n = 1; n <= desk.lines().Count(); ++n) desk.lines().SetTag(n, false);
+    if (placeholder) desk.lines().lines().insert(desk.lines().lines().begin(), {"---------", 1, 0});
+    machine.screen.Fill(1, 1, 80, 25, 0xB1, 0x2A);
+    const auto screenBefore = machine.screen.SaveAll();
+    std::string* shown = CaptureNextScreen();
+    backend.PushKey(key::Enter);  // closes the box; no field menu follows
+    FileGlobalChange(desk, popups, state.change);
+    EXPECT_TRUE(backend.ScriptDone());
+    EXPECT_NE(shown->find(std::string(desktop::NothingTagged)), std::string::npos) << *shown;
+    EXPECT_EQ(shown->find("Files Templet"), std::string::npos) << *shown;
+    EXPECT_EQ(File(), Bytes(areas));
+    EXPECT_EQ(machine.screen.SaveAll(), screenBefore);
   }
 }
 
@@ -355,6 +378,57 @@ TEST_F(FileChange, LinesTagsAndTheDesktopScreenStayAsTheyWere) {
   EXPECT_TRUE(desk.lines().Tagged(2));
   EXPECT_TRUE(desk.lines().Tagged(4));
   EXPECT_EQ(machine.screen.SaveAll(), screenBefore);
+}
+
+// A search text in no tagged listing file (in any case) gets a box and
+// writes nothing, not even the capitals; one tagged area holding it is
+// enough for every tagged area to be written.
+TEST_F(FileChange, APathReplacementThatFindsNothingWritesNothing) {
+  const std::vector<FileAreaRecord> recs = {Area("One", "c:\\files", "C:\\ELSE\\LIST.TXT"),
+                                            Area("Two", "C:\\FILES\\", "C:\\TWO\\LIST.TXT"),
+                                            Area("Three", "c:\\files", "c:\\old\\list.txt")};
+  struct Case {
+    std::string typed, box;
+  };
+  const Case cases[] = {
+      {"3D:\\OTHER\nE:\\NEW\ny", "No tagged area's path holds D:\\OTHER."},
+      {"3c:\\two\nE:\\NEW\ny", "No tagged area's path holds C:\\TWO."},  // only in the untagged area
+      {"3\nE:\\NEW\ny", "No text to search for was entered."},
+  };
+  for (const auto& c : cases) {
+    Open(recs);
+    const std::string before = File();
+    struct stat was {};
+    ASSERT_EQ(stat("FILECFG.PRO", &was), 0);
+    for (auto k : Keys(c.typed)) backend.PushKey(k);
+    std::string* shown = CaptureNextScreen();
+    F7({key::Enter});
+    EXPECT_NE(shown->find(c.box), std::string::npos) << c.typed << "\n" << *shown;
+    EXPECT_NE(shown->find("FILECFG.PRO was not changed."), std::string::npos) << *shown;
+    struct stat now {};
+    ASSERT_EQ(stat("FILECFG.PRO", &now), 0);
+    EXPECT_EQ(File(), before) << c.typed;
+    EXPECT_EQ(now.st_ino, was.st_ino) << c.typed;
+  }
+  Open(recs);
+  F7(Keys("3C:\\OLD\n\x19" "D:\\NEW\ny"));  // Ctrl-Y clears the replacement typed last time
+  EXPECT_EQ(RecordOf(File(), 2).listFile(), "D:\\NEW\\LIST.TXT");
+  EXPECT_EQ(RecordOf(File(), 0).listFile(), "C:\\ELSE\\LIST.TXT");
+  EXPECT_EQ(RecordOf(File(), 0).fileLocation(), "C:\\FILES\\");  // normalised all the same
+  EXPECT_EQ(RecordOf(File(), 1).bytes, recs[1].bytes);
+}
+
+TEST_F(FileChange, ADriveChangeLeavesAnEmptyPathEmpty) {
+  const std::vector<FileAreaRecord> recs = {Area("One", "", ""), Area("Two", "", ""),
+                                            Area("Three", "c:\\files", "c:\\list.txt")};
+  for (std::string typed : {"1q\ny", "2q\ny"}) {
+    Open(recs);
+    F7(Keys(typed));
+    EXPECT_EQ(RecordOf(File(), 0).fileLocation(), "") << typed;
+    EXPECT_EQ(RecordOf(File(), 0).listFile(), "") << typed;
+    EXPECT_EQ(RecordOf(File(), 2).fileLocation(), typed[0] == '1' ? "Q:\\FILES\\" : "C:\\FILES\\") << typed;
+    EXPECT_EQ(RecordOf(File(), 2).listFile(), typed[0] == '2' ? "Q:\\LIST.TXT" : "C:\\LIST.TXT") << typed;
+  }
 }
 
 TEST_F(FileChange, TheReplacementPathStartsWithTheOneEnteredLastTime) {

@@ -135,7 +135,6 @@ TEST_P(MsgChange, EveryRowAsksInItsWindowAndConfirmsWithItsListsText) {
   for (const auto& c : cases) {
     Open();
     const std::string original = File();
-    popupState.ChangeConfirmed = true;
     backend.PushKey(key::Char(static_cast<uint8_t>(c.key)));
     backend.PushCheck([&](const Screen& s) {
       if (c.w.x1 == 0) {  // the pick list, over the field menu
@@ -160,7 +159,6 @@ TEST_P(MsgChange, EveryRowAsksInItsWindowAndConfirmsWithItsListsText) {
     F7(Keys("n"));  // No: nothing is written
     const std::string& want = older && !c.confirmOlder.empty() ? c.confirmOlder : c.confirm;
     EXPECT_NE(shown->find(want), std::string::npos) << c.key << "\n" << *shown;
-    EXPECT_FALSE(popupState.ChangeConfirmed) << c.key;
     EXPECT_EQ(File(), original) << c.key;
   }
 }
@@ -228,41 +226,85 @@ TEST_P(MsgChange, TextsNeverReachPastTheirFields) {
   EXPECT_EQ(Record(1), areas[1]);  // not tagged
 }
 
-TEST_P(MsgChange, TheReplacedPathIsShownAndCaseCounts) {
+// The search ignores letter case, as DOS paths do; the rest of a path keeps
+// its case. A search text in no tagged path gets a box and writes nothing.
+TEST_P(MsgChange, TheReplacedPathIsShownAndCaseDoesNotCount) {
   Open();
-  auto* r = reinterpret_cast<uint8_t*>(areas[2].data());
-  records::SetText(r, L.path, "c:\\msg\\net");
+  auto setPath = [&](int i, std::string_view path) {
+    records::SetText(reinterpret_cast<uint8_t*>(areas[static_cast<size_t>(i)].data()), L.path, path);
+  };
+  auto pathOf = [&](int i) { return records::GetText(reinterpret_cast<const uint8_t*>(Record(i).data()), L.path); };
+  setPath(0, "C:\\ELSE\\NET");
+  setPath(1, "C:\\TWO\\NET");
+  setPath(2, "c:\\msg\\net");
+  auto reopen = [&] {
+    TempDir::Write(GetParam().onDisk, Bytes(areas));
+    desk.Load();
+    desk.lines().SetTag(1, true);
+    desk.lines().SetTag(3, true);
+  };
+  const std::pair<std::string, std::string> nothingFound[] = {
+      {"2D:\\OTHER\nE:\\NEW\ny", "No tagged area's path holds D:\\OTHER."},
+      {"2c:\\two\n\x19" "E:\\NEW\ny", "No tagged area's path holds C:\\TWO."},  // only in the untagged area
+      {"2\n\x19" "E:\\NEW\ny", "No text to search for was entered."},
+  };
+  for (const auto& [typed, box] : nothingFound) {
+    reopen();
+    const std::string before = File();
+    for (auto k : Keys(typed)) backend.PushKey(k);
+    std::string* shown = CaptureNextScreen();
+    F7({key::Enter});
+    EXPECT_NE(shown->find(box), std::string::npos) << typed << "\n" << *shown;
+    EXPECT_NE(shown->find(GetParam().onDisk + " was not changed."), std::string::npos) << *shown;
+    EXPECT_EQ(File(), before) << typed;
+  }
+
+  reopen();
+  backend.clockStep = 40;  // every line of the loop is shown
+  F7(Keys("2C:\\MSG\n\x19" "d:\\mail\ny"));
+  EXPECT_EQ(backend.shown.RowText(1, 1, 14), "Reading in One");
+  EXPECT_EQ(backend.shown.RowText(2, 1, 11), "C:\\ELSE\\NET");
+  EXPECT_EQ(backend.shown.RowText(3, 1, 16), "Reading in Three");
+  EXPECT_EQ(backend.shown.RowText(4, 1, 11), "D:\\MAIL\\net");
+  EXPECT_EQ(pathOf(2), "D:\\MAIL\\net");
+  EXPECT_EQ(Record(0), areas[0]);
+  EXPECT_EQ(Record(1), areas[1]);
+}
+
+TEST_P(MsgChange, ADriveChangeLeavesAnEmptyPathEmpty) {
+  Open();
+  records::SetText(reinterpret_cast<uint8_t*>(areas[0].data()), L.path, "");
   TempDir::Write(GetParam().onDisk, Bytes(areas));
   desk.Load();
   desk.lines().SetTag(1, true);
   desk.lines().SetTag(3, true);
-  backend.clockStep = 40;  // every line of the loop is shown
-  F7(Keys("2c:\\msg\nd:\\mail\ny"));
-  EXPECT_EQ(backend.shown.RowText(1, 1, 14), "Reading in One");
-  EXPECT_EQ(backend.shown.RowText(2, 1, 11), "D:\\MAIL\\NET");
-  EXPECT_EQ(backend.shown.RowText(3, 1, 16), "Reading in Three");
-  EXPECT_EQ(backend.shown.RowText(4, 1, 11), "c:\\msg\\net ");
-  EXPECT_EQ(records::GetText(reinterpret_cast<const uint8_t*>(Record(0).data()), L.path), "D:\\MAIL\\NET");
-  EXPECT_EQ(Record(2), areas[2]);
+  F7(Keys("1q\ny"));
+  EXPECT_EQ(Record(0), areas[0]);
+  EXPECT_EQ(records::GetText(reinterpret_cast<const uint8_t*>(Record(2).data()), L.path), "Q:\\MSG\\NET");
 }
 
 TEST_P(MsgChange, AkaPicks) {
   Open();
   // Missing AKA.PRO: the sysop is told, nothing is asked or written.
-  popupState.ChangeConfirmed = true;
+  F7(Keys("H0\ny"));  // a confirmed change first
+  areas = {Record(0), Record(1), Record(2)};
   backend.PushKey(key::Char('I'));
   std::string* shown = CaptureNextScreen();
   F7({key::Enter});
   EXPECT_NE(shown->find("AKA.PRO is not in this directory,"), std::string::npos) << *shown;
-  EXPECT_FALSE(popupState.ChangeConfirmed);
   EXPECT_EQ(File(), Bytes(areas));
 
   auto akaOf = [&](int i) { return records::GetU16(reinterpret_cast<const uint8_t*>(Record(i).data()), L.akaIndex); };
-  // Three addresses: the fifth line, one of the empty ones, is index 4.
+  // Three addresses: the fifth line, an empty one, cannot be picked (a beep);
+  // Esc there picks nothing and nothing is asked or written.
   TempDir::Write("AKA.PRO", Aka(1, 1, 1, 0) + Aka(2, 2, 2, 0) + Aka(3, 3, 3, 0));
-  F7({key::Char('i'), key::Down, key::Down, key::Down, key::Down, key::Enter, key::Char('y')});
-  EXPECT_EQ(akaOf(0), 4);
-  EXPECT_EQ(akaOf(2), 4);
+  F7({key::Char('i'), key::Down, key::Down, key::Down, key::Down, key::Enter, key::Esc});
+  EXPECT_EQ(backend.beeps, 1);
+  EXPECT_EQ(File(), Bytes(areas));
+  F7({key::Char('i'), key::Down, key::Down, key::Down, key::Down, key::Enter, key::Up, key::Up, key::Enter,
+      key::Char('y')});
+  EXPECT_EQ(akaOf(0), 2);
+  EXPECT_EQ(akaOf(2), 2);
   EXPECT_EQ(akaOf(1), records::GetU16(reinterpret_cast<const uint8_t*>(areas[1].data()), L.akaIndex));
   // Thirty addresses: the list scrolls to the last, index 29.
   std::string many;

@@ -2,6 +2,10 @@
 #include "msgareas/pick_lists.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -91,9 +95,9 @@ TEST_F(PickLists, AkaPickerShowsTheAddressesAndReturnsThePosition) {
   TempDir::Write("AKA.PRO", Aka(2, 250, 14, 0) + Aka(0, 0, 0, 0) + Aka(21000, 32000, 30000, 12345));
   AkaLines aka;
   Snapshot();
-  Keys({key::Down, key::Down, key::Down, key::Down, key::Enter});
+  Keys({key::Down, key::Down, key::Enter});
   const Screen before = machine.screen;
-  EXPECT_EQ(AkaPicker(machine, aka), std::optional<uint16_t>(4));
+  EXPECT_EQ(AkaPicker(machine, aka), std::optional<uint16_t>(2));
   const Screen& s = shown[0];
   EXPECT_EQ(s.At(34, 7).ch, 0xC9);
   EXPECT_EQ(s.At(55, 18).ch, 0xBC);
@@ -106,6 +110,7 @@ TEST_F(PickLists, AkaPickerShowsTheAddressesAndReturnsThePosition) {
   EXPECT_EQ(s.At(35, 8).attr, 0x6E);
   EXPECT_EQ(aka.lines.size(), 20u);
   EXPECT_EQ(machine.screen.At(40, 7), before.At(40, 7));
+  EXPECT_EQ(backend.beeps, 0);
 
   // A shorter file later in the run: the lines it has no record for stay.
   TempDir::Write("AKA.PRO", Aka(1, 2, 3, 4));
@@ -113,6 +118,42 @@ TEST_F(PickLists, AkaPickerShowsTheAddressesAndReturnsThePosition) {
   EXPECT_EQ(AkaPicker(machine, aka), std::optional<uint16_t>(0));
   EXPECT_EQ(aka.lines[0], "1:2/3.4");
   EXPECT_EQ(aka.lines[2], "21000:32000/30000.12345");
+}
+
+// A line without a record of AKA.PRO names no address: Enter on it beeps
+// and the list stays; Esc or Alt-F10 on it picks nothing.
+TEST_F(PickLists, OnlyLinesWithARecordArePicked) {
+  struct Case {
+    std::string file;
+    std::vector<KeyEvent> keys;
+    std::optional<uint16_t> picked;
+    int beeps;
+  };
+  const std::string three = Aka(1, 1, 1, 0) + Aka(2, 2, 2, 0) + Aka(3, 3, 3, 0);
+  const Case cases[] = {
+      {three, {key::Down, key::Down, key::Down, key::Enter, key::Esc}, std::nullopt, 1},
+      {three, {key::End, key::Enter, key::Enter, key::Up, key::Enter, key::AltF10}, std::nullopt, 3},
+      {three, {key::End, key::Enter, key::Home, key::Down, key::Enter}, 1, 1},
+      {"", {key::Enter, key::Down, key::Enter, key::Esc}, std::nullopt, 2},  // no address at all
+  };
+  for (const auto& c : cases) {
+    TempDir::Write("AKA.PRO", c.file);
+    AkaLines aka;
+    backend.beeps = 0;
+    for (KeyEvent k : c.keys) backend.PushKey(k);
+    EXPECT_EQ(AkaPicker(machine, aka), c.picked) << c.keys.size();
+    EXPECT_EQ(backend.beeps, c.beeps) << c.keys.size();
+    EXPECT_TRUE(backend.ScriptDone());
+  }
+  // A line that still shows an address of an earlier, longer file has none now.
+  AkaLines aka;
+  TempDir::Write("AKA.PRO", three);
+  Keys({key::Enter});
+  AkaPicker(machine, aka);
+  TempDir::Write("AKA.PRO", Aka(9, 9, 9, 9));
+  Keys({key::Down, key::Enter, key::Esc});
+  EXPECT_EQ(AkaPicker(machine, aka), std::nullopt);
+  EXPECT_EQ(aka.lines[1], "2:2/2.0");
 }
 
 TEST_F(PickLists, MoreThanTwentyAddressesScroll) {
@@ -127,34 +168,75 @@ TEST_F(PickLists, MoreThanTwentyAddressesScroll) {
   EXPECT_EQ(Inside(shown[0], 17, 34, 55), "1:100/25.0          ");
   // Back to 20 lines for a file of 20 or fewer.
   TempDir::Write("AKA.PRO", Aka(9, 9, 9, 9));
-  Keys({key::End, key::Enter});
-  EXPECT_EQ(AkaPicker(machine, aka), std::optional<uint16_t>(19));
+  Keys({key::End, key::AltF10});
+  EXPECT_EQ(AkaPicker(machine, aka), std::nullopt);
   EXPECT_EQ(aka.lines.size(), 20u);
+  // An akaIndex names at most 65536 records: those after are not offered.
+  std::string huge;
+  for (int i = 0; i <= 65536; ++i) huge += Aka(1, static_cast<int16_t>(i / 256), static_cast<int16_t>(i % 256), 0);
+  TempDir::Write("AKA.PRO", huge);
+  Keys({key::End, key::Enter});
+  EXPECT_EQ(AkaPicker(machine, aka), std::optional<uint16_t>(65535));
+  EXPECT_EQ(aka.lines.size(), 65536u);
+  EXPECT_EQ(aka.lines.back(), "1:255/255.0");
 }
 
-TEST_F(PickLists, AMissingAkaProIsToldAndPicksNothing) {
+// A missing AKA.PRO, and one that is a FIFO or a directory, are told as
+// missing (and the FIFO's open does not wait); nothing is picked.
+TEST_F(PickLists, AMissingOrIrregularAkaProIsToldAndPicksNothing) {
+  for (const std::string what : {"missing", "FIFO", "directory"}) {
+    TempDir here;
+    if (what == "FIFO") {
+      ASSERT_EQ(mkfifo("aka.pro", 0644), 0);
+    }
+    if (what == "directory") std::filesystem::create_directory("AKA.PRO");
+    AkaLines aka;
+    std::string text;
+    backend.PushCheck([&](const Screen& s) {
+      for (int y = 1; y <= 25; ++y) text += s.RowText(y) + "\n";
+    });
+    Keys({key::Enter});
+    const Screen before = machine.screen;
+    alarm(20);  // an open that waited would end the test here rather than hang it
+    EXPECT_EQ(AkaPicker(machine, aka), std::nullopt) << what;
+    alarm(0);
+    EXPECT_NE(text.find("AKA.PRO is not in this directory,"), std::string::npos) << what << "\n" << text;
+    EXPECT_TRUE(backend.ScriptDone());
+    EXPECT_EQ(machine.screen.RowText(10), before.RowText(10));
+  }
+}
+
+TEST_F(PickLists, AnAkaProThatCannotBeReadIsToldWithTheReason) {
+  std::filesystem::create_symlink("AKA.PRO", "AKA.PRO");  // a link to itself
   AkaLines aka;
   std::string text;
   backend.PushCheck([&](const Screen& s) {
     for (int y = 1; y <= 25; ++y) text += s.RowText(y) + "\n";
   });
   Keys({key::Enter});
-  const Screen before = machine.screen;
   EXPECT_EQ(AkaPicker(machine, aka), std::nullopt);
-  EXPECT_NE(text.find("AKA.PRO is not in this directory,"), std::string::npos) << text;
-  EXPECT_TRUE(backend.ScriptDone());
-  EXPECT_EQ(machine.screen.RowText(10), before.RowText(10));
+  EXPECT_NE(text.find("AKA.PRO could not be read:"), std::string::npos) << text;
+  EXPECT_NE(text.find("Too many levels of symbolic links"), std::string::npos) << text;
+  EXPECT_NE(text.find("Nothing was changed."), std::string::npos) << text;
 }
 
-TEST_F(PickLists, AShortLastAkaRecordIsARunTimeError) {
-  TempDir::Write("AKA.PRO", Aka(1, 2, 3, 4) + "abc");
+// Bytes after the last whole record: a box names them, and the whole
+// records are shown and can be picked.
+TEST_F(PickLists, AnAkaProCutShortShowsItsWholeRecords) {
+  TempDir::Write("AKA.PRO", Aka(1, 2, 3, 4) + Aka(5, 6, 7, 8) + "abcde");
   AkaLines aka;
-  try {
-    AkaPicker(machine, aka);
-    FAIL() << "a short last record must be a read error";
-  } catch (const platform::RunTimeError& e) {
-    EXPECT_EQ(e.code, 100);
-  }
+  std::string box;
+  backend.PushCheck([&](const Screen& s) {
+    for (int y = 1; y <= 25; ++y) box += s.RowText(y) + "\n";
+  });
+  Keys({key::Enter});
+  Snapshot();
+  Keys({key::Down, key::Enter});
+  EXPECT_EQ(AkaPicker(machine, aka), std::optional<uint16_t>(1));
+  EXPECT_NE(box.find("AKA.PRO ends in 5 bytes after its last whole address;"), std::string::npos) << box;
+  EXPECT_NE(box.find("the list shows the 2 whole addresses before them."), std::string::npos) << box;
+  EXPECT_EQ(Inside(shown[0], 9, 34, 55), "5:6/7.8             ");
+  EXPECT_EQ(Inside(shown[0], 10, 34, 55), std::string(20, ' '));
 }
 
 }  // namespace

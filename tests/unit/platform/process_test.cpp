@@ -127,6 +127,8 @@ TEST(CheckProgram, KindsAndReasons) {
   MakeExecutable("text", "echo no header\n");
   MakeExecutable("empty", "");
   std::filesystem::create_directory("dir");
+  ASSERT_EQ(mkfifo("fifo", 0755), 0);
+  alarm(20);  // an open that waited would end the test here rather than hang it
   const struct {
     const char* name;
     ProgramKind kind;
@@ -144,6 +146,7 @@ TEST(CheckProgram, KindsAndReasons) {
       {"text", ProgramKind::Foreign, ""},
       {"empty", ProgramKind::Foreign, ""},
       {"dir", ProgramKind::Unusable, "Not a regular file"},
+      {"fifo", ProgramKind::Unusable, "Not a regular file"},
       {"missing", ProgramKind::Unusable, "No such file"},
   };
   for (const auto& c : cases) {
@@ -152,6 +155,7 @@ TEST(CheckProgram, KindsAndReasons) {
     EXPECT_EQ(check.kind, c.kind);
     EXPECT_NE(check.reason.find(c.reason), std::string::npos) << check.reason;
   }
+  alarm(0);
 }
 
 TEST(CurrentDirectory, ChangingBackToAVanishedDirectoryIsARunTimeError) {

@@ -87,31 +87,29 @@ TEST(FlagBox, DrawnCellForCell) {
   EXPECT_EQ(rig.machine.console.textAttr, 11);
 }
 
-TEST(FlagEditor, KeysToggleFlagsAndF10OrEscEnd) {
+TEST(FlagEditor, KeysToggleFlagsAndF10SavesOrEscDeclines) {
   struct Case {
     std::string typed;  // then the last key
     KeyEvent last;
-    FlagSet initial, result;
-    bool confirmed;
+    FlagSet initial;
+    std::optional<FlagSet> saved;
   };
   const FlagSet A = 0x80000000u, E = 0x08000000u, F = 0x04000000u, Six = 1;
   const Case cases[] = {
-      {"aa", key::F(10), 0, 0, true},
-      {"Ae6", key::F(10), 0, A | E | Six, true},
-      {"fe", key::F(10), 0, E | F, true},
-      {"fee", key::F(10), 0, F, true},  // E set and cleared whatever F is
-      {"e", key::F(10), E, 0, true},
-      {"0789-!. ", key::F(10), 0, 0, true},
-      {"abc", key::Esc, E, E, false},  // Esc gives back the starting set
+      {"aa", key::F(10), 0, 0},
+      {"Ae6", key::F(10), 0, A | E | Six},
+      {"fe", key::F(10), 0, E | F},
+      {"fee", key::F(10), 0, F},  // E set and cleared whatever F is
+      {"e", key::F(10), E, 0},
+      {"0789-!. ", key::F(10), 0, 0},
+      {"abc", key::Esc, E, std::nullopt},  // Esc declines: nothing is saved
   };
   for (const auto& c : cases) {
     Rig rig;
-    rig.state.ChangeConfirmed = !c.confirmed;
     rig.backend.PushText(c.typed);
     rig.backend.PushKeys({key::Up, key::F(1), key::Extended(platform::scan::PgDn)});  // change nothing
     rig.backend.PushKey(c.last);
-    EXPECT_EQ(EditFlags(rig.popups, c.initial), c.result) << c.typed;
-    EXPECT_EQ(rig.state.ChangeConfirmed, c.confirmed) << c.typed;
+    EXPECT_EQ(EditFlags(rig.popups, c.initial), c.saved) << c.typed;
     EXPECT_TRUE(rig.backend.ScriptDone());
   }
 }
@@ -131,8 +129,7 @@ TEST(FlagEditor, TheBoxShowsEachToggleAndMouseActionsChangeNothing) {
     EXPECT_EQ(s.RowText(16, 8, 39), "-B" + std::string(25, '-') + "2----");
   });
   rig.backend.PushKey(key::F(10));
-  EXPECT_EQ(EditFlags(rig.popups, 0), 0x40000000u | 0x10u);
-  EXPECT_TRUE(rig.state.ChangeConfirmed);
+  EXPECT_EQ(EditFlags(rig.popups, 0), std::optional<FlagSet>(0x40000000u | 0x10u));
   // The box stays on the screen.
   EXPECT_EQ(rig.machine.screen.RowText(16, 8, 39), "-B" + std::string(25, '-') + "2----");
 }

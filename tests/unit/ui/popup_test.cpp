@@ -337,20 +337,18 @@ TEST(NumberEntryTest, TheStartingValueIsTheTextWithoutLeadingZeros) {
 
 // ---- Yes/No
 
-TEST(AskYesNoTest, TheAnswerSetsChangeConfirmed) {
+TEST(AskYesNoTest, ReturnsTheAnswer) {
   struct Case {
-    bool before;
     KeyEvent key;
-    bool after;
+    bool yes;
   };
   const Case cases[] = {
-      {true, key::Esc, false},        {false, key::F(10), true},     {true, key::Char('n'), false},
-      {false, key::Char('Y'), true},  {true, key::Enter, false},  // No is the first button
+      {key::Esc, false},        {key::F(10), true}, {key::Char('n'), false},
+      {key::Char('Y'), true},   {key::Enter, false},  // No is the first button
   };
   for (const auto& c : cases) {
     Rig rig;
     const auto before = rig.screen().SaveAll();
-    rig.state.ChangeConfirmed = c.before;
     rig.backend.PushCheck([](const Screen& s) {
       int lineY = 0, buttonsY = 0;
       for (int y = 1; y <= 25; ++y) {
@@ -362,8 +360,7 @@ TEST(AskYesNoTest, TheAnswerSetsChangeConfirmed) {
       EXPECT_GT(buttonsY, lineY);
     });
     rig.backend.PushKey(c.key);
-    rig.popups.AskYesNo("   Update FILECFG.PRO with new levels.  ", "");
-    EXPECT_EQ(rig.state.ChangeConfirmed, c.after);
+    EXPECT_EQ(rig.popups.AskYesNo("   Update FILECFG.PRO with new levels.  ", ""), c.yes);
     EXPECT_EQ(rig.screen().SaveAll(), before);
   }
 }
