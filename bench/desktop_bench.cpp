@@ -16,6 +16,7 @@
 
 #include "fileareas/file_desktop.h"
 #include "msgareas/msg_desktop.h"
+#include "menu/menu.h"
 #include "ui/popup.h"
 #include "platform/headless.h"
 #include "ui/text.h"
@@ -134,7 +135,7 @@ void BenchDesktop(const std::string& label, const char* fileName,
   ui::Popups popups(machine, popupState, reader);
   const desktop::AreaFileProfile profile = makeProfile(popups);
   desktop::AreaDesktop desk(machine, profile, working, std::string(34, ' '));
-  auto key = [&](ui::BrowserKey k) { desk.Hook(k); };
+  auto key = [&](platform::Key k) { desk.Hook(k); };
   auto tagEvery = [&](int step) {
     desk.Load();
     desk.browser().AssignList(desk.lines());
@@ -160,7 +161,7 @@ void BenchDesktop(const std::string& label, const char* fileName,
   double save = Best(3, [&] {
     desk.Load();
     desk.lines().Exchange(1, 2);
-  }, [&] { key(ui::bkey::F2); });
+  }, [&] { key(platform::key::F(2)); });
   report("save", save, saveFloor);
   std::string exchanged = original;
   const size_t size = profile.recordSize;
@@ -178,18 +179,18 @@ void BenchDesktop(const std::string& label, const char* fileName,
     texts.clear();
     for (auto& l : desk.lines().lines()) texts.push_back(l.text);
   }, [&] { std::sort(texts.begin(), texts.end()); });
-  double sort = Best(3, [&] { desk.Load(); }, [&] { key(ui::bkey::F4); });
+  double sort = Best(3, [&] { desk.Load(); }, [&] { key(platform::key::F(4)); });
   report("sort+pack", sort, sortFloor);
 
   if (keys) {
     // The keys with 1,000 tagged lines, against one pass copying the lines.
     std::vector<ui::StringList::Line> copy;
     double passFloor = Best(3, [&] { desk.Load(); }, [&] { copy = desk.lines().lines(); });
-    const std::pair<const char*, ui::BrowserKey> keyList[] = {
-        {"ins", ui::bkey::Ins}, {"del", ui::bkey::Del}, {"swap", ui::bkey::F10},
-        {"block-move", ui::bkey::F11}, {"block-move-sorted", ui::bkey::F12}};
+    const std::pair<const char*, platform::Key> keyList[] = {
+        {"ins", platform::key::Ins}, {"del", platform::key::Del}, {"swap", platform::key::F(10)},
+        {"block-move", platform::key::F(11)}, {"block-move-sorted", platform::key::F(12)}};
     for (auto& [name, k] : keyList) {
-      ui::BrowserKey code = k;
+      platform::Key code = k;
       double ms = Best(3, [&] { tagEvery(Records / Tagged); }, [&] { key(code); });
       report(name, ms, passFloor);
     }
@@ -202,7 +203,7 @@ void BenchDesktop(const std::string& label, const char* fileName,
     desk.Load();
     for (auto& l : desk.lines().lines()) l.status |= 1;
     change.keys(backend);
-  }, [&] { key(ui::bkey::F7); });
+  }, [&] { key(platform::key::F(7)); });
   report("global-change", changed, changeFloor);
   if (!change.changedAll(ReadAll(fileName)))
     std::printf("%sglobal-change: not every record has the new value\n", label.c_str());

@@ -148,7 +148,7 @@ std::vector<ReadmeScreen> DrawReadmeScreens() {
     return [&screens, name](const Screen& s) { screens.push_back({name, platform::ScreenText(s)}); };
   };
   // Each script starts on the main menu, where File Areas is highlighted.
-  const std::initializer_list<platform::KeyEvent> fileAreas = {key::Enter},
+  const std::initializer_list<platform::Key> fileAreas = {key::Enter},
                                                   msgAreas = {key::Right, key::Enter};
   HostDirectory host;
   WriteFileAreas();

@@ -17,16 +17,12 @@ namespace zantor::desktop {
 
 namespace {
 
-using ui::bkey::Del;
-using ui::bkey::Esc;
-using ui::bkey::F10;
-using ui::bkey::F11;
-using ui::bkey::F12;
-using ui::bkey::F2;
-using ui::bkey::F4;
-using ui::bkey::F7;
-using ui::bkey::F8;
-using ui::bkey::Ins;
+using platform::key::Del;
+using platform::key::Esc;
+using platform::key::Ins;
+constexpr platform::Key F2 = platform::key::F(2), F4 = platform::key::F(4), F7 = platform::key::F(7),
+                        F8 = platform::key::F(8), F10 = platform::key::F(10), F11 = platform::key::F(11),
+                        F12 = platform::key::F(12);
 
 constexpr const char* KeyHelpTop = "F1 - UNTAG | F4 - SORT | INS - INSERT | DEL - DELETE | F8 - PACK";
 constexpr const char* KeyHelpBottom = " F10 - SWAP | F11 - BLOCK MOVE SORT OFF | F12 - BLOCK MOVE SORT ON ";
@@ -112,6 +108,8 @@ AreaDesktop::AreaDesktop(platform::Machine& machine, const AreaFileProfile& prof
                          std::string statusNotice)
     : machine_(machine),
       profile_(profile),
+      ownPopups_(machine, ownPopupState_, ownReader_),
+      popups_(profile.popups ? *profile.popups : ownPopups_),
       working_(working),
       statusNotice_(std::move(statusNotice)),
       browser_(machine, lines_) {}
@@ -240,13 +238,13 @@ void AreaDesktop::Run() {
     ui::ShowMessage(machine_, {file_.path + " in this directory is " + file_.kind + ", not a regular file;",
                                "it is treated as a missing file."});
   browser_.AssignList(lines_);
-  browser_.SetHook([this](ui::BrowserKey& k) { return Hook(k); });
+  browser_.SetHook([this](platform::Key& k) { return Hook(k); });
   ui::BrowserLook& look = browser_.look();
-  look.endKey1 = ui::bkey::AltF10;
-  look.endKey2 = ui::bkey::Esc;
-  look.toggleKey = ui::bkey::Space;
-  look.tagAllKey = ui::bkey::AltT;
-  look.untagAllKey = ui::bkey::F1;
+  look.endKey1 = platform::key::AltF10;
+  look.endKey2 = platform::key::Esc;
+  look.toggleKey = platform::key::Space;
+  look.tagAllKey = platform::key::AltT;
+  look.untagAllKey = platform::key::F(1);
   browser_.SetColumnWidth(78);
   ui::Window& w = browser_.window();
   w.SetShadow(0, 0);
@@ -267,7 +265,7 @@ void AreaDesktop::Run() {
   scr.cursorVisible = true;
 }
 
-ui::HookResult AreaDesktop::Hook(ui::BrowserKey& key) {
+ui::HookResult AreaDesktop::Hook(platform::Key& key) {
   using ui::HookResult;
   HookResult result = HookResult::None;
   if (profile_.watch) profile_.watch->KeyGiven(*this, key);

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "desktop/area_file.h"
+#include "menu/menu.h"
 #include "platform/machine.h"
 #include "records/layout.h"
+#include "ui/popup.h"
 #include "ui/toolkit.h"
 
 namespace zantor::desktop {
@@ -30,7 +32,7 @@ class DesktopWatch {
  public:
   virtual ~DesktopWatch() = default;
   virtual void Opened(AreaDesktop&) {}
-  virtual void KeyGiven(AreaDesktop&, ui::BrowserKey) {}
+  virtual void KeyGiven(AreaDesktop&, platform::Key) {}
   virtual void Closed(AreaDesktop&) {}
 };
 
@@ -59,6 +61,9 @@ struct AreaFileProfile {
   std::function<void(AreaDesktop&)> globalChange;
   // Who follows the desktop, or nobody.
   DesktopWatch* watch = nullptr;
+  // The pop-ups the desktop asks in (the application's); without them the
+  // desktop asks in pop-ups of its own.
+  ui::Popups* popups = nullptr;
 };
 
 // The line of a new, empty area; it carries no record number.
@@ -99,7 +104,7 @@ class AreaDesktop {
   // lines from it. A record cut short at the end is a run-time error.
   LoadResult Load();
   // The key hook of the list browser.
-  ui::HookResult Hook(ui::BrowserKey& key);
+  ui::HookResult Hook(platform::Key& key);
 
   // The desktop keys, for the hook and for tests.
   bool Insert();  // false when no line was tagged
@@ -166,6 +171,11 @@ class AreaDesktop {
   std::optional<FileError> BuildContents(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& out);
   platform::Machine& machine_;
   const AreaFileProfile& profile_;
+  // The pop-ups of a desktop whose profile brings none.
+  ui::PopupState ownPopupState_;
+  menu::MenuKeyReader ownReader_;
+  ui::Popups ownPopups_;
+  ui::Popups& popups_;
   std::span<uint8_t> working_;
   std::string statusNotice_;
   ui::StringList lines_;

@@ -20,9 +20,9 @@ constexpr int EntryX = 4, EntryY = 2;
 // One key at the field menu, in upper case, without echo; a function or
 // cursor key selects nothing.
 char ReadChoice(platform::Machine& m) {
-  const platform::KeyEvent k = m.ReadKey();
-  if (k.extended()) return 0;
-  return ui::UpperCase(std::string(1, static_cast<char>(k.ch)))[0];
+  const platform::Key k = m.ReadKey();
+  if (!k.typed()) return 0;
+  return ui::UpperCase(std::string(1, static_cast<char>(k.ch())))[0];
 }
 
 // The answer of a yes-or-no question: keys are read until Y or N arrives, in
@@ -30,7 +30,7 @@ char ReadChoice(platform::Machine& m) {
 uint8_t AskYOrN(ui::Popups& popups, const Question& q) {
   popups.machine.console.WriteLn("     Select Y or N  ");
   for (;;) {
-    const uint8_t ch = popups.machine.ReadKey().ch;
+    const uint8_t ch = popups.machine.ReadKey().ch();
     if (ch == 'Y' || ch == 'y') return q.yes;
     if (ch == 'N' || ch == 'n') return q.no;
   }

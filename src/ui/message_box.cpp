@@ -11,6 +11,7 @@ namespace zantor::ui {
 
 using platform::InputEvent;
 using platform::MouseAction;
+namespace key = platform::key;
 
 namespace {
 
@@ -136,23 +137,23 @@ int MessageBox::Show() {
       if (b >= 0) result = buttons_[static_cast<size_t>(b)].result;
       continue;
     }
-    const platform::KeyEvent k = e.key;
-    if (k.ch == 27) {
+    const platform::Key k = e.key;
+    if (k == key::Esc) {
       result = EscResult;
-    } else if (k.ch == 0 && k.scan == platform::scan::F10) {
+    } else if (k == key::F(10)) {
       result = F10Result;
-    } else if (k.ch == 13) {
+    } else if (k == key::Enter) {
       if (count > 0) result = buttons_[static_cast<size_t>(focus)].result;
     } else if (count == 0) {
       continue;
-    } else if (k.ch == 9 || (k.ch == 0 && k.scan == platform::scan::Right)) {
+    } else if (k == key::Tab || k == key::Right) {
       focus = (focus + 1) % count;
-    } else if (k.ch == 0 && (k.scan == platform::scan::Tab || k.scan == platform::scan::Left)) {
-      focus = (focus + count - 1) % count;  // Shift-Tab or Left
-    } else if (k.ch != 0) {
+    } else if (k == key::ShiftTab || k == key::Left) {
+      focus = (focus + count - 1) % count;
+    } else if (k.typed()) {
       for (const auto& b : buttons_) {
         const char hot = b.hotkey ? b.hotkey : MarkedKey(b.label);
-        if (hot && Upper(hot) == Upper(k.ch)) {
+        if (hot && Upper(hot) == Upper(k.ch())) {
           result = b.result;
           break;
         }

@@ -48,7 +48,7 @@ class FieldEdit {
     pos_ = Length();
   }
   // The next key, read with the cursor at Pos.
-  platform::KeyEvent NextKey() {
+  platform::Key NextKey() {
     con_.GotoXY(x_ + pos_, y_);
     return machine_.ReadKey();
   }
@@ -149,14 +149,15 @@ Text RightAligned(int32_t v, int width) {
 
 }  // namespace
 
-uint8_t FieldKeyCode(const platform::KeyEvent& key) {
-  if (!key.extended()) return key.ch < 128 ? key.ch : 0;
-  return menu::MenuKeyCode(key).value_or(0);
+uint8_t FieldKeyCode(platform::Key key) {
+  if (key.typed()) return key.ch() < 128 ? key.ch() : 0;
+  if (key.extended() && key.scan() < 128) return static_cast<uint8_t>(128 + key.scan());
+  return 0;
 }
 
-std::optional<uint8_t> TypedCharacter(const platform::KeyEvent& key) {
-  if (key.extended() || key.ch < 32 || key.ch == 127) return std::nullopt;
-  return key.ch;
+std::optional<uint8_t> TypedCharacter(platform::Key key) {
+  if (!key.typed() || key.ch() < 32 || key.ch() == 127) return std::nullopt;
+  return key.ch();
 }
 
 // ---- Windows
@@ -271,7 +272,7 @@ void Popups::EnterString(Text& text, int maxLen, int x, int y) {
   FieldEdit field(machine, text, maxLen, x, y);
   field.Show();
   for (;;) {
-    const platform::KeyEvent key = field.NextKey();
+    const platform::Key key = field.NextKey();
     if (const auto typed = TypedCharacter(key)) {
       field.Insert(static_cast<char>(*typed));  // ignored when the field is full
       continue;

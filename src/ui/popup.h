@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "menu/menu.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
 #include "ui/text.h"
 
@@ -41,7 +41,8 @@ struct WindowStack {
 };
 
 // The one-byte key codes of the field editors: the character of an ordinary
-// key, 128 + scan code of an extended one.
+// key, 128 + scan code of an extended one. FieldKeyCode makes them from keys,
+// in one place.
 namespace fieldkey {
 constexpr uint8_t CtrlC = 3, CtrlD = 4, CtrlE = 5, CtrlG = 7, Backspace = 8, Enter = 13, CtrlR = 18, CtrlS = 19,
                   CtrlX = 24, CtrlY = 25, Esc = 27;
@@ -59,11 +60,11 @@ inline constexpr std::array<uint8_t, 8> EditKeys = {fieldkey::CtrlD,     fieldke
                                                     fieldkey::Right,     fieldkey::Del};
 
 // The code of a key for the field editors; 0 for a key that has none (typed
-// characters above 127, extended keys the editors do not know).
-uint8_t FieldKeyCode(const platform::KeyEvent& key);
+// characters above 127, extended keys past scan code 127, the mouse).
+uint8_t FieldKeyCode(platform::Key key);
 // The code page 437 byte of a typed character that a text field takes: 32
 // to 126, and 128 to 255 (\x82 for the e acute); nothing for any other key.
-std::optional<uint8_t> TypedCharacter(const platform::KeyEvent& key);
+std::optional<uint8_t> TypedCharacter(platform::Key key);
 
 // What the pop-ups keep for the whole run.
 struct PopupState {
@@ -81,13 +82,14 @@ constexpr int TooManyWindowsExit = 1, NoHeapExit = 2, InvalidWindowExit = 3;
 
 class Popups {
  public:
-  Popups(platform::Machine& machine, PopupState& state, menu::MenuKeyReader& reader)
+  Popups(platform::Machine& machine, PopupState& state, platform::KeyReader& reader)
       : machine(machine), state(state), reader(reader) {}
 
   platform::Machine& machine;
   PopupState& state;
-  // The menu's key and mouse reader, which the flag-set editor reads with.
-  menu::MenuKeyReader& reader;
+  // The reader the flag-set editor reads with: the menu's key and mouse
+  // reader.
+  platform::KeyReader& reader;
 
   // Saves the cells under the frame, pushes the window, draws a double-line
   // frame with the title in the colours of its level, and makes the inside

@@ -29,12 +29,11 @@ namespace {
 namespace fs = std::filesystem;
 using desktop::AreaDesktop;
 using platform::InputEvent;
-using platform::KeyEvent;
+using platform::Key;
 using platform::MouseAction;
 using platform::MouseEvent;
 using Line = ui::StringList::Line;
 namespace key = platform::key;
-namespace bkey = ui::bkey;
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -54,7 +53,7 @@ const uint8_t* Bytes(const std::string& s, size_t at = 0) { return reinterpret_c
 std::string Describe(const InputEvent& e) {
   std::ostringstream o;
   if (e.type == InputEvent::Type::Key)
-    o << "key " << int(e.key.ch) << "/" << int(e.key.scan);
+    o << "key " << e.key.code();
   else
     o << "mouse " << int(e.mouse.action) << " at " << e.mouse.x << "," << e.mouse.y;
   return o.str();
@@ -114,18 +113,18 @@ std::string ExpectedLine(const FileKind& k, const std::string& file, size_t inde
 struct SoakDone {};
 
 // The keys of the screens, by where they matter.
-const KeyEvent DesktopKeys[] = {key::Space, key::Space, key::Space, key::Space, key::AltT,      key::F(1),
+const Key DesktopKeys[] = {key::Space, key::Space, key::Space, key::Space, key::AltT,      key::F(1),
                                 key::F(2),  key::F(4),  key::F(7),  key::F(7),  key::F(8),      key::F(10),
                                 key::F(11), key::F(12), key::Ins,   key::Del,   key::Up,        key::Down,
                                 key::Down,  key::PgUp,  key::PgDn,  key::Home,  key::End,       key::CtrlPgUp,
                                 key::CtrlPgDn, key::Enter};
-const KeyEvent MoveKeys[] = {key::Up, key::Down, key::Left, key::Right, key::Enter, key::Enter,
+const Key MoveKeys[] = {key::Up, key::Down, key::Left, key::Right, key::Enter, key::Enter,
                              key::Home, key::End, key::Tab, key::PgUp, key::PgDn};
 constexpr std::string_view DialogueChars =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789yYnNyn123 .:\\/-_*?";
-const KeyEvent EditKeys[] = {key::Backspace, key::Enter, key::Left, key::Right, key::Home,
+const Key EditKeys[] = {key::Backspace, key::Enter, key::Left, key::Right, key::Home,
                              key::End,       key::Del,   key::Ins,  key::Char(25), key::F(10)};
-const KeyEvent RareKeys[] = {key::F(3), key::F(5), key::F(6), key::F(9), key::Extended(platform::scan::ShiftF1),
+const Key RareKeys[] = {key::F(3), key::F(5), key::F(6), key::F(9), key::Extended(platform::scan::ShiftF1),
                              key::Extended(platform::scan::CtrlF1), key::Extended(platform::scan::AltF1)};
 constexpr std::string_view AltLetters = "FMEQXDPB";
 // Pieces of what terminals send, put together at random for the decoder.
@@ -149,7 +148,7 @@ class Soak final : public platform::Backend, public desktop::DesktopWatch {
 
   // The desktop's side.
   void Opened(AreaDesktop& desk) override;
-  void KeyGiven(AreaDesktop& desk, ui::BrowserKey key) override;
+  void KeyGiven(AreaDesktop& desk, platform::Key key) override;
   void Closed(AreaDesktop& desk) override;
 
  private:
@@ -165,7 +164,7 @@ class Soak final : public platform::Backend, public desktop::DesktopWatch {
   // The model's checks; Fault records what went wrong and ends the soak.
   [[noreturn]] void Fault(const std::string& what);
   void CheckAfterKey();
-  void CheckRule(ui::BrowserKey k, const std::vector<Line>& before, const std::vector<Line>& after);
+  void CheckRule(platform::Key k, const std::vector<Line>& before, const std::vector<Line>& after);
   void CheckSave(const std::vector<Line>& before, const std::vector<Line>& after);
   void EndSave();
   void EndChange();
@@ -187,7 +186,7 @@ class Soak final : public platform::Backend, public desktop::DesktopWatch {
   std::string path_;  // the open desktop's file
   std::optional<FileKind> kind_;
   std::vector<Line> before_;  // the list when the last key was read
-  std::optional<ui::BrowserKey> given_;
+  std::optional<platform::Key> given_;
   bool inChange_ = false;
   std::set<int32_t> changeTagged_;  // record indices F7 may change
   // An F2 asks a question first for an empty list and may end with a box,
@@ -299,7 +298,7 @@ InputEvent Soak::NextEvent() {
   const uint32_t r = Below(1000);
   auto pick = [this](const auto& table) { return table[Below(static_cast<uint32_t>(std::size(table)))]; };
   if (r < 300) {
-    const KeyEvent k = pick(DesktopKeys);
+    const Key k = pick(DesktopKeys);
     // An F7 in a desktop mostly comes after a tag, so that it has records
     // to change.
     if (k == key::F(7) && desk_ && !inChange_ && Chance(80) &&
@@ -339,8 +338,8 @@ InputEvent Soak::NextEvent() {
     return InputEvent::Key(key::Char(static_cast<uint8_t>(Below(256))));
   }
   // Any key code at all.
-  const uint8_t ch = Chance(50) ? 0 : static_cast<uint8_t>(Below(256));
-  return InputEvent::Key(KeyEvent{ch, static_cast<uint8_t>(Below(256))});
+  const auto any = static_cast<uint8_t>(Below(256));
+  return InputEvent::Key(Chance(50) ? key::Extended(any) : key::Char(any));
 }
 
 std::optional<InputEvent> Soak::Poll(int timeoutMs) {
@@ -382,15 +381,15 @@ void Soak::Opened(AreaDesktop& desk) {
   before_ = lines;
 }
 
-void Soak::KeyGiven(AreaDesktop& desk, ui::BrowserKey k) {
+void Soak::KeyGiven(AreaDesktop& desk, platform::Key k) {
   if (&desk != desk_) Fault("a key reached a desktop that is not the open one");
   if (inChange_) EndChange();
   if (saving_) EndSave();
   if (!SameLines(desk.lines().lines(), before_)) Fault("the list changed before the desktop had the key");
   given_ = k;
   ++result_.desktopKeys;
-  if (k == bkey::F2) saving_ = before_;
-  if (k == bkey::F7) {
+  if (k == key::F(2)) saving_ = before_;
+  if (k == key::F(7)) {
     // Most global changes go the whole way: a field, a value, and Yes.
     if (Chance(60)) {
       queued_.push_back(InputEvent::Key(key::Char(static_cast<uint8_t>(DialogueChars[Below(26)]))));
@@ -420,7 +419,7 @@ void Soak::Closed(AreaDesktop& desk) {
 void Soak::CheckAfterKey() {
   if (!desk_) return;
   const std::vector<Line>& after = desk_->lines().lines();
-  if (given_ && *given_ != bkey::F2)  // F2 is checked when it is over
+  if (given_ && *given_ != key::F(2))  // F2 is checked when it is over
     CheckRule(*given_, before_, after);
   else if (!given_ && !SameLines(before_, after))
     Fault("the list changed on a key the desktop was not given");
@@ -429,34 +428,34 @@ void Soak::CheckAfterKey() {
 
 // What each desktop key may do to the lines; every other key keeps them
 // all, each once.
-void Soak::CheckRule(ui::BrowserKey k, const std::vector<Line>& before, const std::vector<Line>& after) {
-  static const std::map<ui::BrowserKey, const char*> Names = {
-      {bkey::F10, "F10"}, {bkey::F11, "F11"}, {bkey::F12, "F12"}, {bkey::Space, "Space"}, {bkey::AltT, "Alt-T"},
-      {bkey::F1, "F1"},   {bkey::Enter, "Enter"}};
-  const std::string name = Names.count(k) ? Names.at(k) : "key " + std::to_string(k);
+void Soak::CheckRule(platform::Key k, const std::vector<Line>& before, const std::vector<Line>& after) {
+  static const std::map<platform::Key, const char*> Names = {
+      {key::F(10), "F10"}, {key::F(11), "F11"}, {key::F(12), "F12"}, {key::Space, "Space"}, {key::AltT, "Alt-T"},
+      {key::F(1), "F1"},   {key::Enter, "Enter"}};
+  const std::string name = Names.count(k) ? Names.at(k) : "key " + std::to_string(k.code());
   auto kept = [&](bool packing) {
     std::vector<Line> out;
     for (const Line& l : before)
       if (!Tagged(l) && !(packing && BlankForPacking(l))) out.push_back(l);
     return out;
   };
-  if (k == bkey::Del) {
+  if (k == key::Del) {
     if (!SameLines(after, kept(false))) Fault("Del did not remove exactly the tagged lines");
-  } else if (k == bkey::F8) {
+  } else if (k == key::F(8)) {
     if (!SameLines(after, kept(true))) Fault("F8 did not remove exactly the tagged and blank lines");
-  } else if (k == bkey::F4) {
+  } else if (k == key::F(4)) {
     if (Multiset(after) != Multiset(kept(true))) Fault("F4 lost or doubled a line");
     for (size_t i = 1; i < after.size(); ++i)
       if (std::lexicographical_compare(after[i].text.begin(), after[i].text.end(), after[i - 1].text.begin(),
                                        after[i - 1].text.end(),
                                        [](char a, char b) { return uint8_t(a) < uint8_t(b); }))
         Fault("F4 left line " + std::to_string(i + 1) + " out of order");
-  } else if (k == bkey::Ins) {
+  } else if (k == key::Ins) {
     auto want = before;
     for (const Line& l : before)
       if (Tagged(l)) want.push_back(Line{std::string(desktop::PlaceholderLine), 0, 0});
     if (Multiset(after) != Multiset(want)) Fault("Ins did not add exactly one placeholder per tagged line");
-  } else if (k == bkey::F7) {
+  } else if (k == key::F(7)) {
     if (!SameLines(before, after)) Fault("F7 changed the list");
   } else if (Multiset(after) != Multiset(before)) {
     Fault(name + " lost or doubled a line");
