@@ -111,7 +111,7 @@ int MessageBox::ButtonAt(int x, int y) const {
 int MessageBox::Show() {
   Screen& screen = machine_.screen;
   Layout();
-  const platform::CellBlock under = screen.SaveRect(x1_, y1_, x2_, y2_);
+  const platform::SaveUnder under(screen, x1_, y1_, x2_, y2_);
   const bool cursorWasVisible = screen.cursorVisible;
   const int count = static_cast<int>(buttons_.size());
   int focus = 0;
@@ -160,7 +160,6 @@ int MessageBox::Show() {
       }
     }
   }
-  screen.PutBlock(under);
   screen.cursorVisible = cursorWasVisible;
   return *result;
 }

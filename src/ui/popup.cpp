@@ -201,10 +201,12 @@ void Popups::OpenWindow(std::string_view title, int x1, int y1, int x2, int y2, 
                                 static_cast<int16_t>(ws.screenRows + 1), {}, 1, 1, con.textAttr};
   }
   if (ws.depth == MaxWindows) FatalEnd(TooManyWindows, TooManyWindowsExit);
-  platform::CellBlock block;
+  // The memory for the cells under the window is asked for before the
+  // corners are looked at, as the window's size alone may be too much.
   try {
+    std::vector<platform::Cell> room;
     const long cells = long(y2 - y1 + 1) * long(x2 - x1 + 1);
-    if (cells > 0) block.cells.reserve(static_cast<size_t>(cells));
+    if (cells > 0) room.reserve(static_cast<size_t>(cells));
   } catch (const std::bad_alloc&) {
     FatalEnd(NoHeapForWindow, NoHeapExit);
   }
@@ -212,14 +214,16 @@ void Popups::OpenWindow(std::string_view title, int x1, int y1, int x2, int y2, 
   const bool fits = x1 >= 1 && x1 <= cols - 2 && x2 >= 3 && x2 <= cols && x2 - x1 > 1 && y1 >= 1 &&
                     y1 <= rows - 2 && y2 >= 3 && y2 <= rows && y2 - y1 > 1;
   if (!fits) FatalEnd(InvalidWindow, InvalidWindowExit);
-
-  const platform::CellBlock under = machine.screen.SaveRect(x1, y1, x2, y2);
-  block.x1 = under.x1, block.y1 = under.y1, block.x2 = under.x2, block.y2 = under.y2;
-  block.cells.assign(under.cells.begin(), under.cells.end());
+  platform::SaveUnder under;
+  try {
+    under = platform::SaveUnder(machine.screen, x1, y1, x2, y2);
+  } catch (const std::bad_alloc&) {
+    FatalEnd(NoHeapForWindow, NoHeapExit);
+  }
   ++ws.depth;
   ws.entries[static_cast<size_t>(ws.depth)] =
       SavedWindow{static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
-                  static_cast<int16_t>(y2),       std::move(block),          static_cast<int16_t>(con.WhereX()),
+                  static_cast<int16_t>(y2),       std::move(under),          static_cast<int16_t>(con.WhereX()),
                   static_cast<int16_t>(con.WhereY()), con.textAttr};
   con.Window(1, 1, cols, rows);
   DrawFrame(title, x1, y1, x2, y2);
@@ -235,8 +239,7 @@ void Popups::CloseWindow() {
   Console& con = machine.console;
   if (ws.depth > 0) {
     SavedWindow& closed = ws.entries[static_cast<size_t>(ws.depth)];
-    machine.screen.PutBlock(closed.saved);
-    closed.saved = {};
+    closed.saved.Restore();
     con.textAttr = closed.attr;
     --ws.depth;
     const SavedWindow& below = ws.entries[static_cast<size_t>(ws.depth)];
@@ -348,12 +351,11 @@ bool Popups::AskYesNo(std::string_view line1, std::string_view line2) {
 void AskInWindow(Popups& popups, const PromptWindow& c, std::span<const std::string_view> prompt,
                  const std::function<void()>& entry) {
   Console& con = popups.machine.console;
-  popups.OpenWindow("", c.x1, c.y1, c.x2, c.y2, 6, 7);
+  const ScopedWindow window(popups, "", c.x1, c.y1, c.x2, c.y2, 6, 7);
   con.textAttr = PromptAttr;
   con.ClrScr();
   for (std::string_view line : prompt) con.WriteLn(line);
   entry();
-  popups.CloseWindow();
 }
 
 }  // namespace zantor::ui

@@ -20,11 +20,11 @@ namespace zantor::ui {
 enum class DisplayKind : uint8_t { Colour, Monochrome };
 
 // One open window: the corners of its frame, the cells it covers (frame
-// included, row by row), and the cursor (relative to the output window) and
-// text attribute of the moment it opened.
+// included), put back when it closes, and the cursor (relative to the output
+// window) and text attribute of the moment it opened.
 struct SavedWindow {
   int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  platform::CellBlock saved;
+  platform::SaveUnder saved;
   int16_t cursorX = 1, cursorY = 1;
   uint8_t attr = 7;
 };
@@ -139,5 +139,22 @@ struct PromptWindow {
 inline constexpr uint8_t PromptAttr = 0x1B;
 void AskInWindow(Popups& popups, const PromptWindow& corners, std::span<const std::string_view> prompt,
                  const std::function<void()>& entry);
+
+// A pop-up window for the length of a scope: opened by the constructor
+// (OpenWindow), closed by the destructor, on every way out, with the screen
+// under it put back.
+class ScopedWindow {
+ public:
+  ScopedWindow(Popups& popups, std::string_view title, int x1, int y1, int x2, int y2, uint8_t fore, uint8_t back)
+      : popups_(popups) {
+    popups.OpenWindow(title, x1, y1, x2, y2, fore, back);
+  }
+  ScopedWindow(const ScopedWindow&) = delete;
+  ScopedWindow& operator=(const ScopedWindow&) = delete;
+  ~ScopedWindow() { popups_.CloseWindow(); }
+
+ private:
+  Popups& popups_;
+};
 
 }  // namespace zantor::ui
