@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "desktop/reorder.h"
+#include "desktop/desktop_keys.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "ui/text.h"
@@ -17,12 +17,6 @@ namespace zantor::desktop {
 
 namespace {
 
-using platform::key::Del;
-using platform::key::Esc;
-using platform::key::Ins;
-constexpr platform::Key F2 = platform::key::F(2), F4 = platform::key::F(4), F7 = platform::key::F(7),
-                        F8 = platform::key::F(8), F10 = platform::key::F(10), F11 = platform::key::F(11),
-                        F12 = platform::key::F(12);
 
 constexpr const char* KeyHelpTop = "F1 - UNTAG | F4 - SORT | INS - INSERT | DEL - DELETE | F8 - PACK";
 constexpr const char* KeyHelpBottom = " F10 - SWAP | F11 - BLOCK MOVE SORT OFF | F12 - BLOCK MOVE SORT ON ";
@@ -116,6 +110,7 @@ AreaDesktop::AreaDesktop(platform::Machine& machine, const AreaFileProfile& prof
 
 AreaDesktop::LoadResult AreaDesktop::Load() {
   loadFailed_ = true;
+  names_.Clear();
   if (file_.state != AreaFileState::Found) file_ = ResolveAreaFile(profile_.fileName);
   auto empty = [this](LoadResult r) {
     lines_.Clear();
@@ -140,7 +135,10 @@ AreaDesktop::LoadResult AreaDesktop::Load() {
   FileStamp stamp;
   size_t count = 0, rest = 0;
   auto take = [&](std::span<const uint8_t> block) {
-    if (count == 0) lines_.lines().reserve(static_cast<size_t>(stamp.size / size));
+    if (count == 0) {
+      lines_.lines().reserve(static_cast<size_t>(stamp.size / size));
+      names_.Reserve(static_cast<size_t>(stamp.size / size));
+    }
     rest = block.size() % size;
     TakeRecords(block.first(block.size() - rest), count);
   };
@@ -173,7 +171,9 @@ void AreaDesktop::TakeRecords(std::span<const uint8_t> records, size_t& count) {
   for (size_t at = 0; at + size <= records.size(); at += size, ++count) {
     const uint8_t* rec = records.data() + at;
     const auto number = static_cast<int32_t>(count + 1);
-    FormatAreaLine(text, records::TextView(rec, nameField), rec + profile_.groupsOffset, number);
+    const std::string_view name = records::TextView(rec, nameField);
+    FormatAreaLine(text, name, rec + profile_.groupsOffset, number);
+    names_.Add(name);
     const std::string suffix = profile_.lineSuffix ? profile_.lineSuffix(number) : std::string();
     if (count == lines.size()) {
       lines.emplace_back();
@@ -196,6 +196,7 @@ void AreaDesktop::ReloadFrom(std::span<const uint8_t> contents) {
     return;
   }
   size_t count = 0;
+  names_.Clear();
   TakeRecords(contents, count);
   lines_.lines().resize(count);
   loadFailed_ = false;
@@ -266,44 +267,12 @@ void AreaDesktop::Run() {
 }
 
 ui::HookResult AreaDesktop::Hook(platform::Key& key) {
-  using ui::HookResult;
-  HookResult result = HookResult::None;
   if (profile_.watch) profile_.watch->KeyGiven(*this, key);
-  // The reference line of F10, F11 and F12 is the highlighted line.
-  const int highlighted = browser_.HighlightedItem();
-  if (key == F10 && SwapWithReference(lines_, highlighted)) result = HookResult::Refresh;
-  if (key == Del) {
-    Delete();
-    result = HookResult::Refresh;
-  }
-  if (key == Ins && Insert()) result = HookResult::Refresh;
-  if (key == F11 && BlockMove(lines_, highlighted, false)) result = HookResult::Refresh;
-  if (key == F12 && BlockMove(lines_, highlighted, true)) result = HookResult::Refresh;
-  if (key == F8) {
-    PackLines(lines_);
-    browser_.AssignList(lines_);
-    result = HookResult::Refresh;
-  }
-  if (key == F7) {
-    if (profile_.globalChange) {
-      profile_.globalChange(*this);
-      DrawChrome();
-    }
-    result = HookResult::Refresh;
-  }
-  if (key == F4) {
-    SortLines(lines_);
-    browser_.AssignList(lines_);
-    result = HookResult::Refresh;
-  }
-  if (key == F2) {
-    Save();
-    result = HookResult::Refresh;
-  }
-  if (key == Esc) {
-    browser_.window().Remove(machine_.screen);
-    lines_.Clear();
-    browser_.AssignList(lines_);
+  // Every row that has the key acts; a key is in one row only.
+  ui::HookResult result = ui::HookResult::None;
+  for (const DesktopKey& row : DesktopKeys()) {
+    if (!row.action || !row.Has(key)) continue;
+    if (const ui::HookResult r = row.action(*this, key); r != ui::HookResult::None) result = r;
   }
   return result;
 }
@@ -463,10 +432,12 @@ void AreaDesktop::ShowNotWritten(const ReplaceResult& result, std::string_view r
   if (result.outcome == ReplaceOutcome::Failed) ShowWriteError(*result.error, retryKey, result.backupMade);
 }
 
-bool AreaDesktop::Save() {
+bool AreaDesktop::Save() { return SaveList() == SaveOutcome::Written; }
+
+AreaDesktop::SaveOutcome AreaDesktop::SaveList() {
   auto notSaved = [this] {
     DrawChrome();
-    return false;
+    return SaveOutcome::NotSaved;
   };
   if (!CheckPresent()) return notSaved();
   const std::string& name = profile_.fileName;
@@ -518,7 +489,139 @@ bool AreaDesktop::Save() {
       ui::ShowMessage(machine_, {name + " already holds this list;", "nothing was written"});
   }
   DrawChrome();
-  return r.written();
+  return r.written() ? SaveOutcome::Written : SaveOutcome::Same;
+}
+
+// ---- Finding, tagging by name, the key help and the leave question
+
+std::optional<std::string_view> AreaDesktop::NameOf(int n) const {
+  const ui::StringList::Line* line = lines_.LineAt(n);
+  if (!line || line->data < 1 || line->data > names_.Count()) return std::nullopt;
+  return names_.Name(line->data);
+}
+
+bool AreaDesktop::AskText(std::string_view prompt, std::string& text) {
+  // The pop-up of the global change's longer questions, narrower.
+  static constexpr ui::PromptWindow Corners{12, 10, 69, 14};
+  static constexpr int Length = 50;
+  ui::Text typed = text.substr(0, Length);
+  uint8_t ended = 0;
+  const std::string_view lines[] = {prompt};
+  ui::AskInWindow(popups_, Corners, lines, [&] { ended = popups_.EnterString(typed, Length, 4, 2); });
+  if (ended == ui::fieldkey::Esc) return false;
+  text = typed;
+  return true;
+}
+
+std::optional<int> AreaDesktop::FindName(std::string_view text, int after) const {
+  const int n = lines_.Count();
+  if (n == 0) return std::nullopt;
+  after = std::clamp(after, 0, n);
+  // The lines after After, then from the first line up to After itself.
+  for (int i = 1; i <= n; ++i) {
+    const int at = (after + i - 1) % n + 1;
+    if (const auto name = NameOf(at); name && ui::ContainsIgnoringCase(*name, text)) return at;
+  }
+  return std::nullopt;
+}
+
+void AreaDesktop::Find(bool ask) {
+  if ((ask || findText_.empty()) && !AskText("  Find:", findText_)) return;
+  if (findText_.empty()) return;
+  if (const auto at = FindName(findText_, browser_.HighlightedItem())) {
+    browser_.HighlightItem(*at);
+    return;
+  }
+  machine_.Beep();
+  ui::ShowMessage(machine_, {"No area name holds \"" + findText_ + "\"."});
+}
+
+int AreaDesktop::SetTags(const std::function<bool(int n, bool tagged)>& tag) {
+  int changed = 0;
+  for (int n = 1; n <= lines_.Count(); ++n) {
+    const bool was = lines_.Tagged(n), now = tag(n, was);
+    if (now == was) continue;
+    lines_.SetTag(n, now);
+    ++changed;
+  }
+  return changed;
+}
+
+void AreaDesktop::ShowTagged() {
+  browser_.DrawAll();  // the new tags behind the box
+  int tagged = 0;
+  for (const auto& l : lines_.lines()) tagged += l.status & 1;
+  const int n = lines_.Count();
+  ui::ShowNotice(machine_,
+                 {ui::LongToStr(tagged) + " of " + ui::LongToStr(n) + (n == 1 ? " line is" : " lines are") +
+                  " tagged now."},
+                 TaggedNoticeMs);
+}
+
+void AreaDesktop::TagMatching(bool tag) {
+  if (!AskText(tag ? "  Tag the areas whose name is like (* and ?):" : "  Untag the areas whose name is like (* and ?):",
+               pattern_) ||
+      pattern_.empty())
+    return;
+  SetTags([&](int n, bool tagged) {
+    const auto name = NameOf(n);
+    if (!name || !ui::MatchesWildcards(*name, pattern_)) return tagged;
+    return tag;
+  });
+  ShowTagged();
+}
+
+void AreaDesktop::InvertTags() {
+  SetTags([](int, bool tagged) { return !tagged; });
+  ShowTagged();
+}
+
+void AreaDesktop::ShowKeyHelp() {
+  // Two columns of the keys, the rows of the table read down the first
+  // column, then the second.
+  const std::span<const DesktopKey> keys = DesktopKeys();
+  const size_t rows = (keys.size() + 1) / 2;
+  size_t nameWidth[2] = {0, 0}, helpWidth[2] = {0, 0};
+  for (size_t i = 0; i < keys.size(); ++i) {
+    nameWidth[i / rows] = std::max(nameWidth[i / rows], keys[i].name.size());
+    helpWidth[i / rows] = std::max(helpWidth[i / rows], keys[i].help.size());
+  }
+  auto cell = [&](size_t i, size_t column) {
+    std::string s;
+    if (i < keys.size()) s = std::string(keys[i].name) + std::string(nameWidth[column] - keys[i].name.size() + 2, ' ') +
+                             std::string(keys[i].help);
+    s.resize(nameWidth[column] + 2 + helpWidth[column], ' ');
+    return s;
+  };
+  ui::MessageBox box(machine_, 1, " Keys of this desktop ");
+  for (size_t r = 0; r < rows; ++r) box.AddLine(cell(r, 0) + "  " + cell(r + rows, 1));
+  box.AddLine("");
+  box.AddLine("Any key goes back to the list.");
+  box.SetAnyKeyCloses(true);
+  box.Show();
+}
+
+bool AreaDesktop::ListDiffers() const {
+  if (loadFailed_) return false;
+  const auto& lines = lines_.lines();
+  if (static_cast<int32_t>(lines.size()) != names_.Count()) return true;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].data != static_cast<int32_t>(i + 1)) return true;
+  return false;
+}
+
+bool AreaDesktop::ConfirmLeave() {
+  if (!ListDiffers()) return true;
+  constexpr int Yes = ui::MessageBox::F10Result, No = 1;
+  ui::MessageBox box(machine_, 1, "");
+  box.AddLine("Save the changes to " + profile_.fileName + "?");
+  box.SetButton(1, " ~Y~es ", 'Y', Yes);
+  box.SetButton(2, " ~N~o ", 'N', No);
+  switch (box.Show()) {
+    case Yes: return SaveList() != SaveOutcome::NotSaved;
+    case No: return true;
+    default: return false;  // Esc: back to the list
+  }
 }
 
 }  // namespace zantor::desktop

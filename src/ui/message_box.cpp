@@ -58,13 +58,15 @@ void MessageBox::Layout() {
   for (const auto& b : buttons_) buttonsWidth += static_cast<int>(Shown(b.label).size()) + ButtonGap;
   if (!buttons_.empty()) buttonsWidth -= ButtonGap;
   const int width = std::min(platform::ScreenCols, std::max(textWidth, buttonsWidth) + 2 * Margin + 2);
-  // Frame, blank, the lines, blank, the buttons, blank, frame.
-  const int height = std::min(platform::ScreenRows, static_cast<int>(lines_.size()) + 6);
+  // Frame, blank, the lines, blank, the buttons, blank, frame; a box
+  // without buttons has no row for them.
+  const int around = buttons_.empty() ? 4 : 6;
+  const int height = std::min(platform::ScreenRows, static_cast<int>(lines_.size()) + around);
   x1_ = (platform::ScreenCols - width) / 2 + 1;
   y1_ = (platform::ScreenRows - height) / 2 + 1;
   x2_ = x1_ + width - 1;
   y2_ = y1_ + height - 1;
-  buttonRow_ = y2_ - 2;
+  buttonRow_ = buttons_.empty() ? y2_ - 1 : y2_ - 2;
   buttonX_.clear();
   int x = x1_ + (width - buttonsWidth) / 2;
   for (const auto& b : buttons_) {
@@ -131,6 +133,11 @@ int MessageBox::Show() {
       continue;
     }
     const InputEvent e = machine_.ReadEvent();
+    if (anyKeyCloses_ && (e.type == InputEvent::Type::Key || e.mouse.action == MouseAction::LeftDown ||
+                          e.mouse.action == MouseAction::RightDown)) {
+      result = EscResult;
+      continue;
+    }
     if (e.type == InputEvent::Type::Mouse) {
       if (e.mouse.action != MouseAction::LeftDown) continue;
       const int b = ButtonAt(e.mouse.x, e.mouse.y);

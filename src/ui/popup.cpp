@@ -271,9 +271,10 @@ void Popups::FatalBox(std::string_view message) {
 
 // ---- Field editors
 
-void Popups::EnterString(Text& text, int maxLen, int x, int y) {
+uint8_t Popups::EnterString(Text& text, int maxLen, int x, int y) {
   FieldEdit field(machine, text, maxLen, x, y);
   field.Show();
+  uint8_t ended = 0;
   for (;;) {
     const platform::Key key = field.NextKey();
     if (const auto typed = TypedCharacter(key)) {
@@ -284,15 +285,18 @@ void Popups::EnterString(Text& text, int maxLen, int x, int y) {
     if (In(EditKeys, code)) {
       field.Edit(code);
     } else if (In(ExitKeys, code)) {
+      ended = code;
       break;
     } else if (code >= fieldkey::F1 && code <= fieldkey::F10) {
       text = state.FunctionKeyTexts[code - fieldkey::F1].substr(0, static_cast<size_t>(std::max(0, maxLen)));
+      ended = code;
       break;
     } else {
       Beep();
     }
   }
   field.Finish();
+  return ended;
 }
 
 Text Popups::EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit) {

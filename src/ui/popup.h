@@ -112,7 +112,8 @@ class Popups {
   // whichever exit key ended the entry. The text field takes every typed
   // character code page 437 has (a character it lacks gives the beep); the
   // numeric fields take digits and the minus sign.
-  void EnterString(Text& text, int maxLen, int x, int y);
+  // EnterString returns the code (FieldKeyCode) of the key that ended it.
+  uint8_t EnterString(Text& text, int maxLen, int x, int y);
   void EnterInteger(int16_t& value, int maxLen, int x, int y);  // at most 32767
   void EnterWord(uint16_t& value, int maxLen, int x, int y);    // at most 65535
   void EnterByte(uint8_t& value, int maxLen, int x, int y);     // at most 255

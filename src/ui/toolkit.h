@@ -227,6 +227,9 @@ class MessageBox {
   // With a time limit the box closes by itself after that many
   // milliseconds, and any key or button press closes it; both answer as Esc.
   void SetTimeLimit(int ms) { timeLimitMs_ = ms; }
+  // Any key or button press closes the box, answering as Esc (a box to
+  // read, without buttons).
+  void SetAnyKeyCloses(bool on) { anyKeyCloses_ = on; }
   int Show();
 
   static constexpr int EscResult = 4;
@@ -253,6 +256,7 @@ class MessageBox {
   int buttonRow_ = 0;
   std::vector<int> buttonX_;  // the first column of each button
   int timeLimitMs_ = 0;       // 0: none
+  bool anyKeyCloses_ = false;
 };
 
 // A box with one line of text (or several) and an OK button, for telling the

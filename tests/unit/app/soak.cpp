@@ -117,7 +117,8 @@ const Key DesktopKeys[] = {key::Space, key::Space, key::Space, key::Space, key::
                                 key::F(2),  key::F(4),  key::F(7),  key::F(7),  key::F(8),      key::F(10),
                                 key::F(11), key::F(12), key::Ins,   key::Del,   key::Up,        key::Down,
                                 key::Down,  key::PgUp,  key::PgDn,  key::Home,  key::End,       key::CtrlPgUp,
-                                key::CtrlPgDn, key::Enter};
+                                key::CtrlPgDn, key::Enter, key::F(3), key::ShiftF3, key::Char('+'),
+                                key::Char('-'), key::Char('*'), key::Char('?'), key::AltH};
 const Key MoveKeys[] = {key::Up, key::Down, key::Left, key::Right, key::Enter, key::Enter,
                              key::Home, key::End, key::Tab, key::PgUp, key::PgDn};
 constexpr std::string_view DialogueChars =
@@ -126,7 +127,7 @@ const Key EditKeys[] = {key::Backspace, key::Enter, key::Left, key::Right, key::
                              key::End,       key::Del,   key::Ins,  key::Char(25), key::F(10)};
 const Key RareKeys[] = {key::F(3), key::F(5), key::F(6), key::F(9), key::Extended(platform::scan::ShiftF1),
                              key::Extended(platform::scan::CtrlF1), key::Extended(platform::scan::AltF1)};
-constexpr std::string_view AltLetters = "FMEQXDPB";
+constexpr std::string_view AltLetters = "FMEQXDPBH";
 // Pieces of what terminals send, put together at random for the decoder.
 const std::string_view BytePieces[] = {"\x1b", "\x1b[", "\x1bO", "[", "~", ";", "1", "2", "5", "3", "<",
                                        "M",    "m",     "A",    "\x7f", "\r", "\xc3", "\xa9", "\xe2\x95", "\x80",
@@ -165,8 +166,9 @@ class Soak final : public platform::Backend, public desktop::DesktopWatch {
   [[noreturn]] void Fault(const std::string& what);
   void CheckAfterKey();
   void CheckRule(platform::Key k, const std::vector<Line>& before, const std::vector<Line>& after);
-  void CheckSave(const std::vector<Line>& before, const std::vector<Line>& after);
+  void CheckSave(const std::vector<Line>& before, const std::vector<Line>* after);
   void EndSave();
+  void EndLeave(const std::vector<Line>* after);
   void EndChange();
   void CheckDisk(const std::string& when);
 
@@ -193,6 +195,10 @@ class Soak final : public platform::Backend, public desktop::DesktopWatch {
   // so it is checked once it is over: at the next key or when the desktop
   // closes, against the list it was given.
   std::optional<std::vector<Line>> saving_;
+  // Esc and Alt-F10 on a list that differs from the file ask whether to
+  // save it first: checked once the question is over, at the next key or
+  // when the desktop closes, against the list it was given.
+  std::optional<std::vector<Line>> leaving_;
 };
 
 void Soak::Fault(const std::string& what) {
@@ -347,6 +353,7 @@ std::optional<InputEvent> Soak::Poll(int timeoutMs) {
   CheckAfterKey();
   if (result_.keysSent >= options_.keys) {
     if (desk_ && saving_) EndSave();
+    if (desk_ && leaving_) EndLeave(&desk_->lines().lines());
     throw SoakDone{};
   }
   const InputEvent e = NextEvent();
@@ -367,6 +374,7 @@ void Soak::Opened(AreaDesktop& desk) {
   given_.reset();
   inChange_ = false;
   saving_.reset();
+  leaving_.reset();
   if (!kind_ || !model_.count(path_)) Fault("a desktop on " + path_);
   CheckDisk("a desktop opened");
   const std::vector<Line>& lines = desk.lines().lines();
@@ -385,10 +393,12 @@ void Soak::KeyGiven(AreaDesktop& desk, platform::Key k) {
   if (&desk != desk_) Fault("a key reached a desktop that is not the open one");
   if (inChange_) EndChange();
   if (saving_) EndSave();
+  if (leaving_) EndLeave(&desk.lines().lines());
   if (!SameLines(desk.lines().lines(), before_)) Fault("the list changed before the desktop had the key");
   given_ = k;
   ++result_.desktopKeys;
   if (k == key::F(2)) saving_ = before_;
+  if (k == key::Esc || k == key::AltF10) leaving_ = before_;
   if (k == key::F(7)) {
     // Most global changes go the whole way: a field, a value, and Yes.
     if (Chance(60)) {
@@ -411,6 +421,7 @@ void Soak::Closed(AreaDesktop& desk) {
   if (&desk != desk_) Fault("a desktop closed that was not the open one");
   if (inChange_) EndChange();
   if (saving_) EndSave();
+  if (leaving_) EndLeave(nullptr);  // the list is gone with the desktop
   CheckDisk("a desktop closed");
   desk_ = nullptr;
   given_.reset();
@@ -418,6 +429,10 @@ void Soak::Closed(AreaDesktop& desk) {
 
 void Soak::CheckAfterKey() {
   if (!desk_) return;
+  if (leaving_) {  // a save may follow the question: checked when it is over
+    given_.reset();
+    return;
+  }
   const std::vector<Line>& after = desk_->lines().lines();
   if (given_ && *given_ != key::F(2))  // F2 is checked when it is over
     CheckRule(*given_, before_, after);
@@ -431,7 +446,9 @@ void Soak::CheckAfterKey() {
 void Soak::CheckRule(platform::Key k, const std::vector<Line>& before, const std::vector<Line>& after) {
   static const std::map<platform::Key, const char*> Names = {
       {key::F(10), "F10"}, {key::F(11), "F11"}, {key::F(12), "F12"}, {key::Space, "Space"}, {key::AltT, "Alt-T"},
-      {key::F(1), "F1"},   {key::Enter, "Enter"}};
+      {key::F(1), "F1"},   {key::Enter, "Enter"}, {key::F(3), "F3"}, {key::ShiftF3, "Shift-F3"},
+      {key::Char('+'), "+"}, {key::Char('-'), "-"}, {key::Char('*'), "*"}, {key::Char('?'), "?"},
+      {key::AltH, "Alt-H"}, {key::F(7), "F7"}};
   const std::string name = Names.count(k) ? Names.at(k) : "key " + std::to_string(k.code());
   auto kept = [&](bool packing) {
     std::vector<Line> out;
@@ -455,8 +472,12 @@ void Soak::CheckRule(platform::Key k, const std::vector<Line>& before, const std
     for (const Line& l : before)
       if (Tagged(l)) want.push_back(Line{std::string(desktop::PlaceholderLine), 0, 0});
     if (Multiset(after) != Multiset(want)) Fault("Ins did not add exactly one placeholder per tagged line");
-  } else if (k == key::F(7)) {
-    if (!SameLines(before, after)) Fault("F7 changed the list");
+  } else if (k == key::F(7) || k == key::F(3) || k == key::ShiftF3 || k == key::Char('?') || k == key::AltH) {
+    if (!SameLines(before, after)) Fault(name + " changed the list");
+  } else if (k == key::Char('+') || k == key::Char('-') || k == key::Char('*')) {
+    const bool sameButTags = std::equal(before.begin(), before.end(), after.begin(), after.end(),
+                                        [](const Line& x, const Line& y) { return x.text == y.text && x.data == y.data; });
+    if (!sameButTags) Fault(name + " changed more than tags");
   } else if (Multiset(after) != Multiset(before)) {
     Fault(name + " lost or doubled a line");
   }
@@ -470,10 +491,24 @@ void Soak::CheckRule(platform::Key k, const std::vector<Line>& before, const std
 void Soak::EndSave() {
   const std::vector<Line> before = std::move(*saving_);
   saving_.reset();
-  CheckSave(before, desk_->lines().lines());
+  CheckSave(before, &desk_->lines().lines());
 }
 
-void Soak::CheckSave(const std::vector<Line>& before, const std::vector<Line>& after) {
+// Esc or Alt-F10: the file is as it was (No, Esc, a list the file already
+// holds, or a save that did not happen), or it was saved as F2 saves.
+void Soak::EndLeave(const std::vector<Line>* after) {
+  const std::vector<Line> before = std::move(*leaving_);
+  leaving_.reset();
+  const std::optional<std::string> now = ReadIfThere(host_ / path_);
+  if (now && *now == model_.at(path_)) {
+    if (after && !SameLines(*after, before)) Fault("the list changed on Esc, and nothing was saved");
+    CheckDisk("after Esc without a save");
+    return;
+  }
+  CheckSave(before, after);
+}
+
+void Soak::CheckSave(const std::vector<Line>& before, const std::vector<Line>* after) {
   ++result_.saves;
   const FileKind& k = *kind_;
   const std::string old = model_.at(path_);
@@ -482,7 +517,7 @@ void Soak::CheckSave(const std::vector<Line>& before, const std::vector<Line>& a
   const std::optional<std::string> backup = ReadIfThere(host_ / backupPath);
   if (!now) Fault("F2 left no " + path_);
   if (before.empty() && *now == old && !old.empty()) {
-    if (!after.empty()) Fault("an empty list not saved came back with lines");
+    if (after && !after->empty()) Fault("an empty list not saved came back with lines");
     CheckDisk("after F2 of an empty list, not saved");
     return;
   }
@@ -505,11 +540,11 @@ void Soak::CheckSave(const std::vector<Line>& before, const std::vector<Line>& a
     if (std::string_view(reinterpret_cast<const char*>(got), k.recordSize) != want)
       Fault(position + " is not record " + std::to_string(from + 1) + " as it was");
   }
-  if (after.size() != before.size()) Fault("the list after F2 does not have a line per record");
-  for (size_t i = 0; i < after.size(); ++i)
-    if (after[i].data != static_cast<int32_t>(i + 1) || Tagged(after[i]) ||
-        after[i].text != ExpectedLine(k, *now, i))
-      Fault("line " + std::to_string(i + 1) + " after F2 is " + Describe(after[i]));
+  if (after && after->size() != before.size()) Fault("the list after F2 does not have a line per record");
+  for (size_t i = 0; after && i < after->size(); ++i)
+    if ((*after)[i].data != static_cast<int32_t>(i + 1) || Tagged((*after)[i]) ||
+        (*after)[i].text != ExpectedLine(k, *now, i))
+      Fault("line " + std::to_string(i + 1) + " after F2 is " + Describe((*after)[i]));
   model_[path_] = *now;
   if (written) model_[backupPath] = old;
   CheckDisk("after F2");
@@ -552,6 +587,7 @@ void Soak::Run() {
       } catch (const platform::PlannedEnd&) {
         if (desk_ && inChange_) EndChange();
         if (desk_ && saving_) EndSave();
+        if (desk_ && leaving_) EndLeave(nullptr);
         desk_ = nullptr;
         CheckDisk("the program ended");
       } catch (const platform::RunTimeError& e) {
