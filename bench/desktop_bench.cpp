@@ -172,6 +172,18 @@ void BenchDesktop(const std::string& label, const char* fileName,
   if (ReadAll(fileName) != exchanged)
     std::printf("%ssave: the saved file is not the list with its first two lines exchanged\n", label.c_str());
 
+  // Finding a text that no name holds (every name is looked at), against
+  // looking for it in every line's text; and what the names take.
+  size_t found = 0;
+  double findFloor = Best(3, [&] { desk.Load(); }, [&] {
+    for (const auto& l : desk.lines().lines()) found += l.text.find("ZZZZ!") != std::string::npos;
+  });
+  double find = Best(3, [&] { desk.Load(); }, [&] { found += desk.FindName("zzzz!", 1).has_value(); });
+  report("find", find, findFloor);
+  if (found) std::printf("%sfind: a name holds a text none has\n", label.c_str());
+  std::printf("%snames: %zu bytes for %d lines, %.1f a line\n", label.c_str(), desk.names().Bytes(),
+              desk.lines().Count(), static_cast<double>(desk.names().Bytes()) / desk.lines().Count());
+
   // Sort and pack, against sorting the same line texts.
   std::vector<std::string> texts;
   double sortFloor = Best(3, [&] {

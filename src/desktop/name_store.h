@@ -25,6 +25,8 @@ class NameStore {
   // Gives a record a new name (a write that changes names keeps the record
   // numbers): in the old one's place when it fits, else after the others.
   void Replace(int32_t record, std::string_view name);
+  // The memory the store holds, in bytes.
+  size_t Bytes() const { return text_.capacity() + spans_.capacity() * sizeof(Span); }
 
  private:
   struct Span {
