@@ -235,7 +235,7 @@ std::string Plain(const records::FieldValue& v) {
   using K = records::FieldValue::Kind;
   switch (v.kind) {
     case K::Number: return std::to_string(v.number);
-    case K::Text: return platform::Cp437ToUtf8(v.text);
+    case K::Text: return Cp437AsUtf8(v.text);
     case K::Bool: return v.number ? "yes" : "no";
     case K::None: return "";
     case K::Numbers: {
@@ -448,6 +448,9 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
 
   // Each line or object: the record's number, then every setting.
   std::string text;
+  Json object;
+  object["record"] = nullptr;
+  for (const records::FieldSpec& f : table.fields) object[std::string(f.name)] = nullptr;
   if (format == ListFormat::Text) {
     text += "record";
     for (const records::FieldSpec& f : table.fields) text += "\t" + std::string(f.name);
@@ -464,11 +467,13 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
       for (const records::FieldSpec& f : table.fields) text += "\t" + Plain(records::Show(rec, f, aka));
       text += "\n";
     } else {
-      Json object;
-      object["record"] = number;
-      for (const records::FieldSpec& f : table.fields) object[std::string(f.name)] = ToJson(records::Show(rec, f, aka));
+      // The keys stay from one record to the next; the values are set in
+      // their order.
+      auto value = object.begin();
+      *value++ = number;
+      for (const records::FieldSpec& f : table.fields) *value++ = ToJson(records::Show(rec, f, aka));
       text += file.count() > 1 ? ",\n" : "\n";
-      text += DumpOneLine(object);
+      DumpOneLine(object, text);
     }
     if (text.size() > (1u << 16)) {
       out << text;

@@ -19,7 +19,7 @@ Json ToJson(const FieldValue& v) {
   switch (v.kind) {
     case FieldValue::Kind::Number: return v.number;
     case FieldValue::Kind::Bool: return v.number != 0;
-    case FieldValue::Kind::Text: return platform::Cp437ToUtf8(v.text);
+    case FieldValue::Kind::Text: return Cp437AsUtf8(v.text);
     case FieldValue::Kind::Numbers: return v.numbers;
     case FieldValue::Kind::None: break;
   }
@@ -59,6 +59,12 @@ ValueFromJson FromJson(const Json& j) {
   return r;
 }
 
+std::string Cp437AsUtf8(std::string_view text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c >= 0x7F) return platform::Cp437ToUtf8(text);
+  return std::string(text);
+}
+
 Cp437Text Utf8ToCp437(std::string_view utf8) {
   Cp437Text r;
   for (char32_t c : platform::Utf8Decode(utf8)) {
@@ -80,17 +86,36 @@ Cp437Text Utf8ToCp437(std::string_view utf8) {
   return r;
 }
 
-std::string DumpOneLine(const Json& object) {
-  std::string s = "{";
-  bool first = true;
-  for (const auto& [key, value] : object.items()) {
-    if (!first) s += ", ";
-    first = false;
-    s += Dump(Json(key));
-    s += ": ";
-    s += Dump(value);
+void DumpOneLine(const Json& object, std::string& out) {
+  // The library writes the object without blanks; a blank goes after each
+  // colon and comma of the object itself, outside its strings and arrays.
+  const std::string compact = Dump(object);
+  out.reserve(out.size() + compact.size() + 2 * object.size());
+  int depth = 0;
+  size_t from = 0;
+  for (size_t i = 0; i < compact.size(); ++i) {
+    const char c = compact[i];
+    if (c == '"') {
+      // To the end of the string, over its escapes.
+      for (++i; i < compact.size() && compact[i] != '"'; ++i)
+        if (compact[i] == '\\') ++i;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    } else if ((c == ':' || c == ',') && depth == 1) {
+      out.append(compact, from, i + 1 - from);
+      out += ' ';
+      from = i + 1;
+    }
   }
-  return s + "}";
+  out.append(compact, from);
+}
+
+std::string DumpOneLine(const Json& object) {
+  std::string s;
+  DumpOneLine(object, s);
+  return s;
 }
 
 }  // namespace zantor::app

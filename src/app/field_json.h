@@ -27,6 +27,10 @@ struct ValueFromJson {
 // holds whole numbers; an object is no value of any setting.
 ValueFromJson FromJson(const Json& j);
 
+// A code-page-437 text in UTF-8, control bytes as their glyphs (printable
+// ASCII is the same in both).
+std::string Cp437AsUtf8(std::string_view text);
+
 // A UTF-8 text in code page 437, or why it cannot be written in it.
 struct Cp437Text {
   std::string text;
@@ -37,5 +41,7 @@ Cp437Text Utf8ToCp437(std::string_view utf8);
 // An object on one line as --list writes it: {"key": value, "key": value},
 // arrays without blanks ([1,0,0,255]), non-ASCII characters as they are.
 std::string DumpOneLine(const Json& object);
+// The same, appended to out.
+void DumpOneLine(const Json& object, std::string& out);
 
 }  // namespace zantor::app
