@@ -14,6 +14,7 @@
 #include "fileareas/file_desktop.h"
 #include "platform/headless.h"
 #include "support/dialogue_script.h"
+#include "support/rows_and_settings.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
 
@@ -99,6 +100,10 @@ class FileChange : public ::testing::Test {
  private:
   testing::ScreenCapture capture_{backend};
 };
+
+TEST(FileChangeRows, AgreeWithTheSettingsOfFileAreas) {
+  testing::ExpectRowsAgreeWithSettings(FileChangeRows(), records::FileAreaFields());
+}
 
 TEST_F(FileChange, TheFieldMenuCellForCell) {
   for (int y = 1; y <= 25; ++y) machine.screen.Fill(1, y, 80, y, static_cast<uint8_t>('a' + y), 0x2E);
