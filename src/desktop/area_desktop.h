@@ -113,7 +113,7 @@ class AreaDesktop {
   // every load end. A key that rearranges the list hands its arrangement
   // (reorder.h) to Rearrange, which applies it as one step: false when
   // there was none. A key that changes tags tells TagsChanged the positions
-  // (from 1, ascending) whose tag it flipped, after it flipped them; the
+  // (from 1, each once) whose tag it flipped, after it flipped them; the
   // browser's own tag keys are told so. RetagLines sets each line's tag to
   // what Tagged says of the line, as one step, and gives the number of lines
   // whose tag changed.

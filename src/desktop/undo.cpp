@@ -1,5 +1,6 @@
 #include "desktop/undo.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace zantor::desktop {
@@ -149,7 +150,7 @@ void UndoHistory::TagsFlipped(const ui::StringList& list, std::span<const int32_
   Step step;
   step.linesBefore = step.linesAfter = lines;
   step.order.AssignSame(lines);
-  step.where = positions.front();
+  step.where = *std::min_element(positions.begin(), positions.end());
   step.flipped.Assign(std::move(positions), lines);
   Record(std::move(step));
 }

@@ -30,8 +30,8 @@ class UndoHistory {
   // recorded.
   void Rearrange(ui::StringList& list, Arrangement arrangement);
   // Records a change of tags already made to the list: Flipped are the
-  // positions (from 1, ascending, each once) whose tag flipped. Nothing is
-  // recorded for none.
+  // positions (from 1, each once) whose tag flipped. Nothing is recorded
+  // for none.
   void TagsFlipped(const ui::StringList& list, std::span<const int32_t> flipped);
 
   // Undoes the last step done, or redoes the last step undone, on the list
