@@ -17,6 +17,9 @@ namespace zantor::desktop {
 
 namespace {
 
+using ui::bkey::AltBackspace;
+using ui::bkey::AltR;
+using ui::bkey::AltU;
 using ui::bkey::Del;
 using ui::bkey::Esc;
 using ui::bkey::F10;
@@ -118,6 +121,7 @@ AreaDesktop::AreaDesktop(platform::Machine& machine, const AreaFileProfile& prof
 
 AreaDesktop::LoadResult AreaDesktop::Load() {
   loadFailed_ = true;
+  history_.Clear();
   if (file_.state != AreaFileState::Found) file_ = ResolveAreaFile(profile_.fileName);
   auto empty = [this](LoadResult r) {
     lines_.Clear();
@@ -197,6 +201,7 @@ void AreaDesktop::ReloadFrom(std::span<const uint8_t> contents) {
     Reload();
     return;
   }
+  history_.Clear();  // the lines now name the records of the new file
   size_t count = 0;
   TakeRecords(contents, count);
   lines_.lines().resize(count);
@@ -241,6 +246,7 @@ void AreaDesktop::Run() {
                                "it is treated as a missing file."});
   browser_.AssignList(lines_);
   browser_.SetHook([this](ui::BrowserKey& k) { return Hook(k); });
+  browser_.SetTagWatch([this](std::span<const int32_t> flipped) { TagsChanged(flipped); });
   ui::BrowserLook& look = browser_.look();
   look.endKey1 = ui::bkey::AltF10;
   look.endKey2 = ui::bkey::Esc;
@@ -263,6 +269,7 @@ void AreaDesktop::Run() {
   if (profile_.watch) profile_.watch->Closed(*this);
 
   lines_.Clear();
+  history_.Clear();
   machine_.console.ClrScr();
   scr.cursorVisible = true;
 }
@@ -273,19 +280,20 @@ ui::HookResult AreaDesktop::Hook(ui::BrowserKey& key) {
   if (profile_.watch) profile_.watch->KeyGiven(*this, key);
   // The reference line of F10, F11 and F12 is the highlighted line.
   const int highlighted = browser_.HighlightedItem();
-  if (key == F10 && SwapWithReference(lines_, highlighted)) result = HookResult::Refresh;
+  if (key == F10 && Rearrange(PlanSwap(lines_, highlighted))) result = HookResult::Refresh;
   if (key == Del) {
     Delete();
     result = HookResult::Refresh;
   }
   if (key == Ins && Insert()) result = HookResult::Refresh;
-  if (key == F11 && BlockMove(lines_, highlighted, false)) result = HookResult::Refresh;
-  if (key == F12 && BlockMove(lines_, highlighted, true)) result = HookResult::Refresh;
+  if (key == F11 && Rearrange(PlanBlockMove(lines_, highlighted, false))) result = HookResult::Refresh;
+  if (key == F12 && Rearrange(PlanBlockMove(lines_, highlighted, true))) result = HookResult::Refresh;
   if (key == F8) {
-    PackLines(lines_);
-    browser_.AssignList(lines_);
+    Rearrange(PlanPack(lines_));
     result = HookResult::Refresh;
   }
+  if (key == AltU || key == AltBackspace) result = Undo();
+  if (key == AltR) result = Redo();
   if (key == F7) {
     if (profile_.globalChange) {
       profile_.globalChange(*this);
@@ -294,8 +302,7 @@ ui::HookResult AreaDesktop::Hook(ui::BrowserKey& key) {
     result = HookResult::Refresh;
   }
   if (key == F4) {
-    SortLines(lines_);
-    browser_.AssignList(lines_);
+    Rearrange(PlanSort(lines_));
     result = HookResult::Refresh;
   }
   if (key == F2) {
@@ -305,47 +312,58 @@ ui::HookResult AreaDesktop::Hook(ui::BrowserKey& key) {
   if (key == Esc) {
     browser_.window().Remove(machine_.screen);
     lines_.Clear();
+    history_.Clear();
     browser_.AssignList(lines_);
   }
   return result;
 }
 
-void AreaDesktop::Delete() {
-  lines_.RemoveWhere(0, true);
-  browser_.AssignList(lines_);
-}
+void AreaDesktop::Delete() { Rearrange(PlanDelete(lines_)); }
 
 bool AreaDesktop::Insert() {
-  // Each tagged line gets a placeholder directly below it, a tagged first
-  // line one above it. The highlight goes to the position the last tagged
-  // line had when its placeholder came: the line itself, or the placeholder
-  // above a tagged first line.
-  bool any = false;
-  for (const auto& l : lines_.lines()) any = any || (l.status & 1);
-  if (!any) return false;
-  std::vector<ui::StringList::Line> out;
-  out.reserve(lines_.lines().size() * 2);
-  int last = 0;
-  for (auto& l : lines_.lines()) {
-    if (!(l.status & 1)) {
-      out.push_back(std::move(l));
-      continue;
-    }
-    l.status &= static_cast<uint8_t>(~1);
-    last = static_cast<int>(out.size()) + 1;
-    if (out.empty()) {
-      out.push_back({std::string(PlaceholderLine), 0, 0});
-      out.push_back(std::move(l));
-    } else {
-      out.push_back(std::move(l));
-      out.push_back({std::string(PlaceholderLine), 0, 0});
-    }
-  }
-  lines_.lines() = std::move(out);
-  lines_.SetCurrentAfterRebuild(last);
-  browser_.AssignList(lines_);
-  browser_.HighlightItem(last);
+  std::optional<Arrangement> plan = PlanInsert(lines_);
+  if (!plan) return false;
+  const int highlight = plan->highlight;
+  Rearrange(std::move(plan));
+  browser_.HighlightItem(highlight);
   return true;
+}
+
+bool AreaDesktop::Rearrange(std::optional<Arrangement> arrangement) {
+  if (!arrangement) return false;
+  history_.Rearrange(lines_, std::move(*arrangement));
+  browser_.AssignList(lines_);
+  return true;
+}
+
+void AreaDesktop::TagsChanged(std::span<const int32_t> flipped) { history_.TagsFlipped(lines_, flipped); }
+
+int AreaDesktop::RetagLines(const std::function<bool(const ui::StringList::Line&)>& tagged) {
+  std::vector<int32_t> flipped;
+  std::vector<ui::StringList::Line>& lines = lines_.lines();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ui::StringList::Line& line = lines[i];
+    const bool on = tagged(line);
+    if (static_cast<bool>(line.status & 1) == on) continue;
+    line.status = on ? static_cast<uint8_t>(line.status | 1) : static_cast<uint8_t>(line.status & ~1);
+    flipped.push_back(static_cast<int32_t>(i) + 1);
+  }
+  TagsChanged(flipped);
+  return static_cast<int>(flipped.size());
+}
+
+ui::HookResult AreaDesktop::Undo() { return ShowStep(history_.Undo(lines_)); }
+
+ui::HookResult AreaDesktop::Redo() { return ShowStep(history_.Redo(lines_)); }
+
+ui::HookResult AreaDesktop::ShowStep(std::optional<int> where) {
+  if (!where) {
+    machine_.Beep();
+    return ui::HookResult::None;
+  }
+  browser_.AssignList(lines_);
+  browser_.HighlightItem(*where);
+  return ui::HookResult::Refresh;
 }
 
 bool AreaDesktop::CheckPresent() {

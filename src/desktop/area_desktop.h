@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "desktop/area_file.h"
+#include "desktop/undo.h"
 #include "platform/machine.h"
 #include "records/layout.h"
 #include "ui/toolkit.h"
@@ -61,8 +62,6 @@ struct AreaFileProfile {
   DesktopWatch* watch = nullptr;
 };
 
-// The line of a new, empty area; it carries no record number.
-inline constexpr std::string_view PlaceholderLine = "---------";
 inline constexpr std::string_view FileNotFoundLine = "File not found";
 // The common AreaLine's width.
 constexpr size_t AreaLineWidth = 67;
@@ -104,6 +103,24 @@ class AreaDesktop {
   // The desktop keys, for the hook and for tests.
   bool Insert();  // false when no line was tagged
   void Delete();
+  // Alt-U (Alt-Backspace) and Alt-R: undo the last change of the list, or
+  // redo the last change undone, and put the highlight on the first line it
+  // changed; a beep when there is none (Refresh, or None after the beep).
+  ui::HookResult Undo();
+  ui::HookResult Redo();
+
+  // Every change of the list is one step of the undo history, which F2 and
+  // every load end. A key that rearranges the list hands its arrangement
+  // (reorder.h) to Rearrange, which applies it as one step: false when
+  // there was none. A key that changes tags tells TagsChanged the positions
+  // (from 1, each once) whose tag it flipped, after it flipped them; the
+  // browser's own tag keys are told so. RetagLines sets each line's tag to
+  // what Tagged says of the line, as one step, and gives the number of lines
+  // whose tag changed.
+  bool Rearrange(std::optional<Arrangement> arrangement);
+  void TagsChanged(std::span<const int32_t> flipped);
+  int RetagLines(const std::function<bool(const ui::StringList::Line&)>& tagged);
+  UndoHistory& history() { return history_; }
   // F2: false when nothing was saved (the sysop was told why). A list
   // without areas is saved only when the sysop says Yes to it; a list the
   // file already holds is not written (and its backup is kept).
@@ -160,6 +177,8 @@ class AreaDesktop {
   void TakeRecords(std::span<const uint8_t> records, size_t& count);
   // After a save: the list from the contents just written.
   void ReloadFrom(std::span<const uint8_t> contents);
+  // The highlight on the line an undo or redo step changed, or a beep.
+  ui::HookResult ShowStep(std::optional<int> where);
   bool CheckPresent();  // false, after a box, when there is no file to write
   void ShowChanged();   // the box of a file changed since the load
   // The new contents of the area file from the list and the file's Bytes.
@@ -170,6 +189,7 @@ class AreaDesktop {
   std::string statusNotice_;
   ui::StringList lines_;
   ui::ListBrowser browser_;
+  UndoHistory history_;
   AreaFile file_;
   bool loadFailed_ = false;
   uint32_t tooMany_ = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,6 +135,7 @@ namespace bkey {
 constexpr BrowserKey Enter = 13, Esc = 27, Space = 32;
 constexpr BrowserKey F1 = 256 + 59, F2 = 256 + 60, F4 = 256 + 62, F7 = 256 + 65, F8 = 256 + 66, F10 = 256 + 68;
 constexpr BrowserKey F11 = 256 + 133, F12 = 256 + 134, AltF10 = 256 + 113, AltT = 256 + 20;
+constexpr BrowserKey AltU = 256 + 22, AltR = 256 + 19, AltBackspace = 256 + 14;
 constexpr BrowserKey Home = 256 + 71, Up = 256 + 72, PgUp = 256 + 73, End = 256 + 79, Down = 256 + 80,
                      PgDn = 256 + 81, Ins = 256 + 82, Del = 256 + 83, CtrlPgUp = 256 + 132, CtrlPgDn = 256 + 118;
 constexpr BrowserKey MouseLeft = 0xF001, MouseRight = 0xF002, WheelUp = 0xF003, WheelDown = 0xF004;
@@ -164,6 +166,10 @@ class ListBrowser {
   void AssignList(StringList& list);
   // Called with each key before the browser handles it.
   void SetHook(std::function<HookResult(BrowserKey&)> hook) { hook_ = std::move(hook); }
+  // Told of each change of tags the browser's own keys make (the toggle
+  // key, Enter, a click on a line, tag all, untag all), once per key, with
+  // the positions (ascending) whose tag flipped; not told when none did.
+  void SetTagWatch(std::function<void(std::span<const int32_t>)> watch) { tagWatch_ = std::move(watch); }
   // With tagging on each row starts with the two-character tag column;
   // with it off there is none, and Enter ends the browser.
   void SetTagging(bool on) { tagging_ = on; }
@@ -219,6 +225,7 @@ class ListBrowser {
   Window window_;
   BrowserLook look_;
   std::function<HookResult(BrowserKey&)> hook_;
+  std::function<void(std::span<const int32_t>)> tagWatch_;
   bool tagging_ = true;
   int columnWidth_ = 0;
   int top_ = 1, row_ = 1;

@@ -118,7 +118,8 @@ const KeyEvent DesktopKeys[] = {key::Space, key::Space, key::Space, key::Space, 
                                 key::F(2),  key::F(4),  key::F(7),  key::F(7),  key::F(8),      key::F(10),
                                 key::F(11), key::F(12), key::Ins,   key::Del,   key::Up,        key::Down,
                                 key::Down,  key::PgUp,  key::PgDn,  key::Home,  key::End,       key::CtrlPgUp,
-                                key::CtrlPgDn, key::Enter};
+                                key::CtrlPgDn, key::Enter,  key::Alt('u'), key::Alt('u'), key::Alt('r'),
+                                platform::KeyEvent{0, platform::scan::Backspace}};
 const KeyEvent MoveKeys[] = {key::Up, key::Down, key::Left, key::Right, key::Enter, key::Enter,
                              key::Home, key::End, key::Tab, key::PgUp, key::PgDn};
 constexpr std::string_view DialogueChars =
@@ -194,6 +195,11 @@ class Soak final : public platform::Backend, public desktop::DesktopWatch {
   // so it is checked once it is over: at the next key or when the desktop
   // closes, against the list it was given.
   std::optional<std::vector<Line>> saving_;
+  // The undo history as the model has it: the list before and after each
+  // key that changed it, and the steps undone.
+  using Step = std::pair<std::vector<Line>, std::vector<Line>>;
+  std::vector<Step> done_, undone_;
+  bool CheckUndo(ui::BrowserKey k, const std::vector<Line>& before, const std::vector<Line>& after);
 };
 
 void Soak::Fault(const std::string& what) {
@@ -368,6 +374,8 @@ void Soak::Opened(AreaDesktop& desk) {
   given_.reset();
   inChange_ = false;
   saving_.reset();
+  done_.clear();
+  undone_.clear();
   if (!kind_ || !model_.count(path_)) Fault("a desktop on " + path_);
   CheckDisk("a desktop opened");
   const std::vector<Line>& lines = desk.lines().lines();
@@ -434,6 +442,7 @@ void Soak::CheckRule(ui::BrowserKey k, const std::vector<Line>& before, const st
       {bkey::F10, "F10"}, {bkey::F11, "F11"}, {bkey::F12, "F12"}, {bkey::Space, "Space"}, {bkey::AltT, "Alt-T"},
       {bkey::F1, "F1"},   {bkey::Enter, "Enter"}};
   const std::string name = Names.count(k) ? Names.at(k) : "key " + std::to_string(k);
+  if (CheckUndo(k, before, after)) return;
   auto kept = [&](bool packing) {
     std::vector<Line> out;
     for (const Line& l : before)
@@ -461,6 +470,34 @@ void Soak::CheckRule(ui::BrowserKey k, const std::vector<Line>& before, const st
   } else if (Multiset(after) != Multiset(before)) {
     Fault(name + " lost or doubled a line");
   }
+}
+
+// Alt-U (Alt-Backspace) gives back the list before the last change, Alt-R
+// the list after the last change undone; with none, the list stays. Every
+// other key that changed the list is a step, and drops the steps undone.
+// True for the undo keys.
+bool Soak::CheckUndo(ui::BrowserKey k, const std::vector<Line>& before, const std::vector<Line>& after) {
+  const bool undo = k == bkey::AltU || k == bkey::AltBackspace;
+  if (!undo && k != bkey::AltR) {
+    if (!SameLines(before, after)) {
+      done_.push_back({before, after});
+      undone_.clear();
+    }
+    return false;
+  }
+  std::vector<Step>& from = undo ? done_ : undone_;
+  std::vector<Step>& to = undo ? undone_ : done_;
+  const char* name = undo ? "Alt-U" : "Alt-R";
+  if (from.empty()) {
+    if (!SameLines(before, after)) Fault(std::string(name) + " with nothing to undo or redo changed the list");
+    return true;
+  }
+  if (!SameLines(after, undo ? from.back().first : from.back().second))
+    Fault(std::string(name) + " did not give back the list " + (undo ? "before the last change" : "after it"));
+  to.push_back(std::move(from.back()));
+  from.pop_back();
+  ++result_.undos;
+  return true;
 }
 
 // F2: the file holds the list's records in its order (the message areas
@@ -513,6 +550,9 @@ void Soak::CheckSave(const std::vector<Line>& before, const std::vector<Line>& a
       Fault("line " + std::to_string(i + 1) + " after F2 is " + Describe(after[i]));
   model_[path_] = *now;
   if (written) model_[backupPath] = old;
+  // The list was loaded again: its history ends.
+  done_.clear();
+  undone_.clear();
   CheckDisk("after F2");
 }
 
@@ -628,6 +668,7 @@ std::string Summary(const SoakOptions& options, const SoakResult& r) {
   std::ostringstream o;
   o << "seed " << options.seed << ": " << r.keysSent << " keys, " << r.runs << " runs, " << r.desktops
     << " desktops, " << r.desktopKeys << " keys in desktops, " << r.saves << " saves, " << r.changes << " global changes written, "
+    << r.undos << " changes undone or redone, "
     << (r.faults.empty() ? "nothing lost" : std::to_string(r.faults.size()) + " fault");
   return o.str();
 }

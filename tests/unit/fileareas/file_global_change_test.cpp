@@ -289,6 +289,26 @@ TEST_F(FileChange, TheFieldEachKeySetsInTheTaggedRecords) {
   }
 }
 
+// F7 writes records and keeps their numbers: the undo history goes on
+// past it, and the steps before it are undone as they were.
+TEST_F(FileChange, AGlobalChangeKeepsTheUndoHistory) {
+  TempDir::Write("FILECFG.PRO", Bytes(areas));
+  ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
+  ui::BrowserKey f4 = ui::bkey::F4, undo = ui::bkey::AltU, redo = ui::bkey::AltR;
+  desk.Hook(f4);  // ONE, THREE, TWO
+  EXPECT_EQ(desk.RetagLines([](const ui::StringList::Line& l) { return l.data != 2; }), 2);
+  F7(Keys("en" "y"));
+  ASSERT_EQ(RecordOf(File(), 0).freeArea(), 0);
+  EXPECT_EQ(desk.history().done(), 2u);
+  EXPECT_EQ(desk.Hook(undo), ui::HookResult::Refresh);  // the tags
+  EXPECT_FALSE(desk.lines().Tagged(1));
+  EXPECT_EQ(desk.Hook(undo), ui::HookResult::Refresh);  // F4
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(desk.lines().LineAt(i)->data, i);
+  EXPECT_EQ(desk.Hook(redo), ui::HookResult::Refresh);
+  EXPECT_EQ(desk.lines().LineAt(2)->data, 3);
+  EXPECT_EQ(backend.beeps, 0);
+}
+
 TEST_F(FileChange, FlagsFromTheEditorAndNothingWrittenWithoutConfirmation) {
   Open(areas);
   std::vector<KeyEvent> keys = Keys("aAe6");
