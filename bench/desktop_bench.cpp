@@ -1,7 +1,9 @@
 // Desktop operations on 100,000 areas of each area file, each measured side
 // by side with the least work the same job needs, in the same run. Prints one
-// line per measure: "<name>: <ms> ms, floor <ms> ms, ratio <r>".
+// line per measure: "<name>: <ms> ms, floor <ms> ms, ratio <r>" (the memory
+// of the undo history in MB), and a line for a goal missed.
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,6 +123,84 @@ struct ChangeScript {
   std::function<bool(const std::string& bytes)> changedAll;
 };
 
+// The bytes in use on the heap.
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// Gives every line a new name of the same length in place, as a write that
+// keeps the record numbers would (an area editor): the next F4 is a new
+// order of every line.
+void Rename(std::vector<ui::StringList::Line>& lines, uint32_t& seed) {
+  for (auto& l : lines)
+    for (size_t k = 0; k < 12 && k < l.text.size(); ++k) {
+      seed = seed * 1103515245u + 12345u;
+      l.text[k] = static_cast<char>('A' + (seed >> 16) % 26);
+    }
+}
+
+// Alt-U and Alt-R of an F4 on every line, against moving each line once to
+// a place of a random order; and the memory of 100 F4 steps, each a new
+// order of every line, against the memory of 100 orders at 4 bytes a line.
+void BenchUndo(const std::string& label, desktop::AreaDesktop& desk, const std::function<void(platform::Key)>& key) {
+  auto report = [&](const char* what, double ms, double floor) { Report((label + what).c_str(), ms, floor); };
+  std::vector<int32_t> order;
+  double moveFloor = Best(3, [&] {
+    desk.Load();
+    order.resize(desk.lines().lines().size());
+    uint32_t seed = 99;
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+    for (size_t i = order.size(); i > 1; --i) {
+      seed = seed * 1103515245u + 12345u;
+      std::swap(order[i - 1], order[(seed >> 8) % i]);
+    }
+  }, [&] {
+    std::vector<ui::StringList::Line>& lines = desk.lines().lines();
+    std::vector<ui::StringList::Line> moved(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) moved[static_cast<size_t>(order[i])] = std::move(lines[i]);
+    lines = std::move(moved);
+  });
+  double undo = Best(3, [&] {
+    desk.Load();
+    key(platform::key::F(4));
+  }, [&] { key(platform::key::AltU); });
+  report("undo-sort", undo, moveFloor);
+  for (int i = 1; i <= desk.lines().Count(); ++i)
+    if (desk.lines().LineAt(i)->data != i) {
+      std::printf("%sundo-sort: the list is not as loaded\n", label.c_str());
+      break;
+    }
+  double redo = Best(3, [&] {
+    desk.Load();
+    key(platform::key::F(4));
+    key(platform::key::AltU);
+  }, [&] { key(platform::key::AltR); });
+  report("redo-sort", redo, moveFloor);
+  if (undo > 20) std::printf("%sundo-sort: more than 20 ms\n", label.c_str());
+
+  constexpr int Steps = 100;
+  const size_t floorBefore = HeapInUse();
+  {
+    std::vector<std::vector<int32_t>> orders(Steps);
+    for (auto& o : orders) o.assign(static_cast<size_t>(Records), 1);
+    const double floorMb = static_cast<double>(HeapInUse() - floorBefore) / 1e6;
+    desk.Load();
+    uint32_t seed = 4321;
+    const size_t before = HeapInUse();
+    for (int i = 0; i < Steps; ++i) {
+      Rename(desk.lines().lines(), seed);
+      key(platform::key::F(4));
+    }
+    const double mb = static_cast<double>(HeapInUse() - before) / 1e6;
+    std::printf("%sundo-memory of %d F4 steps: %.1f MB, floor %.1f MB, ratio %.2f (the history counts %.1f MB)\n",
+                label.c_str(), Steps, mb, floorMb, mb / floorMb, static_cast<double>(desk.history().Bytes()) / 1e6);
+    if (mb >= 100) std::printf("%sundo-memory: 100 MB or more\n", label.c_str());
+    if (desk.history().done() != Steps) std::printf("%sundo-memory: not %d steps\n", label.c_str(), Steps);
+    double all = Ms([&] {
+      for (int i = 0; i < Steps; ++i) key(platform::key::AltU);
+    });
+    std::printf("%sundo of %d F4 steps: %.1f ms, %.2f ms a step\n", label.c_str(), Steps, all, all / Steps);
+  }
+}
+
 // Load, save, sort + pack (and, for the file areas, the reordering keys) of
 // one area file's desktop, and its global change on every line. The profile
 // is made for the pop-ups of the benchmark's machine.
@@ -206,6 +286,7 @@ void BenchDesktop(const std::string& label, const char* fileName,
       double ms = Best(3, [&] { tagEvery(Records / Tagged); }, [&] { key(code); });
       report(name, ms, passFloor);
     }
+    BenchUndo(label, desk, key);
   }
 
   // The global change on every line, against writing a copy of the file and

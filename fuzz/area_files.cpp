@@ -2,7 +2,8 @@
 // MESSAGES.PB and MSGAREAS.PB through the desktop's load, AKA.PRO through
 // its layout. A file of whole records loads one line per record, each line
 // as a plain reading of the record gives it; a short last record is read
-// error 100; every field of every layout reads back what it holds.
+// error 100; every field of every layout reads back what it holds, and
+// every setting reads back what it shows without changing a byte.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "platform/errors.h"
 #include "platform/headless.h"
 #include "records/aka.h"
+#include "records/fields.h"
 #include "records/file_area.h"
 #include "records/msg_area.h"
 #include "fuzz/check.h"
@@ -85,6 +87,18 @@ void CheckFields(const uint8_t* rec, const records::RecordLayout& layout) {
   }
 }
 
+// Each setting, whole and element by element, reads back what it shows and
+// leaves the record as it was; its screen text is made without fault.
+void CheckSettings(const uint8_t* rec, const records::FieldTable& table) {
+  std::vector<uint8_t> r(rec, rec + table.recordSize);
+  for (const records::FieldSpec& f : table.fields)
+    for (int e = records::AllElements; e < (f.elements() > 1 ? f.elements() : 0); ++e) {
+      FUZZ_CHECK(!records::Read(r.data(), f, records::Show(r.data(), f, nullptr, e), nullptr, e));
+      FUZZ_CHECK(!records::ShowText(r.data(), f, nullptr, e).empty() || f.kind == records::ValueKind::Text);
+    }
+  FUZZ_CHECK(std::equal(r.begin(), r.end(), rec));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -120,6 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       kind == 0 ? fileareas::FileAreaProfile() : kind == 1 ? messages : msgAreas;
   const records::RecordLayout& layout =
       kind == 0 ? records::FileAreaLayout : kind == 1 ? records::MessagesLayout.table : records::MsgAreasLayout.table;
+  const records::FieldTable& settings = kind == 0   ? records::FileAreaFields()
+                                        : kind == 1 ? records::MsgAreaFields(records::MessagesLayout)
+                                                    : records::MsgAreaFields(records::MsgAreasLayout);
   std::string name = profile.fileName;
   if (lowerCase)
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -140,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(lines[i].data == static_cast<int32_t>(i + 1));
       FUZZ_CHECK(lines[i].text == PlainLine(rec, profile, static_cast<int>(i + 1)));
       CheckFields(rec, layout);
+      CheckSettings(rec, settings);
     }
   } catch (const platform::RunTimeError& e) {
     FUZZ_CHECK(e.code == platform::errc::DiskReadError && bytes.size() % rs != 0);

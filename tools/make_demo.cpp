@@ -295,6 +295,8 @@ constexpr std::string_view Origins[] = {
 constexpr std::string_view MsgDirs[] = {"C:\\MSGS\\", "D:\\SQUISH\\", "C:\\MSGS\\DOTMSG\\", "E:\\JAM\\"};
 
 std::vector<uint8_t> MsgArea(size_t index, Lcg& rng) {
+  static const Field &ReplyBoard = Msg.table.Find("replyBoard"), &EchoTag = Msg.table.Find("echoTag"),
+                     &QwkName = Msg.table.Find("qwkName");
   std::vector<uint8_t> rec(MsgAreaRecordSize, 0);
   uint8_t* p = rec.data();
   std::string name;
@@ -312,6 +314,8 @@ std::vector<uint8_t> MsgArea(size_t index, Lcg& rng) {
     FillPattern(p, Msg.path, static_cast<uint8_t>(index + 3));
     FillPattern(p, Msg.originLine, static_cast<uint8_t>(index + 5));
     FillPattern(p, Msg.sysopName, static_cast<uint8_t>(index + 11));
+    FillPattern(p, EchoTag, static_cast<uint8_t>(index + 17));
+    FillPattern(p, QwkName, static_cast<uint8_t>(index + 19));
   }
 
   // Mostly the area's own number, but a few stale ones as left by a host
@@ -339,6 +343,14 @@ std::vector<uint8_t> MsgArea(size_t index, Lcg& rng) {
   records::SetI16(p, Msg.killUnreadDays, static_cast<int16_t>(index % 3 == 0 ? 0 : 30 * (1 + rng.Below(6))));
   records::SetI16(p, Msg.maxMsgs, static_cast<int16_t>(index % 7 == 0 ? -1 : 100 * (1 + rng.Below(50))));
   records::SetText(p, Msg.sysopName, SysopNames[index % std::size(SysopNames)]);
+  // A net area takes its replies itself and an echo area has its tag (the
+  // name in capitals, dots for blanks); every named area has a QWK name.
+  const uint8_t kind = records::GetU8(p, Msg.msgKind);
+  records::SetI16(p, ReplyBoard, static_cast<int16_t>(kind != 0 && !name.empty() ? index + 1 : 0));
+  std::string tag;
+  for (char c : name) tag += c == ' ' ? '.' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  records::SetText(p, EchoTag, kind >= 2 ? tag : std::string());
+  records::SetText(p, QwkName, name.substr(0, 12));
   for (int g = 0; g < 4; ++g)
     if (g == 0 || rng.Below(3) == 0)
       records::SetByteAt(p, Msg.groups, g, static_cast<uint8_t>(index % 13 == 12 ? 100 + rng.Below(156) : rng.Below(40)));

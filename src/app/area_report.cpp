@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,11 +16,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/field_json.h"
 #include "platform/cp437.h"
 #include "records/aka.h"
-#include "records/choices.h"
 #include "records/file_area.h"
-#include "records/flags.h"
+#include "records/fields.h"
 #include "records/msg_area.h"
 #include "ui/text.h"
 
@@ -30,7 +29,6 @@ namespace zantor::app {
 namespace {
 
 using records::Field;
-using records::FieldKind;
 using records::MsgAreaLayout;
 
 constexpr std::string_view FileAreaName = "FILECFG.PRO";
@@ -193,8 +191,8 @@ class RecordReader {
 };
 
 // AKA.PRO as the listing and the check need it: the number of its whole
-// records, and the addresses of the first 65,536 (all an akaIndex can
-// name); nothing when there is no file.
+// records, and the first 65,536 of them (all an akaIndex can name);
+// nothing when there is no file.
 struct Akas {
   bool present = false;
   std::string name;   // the entry read
@@ -203,10 +201,11 @@ struct Akas {
   size_t leftOver = 0;
   std::vector<uint8_t> first;  // the first records, as stored
 
-  std::optional<std::string> Address(uint16_t index) const {
-    if (size_t at = size_t{index} * records::AkaRecordSize; at + records::AkaRecordSize <= first.size())
-      return records::FormatAka(first.data() + at);
-    return std::nullopt;
+  // What a setting's value needs: the records held; nothing when there
+  // is no AKA.PRO to name an address.
+  std::optional<records::AkaAddresses> addresses() const {
+    if (!present) return std::nullopt;
+    return records::AkaAddresses{first};
   }
 };
 
@@ -228,129 +227,18 @@ Akas ReadAkas(const Directory& dir) {
   return a;
 }
 
-// ---------------------------------------------------------------- values
-
-// One value of a listing, typed so that JSON keeps numbers as numbers.
-struct Value {
-  enum class Kind { Number, Text, Bool, Numbers, Null } kind = Kind::Null;
-  int64_t number = 0;
-  std::string text;  // UTF-8
-  std::vector<int64_t> numbers;
-};
-
-Value Num(int64_t v) { return Value{Value::Kind::Number, v, {}, {}}; }
-Value Txt(std::string s) { return Value{Value::Kind::Text, 0, std::move(s), {}}; }
-Value Yes(bool b) { return Value{Value::Kind::Bool, b ? 1 : 0, {}, {}}; }
-Value None() { return Value{}; }
-
-// A text field of the record, code page 437 turned into UTF-8.
-Value TextOf(const uint8_t* rec, const Field& f) {
-  return Txt(platform::Cp437ToUtf8(records::TextView(rec, f)));
-}
-
-Value GroupsOf(const uint8_t* rec, const Field& f) {
-  Value v{Value::Kind::Numbers, 0, {}, {}};
-  for (int i = 0; i < 4; ++i) v.numbers.push_back(records::GetByteAt(rec, f, i));
-  return v;
-}
-
-// A choice code as its list text; a code outside the list as its number.
-Value ChoiceOf(const uint8_t* rec, const Field& f, int list) {
-  uint8_t code = records::GetU8(rec, f);
-  if (auto t = records::ChoiceText(records::ChoiceFields[static_cast<size_t>(list - 1)], code))
-    return Txt(std::string(*t));
-  return Num(code);
-}
-
-struct Context {
-  int32_t record;  // from 1
-  const Akas* akas;
-};
-
-struct Column {
-  std::string_view name;
-  std::function<Value(const uint8_t*, const Context&)> get;
-};
-
-std::vector<Column> FileAreaColumns() {
-  namespace f = records::file;
-  using records::GetI16;
-  using records::GetU16;
-  using records::GetU32;
-  using records::GetU8;
-  return {
-      {"record", [](const uint8_t*, const Context& c) { return Num(c.record); }},
-      {"name", [](const uint8_t* r, const Context&) { return TextOf(r, f::name); }},
-      {"groups", [](const uint8_t* r, const Context&) { return GroupsOf(r, f::groups); }},
-      {"allGroups", [](const uint8_t* r, const Context&) { return Yes(GetU8(r, f::allGroups) != 0); }},
-      {"level", [](const uint8_t* r, const Context&) { return Num(GetU16(r, f::level)); }},
-      {"flags", [](const uint8_t* r, const Context&) { return Txt(records::FlagsToText(GetU32(r, f::flags))); }},
-      {"listFile", [](const uint8_t* r, const Context&) { return TextOf(r, f::listFile); }},
-      {"fileLocation", [](const uint8_t* r, const Context&) { return TextOf(r, f::fileLocation); }},
-      {"cdromFlags", [](const uint8_t* r, const Context&) { return Yes(GetU8(r, f::cdromFlags) != 0); }},
-      {"notInTopFiles", [](const uint8_t* r, const Context&) { return Yes(GetU8(r, f::notInTopFiles) != 0); }},
-      {"freeArea", [](const uint8_t* r, const Context&) { return Yes(GetU8(r, f::freeArea) != 0); }},
-      {"maxFiles", [](const uint8_t* r, const Context&) { return Num(GetI16(r, f::maxFiles)); }},
-      {"maxKb", [](const uint8_t* r, const Context&) { return Num(GetI16(r, f::maxKb)); }},
-  };
-}
-
-std::vector<Column> MsgAreaColumns(const MsgAreaLayout& l) {
-  using records::GetI16;
-  using records::GetU16;
-  using records::GetU32;
-  using records::GetU8;
-  auto flags = [](const Field& f) {
-    return [f](const uint8_t* r, const Context&) { return Txt(records::FlagsToText(GetU32(r, f))); };
-  };
-  auto level = [](const Field& f) { return [f](const uint8_t* r, const Context&) { return Num(GetU16(r, f)); }; };
-  auto signedNumber = [](const Field& f) {
-    return [f](const uint8_t* r, const Context&) { return Num(GetI16(r, f)); };
-  };
-  auto text = [](const Field& f) { return [f](const uint8_t* r, const Context&) { return TextOf(r, f); }; };
-  auto choice = [](const Field& f, int list) {
-    return [f, list](const uint8_t* r, const Context&) { return ChoiceOf(r, f, list); };
-  };
-  return {
-      {"record", [](const uint8_t*, const Context& c) { return Num(c.record); }},
-      {"name", text(l.name)},
-      {"groups", [f = l.groups](const uint8_t* r, const Context&) { return GroupsOf(r, f); }},
-      {"allGroups", [f = l.allGroups](const uint8_t* r, const Context&) { return Yes(GetU8(r, f) != 0); }},
-      {"msgKind", choice(l.msgKind, 1)},
-      {"msgType", choice(l.msgType, 2)},
-      {"nameOption", choice(l.nameOption, 3)},
-      {"msgBase", choice(l.msgBase, 4)},
-      {"path", text(l.path)},
-      {"readLevel", level(l.readLevel)},
-      {"readFlags", flags(l.readFlags)},
-      {"writeLevel", level(l.writeLevel)},
-      {"writeFlags", flags(l.writeFlags)},
-      {"sysopLevel", level(l.sysopLevel)},
-      {"sysopFlags", flags(l.sysopFlags)},
-      {"akaIndex", level(l.akaIndex)},
-      // The address that index names in AKA.PRO, when it has that record.
-      {"aka",
-       [f = l.akaIndex](const uint8_t* r, const Context& c) {
-         auto address = c.akas->Address(GetU16(r, f));
-         return address ? Txt(*address) : None();
-       }},
-      {"originLine", text(l.originLine)},
-      {"sysopName", text(l.sysopName)},
-      {"killUnreadDays", signedNumber(l.killUnreadDays)},
-      {"killRcvdDays", signedNumber(l.killRcvdDays)},
-      {"maxMsgs", signedNumber(l.maxMsgs)},
-  };
-}
-
 // ---------------------------------------------------------------- output
 
-std::string Plain(const Value& v) {
+// A value in a tab-separated line: texts converted from code page 437 to
+// UTF-8, yes or no, the groups as 1,22,0,0, no value as nothing.
+std::string Plain(const records::FieldValue& v) {
+  using K = records::FieldValue::Kind;
   switch (v.kind) {
-    case Value::Kind::Number: return std::to_string(v.number);
-    case Value::Kind::Text: return v.text;
-    case Value::Kind::Bool: return v.number ? "yes" : "no";
-    case Value::Kind::Null: return "";
-    case Value::Kind::Numbers: {
+    case K::Number: return std::to_string(v.number);
+    case K::Text: return Cp437AsUtf8(v.text);
+    case K::Bool: return v.number ? "yes" : "no";
+    case K::None: return "";
+    case K::Numbers: {
       std::string s;
       for (size_t i = 0; i < v.numbers.size(); ++i) {
         if (i) s += ',';
@@ -362,63 +250,22 @@ std::string Plain(const Value& v) {
   return "";
 }
 
-std::string JsonString(std::string_view s) {
-  static constexpr char Hex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      out += "\\u00";
-      out += Hex[c >> 4];
-      out += Hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
-std::string Json(const Value& v) {
-  switch (v.kind) {
-    case Value::Kind::Number: return std::to_string(v.number);
-    case Value::Kind::Text: return JsonString(v.text);
-    case Value::Kind::Bool: return v.number ? "true" : "false";
-    case Value::Kind::Null: return "null";
-    case Value::Kind::Numbers: {
-      std::string s = "[";
-      for (size_t i = 0; i < v.numbers.size(); ++i) {
-        if (i) s += ',';
-        s += std::to_string(v.numbers[i]);
-      }
-      return s + "]";
-    }
-  }
-  return "null";
-}
-
 // ---------------------------------------------------------------- check
 
-// What the check knows of one area file's layout.
+// What the check knows of one area file's layout: its settings, and the
+// number a save gives each record (none for file areas).
 struct CheckedLayout {
-  std::string_view fileName;
-  const records::RecordLayout* table;
-  const Field* name;
-  const Field* areaNumber;  // none for file areas
-  const Field* akaIndex;    // none for file areas
-  const Field* msgKind;     // none for file areas
+  const records::FieldTable* table;
+  const Field* areaNumber;
 };
 
 std::vector<CheckedLayout> CheckedLayouts() {
   using records::MessagesLayout;
   using records::MsgAreasLayout;
   return {
-      {FileAreaName, &records::FileAreaLayout, &records::file::name, nullptr, nullptr, nullptr},
-      {MessagesLayout.fileName, &MessagesLayout.table, &MessagesLayout.name, &MessagesLayout.areaNumber,
-       &MessagesLayout.akaIndex, &MessagesLayout.msgKind},
-      {MsgAreasLayout.fileName, &MsgAreasLayout.table, &MsgAreasLayout.name, &MsgAreasLayout.areaNumber,
-       &MsgAreasLayout.akaIndex, &MsgAreasLayout.msgKind},
+      {&records::FileAreaFields(), nullptr},
+      {&records::MsgAreaFields(MessagesLayout), &MessagesLayout.areaNumber},
+      {&records::MsgAreaFields(MsgAreasLayout), &MsgAreasLayout.areaNumber},
   };
 }
 
@@ -488,29 +335,35 @@ class SameNames {
 // cannot be read (the reason on err).
 bool CheckRecords(const CheckedLayout& l, const std::string& entry, const Akas& akas, Findings& out,
                   std::ostream& err) {
-  const size_t size = l.table->size;
+  using records::FieldSpec;
+  using records::ValueKind;
+  const records::FieldTable& table = *l.table;
+  const size_t size = table.recordSize;
   RecordReader file(size);
   if (!file.Open(entry)) {
     err << "zantor: " << entry << ": " << file.error() << "\n";
     return false;
   }
-  SameNames sameNames(file, *l.name);
+  const Field& nameField = table.Find("name")->field;
+  const FieldSpec* msgKind = table.Find("msgKind");
+  const FieldSpec* akaIndex = table.Find("akaIndex");
+  SameNames sameNames(file, nameField);
   const bool akasKnown = akas.present && akas.error.empty();
   size_t emptySlots = 0;
   std::string emptyList;  // the first ten of them
   while (const uint8_t* rec = file.Next()) {
     const int32_t number = static_cast<int32_t>(file.count());
     const std::string at = entry + ": record " + std::to_string(number) + ": ";
-    std::string_view name = records::TextView(rec, *l.name);
+    std::string_view name = records::TextView(rec, nameField);
     // A free slot keeps an area number for later; nothing reads the rest
     // of its record.
     if (name.empty()) {
       if (++emptySlots <= 10) emptyList += (emptySlots > 1 ? ", " : "") + std::to_string(number);
       continue;
     }
-    for (const Field& field : l.table->fields)
-      if (field.kind == FieldKind::Text && !std::memchr(rec + field.offset, 0, field.size))
-        out.Add(Weight::Warning, at + std::string(field.name) + " has no zero byte");
+    for (const FieldSpec& f : table.fields)
+      if (f.kind == ValueKind::Text && !std::memchr(rec + f.field.offset, 0, f.field.size))
+        out.Add(Weight::Warning, at + std::string(f.name) + " has no zero byte");
     const std::string upper = ui::UpperCase(name);
     if (auto earlier = sameNames.Earlier(upper, number, size))
       out.Add(Weight::Warning, at + "the same name as record " + std::to_string(*earlier) + ", \"" +
@@ -520,17 +373,17 @@ bool CheckRecords(const CheckedLayout& l, const std::string& entry, const Akas& 
       if (n != number)
         out.Add(Weight::Note, at + "areaNumber is " + std::to_string(n) + "; a save makes it " + std::to_string(number));
     }
-    for (size_t c = 0; l.msgKind && c < records::ChoiceFields.size(); ++c) {
-      const records::ChoiceField& choice = records::ChoiceFields[c];
-      uint8_t code = records::GetU8(rec, l.table->Find(choice.field));
-      if (code >= choice.texts.size())
-        out.Add(Weight::Error, at + std::string(choice.field) + " code " + std::to_string(code) +
-                                   " is outside its list (0 to " + std::to_string(choice.texts.size() - 1) + ")");
+    for (const FieldSpec& f : table.fields) {
+      if (f.kind != ValueKind::Choice) continue;
+      const uint8_t code = records::GetU8(rec, f.field);
+      if (code >= f.choices().size())
+        out.Add(Weight::Error, at + std::string(f.name) + " code " + std::to_string(code) +
+                                   " is outside its list (0 to " + std::to_string(f.choices().size() - 1) + ")");
     }
     // Only a net area uses its address; a local area's index matters to
     // nobody.
-    if (l.akaIndex && akasKnown && records::GetU8(rec, *l.msgKind) != 0) {
-      uint16_t a = records::GetU16(rec, *l.akaIndex);
+    if (akaIndex && msgKind && akasKnown && records::GetU8(rec, msgKind->field) != 0) {
+      uint16_t a = records::GetU16(rec, akaIndex->field);
       if (a >= akas.count)
         out.Add(Weight::Error, at + "akaIndex " + std::to_string(a) + " is beyond the " + std::to_string(akas.count) +
                                    " records of " + akas.name);
@@ -582,21 +435,25 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
     err << "zantor: " << TwoSpellings(names) << "\n";
     return 2;
   }
-  const size_t size = msg ? msg->size : records::FileAreaRecordSize;
+  const records::FieldTable& table = msg ? records::MsgAreaFields(*msg) : records::FileAreaFields();
+  const size_t size = table.recordSize;
   RecordReader file(size);
   if (!file.Open(names.front())) {
     err << "zantor: " << file.name() << ": " << file.error() << "\n";
     return 2;
   }
   const Akas akas = msg ? ReadAkas(dir) : Akas{};
-  const std::vector<Column> columns = msg ? MsgAreaColumns(*msg) : FileAreaColumns();
+  const std::optional<records::AkaAddresses> addresses = akas.addresses();
+  const records::AkaAddresses* aka = addresses ? &*addresses : nullptr;
 
+  // Each line or object: the record's number, then every setting.
   std::string text;
+  Json object;
+  object["record"] = nullptr;
+  for (const records::FieldSpec& f : table.fields) object[std::string(f.name)] = nullptr;
   if (format == ListFormat::Text) {
-    for (size_t c = 0; c < columns.size(); ++c) {
-      if (c) text += '\t';
-      text += columns[c].name;
-    }
+    text += "record";
+    for (const records::FieldSpec& f : table.fields) text += "\t" + std::string(f.name);
     text += "\n";
   } else {
     text += "[";
@@ -604,22 +461,19 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
   // A JSON object is closed once the next one (or the end) shows whether a
   // comma follows it.
   while (const uint8_t* rec = file.Next()) {
-    const Context ctx{static_cast<int32_t>(file.count()), &akas};
+    const int64_t number = static_cast<int64_t>(file.count());
     if (format == ListFormat::Text) {
-      for (size_t c = 0; c < columns.size(); ++c) {
-        if (c) text += '\t';
-        text += Plain(columns[c].get(rec, ctx));
-      }
+      text += std::to_string(number);
+      for (const records::FieldSpec& f : table.fields) text += "\t" + Plain(records::Show(rec, f, aka));
       text += "\n";
     } else {
-      text += file.count() > 1 ? ",\n{" : "\n{";
-      for (size_t c = 0; c < columns.size(); ++c) {
-        if (c) text += ", ";
-        text += JsonString(columns[c].name);
-        text += ": ";
-        text += Json(columns[c].get(rec, ctx));
-      }
-      text += "}";
+      // The keys stay from one record to the next; the values are set in
+      // their order.
+      auto value = object.begin();
+      *value++ = number;
+      for (const records::FieldSpec& f : table.fields) *value++ = ToJson(records::Show(rec, f, aka));
+      text += file.count() > 1 ? ",\n" : "\n";
+      DumpOneLine(object, text);
     }
     if (text.size() > (1u << 16)) {
       out << text;
@@ -642,7 +496,7 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
 
 int CheckAreas(std::ostream& out, std::ostream& err) {
   const std::vector<CheckedLayout> layouts = CheckedLayouts();
-  const Directory dir = ReadDirectory({layouts[0].fileName, layouts[1].fileName, layouts[2].fileName, AkaName});
+  const Directory dir = ReadDirectory({layouts[0].table->fileName, layouts[1].table->fileName, layouts[2].table->fileName, AkaName});
   if (!dir.error.empty()) {
     CannotList(dir, err);
     return 2;
@@ -654,7 +508,7 @@ int CheckAreas(std::ostream& out, std::ostream& err) {
   std::vector<std::string> entries(layouts.size());
   bool anyAreaFile = false;
   for (size_t i = 0; i < layouts.size(); ++i) {
-    std::vector<std::string> names = dir.Named(layouts[i].fileName);
+    std::vector<std::string> names = dir.Named(layouts[i].table->fileName);
     anyAreaFile |= !names.empty();
     if (names.size() > 1) {
       err << "zantor: " << TwoSpellings(names) << "\n";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "desktop/desktop_keys.h"
+#include "desktop/reorder.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "ui/text.h"
@@ -111,6 +112,7 @@ AreaDesktop::AreaDesktop(platform::Machine& machine, const AreaFileProfile& prof
 AreaDesktop::LoadResult AreaDesktop::Load() {
   loadFailed_ = true;
   names_.Clear();
+  history_.Clear();
   if (file_.state != AreaFileState::Found) file_ = ResolveAreaFile(profile_.fileName);
   auto empty = [this](LoadResult r) {
     lines_.Clear();
@@ -195,6 +197,7 @@ void AreaDesktop::ReloadFrom(std::span<const uint8_t> contents) {
     Reload();
     return;
   }
+  history_.Clear();  // the lines now name the records of the new file
   size_t count = 0;
   names_.Clear();
   TakeRecords(contents, count);
@@ -240,6 +243,7 @@ void AreaDesktop::Run() {
                                "it is treated as a missing file."});
   browser_.AssignList(lines_);
   browser_.SetHook([this](platform::Key& k) { return Hook(k); });
+  browser_.SetTagWatch([this](std::span<const int32_t> flipped) { TagsChanged(flipped); });
   ui::BrowserLook& look = browser_.look();
   look.endKey1 = platform::key::AltF10;
   look.endKey2 = platform::key::Esc;
@@ -262,6 +266,7 @@ void AreaDesktop::Run() {
   if (profile_.watch) profile_.watch->Closed(*this);
 
   lines_.Clear();
+  history_.Clear();
   machine_.console.ClrScr();
   scr.cursorVisible = true;
 }
@@ -277,42 +282,52 @@ ui::HookResult AreaDesktop::Hook(platform::Key& key) {
   return result;
 }
 
-void AreaDesktop::Delete() {
-  lines_.RemoveWhere(0, true);
-  browser_.AssignList(lines_);
-}
+void AreaDesktop::Delete() { Rearrange(PlanDelete(lines_)); }
 
 bool AreaDesktop::Insert() {
-  // Each tagged line gets a placeholder directly below it, a tagged first
-  // line one above it. The highlight goes to the position the last tagged
-  // line had when its placeholder came: the line itself, or the placeholder
-  // above a tagged first line.
-  bool any = false;
-  for (const auto& l : lines_.lines()) any = any || (l.status & 1);
-  if (!any) return false;
-  std::vector<ui::StringList::Line> out;
-  out.reserve(lines_.lines().size() * 2);
-  int last = 0;
-  for (auto& l : lines_.lines()) {
-    if (!(l.status & 1)) {
-      out.push_back(std::move(l));
-      continue;
-    }
-    l.status &= static_cast<uint8_t>(~1);
-    last = static_cast<int>(out.size()) + 1;
-    if (out.empty()) {
-      out.push_back({std::string(PlaceholderLine), 0, 0});
-      out.push_back(std::move(l));
-    } else {
-      out.push_back(std::move(l));
-      out.push_back({std::string(PlaceholderLine), 0, 0});
-    }
-  }
-  lines_.lines() = std::move(out);
-  lines_.SetCurrentAfterRebuild(last);
-  browser_.AssignList(lines_);
-  browser_.HighlightItem(last);
+  std::optional<Arrangement> plan = PlanInsert(lines_);
+  if (!plan) return false;
+  const int highlight = plan->highlight;
+  Rearrange(std::move(plan));
+  browser_.HighlightItem(highlight);
   return true;
+}
+
+bool AreaDesktop::Rearrange(std::optional<Arrangement> arrangement) {
+  if (!arrangement) return false;
+  history_.Rearrange(lines_, std::move(*arrangement));
+  browser_.AssignList(lines_);
+  return true;
+}
+
+void AreaDesktop::TagsChanged(std::span<const int32_t> flipped) { history_.TagsFlipped(lines_, flipped); }
+
+int AreaDesktop::RetagLines(const std::function<bool(const ui::StringList::Line&)>& tagged) {
+  std::vector<int32_t> flipped;
+  std::vector<ui::StringList::Line>& lines = lines_.lines();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ui::StringList::Line& line = lines[i];
+    const bool on = tagged(line);
+    if (static_cast<bool>(line.status & 1) == on) continue;
+    line.status = on ? static_cast<uint8_t>(line.status | 1) : static_cast<uint8_t>(line.status & ~1);
+    flipped.push_back(static_cast<int32_t>(i) + 1);
+  }
+  TagsChanged(flipped);
+  return static_cast<int>(flipped.size());
+}
+
+ui::HookResult AreaDesktop::Undo() { return ShowStep(history_.Undo(lines_)); }
+
+ui::HookResult AreaDesktop::Redo() { return ShowStep(history_.Redo(lines_)); }
+
+ui::HookResult AreaDesktop::ShowStep(std::optional<int> where) {
+  if (!where) {
+    machine_.Beep();
+    return ui::HookResult::None;
+  }
+  browser_.AssignList(lines_);
+  browser_.HighlightItem(*where);
+  return ui::HookResult::Refresh;
 }
 
 bool AreaDesktop::CheckPresent() {
@@ -494,10 +509,15 @@ AreaDesktop::SaveOutcome AreaDesktop::SaveList() {
 
 // ---- Finding, tagging by name, the key help and the leave question
 
+std::optional<std::string_view> AreaDesktop::NameOf(const ui::StringList::Line& line) const {
+  if (line.data < 1 || line.data > names_.Count()) return std::nullopt;
+  return names_.Name(line.data);
+}
+
 std::optional<std::string_view> AreaDesktop::NameOf(int n) const {
   const ui::StringList::Line* line = lines_.LineAt(n);
-  if (!line || line->data < 1 || line->data > names_.Count()) return std::nullopt;
-  return names_.Name(line->data);
+  if (!line) return std::nullopt;
+  return NameOf(*line);
 }
 
 bool AreaDesktop::AskText(std::string_view prompt, std::string& text) {
@@ -536,17 +556,6 @@ void AreaDesktop::Find(bool ask) {
   ui::ShowMessage(machine_, {"No area name holds \"" + findText_ + "\"."});
 }
 
-int AreaDesktop::SetTags(const std::function<bool(int n, bool tagged)>& tag) {
-  int changed = 0;
-  for (int n = 1; n <= lines_.Count(); ++n) {
-    const bool was = lines_.Tagged(n), now = tag(n, was);
-    if (now == was) continue;
-    lines_.SetTag(n, now);
-    ++changed;
-  }
-  return changed;
-}
-
 void AreaDesktop::ShowTagged() {
   browser_.DrawAll();  // the new tags behind the box
   int tagged = 0;
@@ -563,16 +572,16 @@ void AreaDesktop::TagMatching(bool tag) {
                pattern_) ||
       pattern_.empty())
     return;
-  SetTags([&](int n, bool tagged) {
-    const auto name = NameOf(n);
-    if (!name || !ui::MatchesWildcards(*name, pattern_)) return tagged;
+  RetagLines([&](const ui::StringList::Line& line) {
+    const auto name = NameOf(line);
+    if (!name || !ui::MatchesWildcards(*name, pattern_)) return static_cast<bool>(line.status & 1);
     return tag;
   });
   ShowTagged();
 }
 
 void AreaDesktop::InvertTags() {
-  SetTags([](int, bool tagged) { return !tagged; });
+  RetagLines([](const ui::StringList::Line& line) { return !(line.status & 1); });
   ShowTagged();
 }
 

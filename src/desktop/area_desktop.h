@@ -17,6 +17,7 @@
 
 #include "desktop/area_file.h"
 #include "desktop/name_store.h"
+#include "desktop/undo.h"
 #include "menu/menu.h"
 #include "platform/machine.h"
 #include "records/layout.h"
@@ -71,8 +72,6 @@ struct AreaFileProfile {
 // it sooner).
 constexpr int TaggedNoticeMs = 2000;
 
-// The line of a new, empty area; it carries no record number.
-inline constexpr std::string_view PlaceholderLine = "---------";
 inline constexpr std::string_view FileNotFoundLine = "File not found";
 // The common AreaLine's width.
 constexpr size_t AreaLineWidth = 67;
@@ -115,6 +114,25 @@ class AreaDesktop {
   // The desktop keys, for the hook and for tests.
   bool Insert();  // false when no line was tagged
   void Delete();
+  // Alt-U (Alt-Backspace) and Alt-R: undo the last change of the list, or
+  // redo the last change undone, and put the highlight on the first line it
+  // changed; a beep when there is none (Refresh, or None after the beep).
+  ui::HookResult Undo();
+  ui::HookResult Redo();
+
+  // Every change of the list is one step of the undo history, which F2 and
+  // every load end. A key that rearranges the list hands its arrangement
+  // (reorder.h) to Rearrange, which applies it as one step: false when
+  // there was none. A key that changes tags tells TagsChanged the positions
+  // (from 1, each once) whose tag it flipped, after it flipped them; the
+  // browser's own tag keys are told so. RetagLines sets each line's tag to
+  // what Tagged says of the line, as one step, and gives the number of lines
+  // whose tag changed.
+  bool Rearrange(std::optional<Arrangement> arrangement);
+  void TagsChanged(std::span<const int32_t> flipped);
+  int RetagLines(const std::function<bool(const ui::StringList::Line&)>& tagged);
+  UndoHistory& history() { return history_; }
+
   // F3 (ask true) and Shift-F3: moves the highlight to the next line after
   // the highlighted one whose whole name holds the text asked for ("Find:",
   // the last text offered again; Esc asks nothing), letter case ignored,
@@ -127,13 +145,11 @@ class AreaDesktop {
   std::optional<int> FindName(std::string_view text, int after) const;
   // + (tag true) and -: asks a pattern and tags (untags) every line whose
   // whole name matches it (* any run of characters, ? one, letter case
-  // ignored), then says how many lines are tagged now.
+  // ignored), then says how many lines are tagged now. These and * change
+  // tags through RetagLines, as one step of the undo history.
   void TagMatching(bool tag);
   // *: every line's tag the other way round, then the count as above.
   void InvertTags();
-  // The one way the desktop's own keys change tags: line n gets the tag
-  // Tag(n, its tag now) for every line; returns how many lines changed.
-  int SetTags(const std::function<bool(int n, bool tagged)>& tag);
   // ? and Alt-H: the box of every desktop key and what it does; any key or
   // click closes it.
   void ShowKeyHelp();
@@ -148,6 +164,7 @@ class AreaDesktop {
   bool ListDiffers() const;
   // The whole name of line n; nothing for a placeholder (or no line n).
   std::optional<std::string_view> NameOf(int n) const;
+  std::optional<std::string_view> NameOf(const ui::StringList::Line& line) const;
   // Every record's whole name, by record number. A write that changes a
   // name (keeping the record numbers) gives it here with Replace.
   NameStore& names() { return names_; }
@@ -207,6 +224,8 @@ class AreaDesktop {
   void TakeRecords(std::span<const uint8_t> records, size_t& count);
   // After a save: the list from the contents just written.
   void ReloadFrom(std::span<const uint8_t> contents);
+  // The highlight on the line an undo or redo step changed, or a beep.
+  ui::HookResult ShowStep(std::optional<int> where);
   bool CheckPresent();  // false, after a box, when there is no file to write
   void ShowChanged();   // the box of a file changed since the load
   enum class SaveOutcome { Written, Same, NotSaved };
@@ -229,6 +248,7 @@ class AreaDesktop {
   NameStore names_;
   std::string findText_, pattern_;  // the last texts asked for
   ui::ListBrowser browser_;
+  UndoHistory history_;
   AreaFile file_;
   bool loadFailed_ = false;
   uint32_t tooMany_ = 0;

@@ -15,14 +15,18 @@ using ui::HookResult;
 
 HookResult RefreshIf(bool changed) { return changed ? HookResult::Refresh : HookResult::None; }
 
-// The actions of the hook. F10, F11 and F12 take the highlighted line for
-// their reference line.
-HookResult Swap(AreaDesktop& d, Key) { return RefreshIf(SwapWithReference(d.lines(), d.browser().HighlightedItem())); }
+// The actions of the hook. A key that changes the lines hands its
+// arrangement to Rearrange, one step of the undo history; one that changes
+// tags goes through RetagLines (or the browser tells the history). F10, F11
+// and F12 take the highlighted line for their reference line.
+HookResult Swap(AreaDesktop& d, Key) {
+  return RefreshIf(d.Rearrange(PlanSwap(d.lines(), d.browser().HighlightedItem())));
+}
 HookResult Move(AreaDesktop& d, Key) {
-  return RefreshIf(BlockMove(d.lines(), d.browser().HighlightedItem(), false));
+  return RefreshIf(d.Rearrange(PlanBlockMove(d.lines(), d.browser().HighlightedItem(), false)));
 }
 HookResult MoveSorted(AreaDesktop& d, Key) {
-  return RefreshIf(BlockMove(d.lines(), d.browser().HighlightedItem(), true));
+  return RefreshIf(d.Rearrange(PlanBlockMove(d.lines(), d.browser().HighlightedItem(), true)));
 }
 HookResult Insert(AreaDesktop& d, Key) { return RefreshIf(d.Insert()); }
 HookResult Delete(AreaDesktop& d, Key) {
@@ -30,15 +34,15 @@ HookResult Delete(AreaDesktop& d, Key) {
   return HookResult::Refresh;
 }
 HookResult Pack(AreaDesktop& d, Key) {
-  PackLines(d.lines());
-  d.browser().AssignList(d.lines());
+  d.Rearrange(PlanPack(d.lines()));
   return HookResult::Refresh;
 }
 HookResult Sort(AreaDesktop& d, Key) {
-  SortLines(d.lines());
-  d.browser().AssignList(d.lines());
+  d.Rearrange(PlanSort(d.lines()));
   return HookResult::Refresh;
 }
+HookResult Undo(AreaDesktop& d, Key) { return d.Undo(); }
+HookResult Redo(AreaDesktop& d, Key) { return d.Redo(); }
 HookResult GlobalChange(AreaDesktop& d, Key) {
   if (d.profile().globalChange) {
     d.profile().globalChange(d);
@@ -72,6 +76,7 @@ HookResult Leave(AreaDesktop& d, Key k) {
   if (k == key::Esc) {
     d.browser().window().Remove(d.machine().screen);
     d.lines().Clear();
+    d.history().Clear();
     d.browser().AssignList(d.lines());
   }
   return HookResult::None;
@@ -84,7 +89,7 @@ const DesktopKey Rows[] = {
     {{key::PgUp, key::PgDn}, "PgUp, PgDn", "a page up or down"},
     {{key::Home, key::End, key::CtrlPgUp, key::CtrlPgDn}, "Home, End", "the first or last line"},
     {{key::Space, key::Enter}, "Space, Enter", "tag or untag, go down", Tags},
-    {{key::MouseLeft, key::WheelUp, key::WheelDown}, "Mouse", "click tags, wheel moves", Tags},
+    {{key::MouseLeft, key::WheelUp, key::WheelDown}, "Mouse", "click tags the line", Tags},
     {{key::AltT}, "Alt-T", "tag every line", Tags},
     {{key::F(1)}, "F1", "untag every line", Tags},
     {{key::Char('+')}, "+", "tag by name, * and ?", Tags, Tag},
@@ -99,6 +104,9 @@ const DesktopKey Rows[] = {
     {{key::F(10)}, "F10", "swap with highlighted", Lines, Swap},
     {{key::F(11)}, "F11", "move tagged after it", Lines, Move},
     {{key::F(12)}, "F12", "the same, sorted", Lines, MoveSorted},
+    {{key::AltU}, "Alt-U", "undo the last change", History, Undo},
+    {{key::AltBackspace}, "Alt-Backspace", "undo, as Alt-U does", History, Undo},
+    {{key::AltR}, "Alt-R", "redo what was undone", History, Redo},
     {{key::F(2)}, "F2", "save the list", Reloads, Save},
     {{key::F(7)}, "F7", "change tagged areas", Nothing, GlobalChange},
     {{key::Char('?'), key::AltH}, "?, Alt-H", "this list of keys", Nothing, Help},

@@ -15,10 +15,12 @@ namespace zantor::desktop {
 class AreaDesktop;
 
 // What a key may change of the list: nothing, the lines' tags, the lines
-// themselves (their order, their number), or the whole list, made again from
-// the file it writes (F2: the record numbers change). What an undo step of a
-// key records follows from it: the tags, or the lines.
-enum class ListChange : uint8_t { Nothing, Tags, Lines, Reloads };
+// themselves (their order, their number), the whole list, made again from
+// the file it writes (F2: the record numbers change, and the undo history
+// ends), or the list as a step of the undo history left it (Alt-U, Alt-R).
+// A step of the history records what its key changes: the tags (Tags), or
+// the order and the lines removed and added (Lines).
+enum class ListChange : uint8_t { Nothing, Tags, Lines, Reloads, History };
 
 struct DesktopKey {
   // The keys of the row; key::None fills the places after them.

@@ -31,12 +31,25 @@ ChangeRow Row(char key, ui::PromptWindow w, std::vector<Question> qs, std::strin
   return r;
 }
 
-Question Ask(std::string_view prompt, Entry entry, int length) { return Question{{prompt}, entry, length}; }
+// The setting of that name in FILECFG.PRO's table.
+const records::FieldSpec& Setting(std::string_view name) { return *records::FileAreaFields().Find(name); }
+
+// The editor and length of a setting, as its table gives them.
+Question Ask(std::string_view prompt, const records::FieldSpec& f) {
+  switch (f.editor) {
+    case records::Editor::Integer: return Question{{prompt}, Entry::Integer, f.length};
+    case records::Editor::Word: return Question{{prompt}, Entry::Word, f.length};
+    case records::Editor::Byte: return Question{{prompt}, Entry::Byte, f.length};
+    default: return Question{{prompt}, Entry::Text, f.length};
+  }
+}
 Question Capitals(std::string_view prompt, int length, bool keepLast = false) {
   return Question{{prompt}, Entry::Text, length, true, keepLast};
 }
-Question YesOrNo(std::string_view prompt, uint8_t yes, uint8_t no) {
-  return Question{{prompt, ""}, Entry::YesNo, 0, false, false, yes, no};
+// Y and N stand for the bytes the setting stores for them.
+Question YesOrNo(std::string_view prompt, const records::FieldSpec& f) {
+  const uint8_t yes = f.inverted ? 0 : 1;
+  return Question{{prompt, ""}, Entry::YesNo, 0, false, false, yes, static_cast<uint8_t>(1 - yes)};
 }
 
 constexpr std::string_view GroupConfirm = "   Update FILECFG.PRO with new Group number   ";
@@ -44,35 +57,40 @@ constexpr std::string_view GroupConfirm = "   Update FILECFG.PRO with new Group 
 const std::vector<ChangeRow>& Rows() {
   static const std::vector<ChangeRow> rows = [] {
     std::vector<ChangeRow> v;
+    const records::FieldSpec &location = Setting("fileLocation"), &list = Setting("listFile");
     v.push_back(Row('1', Drive, {Capitals(" Enter new drive for file path", 1)},
-                    "   Update FILECFG.PRO with new file path  ", file::fileLocation, Change::Drive));
+                    "   Update FILECFG.PRO with new file path  ", location.field, Change::Drive));
     v.push_back(Row('2', Drive, {Capitals(" Enter new drive for file path ", 1)},
-                    "   Update FILECFG.PRO with new list path  ", file::listFile, Change::Drive));
+                    "   Update FILECFG.PRO with new list path  ", list.field, Change::Drive));
     // The replacement path starts with the one entered last time.
     v.push_back(Row('3', Wide, {Capitals(" Enter path to search for", 70), Capitals(" Enter new path ", 70, true)},
-                    "   Update FILECFG.PRO with new drive and path  ", file::listFile, Change::ReplacePart));
-    v.push_back(Row('A', {}, {Question{{}, Entry::Flags}}, "", file::flags, Change::Flags));
-    v.push_back(Row('B', Narrow, {Ask("  Enter Level ", Entry::Word, 5)}, "   Update FILECFG.PRO with new levels.  ",
-                    file::level, Change::Number));
-    v.push_back(Row('C', YesNoWindow, {YesOrNo("   Local copy YES or NO", 1, 0)},
-                    "   Update FILECFG.PRO with new Cdrom Flags  ", file::cdromFlags, Change::Number));
-    // "In TOPFILES" is stored inverted: 0 for Yes.
-    v.push_back(Row('D', YesNoWindow, {YesOrNo("  In top files YES or NO", 0, 1)},
-                    "   Update FILECFG.PRO with new top files flags  ", file::notInTopFiles, Change::Number));
-    v.push_back(Row('E', YesNoWindow, {YesOrNo("  Is Area Free YES or NO", 1, 0)},
-                    "   Update FILECFG.PRO with new Free Areas   ", file::freeArea, Change::Number));
+                    "   Update FILECFG.PRO with new drive and path  ", list.field, Change::ReplacePart));
+    v.push_back(Row('A', {}, {Question{{}, Entry::Flags}}, "", Setting("flags").field, Change::Flags));
+    const records::FieldSpec& level = Setting("level");
+    v.push_back(Row('B', Narrow, {Ask("  Enter Level ", level)}, "   Update FILECFG.PRO with new levels.  ",
+                    level.field, Change::Number));
+    const records::FieldSpec &copyLocal = Setting("cdromFlags"), &topFiles = Setting("notInTopFiles"),
+                             &free = Setting("freeArea");
+    v.push_back(Row('C', YesNoWindow, {YesOrNo("   Local copy YES or NO", copyLocal)},
+                    "   Update FILECFG.PRO with new Cdrom Flags  ", copyLocal.field, Change::Number));
+    v.push_back(Row('D', YesNoWindow, {YesOrNo("  In top files YES or NO", topFiles)},
+                    "   Update FILECFG.PRO with new top files flags  ", topFiles.field, Change::Number));
+    v.push_back(Row('E', YesNoWindow, {YesOrNo("  Is Area Free YES or NO", free)},
+                    "   Update FILECFG.PRO with new Free Areas   ", free.field, Change::Number));
     static constexpr std::string_view GroupPrompts[4] = {"  Enter Group 1  Number  ", "  Enter Group 2  Number  ",
                                                          "  Enter Group 3  Number  ", "  Enter Group 4  Number  "};
+    const records::FieldSpec& groups = Setting("groups");
     for (int g = 0; g < 4; ++g)
-      v.push_back(Row(static_cast<char>('F' + g), Narrow, {Ask(GroupPrompts[g], Entry::Byte, 3)}, GroupConfirm,
-                      file::groups, Change::ByteOf, g));
-    // The host takes a non-zero byte for "belongs to all groups".
-    v.push_back(Row('J', YesNoWindow, {YesOrNo("  In All Groups YES or NO", 1, 0)},
-                    "   Update FILECFG.PRO with new all groups flag  ", file::allGroups, Change::Number));
-    v.push_back(Row('K', Narrow, {Ask("  Enter MAX files per day", Entry::Integer, 5)},
-                    "   Update FILECFG.PRO with new MAX files per day   ", file::maxFiles, Change::Number));
-    v.push_back(Row('L', Narrow, {Ask("  Enter MAX KB per day", Entry::Integer, 5)},
-                    "   Update FILECFG.PRO with new MAX KB per day   ", file::maxKb, Change::Number));
+      v.push_back(Row(groups.keys[static_cast<size_t>(g)], Narrow, {Ask(GroupPrompts[g], groups)}, GroupConfirm,
+                      groups.field, Change::ByteOf, g));
+    const records::FieldSpec& all = Setting("allGroups");
+    v.push_back(Row('J', YesNoWindow, {YesOrNo("  In All Groups YES or NO", all)},
+                    "   Update FILECFG.PRO with new all groups flag  ", all.field, Change::Number));
+    const records::FieldSpec &files = Setting("maxFiles"), &kb = Setting("maxKb");
+    v.push_back(Row('K', Narrow, {Ask("  Enter MAX files per day", files)},
+                    "   Update FILECFG.PRO with new MAX files per day   ", files.field, Change::Number));
+    v.push_back(Row('L', Narrow, {Ask("  Enter MAX KB per day", kb)}, "   Update FILECFG.PRO with new MAX KB per day   ",
+                    kb.field, Change::Number));
     return v;
   }();
   return rows;

@@ -16,22 +16,23 @@ using desktop::Question;
 // How a row takes its value, besides a prompt.
 enum class Pick : uint8_t { None, Choice, Aka };
 
-// One row of the table: the field by name, so that it holds for every layout.
+// One row of the table: the setting by name, so that it holds for every
+// layout. A row with one prompt asks with its setting's editor and length.
 struct MsgRow {
   char key;
   ui::PromptWindow window;
-  std::vector<Question> questions;
+  std::vector<Question> questions;  // or the prompt of the setting's own question
   std::string_view confirm;       // MESSAGES.PB
   std::string_view confirmOlder;  // MSGAREAS.PB; empty: the same
   std::string_view field;
   Change change;
   int byteIndex = 0;
-  Pick pick = Pick::None;
-  int list = 0;  // Pick::Choice: the choice list
+  Pick pick = Pick::None;  // Choice: the setting's list
   bool showNewText = false;
 };
 
-Question Ask(std::string_view prompt, Entry entry, int length) { return Question{{prompt}, entry, length}; }
+// The question of a row whose setting gives the editor and length.
+Question Ask(std::string_view prompt) { return Question{{prompt}, Entry::Text, 0}; }
 Question Capitals(std::string_view prompt, int length, bool keepLast = false) {
   return Question{{prompt}, Entry::Text, length, true, keepLast};
 }
@@ -48,53 +49,51 @@ constexpr std::string_view LevelConfirm = "   Update MESSAGES.PB with new Level 
 constexpr std::string_view GroupConfirm = "   Update MESSAGES.PB with new Group number   ",
                            GroupConfirmOlder = "   Update MSGAREAS.PB with new Group number   ";
 
-// Texts keep their case. The origin line takes at most 61 characters and the
-// sysop name 35, so that each fits its field with its zero byte; the two
-// bytes after the sysop name are the host's reply-area number.
+// Texts keep their case and take what their field holds besides its zero
+// byte: the origin line 61 characters, the sysop name 35 in MESSAGES.PB
+// (the two bytes after it are the host's reply area) and 36 in MSGAREAS.PB.
 const std::vector<MsgRow>& Table() {
   static const std::vector<MsgRow> rows = {
       {'1', DriveWindow, {Capitals(" Enter new drive for area path", 1)}, "   Update MESSAGES.PB with new drive ", {},
        "path", Change::Drive},
       // The replacement text starts with the one entered last time.
       {'2', Wide, {Capitals(" Enter path to Update ", 70), Capitals(" Enter path to replace old path ", 70, true)},
-       "   Update Messages.PB with new drive and path  ", {}, "path", Change::ReplacePart, 0, Pick::None, 0, true},
-      {'A', None, {PickIt}, PickConfirm, PickConfirmOlder, "msgKind", Change::Number, 0, Pick::Choice, KindList},
-      {'B', None, {PickIt}, PickConfirm, PickConfirmOlder, "msgType", Change::Number, 0, Pick::Choice, TypeList},
-      {'C', None, {PickIt}, PickConfirm, PickConfirmOlder, "nameOption", Change::Number, 0, Pick::Choice,
-       NameOptionList},
-      {'D', None, {PickIt}, PickConfirm, PickConfirmOlder, "msgBase", Change::Number, 0, Pick::Choice, BaseList},
-      {'E', Level, {Ask(" Enter level needed to read messages in this area", Entry::Word, 5)}, LevelConfirm,
+       "   Update Messages.PB with new drive and path  ", {}, "path", Change::ReplacePart, 0, Pick::None, true},
+      {'A', None, {PickIt}, PickConfirm, PickConfirmOlder, "msgKind", Change::Number, 0, Pick::Choice},
+      {'B', None, {PickIt}, PickConfirm, PickConfirmOlder, "msgType", Change::Number, 0, Pick::Choice},
+      {'C', None, {PickIt}, PickConfirm, PickConfirmOlder, "nameOption", Change::Number, 0, Pick::Choice},
+      {'D', None, {PickIt}, PickConfirm, PickConfirmOlder, "msgBase", Change::Number, 0, Pick::Choice},
+      {'E', Level, {Ask(" Enter level needed to read messages in this area")}, LevelConfirm,
        LevelConfirmOlder, "readLevel", Change::Number},
-      {'F', Level, {Ask(" Enter level needed to write messages in this area", Entry::Word, 5)}, LevelConfirm,
+      {'F', Level, {Ask(" Enter level needed to write messages in this area")}, LevelConfirm,
        LevelConfirmOlder, "writeLevel", Change::Number},
-      {'G', Level, {Ask(" Enter level needed for sysop access in this area", Entry::Word, 5)}, LevelConfirm,
+      {'G', Level, {Ask(" Enter level needed for sysop access in this area")}, LevelConfirm,
        LevelConfirmOlder, "sysopLevel", Change::Number},
-      {'H', Wide, {Ask(" Enter new Origin line ", Entry::Text, 61)}, "   Update Messages.PB with new origin line  ", {},
+      {'H', Wide, {Ask(" Enter new Origin line ")}, "   Update Messages.PB with new origin line  ", {},
        "originLine", Change::Text},
       {'I', None, {PickIt}, "   Update MESSAGES.PB with new AKA number   ",
        "   Update MSGAREAS.PB with new AKA number   ", "akaIndex", Change::Number, 0, Pick::Aka},
-      {'J', Sysop, {Ask("  Enter Sysop name  ", Entry::Text, 35)}, "   Update MESSAGES.PB with new Sysop name  ",
+      {'J', Sysop, {Ask("  Enter Sysop name  ")}, "   Update MESSAGES.PB with new Sysop name  ",
        "   Update MSGAREAS.PB with new Sysop name   ", "sysopName", Change::Text},
-      {'K', Group1, {Ask("  Enter Group 1  Number  ", Entry::Byte, 3)}, GroupConfirm, GroupConfirmOlder, "groups",
+      {'K', Group1, {Ask("  Enter Group 1  Number  ")}, GroupConfirm, GroupConfirmOlder, "groups",
        Change::ByteOf, 0},
-      {'L', Group, {Ask("  Enter Group 2  Number  ", Entry::Byte, 3)}, GroupConfirm, GroupConfirmOlder, "groups",
+      {'L', Group, {Ask("  Enter Group 2  Number  ")}, GroupConfirm, GroupConfirmOlder, "groups",
        Change::ByteOf, 1},
-      {'M', Group, {Ask("  Enter Group 3  Number  ", Entry::Byte, 3)}, GroupConfirm, GroupConfirmOlder, "groups",
+      {'M', Group, {Ask("  Enter Group 3  Number  ")}, GroupConfirm, GroupConfirmOlder, "groups",
        Change::ByteOf, 2},
-      {'N', Group, {Ask("  Enter Group 4  Number  ", Entry::Byte, 3)}, GroupConfirm,
+      {'N', Group, {Ask("  Enter Group 4  Number  ")}, GroupConfirm,
        "   Update MGSAREAS.PB with new Group number   ", "groups", Change::ByteOf, 3},
-      // The host takes a non-zero byte for "belongs to all groups".
-      {'O', YesNoWindow, {Question{{"  In All Groups YES or NO", ""}, Entry::YesNo, 0, false, false, 1, 0}},
+      {'O', YesNoWindow, {Question{{"  In All Groups YES or NO", ""}, Entry::YesNo}},
        "   Update MESSAGES.PB with new all groups flag  ", "   Update MSGAREAS.PB with new all groups flag  ",
        "allGroups", Change::Number},
       {'P', None, {Flags}, {}, {}, "readFlags", Change::Flags},
       {'Q', None, {Flags}, {}, {}, "writeFlags", Change::Flags},
       {'R', None, {Flags}, {}, {}, "sysopFlags", Change::Flags},
-      {'S', Days, {Ask("  Enter Max days to keep unread MAIL ", Entry::Integer, 3)},
+      {'S', Days, {Ask("  Enter Max days to keep unread MAIL ")},
        "   Update MESSAGES.PB with new MAX days for unread mail ", {}, "killUnreadDays", Change::Number},
-      {'T', Days, {Ask("  Enter MAX days to keep received mail", Entry::Integer, 3)},
+      {'T', Days, {Ask("  Enter MAX days to keep received mail")},
        "   Update MESSAGES.PB with new MAX days to keep received mail  ", {}, "killRcvdDays", Change::Number},
-      {'U', Limit, {Ask("  Enter MAX messages for this area", Entry::Integer, 4)},
+      {'U', Limit, {Ask("  Enter MAX messages for this area")},
        "   Update Messages.PB  with new MAX messages for this areas ", {}, "maxMsgs", Change::Number},
   };
   return rows;
@@ -104,21 +103,45 @@ void DrawMenu(platform::Console& con) { DrawMessageAreaFieldMenu(con.screen()); 
 
 }  // namespace
 
+// The question of a row as its setting asks it: the editor and length of a
+// prompt, the bytes that Y and N stand for.
+Question AsItsSettingAsks(Question q, const records::FieldSpec& f) {
+  switch (q.entry) {
+    case Entry::YesNo:
+      q.yes = f.inverted ? 0 : 1;
+      q.no = f.inverted ? 1 : 0;
+      break;
+    case Entry::Text:
+      if (q.length != 0) break;  // a path's own question
+      q.length = f.length;
+      q.entry = f.editor == records::Editor::Integer ? Entry::Integer
+                : f.editor == records::Editor::Word  ? Entry::Word
+                : f.editor == records::Editor::Byte  ? Entry::Byte
+                                                      : Entry::Text;
+      break;
+    default:
+      break;
+  }
+  return q;
+}
+
 std::vector<ChangeRow> MsgChangeRows(const records::MsgAreaLayout& layout, AkaLines& aka) {
+  const records::FieldTable& settings = records::MsgAreaFields(layout);
   std::vector<ChangeRow> rows;
   for (const MsgRow& m : Table()) {
+    const records::FieldSpec& setting = *settings.Find(m.field);
     ChangeRow r;
     r.key = m.key;
     r.window = m.window;
-    r.questions = m.questions;
+    for (const Question& q : m.questions) r.questions.push_back(AsItsSettingAsks(q, setting));
     r.confirm = m.confirm;
     r.confirmOtherLayout = m.confirmOlder;
-    r.field = layout.table.Find(m.field);
+    r.field = setting.field;
     r.change = m.change;
     r.byteIndex = m.byteIndex;
     r.showNewText = m.showNewText;
     if (m.pick == Pick::Choice)
-      r.pick = [list = m.list](ui::Popups& p) -> std::optional<int32_t> { return ChoiceList(p.machine, list); };
+      r.pick = [list = setting.list](ui::Popups& p) -> std::optional<int32_t> { return ChoiceList(p.machine, list); };
     if (m.pick == Pick::Aka)
       r.pick = [&aka](ui::Popups& p) -> std::optional<int32_t> {
         const std::optional<uint16_t> picked = AkaPicker(p.machine, aka);

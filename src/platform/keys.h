@@ -96,7 +96,8 @@ constexpr Key Up = Extended(scan::Up), Down = Extended(scan::Down), Left = Exten
               PgUp = Extended(scan::PgUp), PgDn = Extended(scan::PgDn), Ins = Extended(scan::Ins),
               Del = Extended(scan::Del), CtrlPgUp = Extended(scan::CtrlPgUp), CtrlPgDn = Extended(scan::CtrlPgDn),
               ShiftTab = Extended(scan::Tab), ShiftF3 = Extended(scan::ShiftF3), AltF10 = Extended(scan::AltF10),
-              AltT = Extended(scan::AltT), AltH = Extended(scan::AltH);
+              AltT = Extended(scan::AltT), AltH = Extended(scan::AltH), AltU = Alt('U'), AltR = Alt('R'),
+              AltBackspace = Extended(scan::Backspace);
 constexpr Key MouseLeft = Key::Of(Key::Mouse::Left), MouseRight = Key::Of(Key::Mouse::Right),
               WheelUp = Key::Of(Key::Mouse::WheelUp), WheelDown = Key::Of(Key::Mouse::WheelDown),
               PointerUp = Key::Of(Key::Mouse::PointerUp), PointerDown = Key::Of(Key::Mouse::PointerDown),

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 
+#include "records/fields.h"
 #include "records/layout.h"
 
 namespace zantor::records {
@@ -31,5 +32,11 @@ struct MsgAreaLayout {
 
 extern const MsgAreaLayout MessagesLayout;  // MESSAGES.PB
 extern const MsgAreaLayout MsgAreasLayout;  // MSGAREAS.PB
+
+// Every setting of a message area in that layout, shown and read back
+// through its editor's limits. MESSAGES.PB also has the reply area, the
+// echomail tag and the QWK name, which MSGAREAS.PB does not say where it
+// keeps.
+const FieldTable& MsgAreaFields(const MsgAreaLayout& layout);
 
 }  // namespace zantor::records

@@ -6,6 +6,7 @@
 // and row_ (the highlighted row); drawing only reads them.
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "ui/toolkit.h"
 
@@ -127,6 +128,10 @@ void ListBrowser::MoveTo(int item) {
 void ListBrowser::Toggle(int item) {
   if (!list_->LineAt(item)) return;
   list_->SetTag(item, !list_->Tagged(item));
+  if (tagWatch_) {
+    const int32_t flipped = item;
+    tagWatch_(std::span(&flipped, 1));
+  }
   if (item < list_->Count()) {
     MoveTo(item + 1);
   } else {
@@ -185,8 +190,16 @@ bool ListBrowser::Handle(platform::Key k) {
       return false;
     }
     if (k == look_.tagAllKey || k == look_.untagAllKey) {
-      for (auto& line : list_->lines())
-        line.status = k == look_.tagAllKey ? static_cast<uint8_t>(line.status | 1) : static_cast<uint8_t>(line.status & ~1);
+      const bool on = k == look_.tagAllKey;
+      std::vector<int32_t> flipped;
+      std::vector<StringList::Line>& lines = list_->lines();
+      for (size_t i = 0; i < lines.size(); ++i) {
+        StringList::Line& line = lines[i];
+        if (static_cast<bool>(line.status & 1) == on) continue;
+        line.status = on ? static_cast<uint8_t>(line.status | 1) : static_cast<uint8_t>(line.status & ~1);
+        if (tagWatch_) flipped.push_back(static_cast<int32_t>(i) + 1);
+      }
+      if (!flipped.empty()) tagWatch_(flipped);
       DrawAll();
       return false;
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -153,6 +154,10 @@ class ListBrowser {
   void AssignList(StringList& list);
   // Called with each key before the browser handles it.
   void SetHook(std::function<HookResult(platform::Key&)> hook) { hook_ = std::move(hook); }
+  // Told of each change of tags the browser's own keys make (the toggle
+  // key, Enter, a click on a line, tag all, untag all), once per key, with
+  // the positions (ascending) whose tag flipped; not told when none did.
+  void SetTagWatch(std::function<void(std::span<const int32_t>)> watch) { tagWatch_ = std::move(watch); }
   // With tagging on each row starts with the two-character tag column;
   // with it off there is none, and Enter ends the browser.
   void SetTagging(bool on) { tagging_ = on; }
@@ -208,6 +213,7 @@ class ListBrowser {
   Window window_;
   BrowserLook look_;
   std::function<HookResult(platform::Key&)> hook_;
+  std::function<void(std::span<const int32_t>)> tagWatch_;
   bool tagging_ = true;
   int columnWidth_ = 0;
   int top_ = 1, row_ = 1;

@@ -190,7 +190,7 @@ TEST_F(DesktopKeysE2E, TheKeyHelpListsTheKeysUntilAnyKey) {
     s.SendKeys({k});
     ASSERT_TRUE(WaitForShown(" Keys of this desktop "));
     EXPECT_TRUE(Shows(s.Last(), "Shift-F3      find the next one")) << s.Last().Dump();
-    EXPECT_TRUE(Shows(s.Last(), "Esc, Alt-F10  leave the desktop")) << s.Last().Dump();
+    EXPECT_TRUE(Shows(s.Last(), "Alt-Backspace  undo, as Alt-U does")) << s.Last().Dump();
     EXPECT_TRUE(s.Last().RowContains(1, "F1 - UNTAG | F4 - SORT")) << "row 1 stays";
     s.SendKeys({"x"});
     ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return !Shows(sc, "Keys of this desktop"); }, "the box closed"));

@@ -75,6 +75,12 @@ std::string MsgAreas(const MsgAreaLayout& l, uint16_t firstNumber = 1) {
     records::SetByteAt(r, l.groups, 0, 7);
     records::SetByteAt(r, l.groups, 3, 200);
     records::SetU8(r, l.allGroups, i);
+    // Only MESSAGES.PB says where it keeps these.
+    if (l.size == 500) {
+      records::SetI16(r, l.table.Find("replyBoard"), i == 0 ? 1 : 0);
+      records::SetText(r, l.table.Find("echoTag"), i == 0 ? "NET.CHAT" : "");
+      records::SetText(r, l.table.Find("qwkName"), i == 0 ? "Chat \x84" : "LOCAL");
+    }
     out += rec;
   }
   return out;
@@ -261,6 +267,19 @@ const char* const MsgListing =
     "-------------------------------6\t32000\t--------------------------------\t5\t\tOrigin \xC3\x9F\t\t-3\t14\t"
     "500\n";
 
+// MESSAGES.PB lists three fields more at the end of each line.
+std::string MessagesListing() {
+  std::vector<std::string> lines = Split(MsgListing, '\n');
+  lines[0] += "\treplyBoard\techoTag\tqwkName";
+  lines[1] += "\t1\tNET.CHAT\tChat \xC3\xA4";
+  lines[2] += "\t0\t\tLOCAL";
+  std::string all;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) all += lines[i] + "\n";
+  return all;
+}
+
+std::string ListingOf(const MsgAreaLayout& l) { return l.size == 500 ? MessagesListing() : MsgListing; }
+
 TEST(ListAreas, FileAreasAsText) {
   TempDir dir;
   TempDir::Write("FILECFG.PRO", FileAreas());
@@ -278,7 +297,7 @@ TEST(ListAreas, MessageAreasAsTextInEitherLayout) {
     TempDir::Write("aka.pro", TwoAkas);  // found in any letter case
     Outcome r = List(AreaKind::Messages, ListFormat::Text);
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, MsgListing);
+    EXPECT_EQ(r.out, ListingOf(*l));
   }
 }
 
@@ -289,10 +308,10 @@ TEST(ListAreas, JsonHoldsTheSameValues) {
     const char* file;
     std::string bytes;
     AreaKind kind;
-    const char* text;
+    std::string text;
   };
   for (const Case& c : {Case{"FILECFG.PRO", FileAreas(), AreaKind::Files, FileListing},
-                        Case{"MESSAGES.PB", MsgAreas(records::MessagesLayout), AreaKind::Messages, MsgListing},
+                        Case{"MESSAGES.PB", MsgAreas(records::MessagesLayout), AreaKind::Messages, MessagesListing()},
                         Case{"MSGAREAS.PB", MsgAreas(records::MsgAreasLayout), AreaKind::Messages, MsgListing}}) {
     SCOPED_TRACE(c.file);
     TempDir dir;
@@ -325,6 +344,32 @@ TEST(ListAreas, JsonHoldsTheSameValues) {
   EXPECT_NE(List(AreaKind::Files, ListFormat::Json).out.find(R"("name": "Say \"hi\"○now")"), std::string::npos);
 }
 
+// The JSON has one object a line, ": " after a key and ", " between the
+// pairs, arrays without blanks, and non-ASCII characters as they are, as it
+// always had.
+TEST(ListAreas, JsonLaidOutAsItAlwaysWas) {
+  TempDir dir;
+  TempDir::Write("FILECFG.PRO", FileAreas());
+  EXPECT_EQ(List(AreaKind::Files, ListFormat::Json).out,
+            "[\n"
+            "{\"record\": 1, \"name\": \"Uploads \xC3\xA4rger\", \"groups\": [1,0,0,255], \"allGroups\": true, "
+            "\"level\": 65535, \"flags\": \"A---E---------------------1----6\", "
+            "\"listFile\": \"C:\\\\FILES\\\\UP\\\\FILES.BBS\", \"fileLocation\": \"C:\\\\FILES\\\\UP\\\\\", "
+            "\"cdromFlags\": true, \"notInTopFiles\": false, \"freeArea\": false, \"maxFiles\": -1, \"maxKb\": 2048},\n"
+            "{\"record\": 2, \"name\": \"Say \\\"hi\\\"\xE2\x97\x8Bnow\", \"groups\": [0,22,0,0], \"allGroups\": false, "
+            "\"level\": 0, \"flags\": \"--------------------------------\", \"listFile\": \"\", \"fileLocation\": \"\", "
+            "\"cdromFlags\": false, \"notInTopFiles\": true, \"freeArea\": true, \"maxFiles\": 0, \"maxKb\": 0}\n"
+            "]\n");
+  // A key without its value in AKA.PRO is null; the new fields of
+  // MESSAGES.PB end each object.
+  TempDir::Write("MESSAGES.PB", MsgAreas(records::MessagesLayout));
+  const std::string messages = List(AreaKind::Messages, ListFormat::Json).out;
+  EXPECT_NE(messages.find("\"maxMsgs\": 500, \"replyBoard\": 1, \"echoTag\": \"NET.CHAT\", \"qwkName\": \"Chat \xC3\xA4\"},\n"),
+            std::string::npos)
+      << messages;
+  EXPECT_NE(messages.find("\"akaIndex\": 5, \"aka\": null, "), std::string::npos) << messages;
+}
+
 TEST(ListAreas, WhichFileAndWhenNot) {
   TempDir dir;
   // No file: the reason on standard error, exit 2.
@@ -337,7 +382,7 @@ TEST(ListAreas, WhichFileAndWhenNot) {
   // MESSAGES.PB before MSGAREAS.PB; an empty list is a header alone, or [].
   TempDir::Write("MSGAREAS.PB", MsgAreas(records::MsgAreasLayout));
   TempDir::Write("MESSAGES.PB", "");
-  EXPECT_EQ(List(AreaKind::Messages, ListFormat::Text).out, Split(MsgListing, '\n')[0] + "\n");
+  EXPECT_EQ(List(AreaKind::Messages, ListFormat::Text).out, Split(MessagesListing(), '\n')[0] + "\n");
   EXPECT_EQ(List(AreaKind::Messages, ListFormat::Json).out, "[]\n");
 
   // Bytes after the last whole record: the whole records, a word, exit 1.

@@ -118,7 +118,8 @@ const Key DesktopKeys[] = {key::Space, key::Space, key::Space, key::Space, key::
                                 key::F(11), key::F(12), key::Ins,   key::Del,   key::Up,        key::Down,
                                 key::Down,  key::PgUp,  key::PgDn,  key::Home,  key::End,       key::CtrlPgUp,
                                 key::CtrlPgDn, key::Enter, key::F(3), key::ShiftF3, key::Char('+'),
-                                key::Char('-'), key::Char('*'), key::Char('?'), key::AltH};
+                                key::Char('-'), key::Char('*'), key::Char('?'), key::AltH, key::AltU,
+                                key::AltU, key::AltR, key::AltBackspace};
 const Key MoveKeys[] = {key::Up, key::Down, key::Left, key::Right, key::Enter, key::Enter,
                              key::Home, key::End, key::Tab, key::PgUp, key::PgDn};
 constexpr std::string_view DialogueChars =
@@ -199,6 +200,15 @@ class Soak final : public platform::Backend, public desktop::DesktopWatch {
   // save it first: checked once the question is over, at the next key or
   // when the desktop closes, against the list it was given.
   std::optional<std::vector<Line>> leaving_;
+  // + and - ask for a pattern first and change tags after it: checked once
+  // that is over, at the next key, against the list they were given.
+  std::optional<std::vector<Line>> retagging_;
+  void EndRetag(const std::vector<Line>& after);
+  // The undo history as the model has it: the list before and after each
+  // key that changed it, and the steps undone.
+  using Step = std::pair<std::vector<Line>, std::vector<Line>>;
+  std::vector<Step> done_, undone_;
+  bool CheckUndo(platform::Key k, const std::vector<Line>& before, const std::vector<Line>& after);
 };
 
 void Soak::Fault(const std::string& what) {
@@ -354,6 +364,7 @@ std::optional<InputEvent> Soak::Poll(int timeoutMs) {
   if (result_.keysSent >= options_.keys) {
     if (desk_ && saving_) EndSave();
     if (desk_ && leaving_) EndLeave(&desk_->lines().lines());
+    if (desk_ && retagging_) EndRetag(desk_->lines().lines());
     throw SoakDone{};
   }
   const InputEvent e = NextEvent();
@@ -375,6 +386,9 @@ void Soak::Opened(AreaDesktop& desk) {
   inChange_ = false;
   saving_.reset();
   leaving_.reset();
+  retagging_.reset();
+  done_.clear();
+  undone_.clear();
   if (!kind_ || !model_.count(path_)) Fault("a desktop on " + path_);
   CheckDisk("a desktop opened");
   const std::vector<Line>& lines = desk.lines().lines();
@@ -394,11 +408,13 @@ void Soak::KeyGiven(AreaDesktop& desk, platform::Key k) {
   if (inChange_) EndChange();
   if (saving_) EndSave();
   if (leaving_) EndLeave(&desk.lines().lines());
+  if (retagging_) EndRetag(desk.lines().lines());
   if (!SameLines(desk.lines().lines(), before_)) Fault("the list changed before the desktop had the key");
   given_ = k;
   ++result_.desktopKeys;
   if (k == key::F(2)) saving_ = before_;
   if (k == key::Esc || k == key::AltF10) leaving_ = before_;
+  if (k == key::Char('+') || k == key::Char('-')) retagging_ = before_;
   if (k == key::F(7)) {
     // Most global changes go the whole way: a field, a value, and Yes.
     if (Chance(60)) {
@@ -429,7 +445,7 @@ void Soak::Closed(AreaDesktop& desk) {
 
 void Soak::CheckAfterKey() {
   if (!desk_) return;
-  if (leaving_) {  // a save may follow the question: checked when it is over
+  if (leaving_ || retagging_) {  // checked when the question is over
     given_.reset();
     return;
   }
@@ -450,6 +466,7 @@ void Soak::CheckRule(platform::Key k, const std::vector<Line>& before, const std
       {key::Char('+'), "+"}, {key::Char('-'), "-"}, {key::Char('*'), "*"}, {key::Char('?'), "?"},
       {key::AltH, "Alt-H"}, {key::F(7), "F7"}};
   const std::string name = Names.count(k) ? Names.at(k) : "key " + std::to_string(k.code());
+  if (CheckUndo(k, before, after)) return;
   auto kept = [&](bool packing) {
     std::vector<Line> out;
     for (const Line& l : before)
@@ -474,13 +491,41 @@ void Soak::CheckRule(platform::Key k, const std::vector<Line>& before, const std
     if (Multiset(after) != Multiset(want)) Fault("Ins did not add exactly one placeholder per tagged line");
   } else if (k == key::F(7) || k == key::F(3) || k == key::ShiftF3 || k == key::Char('?') || k == key::AltH) {
     if (!SameLines(before, after)) Fault(name + " changed the list");
-  } else if (k == key::Char('+') || k == key::Char('-') || k == key::Char('*')) {
+  } else if (k == key::Char('*')) {
     const bool sameButTags = std::equal(before.begin(), before.end(), after.begin(), after.end(),
                                         [](const Line& x, const Line& y) { return x.text == y.text && x.data == y.data; });
     if (!sameButTags) Fault(name + " changed more than tags");
   } else if (Multiset(after) != Multiset(before)) {
     Fault(name + " lost or doubled a line");
   }
+}
+
+// Alt-U (Alt-Backspace) gives back the list before the last change, Alt-R
+// the list after the last change undone; with none, the list stays. Every
+// other key that changed the list is a step, and drops the steps undone.
+// True for the undo keys.
+bool Soak::CheckUndo(platform::Key k, const std::vector<Line>& before, const std::vector<Line>& after) {
+  const bool undo = k == key::AltU || k == key::AltBackspace;
+  if (!undo && k != key::AltR) {
+    if (!SameLines(before, after)) {
+      done_.push_back({before, after});
+      undone_.clear();
+    }
+    return false;
+  }
+  std::vector<Step>& from = undo ? done_ : undone_;
+  std::vector<Step>& to = undo ? undone_ : done_;
+  const char* name = undo ? "Alt-U" : "Alt-R";
+  if (from.empty()) {
+    if (!SameLines(before, after)) Fault(std::string(name) + " with nothing to undo or redo changed the list");
+    return true;
+  }
+  if (!SameLines(after, undo ? from.back().first : from.back().second))
+    Fault(std::string(name) + " did not give back the list " + (undo ? "before the last change" : "after it"));
+  to.push_back(std::move(from.back()));
+  from.pop_back();
+  ++result_.undos;
+  return true;
 }
 
 // F2: the file holds the list's records in its order (the message areas
@@ -492,6 +537,20 @@ void Soak::EndSave() {
   const std::vector<Line> before = std::move(*saving_);
   saving_.reset();
   CheckSave(before, &desk_->lines().lines());
+}
+
+// + and -: the same lines in the same order, only tags changed; a change
+// is one step of the undo history.
+void Soak::EndRetag(const std::vector<Line>& after) {
+  const std::vector<Line> before = std::move(*retagging_);
+  retagging_.reset();
+  const bool sameButTags = std::equal(before.begin(), before.end(), after.begin(), after.end(),
+                                      [](const Line& x, const Line& y) { return x.text == y.text && x.data == y.data; });
+  if (!sameButTags) Fault("+ or - changed more than tags");
+  if (!SameLines(before, after)) {
+    done_.push_back({before, after});
+    undone_.clear();
+  }
 }
 
 // Esc or Alt-F10: the file is as it was (No, Esc, a list the file already
@@ -547,6 +606,9 @@ void Soak::CheckSave(const std::vector<Line>& before, const std::vector<Line>* a
       Fault("line " + std::to_string(i + 1) + " after F2 is " + Describe((*after)[i]));
   model_[path_] = *now;
   if (written) model_[backupPath] = old;
+  // The list was loaded again: its history ends.
+  done_.clear();
+  undone_.clear();
   CheckDisk("after F2");
 }
 
@@ -663,6 +725,7 @@ std::string Summary(const SoakOptions& options, const SoakResult& r) {
   std::ostringstream o;
   o << "seed " << options.seed << ": " << r.keysSent << " keys, " << r.runs << " runs, " << r.desktops
     << " desktops, " << r.desktopKeys << " keys in desktops, " << r.saves << " saves, " << r.changes << " global changes written, "
+    << r.undos << " changes undone or redone, "
     << (r.faults.empty() ? "nothing lost" : std::to_string(r.faults.size()) + " fault");
   return o.str();
 }

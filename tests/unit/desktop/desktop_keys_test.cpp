@@ -61,6 +61,8 @@ TEST(DesktopKeys, TheRowsOfTheKeys) {
       {key::F(4), true, ListChange::Lines},        {key::F(8), true, ListChange::Lines},
       {key::F(10), true, ListChange::Lines},       {key::F(11), true, ListChange::Lines},
       {key::F(12), true, ListChange::Lines},       {key::F(2), true, ListChange::Reloads},
+      {key::AltU, true, ListChange::History},      {key::AltBackspace, true, ListChange::History},
+      {key::AltR, true, ListChange::History},
       {key::F(7), true, ListChange::Nothing},      {key::Char('?'), true, ListChange::Nothing},
       {key::AltH, true, ListChange::Nothing},      {key::Esc, true, ListChange::Nothing},
       {key::AltF10, true, ListChange::Nothing},

@@ -149,7 +149,7 @@ TEST_F(DesktopKeys, PlusMinusAndStarTagByWholeNames) {
   EXPECT_EQ(Press(key::Char('+')), ui::HookResult::Refresh);
   EXPECT_EQ(Tags(), "x...xx.x");
 
-  EXPECT_EQ(desk.SetTags([](int, bool) { return true; }), 4);
+  EXPECT_EQ(desk.RetagLines([](const ui::StringList::Line&) { return true; }), 4);
   Type("FIDO?");
   count("6 of 8 lines are tagged now.");
   Press(key::Char('-'));
@@ -171,6 +171,41 @@ TEST_F(DesktopKeys, PlusMinusAndStarTagByWholeNames) {
   EXPECT_TRUE(backend.ScriptDone());
 
   for (size_t i = 0; i < textsBefore.size(); ++i) EXPECT_EQ(desk.lines().Text(static_cast<int>(i) + 1), textsBefore[i]);
+}
+
+// Each of +, - and * is one step of the undo history.
+TEST_F(DesktopKeys, UndoGivesBackTheTagsOfEachTagKey) {
+  Load({"ECHO ONE", "Local", "echo two", "Other"});
+  desk.lines().SetTag(2, true);
+  struct Step {
+    platform::Key key;
+    std::string pattern;  // empty for *
+    std::string after;
+  };
+  const Step steps[] = {{key::Char('+'), "echo*", "xxx."}, {key::Char('-'), "*two", "xx.."}, {key::Char('*'), "", "..xx"}};
+  std::vector<std::string> tags = {Tags()};
+  for (const Step& st : steps) {
+    if (!st.pattern.empty()) Type(st.pattern);
+    backend.PushKey(key::F(9));  // closes the count
+    Press(st.key);
+    ASSERT_EQ(Tags(), st.after) << st.pattern;
+    tags.push_back(Tags());
+  }
+  for (size_t i = tags.size() - 1; i > 0; --i) {
+    EXPECT_EQ(Press(key::AltU), ui::HookResult::Refresh);
+    EXPECT_EQ(Tags(), tags[i - 1]);
+  }
+  for (size_t i = 1; i < tags.size(); ++i) {
+    Press(key::AltR);
+    EXPECT_EQ(Tags(), tags[i]);
+  }
+  // A pattern that changes no tag is no step: Alt-U then undoes the *.
+  Type("nothing");
+  backend.PushKey(key::F(9));
+  Press(key::Char('+'));
+  Press(key::AltU);
+  EXPECT_EQ(Tags(), tags[2]);
+  EXPECT_TRUE(backend.ScriptDone());
 }
 
 TEST_F(DesktopKeys, PlaceholdersNeverMatchAPattern) {
@@ -226,6 +261,12 @@ TEST_F(DesktopKeys, LeavingAsksOnlyWhenTheListDiffersFromTheFile) {
   EXPECT_TRUE(desk.ListDiffers());
   desk.lines().SetTag(2, true);
   Press(key::F(10));  // A B C again
+  EXPECT_FALSE(desk.ListDiffers());
+  // So is a list undone back to the one loaded.
+  desk.lines().SetTag(3, true);
+  Press(key::Del);
+  EXPECT_TRUE(desk.ListDiffers());
+  Press(key::AltU);
   EXPECT_FALSE(desk.ListDiffers());
   EXPECT_TRUE(leave(key::Esc));
 

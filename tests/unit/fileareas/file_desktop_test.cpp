@@ -356,6 +356,38 @@ TEST_F(FileDesktop, AFailedSaveKeepsTheListAndTheFiles) {
   EXPECT_EQ(TempDir::Read("FILECFG.QZB"), good);
 }
 
+// A save that fails keeps the undo history: the list is as it was. One
+// that writes loads the list again from the file, whose record numbers are
+// new: the history ends, and Alt-U beeps and changes nothing.
+TEST_F(FileDesktop, TheUndoHistoryOutlivesAFailedSaveAndEndsWithASave) {
+  TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B"), Area("C")}));
+  desk.Load();
+  Tag({1});
+  Press(platform::key::Del);
+  ASSERT_EQ(desk.lines().Count(), 2);
+  chmod("FILECFG.PRO", 0444);
+  backend.PushKey(platform::key::Enter);  // the box of the failed save
+  Press(platform::key::F(2));
+  ASSERT_TRUE(backend.ScriptDone());
+  EXPECT_EQ(Press(platform::key::AltU), ui::HookResult::Refresh);
+  EXPECT_EQ(desk.lines().Count(), 3);
+  EXPECT_TRUE(desk.lines().Tagged(1));
+  EXPECT_EQ(Press(platform::key::AltR), ui::HookResult::Refresh);
+  EXPECT_EQ(desk.lines().Text(1).substr(0, 2), "B ");
+  EXPECT_EQ(backend.beeps, 0);
+
+  chmod("FILECFG.PRO", 0644);
+  Press(platform::key::F(2));
+  ASSERT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({Area("B"), Area("C")}));
+  const std::vector<int32_t> numbers = Numbers();
+  for (platform::Key k : {platform::key::AltU, platform::key::AltBackspace, platform::key::AltR}) {
+    EXPECT_EQ(Press(k), ui::HookResult::None);
+    EXPECT_EQ(Numbers(), numbers);
+  }
+  EXPECT_EQ(backend.beeps, 3);
+  EXPECT_EQ(desk.history().done() + desk.history().undone(), 0u);
+}
+
 TEST_F(FileDesktop, AFailedSaveLeavesTheWorkingRecordAsItWas) {
   // A placeholder first: it repeats the working record, all zero so far.
   TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B")}));

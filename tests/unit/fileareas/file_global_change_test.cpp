@@ -14,6 +14,7 @@
 #include "fileareas/file_desktop.h"
 #include "platform/headless.h"
 #include "support/dialogue_script.h"
+#include "support/rows_and_settings.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
 
@@ -99,6 +100,10 @@ class FileChange : public ::testing::Test {
  private:
   testing::ScreenCapture capture_{backend};
 };
+
+TEST(FileChangeRows, AgreeWithTheSettingsOfFileAreas) {
+  testing::ExpectRowsAgreeWithSettings(FileChangeRows(), records::FileAreaFields());
+}
 
 TEST_F(FileChange, TheFieldMenuCellForCell) {
   for (int y = 1; y <= 25; ++y) machine.screen.Fill(1, y, 80, y, static_cast<uint8_t>('a' + y), 0x2E);
@@ -282,6 +287,26 @@ TEST_F(FileChange, TheFieldEachKeySetsInTheTaggedRecords) {
     EXPECT_EQ(RecordOf(file, 1).bytes, areas[1].bytes) << c.typed;  // not tagged
     EXPECT_EQ(file.size(), 3 * FileAreaRecordSize);
   }
+}
+
+// F7 writes records and keeps their numbers: the undo history goes on
+// past it, and the steps before it are undone as they were.
+TEST_F(FileChange, AGlobalChangeKeepsTheUndoHistory) {
+  TempDir::Write("FILECFG.PRO", Bytes(areas));
+  ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
+  platform::Key f4 = platform::key::F(4), undo = platform::key::AltU, redo = platform::key::AltR;
+  desk.Hook(f4);  // ONE, THREE, TWO
+  EXPECT_EQ(desk.RetagLines([](const ui::StringList::Line& l) { return l.data != 2; }), 2);
+  F7(Keys("en" "y"));
+  ASSERT_EQ(RecordOf(File(), 0).freeArea(), 0);
+  EXPECT_EQ(desk.history().done(), 2u);
+  EXPECT_EQ(desk.Hook(undo), ui::HookResult::Refresh);  // the tags
+  EXPECT_FALSE(desk.lines().Tagged(1));
+  EXPECT_EQ(desk.Hook(undo), ui::HookResult::Refresh);  // F4
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(desk.lines().LineAt(i)->data, i);
+  EXPECT_EQ(desk.Hook(redo), ui::HookResult::Refresh);
+  EXPECT_EQ(desk.lines().LineAt(2)->data, 3);
+  EXPECT_EQ(backend.beeps, 0);
 }
 
 TEST_F(FileChange, FlagsFromTheEditorAndNothingWrittenWithoutConfirmation) {

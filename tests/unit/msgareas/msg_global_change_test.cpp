@@ -19,6 +19,7 @@
 #include "records/aka.h"
 #include "support/msg_records.h"
 #include "support/dialogue_script.h"
+#include "support/rows_and_settings.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
 
@@ -88,6 +89,14 @@ class MsgChange : public ::testing::TestWithParam<Layout> {
 INSTANTIATE_TEST_SUITE_P(Lists, MsgChange,
                          ::testing::Values(Layout{MessagesFile, "MESSAGES.PB"}, Layout{MsgAreasFile, "MSGAREAS.PB"}),
                          [](const auto& info) { return std::string(info.param.file.layout.table.name); });
+
+TEST(MsgChangeRows, AgreeWithTheSettingsOfEitherLayout) {
+  for (const records::MsgAreaLayout* l : {&records::MessagesLayout, &records::MsgAreasLayout}) {
+    SCOPED_TRACE(std::string(l->fileName));
+    AkaLines aka;
+    testing::ExpectRowsAgreeWithSettings(MsgChangeRows(*l, aka), records::MsgAreaFields(*l));
+  }
+}
 
 TEST_P(MsgChange, EveryRowAsksInItsWindowAndConfirmsWithItsListsText) {
   const bool older = file.olderConfirmations;
@@ -196,19 +205,23 @@ TEST_P(MsgChange, TextsNeverReachPastTheirFields) {
   EXPECT_EQ(std::string(after.data() + L.originLine.offset, 6), std::string("Short\0", 6));
   EXPECT_EQ(after.substr(L.originLine.offset + 6, 56), std::string(54, 'o') + "Z" + std::string(1, '\0'));
 
-  // The sysop name takes 35 characters and its zero byte, inside 36 bytes:
-  // the two bytes after them (the host's reply area) stay as they were.
-  const std::string sysop = std::string(34, 's') + "Y";
+  // The sysop name takes what its field holds besides its zero byte: 35
+  // characters in MESSAGES.PB, where the host's reply area follows the
+  // field, 36 in MSGAREAS.PB. Further keys are refused, and the bytes after
+  // the field stay as they were.
+  const size_t most = L.sysopName.size - 1u;
+  EXPECT_EQ(most, L.size == 500 ? 35u : 36u);
+  const std::string sysop = std::string(most - 1, 's') + "Y";
   F7(Keys("J" + sysop + "!!\ny"));
   const std::string rec = Record(2);
-  EXPECT_EQ(rec.substr(L.sysopName.offset, 36), sysop + std::string(1, '\0'));
-  const size_t reply = L.sysopName.offset + 36u;
-  EXPECT_NE(areas[2][reply], 0);
-  EXPECT_EQ(rec.substr(reply, 2), areas[2].substr(reply, 2));
+  EXPECT_EQ(rec.substr(L.sysopName.offset, most + 1), sysop + std::string(1, '\0'));
+  const size_t next = L.sysopName.offset + L.sysopName.size;
+  EXPECT_NE(areas[2][next], 0);
+  EXPECT_EQ(rec.substr(next, 2), areas[2].substr(next, 2));
   std::string want = areas[2];
   std::memcpy(want.data() + L.originLine.offset, (origin + '\0').data(), 62);
   std::memcpy(want.data() + L.originLine.offset, "Short", 6);
-  std::memcpy(want.data() + L.sysopName.offset, (sysop + '\0').data(), 36);
+  std::memcpy(want.data() + L.sysopName.offset, (sysop + '\0').data(), most + 1);
   EXPECT_EQ(rec, want);
 
   // A replaced path longer than the field is cut to fit it.

@@ -42,16 +42,18 @@ TEST(Layouts, MessageFieldsAreInTheirTable) {
 TEST(Layouts, OffsetsTheHostDefines) {
   struct Case {
     const MsgAreaLayout& l;
-    uint16_t name, path, pathSize, readLevel, sysopName, groups, allGroups;
+    uint16_t name, path, pathSize, readLevel, sysopName, sysopNameSize, groups, allGroups;
   };
-  for (const Case& c : {Case{MessagesLayout, 4, 88, 81, 170, 270, 382, 386},
-                        Case{MsgAreasLayout, 2, 36, 80, 117, 205, 277, 281}}) {
+  // In MESSAGES.PB the host's reply area follows 36 bytes of sysop name;
+  // MSGAREAS.PB has the 37 of its layout.
+  for (const Case& c : {Case{MessagesLayout, 4, 88, 81, 170, 270, 36, 382, 386},
+                        Case{MsgAreasLayout, 2, 36, 80, 117, 205, 37, 277, 281}}) {
     EXPECT_EQ(c.l.name.offset, c.name);
     EXPECT_EQ(c.l.path.offset, c.path);
     EXPECT_EQ(c.l.path.size, c.pathSize);
     EXPECT_EQ(c.l.readLevel.offset, c.readLevel);
     EXPECT_EQ(c.l.sysopName.offset, c.sysopName);
-    EXPECT_EQ(c.l.sysopName.size, 36);  // the reply-area number follows
+    EXPECT_EQ(c.l.sysopName.size, c.sysopNameSize);
     EXPECT_EQ(c.l.groups.offset, c.groups);
     EXPECT_EQ(c.l.allGroups.offset, c.allGroups);
   }

@@ -163,6 +163,7 @@ struct BrowserRig {
       highlightedAtKey.push_back(browser.HighlightedItem());
       return hook ? hook(k) : HookResult::None;
     });
+    browser.SetTagWatch([this](std::span<const int32_t> flipped) { told.emplace_back(flipped.begin(), flipped.end()); });
   }
   static std::string Name(int i) { return "AREA " + std::to_string(1000 + i).substr(1); }
   Key Run(std::initializer_list<Key> keys, Key last = key::Esc) {
@@ -195,7 +196,10 @@ struct BrowserRig {
   ListBrowser browser{machine, list};
   std::function<HookResult(Key&)> hook;
   std::vector<int> currentAtKey, highlightedAtKey;
+  std::vector<std::vector<int32_t>> told;  // what the tag watch was told, in turn
 };
+
+using Told = std::vector<std::vector<int32_t>>;
 
 std::vector<Key> Repeat(Key k, int n) { return std::vector<Key>(static_cast<size_t>(n), k); }
 
@@ -225,16 +229,20 @@ TEST(ListBrowserTest, TaggingKeysAndTheHighlight) {
     std::vector<Key> keys;
     std::set<int> tagged;
     int highlighted;
+    Told told;  // the positions each key flipped, as the tag watch is told them
   };
   const std::set<int> all = {1, 2, 3, 4, 5};
   const Case cases[] = {
-      {"space", {key::Space}, {1}, 2},
-      {"enter", {key::Enter}, {1}, 2},
-      {"two", {key::Space, key::Space}, {1, 2}, 3},
-      {"untag again", {key::Space, key::Up, key::Space}, {}, 2},
-      {"last line", {key::End, key::Space}, {5}, 5},
-      {"tag all", {key::AltT}, all, 1},
-      {"untag all", {key::AltT, key::F(1)}, {}, 1},
+      {"space", {key::Space}, {1}, 2, {{1}}},
+      {"enter", {key::Enter}, {1}, 2, {{1}}},
+      {"two", {key::Space, key::Space}, {1, 2}, 3, {{1}, {2}}},
+      {"untag again", {key::Space, key::Up, key::Space}, {}, 2, {{1}, {1}}},
+      {"last line", {key::End, key::Space}, {5}, 5, {{5}}},
+      {"tag all", {key::AltT}, all, 1, {{1, 2, 3, 4, 5}}},
+      {"tag all with two tagged", {key::Space, key::Down, key::Space, key::AltT}, all, 4, {{1}, {3}, {2, 4, 5}}},
+      {"untag all", {key::AltT, key::F(1)}, {}, 1, {{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}}},
+      {"tag all, all tagged", {key::AltT, key::AltT}, all, 1, {{1, 2, 3, 4, 5}}},
+      {"untag all, none tagged", {key::F(1)}, {}, 1, {}},
   };
   for (const auto& c : cases) {
     BrowserRig rig(5);
@@ -242,6 +250,7 @@ TEST(ListBrowserTest, TaggingKeysAndTheHighlight) {
     rig.Run({});
     EXPECT_EQ(rig.Tagged(), c.tagged) << c.name;
     EXPECT_EQ(rig.browser.HighlightedItem(), c.highlighted) << c.name;
+    EXPECT_EQ(rig.told, c.told) << c.name;
   }
 }
 
@@ -444,15 +453,16 @@ TEST(ListBrowserTest, Mouse) {
     MouseEvent click;
     std::set<int> tagged;
     int highlighted;
+    Told told;
   };
   const Case cases[] = {
-      {"click tags the line", true, {MouseAction::LeftDown, 10, 7}, {5}, 6},
-      {"click on the last line", true, {MouseAction::LeftDown, 40, 14}, {12}, 12},
-      {"click without tagging", false, {MouseAction::LeftDown, 10, 7}, {}, 5},
-      {"click below the list", true, {MouseAction::LeftDown, 10, 20}, {}, 1},
-      {"down arrow", true, {MouseAction::LeftDown, 78, 22}, {}, 2},
-      {"wheel", true, {MouseAction::WheelDown, 10, 10}, {}, 2},
-      {"release only", true, {MouseAction::LeftUp, 10, 7}, {}, 1},
+      {"click tags the line", true, {MouseAction::LeftDown, 10, 7}, {5}, 6, {{5}}},
+      {"click on the last line", true, {MouseAction::LeftDown, 40, 14}, {12}, 12, {{12}}},
+      {"click without tagging", false, {MouseAction::LeftDown, 10, 7}, {}, 5, {}},
+      {"click below the list", true, {MouseAction::LeftDown, 10, 20}, {}, 1, {}},
+      {"down arrow", true, {MouseAction::LeftDown, 78, 22}, {}, 2, {}},
+      {"wheel", true, {MouseAction::WheelDown, 10, 10}, {}, 2, {}},
+      {"release only", true, {MouseAction::LeftUp, 10, 7}, {}, 1, {}},
   };
   for (const auto& c : cases) {
     BrowserRig rig(12);
@@ -461,6 +471,7 @@ TEST(ListBrowserTest, Mouse) {
     rig.Run({});
     EXPECT_EQ(rig.Tagged(), c.tagged) << c.name;
     EXPECT_EQ(rig.browser.HighlightedItem(), c.highlighted) << c.name;
+    EXPECT_EQ(rig.told, c.told) << c.name;
   }
 }
 

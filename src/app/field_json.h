@@ -1,0 +1,47 @@
+// Setting values as JSON, through the distribution's JSON library: texts
+// are UTF-8 here and code page 437 in the records.
+#pragma once
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "records/fields.h"
+
+namespace zantor::app {
+
+// A JSON value whose objects keep their keys in the order they were given.
+using Json = nlohmann::ordered_json;
+
+// A setting's value as --list --format=json gives it: numbers as numbers,
+// yes-or-no as true or false, texts in UTF-8, the groups as an array, no
+// value as null.
+Json ToJson(const records::FieldValue& v);
+
+// What a JSON value comes to as a setting's value: the value, or why it
+// cannot be one (refusal not empty).
+struct ValueFromJson {
+  records::FieldValue value;
+  std::string refusal;
+};
+// Numbers must be whole, texts are converted into code page 437, an array
+// holds whole numbers; an object is no value of any setting.
+ValueFromJson FromJson(const Json& j);
+
+// A code-page-437 text in UTF-8, control bytes as their glyphs (printable
+// ASCII is the same in both).
+std::string Cp437AsUtf8(std::string_view text);
+
+// A UTF-8 text in code page 437, or why it cannot be written in it.
+struct Cp437Text {
+  std::string text;
+  std::string refusal;  // empty when converted
+};
+Cp437Text Utf8ToCp437(std::string_view utf8);
+
+// An object on one line as --list writes it: {"key": value, "key": value},
+// arrays without blanks ([1,0,0,255]), non-ASCII characters as they are.
+std::string DumpOneLine(const Json& object);
+// The same, appended to out.
+void DumpOneLine(const Json& object, std::string& out);
+
+}  // namespace zantor::app
