@@ -18,6 +18,7 @@
 
 #include "fileareas/file_desktop.h"
 #include "msgareas/msg_desktop.h"
+#include "menu/menu.h"
 #include "ui/popup.h"
 #include "platform/headless.h"
 #include "ui/text.h"
@@ -139,7 +140,7 @@ void Rename(std::vector<ui::StringList::Line>& lines, uint32_t& seed) {
 // Alt-U and Alt-R of an F4 on every line, against moving each line once to
 // a place of a random order; and the memory of 100 F4 steps, each a new
 // order of every line, against the memory of 100 orders at 4 bytes a line.
-void BenchUndo(const std::string& label, desktop::AreaDesktop& desk, const std::function<void(ui::BrowserKey)>& key) {
+void BenchUndo(const std::string& label, desktop::AreaDesktop& desk, const std::function<void(platform::Key)>& key) {
   auto report = [&](const char* what, double ms, double floor) { Report((label + what).c_str(), ms, floor); };
   std::vector<int32_t> order;
   double moveFloor = Best(3, [&] {
@@ -159,8 +160,8 @@ void BenchUndo(const std::string& label, desktop::AreaDesktop& desk, const std::
   });
   double undo = Best(3, [&] {
     desk.Load();
-    key(ui::bkey::F4);
-  }, [&] { key(ui::bkey::AltU); });
+    key(platform::key::F(4));
+  }, [&] { key(platform::key::AltU); });
   report("undo-sort", undo, moveFloor);
   for (int i = 1; i <= desk.lines().Count(); ++i)
     if (desk.lines().LineAt(i)->data != i) {
@@ -169,9 +170,9 @@ void BenchUndo(const std::string& label, desktop::AreaDesktop& desk, const std::
     }
   double redo = Best(3, [&] {
     desk.Load();
-    key(ui::bkey::F4);
-    key(ui::bkey::AltU);
-  }, [&] { key(ui::bkey::AltR); });
+    key(platform::key::F(4));
+    key(platform::key::AltU);
+  }, [&] { key(platform::key::AltR); });
   report("redo-sort", redo, moveFloor);
   if (undo > 20) std::printf("%sundo-sort: more than 20 ms\n", label.c_str());
 
@@ -186,7 +187,7 @@ void BenchUndo(const std::string& label, desktop::AreaDesktop& desk, const std::
     const size_t before = HeapInUse();
     for (int i = 0; i < Steps; ++i) {
       Rename(desk.lines().lines(), seed);
-      key(ui::bkey::F4);
+      key(platform::key::F(4));
     }
     const double mb = static_cast<double>(HeapInUse() - before) / 1e6;
     std::printf("%sundo-memory of %d F4 steps: %.1f MB, floor %.1f MB, ratio %.2f (the history counts %.1f MB)\n",
@@ -194,7 +195,7 @@ void BenchUndo(const std::string& label, desktop::AreaDesktop& desk, const std::
     if (mb >= 100) std::printf("%sundo-memory: 100 MB or more\n", label.c_str());
     if (desk.history().done() != Steps) std::printf("%sundo-memory: not %d steps\n", label.c_str(), Steps);
     double all = Ms([&] {
-      for (int i = 0; i < Steps; ++i) key(ui::bkey::AltU);
+      for (int i = 0; i < Steps; ++i) key(platform::key::AltU);
     });
     std::printf("%sundo of %d F4 steps: %.1f ms, %.2f ms a step\n", label.c_str(), Steps, all, all / Steps);
   }
@@ -214,7 +215,7 @@ void BenchDesktop(const std::string& label, const char* fileName,
   ui::Popups popups(machine, popupState, reader);
   const desktop::AreaFileProfile profile = makeProfile(popups);
   desktop::AreaDesktop desk(machine, profile, working, std::string(34, ' '));
-  auto key = [&](ui::BrowserKey k) { desk.Hook(k); };
+  auto key = [&](platform::Key k) { desk.Hook(k); };
   auto tagEvery = [&](int step) {
     desk.Load();
     desk.browser().AssignList(desk.lines());
@@ -240,7 +241,7 @@ void BenchDesktop(const std::string& label, const char* fileName,
   double save = Best(3, [&] {
     desk.Load();
     desk.lines().Exchange(1, 2);
-  }, [&] { key(ui::bkey::F2); });
+  }, [&] { key(platform::key::F(2)); });
   report("save", save, saveFloor);
   std::string exchanged = original;
   const size_t size = profile.recordSize;
@@ -251,6 +252,18 @@ void BenchDesktop(const std::string& label, const char* fileName,
   if (ReadAll(fileName) != exchanged)
     std::printf("%ssave: the saved file is not the list with its first two lines exchanged\n", label.c_str());
 
+  // Finding a text that no name holds (every name is looked at), against
+  // looking for it in every line's text; and what the names take.
+  size_t found = 0;
+  double findFloor = Best(3, [&] { desk.Load(); }, [&] {
+    for (const auto& l : desk.lines().lines()) found += l.text.find("ZZZZ!") != std::string::npos;
+  });
+  double find = Best(3, [&] { desk.Load(); }, [&] { found += desk.FindName("zzzz!", 1).has_value(); });
+  report("find", find, findFloor);
+  if (found) std::printf("%sfind: a name holds a text none has\n", label.c_str());
+  std::printf("%snames: %zu bytes for %d lines, %.1f a line\n", label.c_str(), desk.names().Bytes(),
+              desk.lines().Count(), static_cast<double>(desk.names().Bytes()) / desk.lines().Count());
+
   // Sort and pack, against sorting the same line texts.
   std::vector<std::string> texts;
   double sortFloor = Best(3, [&] {
@@ -258,18 +271,18 @@ void BenchDesktop(const std::string& label, const char* fileName,
     texts.clear();
     for (auto& l : desk.lines().lines()) texts.push_back(l.text);
   }, [&] { std::sort(texts.begin(), texts.end()); });
-  double sort = Best(3, [&] { desk.Load(); }, [&] { key(ui::bkey::F4); });
+  double sort = Best(3, [&] { desk.Load(); }, [&] { key(platform::key::F(4)); });
   report("sort+pack", sort, sortFloor);
 
   if (keys) {
     // The keys with 1,000 tagged lines, against one pass copying the lines.
     std::vector<ui::StringList::Line> copy;
     double passFloor = Best(3, [&] { desk.Load(); }, [&] { copy = desk.lines().lines(); });
-    const std::pair<const char*, ui::BrowserKey> keyList[] = {
-        {"ins", ui::bkey::Ins}, {"del", ui::bkey::Del}, {"swap", ui::bkey::F10},
-        {"block-move", ui::bkey::F11}, {"block-move-sorted", ui::bkey::F12}};
+    const std::pair<const char*, platform::Key> keyList[] = {
+        {"ins", platform::key::Ins}, {"del", platform::key::Del}, {"swap", platform::key::F(10)},
+        {"block-move", platform::key::F(11)}, {"block-move-sorted", platform::key::F(12)}};
     for (auto& [name, k] : keyList) {
-      ui::BrowserKey code = k;
+      platform::Key code = k;
       double ms = Best(3, [&] { tagEvery(Records / Tagged); }, [&] { key(code); });
       report(name, ms, passFloor);
     }
@@ -283,7 +296,7 @@ void BenchDesktop(const std::string& label, const char* fileName,
     desk.Load();
     for (auto& l : desk.lines().lines()) l.status |= 1;
     change.keys(backend);
-  }, [&] { key(ui::bkey::F7); });
+  }, [&] { key(platform::key::F(7)); });
   report("global-change", changed, changeFloor);
   if (!change.changedAll(ReadAll(fileName)))
     std::printf("%sglobal-change: not every record has the new value\n", label.c_str());

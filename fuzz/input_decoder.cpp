@@ -18,6 +18,7 @@ void CheckEvent(const InputEvent& e) {
     FUZZ_CHECK(e.mouse.action <= MouseAction::WheelDown);
   } else {
     FUZZ_CHECK(e.type == InputEvent::Type::Key);
+    FUZZ_CHECK(e.key.typed() || e.key.extended());  // a key of the keyboard, never a mouse key or none
   }
 }
 
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (in.ConsumeIntegralInRange(0, 7)) {
       case 0: {
         std::string bytes = in.ConsumeRandomLengthString(16);
-        d.AddSequence(bytes, KeyEvent{in.ConsumeIntegral<uint8_t>(), in.ConsumeIntegral<uint8_t>()});
+        const uint8_t value = in.ConsumeIntegral<uint8_t>();
+        d.AddSequence(bytes, in.ConsumeBool() ? Key::Char(value) : Key::Extended(value));
         break;
       }
       case 1: d.Timeout(now); break;

@@ -13,12 +13,12 @@
 #include "fuzz/check.h"
 
 using namespace zantor;
-using platform::KeyEvent;
+using platform::Key;
 
 namespace {
 
 // The keys the menu reads, and some it does not.
-const KeyEvent Keys[] = {
+const Key Keys[] = {
     platform::key::Enter, platform::key::Esc,  platform::key::Left, platform::key::Right, platform::key::Up,
     platform::key::Down,  platform::key::Home, platform::key::End,  platform::key::PgUp,  platform::key::F(1),
     platform::key::F(10), platform::key::Tab,  platform::key::Ins,  platform::key::Del,   platform::key::AltF10,

@@ -148,7 +148,7 @@ std::vector<ReadmeScreen> DrawReadmeScreens() {
     return [&screens, name](const Screen& s) { screens.push_back({name, platform::ScreenText(s)}); };
   };
   // Each script starts on the main menu, where File Areas is highlighted.
-  const std::initializer_list<platform::KeyEvent> fileAreas = {key::Enter},
+  const std::initializer_list<platform::Key> fileAreas = {key::Enter},
                                                   msgAreas = {key::Right, key::Enter};
   HostDirectory host;
   WriteFileAreas();
@@ -164,16 +164,24 @@ std::vector<ReadmeScreen> DrawReadmeScreens() {
     });
   }
   {
-    // File Areas, two lines tagged; then they are deleted and the list
-    // saved, and the save's last progress screen is taken from the pictures
-    // presented meanwhile.
+    // File Areas, two lines tagged; the key help, a find, then the tagged
+    // lines are deleted, Esc asks about the changed list and stays, and the
+    // list is saved: the save's last progress screen is taken from the
+    // pictures presented meanwhile.
     RecordingBackend backend;
     backend.clockStep = platform::Machine::PresentIntervalMs;
     RunMenu(backend, [&](HeadlessBackend& b) {
       b.PushKeys(fileAreas);
       b.PushKeys({key::Down, key::Space, key::Down, key::Space});
       b.PushCheck(take("file-desktop"));
-      b.PushKeys({key::Del, key::F(2), key::Esc});
+      b.PushKeys({key::Char('?')});
+      b.PushCheck(take("key-help"));
+      b.PushKeys({key::Esc, key::F(3)});
+      b.PushText("radio");
+      b.PushCheck(take("find"));
+      b.PushKeys({key::Enter, key::Home, key::Del, key::Esc});
+      b.PushCheck(take("leave-question"));
+      b.PushKeys({key::Esc, key::F(2), key::Esc});
     });
     const Screen* progress = nullptr;
     for (const Screen& s : backend.presented)

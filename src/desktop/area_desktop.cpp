@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "desktop/desktop_keys.h"
 #include "desktop/reorder.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -17,19 +18,6 @@ namespace zantor::desktop {
 
 namespace {
 
-using ui::bkey::AltBackspace;
-using ui::bkey::AltR;
-using ui::bkey::AltU;
-using ui::bkey::Del;
-using ui::bkey::Esc;
-using ui::bkey::F10;
-using ui::bkey::F11;
-using ui::bkey::F12;
-using ui::bkey::F2;
-using ui::bkey::F4;
-using ui::bkey::F7;
-using ui::bkey::F8;
-using ui::bkey::Ins;
 
 constexpr const char* KeyHelpTop = "F1 - UNTAG | F4 - SORT | INS - INSERT | DEL - DELETE | F8 - PACK";
 constexpr const char* KeyHelpBottom = " F10 - SWAP | F11 - BLOCK MOVE SORT OFF | F12 - BLOCK MOVE SORT ON ";
@@ -115,12 +103,15 @@ AreaDesktop::AreaDesktop(platform::Machine& machine, const AreaFileProfile& prof
                          std::string statusNotice)
     : machine_(machine),
       profile_(profile),
+      ownPopups_(machine, ownPopupState_, ownReader_),
+      popups_(profile.popups ? *profile.popups : ownPopups_),
       working_(working),
       statusNotice_(std::move(statusNotice)),
       browser_(machine, lines_) {}
 
 AreaDesktop::LoadResult AreaDesktop::Load() {
   loadFailed_ = true;
+  names_.Clear();
   history_.Clear();
   if (file_.state != AreaFileState::Found) file_ = ResolveAreaFile(profile_.fileName);
   auto empty = [this](LoadResult r) {
@@ -146,7 +137,10 @@ AreaDesktop::LoadResult AreaDesktop::Load() {
   FileStamp stamp;
   size_t count = 0, rest = 0;
   auto take = [&](std::span<const uint8_t> block) {
-    if (count == 0) lines_.lines().reserve(static_cast<size_t>(stamp.size / size));
+    if (count == 0) {
+      lines_.lines().reserve(static_cast<size_t>(stamp.size / size));
+      names_.Reserve(static_cast<size_t>(stamp.size / size));
+    }
     rest = block.size() % size;
     TakeRecords(block.first(block.size() - rest), count);
   };
@@ -179,7 +173,9 @@ void AreaDesktop::TakeRecords(std::span<const uint8_t> records, size_t& count) {
   for (size_t at = 0; at + size <= records.size(); at += size, ++count) {
     const uint8_t* rec = records.data() + at;
     const auto number = static_cast<int32_t>(count + 1);
-    FormatAreaLine(text, records::TextView(rec, nameField), rec + profile_.groupsOffset, number);
+    const std::string_view name = records::TextView(rec, nameField);
+    FormatAreaLine(text, name, rec + profile_.groupsOffset, number);
+    names_.Add(name);
     const std::string suffix = profile_.lineSuffix ? profile_.lineSuffix(number) : std::string();
     if (count == lines.size()) {
       lines.emplace_back();
@@ -203,6 +199,7 @@ void AreaDesktop::ReloadFrom(std::span<const uint8_t> contents) {
   }
   history_.Clear();  // the lines now name the records of the new file
   size_t count = 0;
+  names_.Clear();
   TakeRecords(contents, count);
   lines_.lines().resize(count);
   loadFailed_ = false;
@@ -245,14 +242,14 @@ void AreaDesktop::Run() {
     ui::ShowMessage(machine_, {file_.path + " in this directory is " + file_.kind + ", not a regular file;",
                                "it is treated as a missing file."});
   browser_.AssignList(lines_);
-  browser_.SetHook([this](ui::BrowserKey& k) { return Hook(k); });
+  browser_.SetHook([this](platform::Key& k) { return Hook(k); });
   browser_.SetTagWatch([this](std::span<const int32_t> flipped) { TagsChanged(flipped); });
   ui::BrowserLook& look = browser_.look();
-  look.endKey1 = ui::bkey::AltF10;
-  look.endKey2 = ui::bkey::Esc;
-  look.toggleKey = ui::bkey::Space;
-  look.tagAllKey = ui::bkey::AltT;
-  look.untagAllKey = ui::bkey::F1;
+  look.endKey1 = platform::key::AltF10;
+  look.endKey2 = platform::key::Esc;
+  look.toggleKey = platform::key::Space;
+  look.tagAllKey = platform::key::AltT;
+  look.untagAllKey = platform::key::F(1);
   browser_.SetColumnWidth(78);
   ui::Window& w = browser_.window();
   w.SetShadow(0, 0);
@@ -274,46 +271,13 @@ void AreaDesktop::Run() {
   scr.cursorVisible = true;
 }
 
-ui::HookResult AreaDesktop::Hook(ui::BrowserKey& key) {
-  using ui::HookResult;
-  HookResult result = HookResult::None;
+ui::HookResult AreaDesktop::Hook(platform::Key& key) {
   if (profile_.watch) profile_.watch->KeyGiven(*this, key);
-  // The reference line of F10, F11 and F12 is the highlighted line.
-  const int highlighted = browser_.HighlightedItem();
-  if (key == F10 && Rearrange(PlanSwap(lines_, highlighted))) result = HookResult::Refresh;
-  if (key == Del) {
-    Delete();
-    result = HookResult::Refresh;
-  }
-  if (key == Ins && Insert()) result = HookResult::Refresh;
-  if (key == F11 && Rearrange(PlanBlockMove(lines_, highlighted, false))) result = HookResult::Refresh;
-  if (key == F12 && Rearrange(PlanBlockMove(lines_, highlighted, true))) result = HookResult::Refresh;
-  if (key == F8) {
-    Rearrange(PlanPack(lines_));
-    result = HookResult::Refresh;
-  }
-  if (key == AltU || key == AltBackspace) result = Undo();
-  if (key == AltR) result = Redo();
-  if (key == F7) {
-    if (profile_.globalChange) {
-      profile_.globalChange(*this);
-      DrawChrome();
-    }
-    result = HookResult::Refresh;
-  }
-  if (key == F4) {
-    Rearrange(PlanSort(lines_));
-    result = HookResult::Refresh;
-  }
-  if (key == F2) {
-    Save();
-    result = HookResult::Refresh;
-  }
-  if (key == Esc) {
-    browser_.window().Remove(machine_.screen);
-    lines_.Clear();
-    history_.Clear();
-    browser_.AssignList(lines_);
+  // Every row that has the key acts; a key is in one row only.
+  ui::HookResult result = ui::HookResult::None;
+  for (const DesktopKey& row : DesktopKeys()) {
+    if (!row.action || !row.Has(key)) continue;
+    if (const ui::HookResult r = row.action(*this, key); r != ui::HookResult::None) result = r;
   }
   return result;
 }
@@ -483,10 +447,12 @@ void AreaDesktop::ShowNotWritten(const ReplaceResult& result, std::string_view r
   if (result.outcome == ReplaceOutcome::Failed) ShowWriteError(*result.error, retryKey, result.backupMade);
 }
 
-bool AreaDesktop::Save() {
+bool AreaDesktop::Save() { return SaveList() == SaveOutcome::Written; }
+
+AreaDesktop::SaveOutcome AreaDesktop::SaveList() {
   auto notSaved = [this] {
     DrawChrome();
-    return false;
+    return SaveOutcome::NotSaved;
   };
   if (!CheckPresent()) return notSaved();
   const std::string& name = profile_.fileName;
@@ -538,7 +504,133 @@ bool AreaDesktop::Save() {
       ui::ShowMessage(machine_, {name + " already holds this list;", "nothing was written"});
   }
   DrawChrome();
-  return r.written();
+  return r.written() ? SaveOutcome::Written : SaveOutcome::Same;
+}
+
+// ---- Finding, tagging by name, the key help and the leave question
+
+std::optional<std::string_view> AreaDesktop::NameOf(const ui::StringList::Line& line) const {
+  if (line.data < 1 || line.data > names_.Count()) return std::nullopt;
+  return names_.Name(line.data);
+}
+
+std::optional<std::string_view> AreaDesktop::NameOf(int n) const {
+  const ui::StringList::Line* line = lines_.LineAt(n);
+  if (!line) return std::nullopt;
+  return NameOf(*line);
+}
+
+bool AreaDesktop::AskText(std::string_view prompt, std::string& text) {
+  // The pop-up of the global change's longer questions, narrower.
+  static constexpr ui::PromptWindow Corners{12, 10, 69, 14};
+  static constexpr int Length = 50;
+  ui::Text typed = text.substr(0, Length);
+  uint8_t ended = 0;
+  const std::string_view lines[] = {prompt};
+  ui::AskInWindow(popups_, Corners, lines, [&] { ended = popups_.EnterString(typed, Length, 4, 2); });
+  if (ended == ui::fieldkey::Esc) return false;
+  text = typed;
+  return true;
+}
+
+std::optional<int> AreaDesktop::FindName(std::string_view text, int after) const {
+  const int n = lines_.Count();
+  if (n == 0) return std::nullopt;
+  after = std::clamp(after, 0, n);
+  // The lines after After, then from the first line up to After itself.
+  for (int i = 1; i <= n; ++i) {
+    const int at = (after + i - 1) % n + 1;
+    if (const auto name = NameOf(at); name && ui::ContainsIgnoringCase(*name, text)) return at;
+  }
+  return std::nullopt;
+}
+
+void AreaDesktop::Find(bool ask) {
+  if ((ask || findText_.empty()) && !AskText("  Find:", findText_)) return;
+  if (findText_.empty()) return;
+  if (const auto at = FindName(findText_, browser_.HighlightedItem())) {
+    browser_.HighlightItem(*at);
+    return;
+  }
+  machine_.Beep();
+  ui::ShowMessage(machine_, {"No area name holds \"" + findText_ + "\"."});
+}
+
+void AreaDesktop::ShowTagged() {
+  browser_.DrawAll();  // the new tags behind the box
+  int tagged = 0;
+  for (const auto& l : lines_.lines()) tagged += l.status & 1;
+  const int n = lines_.Count();
+  ui::ShowNotice(machine_,
+                 {ui::LongToStr(tagged) + " of " + ui::LongToStr(n) + (n == 1 ? " line is" : " lines are") +
+                  " tagged now."},
+                 TaggedNoticeMs);
+}
+
+void AreaDesktop::TagMatching(bool tag) {
+  if (!AskText(tag ? "  Tag the areas whose name is like (* and ?):" : "  Untag the areas whose name is like (* and ?):",
+               pattern_) ||
+      pattern_.empty())
+    return;
+  RetagLines([&](const ui::StringList::Line& line) {
+    const auto name = NameOf(line);
+    if (!name || !ui::MatchesWildcards(*name, pattern_)) return static_cast<bool>(line.status & 1);
+    return tag;
+  });
+  ShowTagged();
+}
+
+void AreaDesktop::InvertTags() {
+  RetagLines([](const ui::StringList::Line& line) { return !(line.status & 1); });
+  ShowTagged();
+}
+
+void AreaDesktop::ShowKeyHelp() {
+  // Two columns of the keys, the rows of the table read down the first
+  // column, then the second.
+  const std::span<const DesktopKey> keys = DesktopKeys();
+  const size_t rows = (keys.size() + 1) / 2;
+  size_t nameWidth[2] = {0, 0}, helpWidth[2] = {0, 0};
+  for (size_t i = 0; i < keys.size(); ++i) {
+    nameWidth[i / rows] = std::max(nameWidth[i / rows], keys[i].name.size());
+    helpWidth[i / rows] = std::max(helpWidth[i / rows], keys[i].help.size());
+  }
+  auto cell = [&](size_t i, size_t column) {
+    std::string s;
+    if (i < keys.size()) s = std::string(keys[i].name) + std::string(nameWidth[column] - keys[i].name.size() + 2, ' ') +
+                             std::string(keys[i].help);
+    s.resize(nameWidth[column] + 2 + helpWidth[column], ' ');
+    return s;
+  };
+  ui::MessageBox box(machine_, 1, " Keys of this desktop ");
+  for (size_t r = 0; r < rows; ++r) box.AddLine(cell(r, 0) + "  " + cell(r + rows, 1));
+  box.AddLine("");
+  box.AddLine("Any key goes back to the list.");
+  box.SetAnyKeyCloses(true);
+  box.Show();
+}
+
+bool AreaDesktop::ListDiffers() const {
+  if (loadFailed_) return false;
+  const auto& lines = lines_.lines();
+  if (static_cast<int32_t>(lines.size()) != names_.Count()) return true;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].data != static_cast<int32_t>(i + 1)) return true;
+  return false;
+}
+
+bool AreaDesktop::ConfirmLeave() {
+  if (!ListDiffers()) return true;
+  constexpr int Yes = ui::MessageBox::F10Result, No = 1;
+  ui::MessageBox box(machine_, 1, "");
+  box.AddLine("Save the changes to " + profile_.fileName + "?");
+  box.SetButton(1, " ~Y~es ", 'Y', Yes);
+  box.SetButton(2, " ~N~o ", 'N', No);
+  switch (box.Show()) {
+    case Yes: return SaveList() != SaveOutcome::NotSaved;
+    case No: return true;
+    default: return false;  // Esc: back to the list
+  }
 }
 
 }  // namespace zantor::desktop

@@ -16,9 +16,12 @@
 #include <vector>
 
 #include "desktop/area_file.h"
+#include "desktop/name_store.h"
 #include "desktop/undo.h"
+#include "menu/menu.h"
 #include "platform/machine.h"
 #include "records/layout.h"
+#include "ui/popup.h"
 #include "ui/toolkit.h"
 
 namespace zantor::desktop {
@@ -31,7 +34,7 @@ class DesktopWatch {
  public:
   virtual ~DesktopWatch() = default;
   virtual void Opened(AreaDesktop&) {}
-  virtual void KeyGiven(AreaDesktop&, ui::BrowserKey) {}
+  virtual void KeyGiven(AreaDesktop&, platform::Key) {}
   virtual void Closed(AreaDesktop&) {}
 };
 
@@ -60,7 +63,14 @@ struct AreaFileProfile {
   std::function<void(AreaDesktop&)> globalChange;
   // Who follows the desktop, or nobody.
   DesktopWatch* watch = nullptr;
+  // The pop-ups the desktop asks in (the application's); without them the
+  // desktop asks in pop-ups of its own.
+  ui::Popups* popups = nullptr;
 };
+
+// How long the box that tells how many lines are tagged stays (a key closes
+// it sooner).
+constexpr int TaggedNoticeMs = 2000;
 
 inline constexpr std::string_view FileNotFoundLine = "File not found";
 // The common AreaLine's width.
@@ -97,8 +107,9 @@ class AreaDesktop {
   // Looks the area file up (again, while none was found) and builds the
   // lines from it. A record cut short at the end is a run-time error.
   LoadResult Load();
-  // The key hook of the list browser.
-  ui::HookResult Hook(ui::BrowserKey& key);
+  // The key hook of the list browser: runs the action of the key's row of
+  // the desktop keys (desktop_keys.h); the browser's own keys pass on.
+  ui::HookResult Hook(platform::Key& key);
 
   // The desktop keys, for the hook and for tests.
   bool Insert();  // false when no line was tagged
@@ -121,6 +132,42 @@ class AreaDesktop {
   void TagsChanged(std::span<const int32_t> flipped);
   int RetagLines(const std::function<bool(const ui::StringList::Line&)>& tagged);
   UndoHistory& history() { return history_; }
+
+  // F3 (ask true) and Shift-F3: moves the highlight to the next line after
+  // the highlighted one whose whole name holds the text asked for ("Find:",
+  // the last text offered again; Esc asks nothing), letter case ignored,
+  // from the top again after the last line; Shift-F3 takes the last text
+  // without asking (it asks when there is none yet). Placeholder lines
+  // have no name. When no name holds it: a beep and a box.
+  void Find(bool ask);
+  // The position of that line, searching after line After; nothing when no
+  // name holds Text.
+  std::optional<int> FindName(std::string_view text, int after) const;
+  // + (tag true) and -: asks a pattern and tags (untags) every line whose
+  // whole name matches it (* any run of characters, ? one, letter case
+  // ignored), then says how many lines are tagged now. These and * change
+  // tags through RetagLines, as one step of the undo history.
+  void TagMatching(bool tag);
+  // *: every line's tag the other way round, then the count as above.
+  void InvertTags();
+  // ? and Alt-H: the box of every desktop key and what it does; any key or
+  // click closes it.
+  void ShowKeyHelp();
+  // Esc and Alt-F10: true when the desktop may close. While the list
+  // differs from the file, asks "Save the changes to FILECFG.PRO?": Yes
+  // saves as F2 does and leaves when the file then holds the list, No
+  // leaves without saving, Esc stays.
+  bool ConfirmLeave();
+  // Whether the list is other than the file as loaded or last saved: other
+  // lines, or the same in another order (tags do not count). A desktop
+  // that found no file has nothing to differ from.
+  bool ListDiffers() const;
+  // The whole name of line n; nothing for a placeholder (or no line n).
+  std::optional<std::string_view> NameOf(int n) const;
+  std::optional<std::string_view> NameOf(const ui::StringList::Line& line) const;
+  // Every record's whole name, by record number. A write that changes a
+  // name (keeping the record numbers) gives it here with Replace.
+  NameStore& names() { return names_; }
   // F2: false when nothing was saved (the sysop was told why). A list
   // without areas is saved only when the sysop says Yes to it; a list the
   // file already holds is not written (and its backup is kept).
@@ -181,13 +228,25 @@ class AreaDesktop {
   ui::HookResult ShowStep(std::optional<int> where);
   bool CheckPresent();  // false, after a box, when there is no file to write
   void ShowChanged();   // the box of a file changed since the load
+  enum class SaveOutcome { Written, Same, NotSaved };
+  SaveOutcome SaveList();
+  // Asks a text in the desktop's pop-up: false when Esc ended the entry.
+  bool AskText(std::string_view prompt, std::string& text);
+  void ShowTagged();
   // The new contents of the area file from the list and the file's Bytes.
   std::optional<FileError> BuildContents(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& out);
   platform::Machine& machine_;
   const AreaFileProfile& profile_;
+  // The pop-ups of a desktop whose profile brings none.
+  ui::PopupState ownPopupState_;
+  menu::MenuKeyReader ownReader_;
+  ui::Popups ownPopups_;
+  ui::Popups& popups_;
   std::span<uint8_t> working_;
   std::string statusNotice_;
   ui::StringList lines_;
+  NameStore names_;
+  std::string findText_, pattern_;  // the last texts asked for
   ui::ListBrowser browser_;
   UndoHistory history_;
   AreaFile file_;

@@ -20,9 +20,9 @@ constexpr int EntryX = 4, EntryY = 2;
 // One key at the field menu, in upper case, without echo; a function or
 // cursor key selects nothing.
 char ReadChoice(platform::Machine& m) {
-  const platform::KeyEvent k = m.ReadKey();
-  if (k.extended()) return 0;
-  return ui::UpperCase(std::string(1, static_cast<char>(k.ch)))[0];
+  const platform::Key k = m.ReadKey();
+  if (!k.typed()) return 0;
+  return ui::UpperCase(std::string(1, static_cast<char>(k.ch())))[0];
 }
 
 // The answer of a yes-or-no question: keys are read until Y or N arrives, in
@@ -30,7 +30,7 @@ char ReadChoice(platform::Machine& m) {
 uint8_t AskYOrN(ui::Popups& popups, const Question& q) {
   popups.machine.console.WriteLn("     Select Y or N  ");
   for (;;) {
-    const uint8_t ch = popups.machine.ReadKey().ch;
+    const uint8_t ch = popups.machine.ReadKey().ch();
     if (ch == 'Y' || ch == 'y') return q.yes;
     if (ch == 'N' || ch == 'n') return q.no;
   }
@@ -129,7 +129,7 @@ const ChangeRow* FindRow(const ChangeTable& table, char key) {
 DialogueAnswer RunDialogue(ui::Popups& popups, const ChangeTable& table, DialogueState& state, bool otherLayout) {
   platform::Machine& m = popups.machine;
   Console& con = m.console;
-  state.screens.Push(con, 1, 1, platform::ScreenCols, platform::ScreenRows);
+  const ScreenSaveStack::Pushed pushed(state.screens, con, 1, 1, platform::ScreenCols, platform::ScreenRows);
   con.textAttr = DialogueAttr;
   con.ClrScr();
   if (table.drawMenu) table.drawMenu(con);
@@ -137,7 +137,6 @@ DialogueAnswer RunDialogue(ui::Popups& popups, const ChangeTable& table, Dialogu
   said.choice = ReadChoice(m);
   if (const ChangeRow* row = FindRow(table, said.choice))
     said.confirmed = Ask(popups, *row, state.AnswerOf(row->key), otherLayout);
-  state.screens.Pop(con);
   return said;
 }
 
@@ -195,7 +194,8 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
   if (!desk.ReadUnchanged(bytes)) return;  // its box said why
 
   Console& con = m.console;
-  const std::vector<platform::Cell> desktopScreen = m.screen.SaveAll();
+  // The desktop comes back on the screen on every way out.
+  const platform::SaveUnder desktopScreen(m.screen);
   const AreaFileProfile& profile = desk.profile();
   const size_t size = profile.recordSize;
   const size_t count = bytes.size() / size;
@@ -237,7 +237,6 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
     ui::ShowMessage(m, {search.empty() ? std::string("No text to search for was entered.")
                                        : "No tagged area's path holds " + search + ".",
                         desk.profile().fileName + " was not changed."});
-    m.screen.RestoreAll(desktopScreen);
     return;
   }
   // Put in place in one step; only a file that has to be written in place
@@ -256,7 +255,6 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
     else
       desk.ShowNotWritten(written, "F7");
   }
-  m.screen.RestoreAll(desktopScreen);
 }
 
 }  // namespace zantor::desktop

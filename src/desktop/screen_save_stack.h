@@ -23,10 +23,28 @@ class ScreenSaveStack {
   void Pop(platform::Console& console);
   int Count() const { return static_cast<int>(entries_.size()); }
 
+  // One push for the length of a scope: popped again on every way out
+  // (nothing is popped when the push was refused).
+  class Pushed {
+   public:
+    Pushed(ScreenSaveStack& stack, platform::Console& console, int x1, int y1, int x2, int y2)
+        : stack_(stack), console_(console), pushed_(stack.Push(console, x1, y1, x2, y2)) {}
+    Pushed(const Pushed&) = delete;
+    Pushed& operator=(const Pushed&) = delete;
+    ~Pushed() {
+      if (pushed_) stack_.Pop(console_);
+    }
+
+   private:
+    ScreenSaveStack& stack_;
+    platform::Console& console_;
+    bool pushed_;
+  };
+
  private:
   struct Entry {
     platform::Rect window;
-    std::vector<platform::Cell> cells;
+    platform::SaveUnder cells;
   };
   std::vector<Entry> entries_;
 };

@@ -22,6 +22,7 @@ desktop::AreaFileProfile FileAreaProfile(ui::Popups& popups, FileAreaState& stat
   desktop::AreaFileProfile p = FileAreaProfile();
   p.globalChange = [&popups, &state](desktop::AreaDesktop& desk) { FileGlobalChange(desk, popups, state.change); };
   p.watch = state.watch;
+  p.popups = &popups;
   return p;
 }
 

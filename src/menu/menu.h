@@ -46,8 +46,10 @@ struct MenuPick {
   bool operator==(const MenuPick&) const = default;
 };
 
-// The codes ReadMenuKey returns: the character of an ordinary key, 128 + the
-// scan code of an extended key, and 128 to 133 for the mouse.
+// The one-byte codes of the menu's rules: the character of an ordinary key,
+// 128 + the scan code of an extended key (F11 and F12 and the keys after
+// them 6 more than their scan codes, 139 and 140), and 128 to 133 for the
+// mouse. MenuCode makes them from keys, in one place.
 namespace code {
 constexpr uint8_t Enter = 13, Esc = 27;
 constexpr uint8_t MouseUp = 128, MouseDown = 129, MouseLeft = 130, MouseRight = 131;
@@ -60,10 +62,11 @@ constexpr uint8_t Ins = 210, Del = 211;
 
 // What the reader keeps between calls. The terminal reports where the pointer
 // is instead of parking it, so movement is measured from a reference cell
-// that follows the pointer each time a movement code is given.
-struct MenuKeyReader {
-  static constexpr int RowStep = 1;       // more rows than this give MouseUp/MouseDown
-  static constexpr int ColumnStep = 4;    // more columns than this give MouseLeft/MouseRight
+// that follows the pointer each time a movement is given. The flag-set
+// editor reads with it through the KeyReader it is.
+struct MenuKeyReader : platform::KeyReader {
+  static constexpr int RowStep = 1;       // more rows than this give PointerUp/PointerDown
+  static constexpr int ColumnStep = 4;    // more columns than this give PointerLeft/PointerRight
   static constexpr int ButtonPauseMs = 200;  // a press of the same button this soon after is dropped
 
   bool pointerKnown = false;  // no pointer report yet: the first one only sets the reference
@@ -72,12 +75,15 @@ struct MenuKeyReader {
   // MouseSelect or MouseCancel can see where it happened.
   bool clickKnown = false;
   int clickX = 0, clickY = 0;
-  // The last button code and when it came (on the machine's clock): a press
+  // The last button press and when it came (on the machine's clock): a press
   // of the same button less than ButtonPauseMs later is taken for the second
   // press of a double click and dropped. The headless clock moves only when
   // the program sleeps, so a script of two clicks must move it in between.
   std::optional<platform::MouseAction> lastButton;
   uint64_t lastButtonMs = 0;
+
+  // Waits for a key or mouse action that has a code, and returns it.
+  platform::Key ReadKey(platform::Machine& machine) override;
 };
 
 // The menu's state owned by the application: the settings and the reader.
@@ -89,10 +95,11 @@ struct MenuState {
 // The code of a key, or nothing for a key the menu's readers drop: extended
 // keys outside the known scan codes, and typed characters 128 to 255 (they
 // would be taken for the mouse and extended codes).
-std::optional<uint8_t> MenuKeyCode(const platform::KeyEvent& key);
-// The code of a mouse event, or nothing; updates the reader's pointer and
-// button memory. nowMs is the machine's clock.
-std::optional<uint8_t> MenuMouseCode(MenuKeyReader& reader, const platform::MouseEvent& mouse, uint64_t nowMs);
+std::optional<uint8_t> MenuCode(platform::Key key);
+// The key of a mouse event, or nothing: the buttons and the wheel, and the
+// pointer moved more than a step from the reference. Updates the reader's
+// pointer and button memory; nowMs is the machine's clock.
+std::optional<platform::Key> MenuMouseKey(MenuKeyReader& reader, const platform::MouseEvent& mouse, uint64_t nowMs);
 
 // Waits for one key or mouse action that gives a code, and returns the code.
 uint8_t ReadMenuKey(platform::Machine& machine, MenuKeyReader& reader);

@@ -12,7 +12,6 @@ namespace zantor::menu {
 
 namespace {
 
-using platform::Cell;
 using platform::Machine;
 using platform::Screen;
 using platform::ScreenCols;
@@ -136,7 +135,9 @@ class Menu {
   std::vector<MainItem> items_;
   FrameChars frame_;
   bool framed_;
-  std::vector<Cell> saved_;
+  // The screen found at entry: the drop-downs close over it, and it comes
+  // back on return when the settings ask for that.
+  platform::SaveUnder saved_;
 
   std::vector<int> x_;  // the column of each main item
   int right_ = 0;       // the bar's right column
@@ -253,9 +254,9 @@ void Menu::CloseDropDown() {
   screen_.Put(left_, barBottom, frame_.horizontal, a);
   screen_.Put(dropRight_, barBottom, frame_.horizontal, a);
   // Only the rows under the bar come back, never the whole screen.
-  screen_.RestoreRect(saved_, s_.BarLeft, s_.BarTop + (framed_ ? 3 : 1), ScreenCols, ScreenRows);
+  saved_.RestorePart(s_.BarLeft, s_.BarTop + (framed_ ? 3 : 1), ScreenCols, ScreenRows);
   if (framed_ && dropRight_ >= right_) {
-    if (right_ < ScreenCols) screen_.RestoreRect(saved_, right_ + 1, barBottom, ScreenCols, barBottom);
+    if (right_ < ScreenCols) saved_.RestorePart(right_ + 1, barBottom, ScreenCols, barBottom);
     screen_.Put(right_, barBottom, frame_.bottomRight, a);
   }
   Item(main_).remembered = sub_;
@@ -284,9 +285,10 @@ void Menu::Drop() {
 
 MenuPick Menu::Finish(int main, int sub) {
   if (main != 0 && Item(main).count() == 0) sub = 0;
-  if (s_.RestoreScreen) screen_.RestoreAll(saved_);
-  saved_.clear();
-  saved_.shrink_to_fit();
+  if (s_.RestoreScreen)
+    saved_.Restore();
+  else
+    saved_.Keep();
   return MenuPick{static_cast<uint8_t>(main), static_cast<uint8_t>(sub)};
 }
 
@@ -318,7 +320,7 @@ bool Menu::Click(std::optional<MenuPick>& result) {
 
 MenuPick Menu::Run(MenuPick start) {
   try {
-    saved_ = screen_.SaveAll();
+    saved_ = platform::SaveUnder(screen_);
   } catch (const std::bad_alloc&) {
     MenuError(8);
   }

@@ -1,19 +1,34 @@
-// ReadMenuKey: keys and mouse actions as the menu's one-byte codes.
+// The menu's reader: keys and mouse actions as keys, and keys as the menu's
+// one-byte codes.
 #include "menu/menu.h"
 
 namespace zantor::menu {
 
 using platform::InputEvent;
-using platform::KeyEvent;
+using platform::Key;
 using platform::MouseAction;
 using platform::MouseEvent;
+namespace key = platform::key;
 
-std::optional<uint8_t> MenuKeyCode(const KeyEvent& key) {
-  if (!key.extended()) {
-    if (key.ch >= 128) return std::nullopt;
-    return key.ch;
+std::optional<uint8_t> MenuCode(Key k) {
+  if (k.typed()) {
+    if (k.ch() >= 128) return std::nullopt;
+    return k.ch();
   }
-  const int s = key.scan;
+  if (const auto m = k.mouseAction()) {
+    switch (*m) {
+      case Key::Mouse::Left: return code::MouseSelect;
+      case Key::Mouse::Right: return code::MouseCancel;
+      case Key::Mouse::WheelUp:
+      case Key::Mouse::PointerUp: return code::MouseUp;
+      case Key::Mouse::WheelDown:
+      case Key::Mouse::PointerDown: return code::MouseDown;
+      case Key::Mouse::PointerLeft: return code::MouseLeft;
+      case Key::Mouse::PointerRight: return code::MouseRight;
+    }
+  }
+  if (!k.extended()) return std::nullopt;
+  const int s = k.scan();
   // The scan codes that keep their meaning as 128 + s: Shift-Tab, the Alt
   // letters, F1 to F10, Home, Up, PgUp, Left, Right, and End onwards.
   const bool plain = s == 15 || (s >= 16 && s <= 25) || (s >= 30 && s <= 38) || (s >= 44 && s <= 50) ||
@@ -23,7 +38,7 @@ std::optional<uint8_t> MenuKeyCode(const KeyEvent& key) {
   return std::nullopt;
 }
 
-std::optional<uint8_t> MenuMouseCode(MenuKeyReader& r, const MouseEvent& m, uint64_t nowMs) {
+std::optional<Key> MenuMouseKey(MenuKeyReader& r, const MouseEvent& m, uint64_t nowMs) {
   auto setReference = [&] {
     r.pointerKnown = true;
     r.refX = m.x;
@@ -31,11 +46,9 @@ std::optional<uint8_t> MenuMouseCode(MenuKeyReader& r, const MouseEvent& m, uint
   };
   switch (m.action) {
     case MouseAction::WheelUp:
-      setReference();
-      return code::MouseUp;
     case MouseAction::WheelDown:
       setReference();
-      return code::MouseDown;
+      return platform::ButtonKey(m.action);
     case MouseAction::LeftDown:
     case MouseAction::RightDown: {
       setReference();
@@ -45,7 +58,7 @@ std::optional<uint8_t> MenuMouseCode(MenuKeyReader& r, const MouseEvent& m, uint
       r.clickKnown = true;
       r.clickX = m.x;
       r.clickY = m.y;
-      return m.action == MouseAction::LeftDown ? code::MouseSelect : code::MouseCancel;
+      return platform::ButtonKey(m.action);
     }
     case MouseAction::Move: {
       if (!r.pointerKnown) {
@@ -53,27 +66,28 @@ std::optional<uint8_t> MenuMouseCode(MenuKeyReader& r, const MouseEvent& m, uint
         return std::nullopt;
       }
       const int dx = m.x - r.refX, dy = m.y - r.refY;
-      std::optional<uint8_t> c;
-      if (dy > MenuKeyReader::RowStep) c = code::MouseDown;
-      else if (dy < -MenuKeyReader::RowStep) c = code::MouseUp;
-      else if (dx > MenuKeyReader::ColumnStep) c = code::MouseRight;
-      else if (dx < -MenuKeyReader::ColumnStep) c = code::MouseLeft;
-      if (c) setReference();
-      return c;
+      std::optional<Key> k;
+      if (dy > MenuKeyReader::RowStep) k = key::PointerDown;
+      else if (dy < -MenuKeyReader::RowStep) k = key::PointerUp;
+      else if (dx > MenuKeyReader::ColumnStep) k = key::PointerRight;
+      else if (dx < -MenuKeyReader::ColumnStep) k = key::PointerLeft;
+      if (k) setReference();
+      return k;
     }
     default:
       return std::nullopt;  // releases and the middle button
   }
 }
 
-uint8_t ReadMenuKey(platform::Machine& machine, MenuKeyReader& reader) {
+Key MenuKeyReader::ReadKey(platform::Machine& machine) {
   for (;;) {
     const InputEvent e = machine.ReadEvent();
-    const std::optional<uint8_t> c = e.type == InputEvent::Type::Key
-                                         ? MenuKeyCode(e.key)
-                                         : MenuMouseCode(reader, e.mouse, machine.NowMs());
-    if (c) return *c;
+    const std::optional<Key> k = e.type == InputEvent::Type::Key ? std::optional<Key>(e.key)
+                                                                 : MenuMouseKey(*this, e.mouse, machine.NowMs());
+    if (k && MenuCode(*k)) return *k;
   }
 }
+
+uint8_t ReadMenuKey(platform::Machine& machine, MenuKeyReader& reader) { return *MenuCode(reader.ReadKey(machine)); }
 
 }  // namespace zantor::menu

@@ -46,6 +46,7 @@ desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file, ui::Popups& pop
     MsgGlobalChange(desk, popups, file.layout, file.olderConfirmations, state.change);
   };
   p.watch = state.watch;
+  p.popups = &popups;
   return p;
 }
 

@@ -127,10 +127,10 @@ std::optional<uint16_t> AkaPicker(platform::Machine& machine, AkaLines& aka) {
   ui::ListBrowser b(machine, lines);
   SetUpPickList(b, 34, 7, 55, 18, " Pick AKA ", 20);
   // Only a line with a record of AKA.PRO names an address.
-  b.SetHook([&](ui::BrowserKey& k) {
-    if (k == ui::bkey::Enter && b.HighlightedItem() > addresses) {
+  b.SetHook([&](platform::Key& k) {
+    if (k == platform::key::Enter && b.HighlightedItem() > addresses) {
       machine.Beep();
-      k = 0;
+      k = platform::key::None;
     }
     return ui::HookResult::None;
   });

@@ -20,8 +20,8 @@ class HeadlessBackend : public Backend {
  public:
   // Script steps: an event to deliver, or a check to run on the screen as it
   // was last presented, when the program next asks for input.
-  void PushKey(KeyEvent k) { script_.push_back(Step{InputEvent::Key(k), {}}); }
-  void PushKeys(std::initializer_list<KeyEvent> ks) {
+  void PushKey(Key k) { script_.push_back(Step{InputEvent::Key(k), {}}); }
+  void PushKeys(std::initializer_list<Key> ks) {
     for (auto k : ks) PushKey(k);
   }
   void PushText(std::string_view chars);  // one key per character

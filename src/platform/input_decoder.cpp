@@ -53,19 +53,35 @@ constexpr ModRow ModRows[] = {
     {scan::Del, scan::Del, 147, 163},   {scan::Tab, scan::Tab, 148, 165},
 };
 
-constexpr KeyEvent BackTab{0, scan::Tab};
+constexpr Key BackTab = key::ShiftTab;
+
+// The scan code of the key of a punctuation character, which Alt with that
+// key gives.
+uint8_t PunctuationScan(uint8_t ch) {
+  switch (ch) {
+    case '[': case '{': return 26;
+    case ']': case '}': return 27;
+    case ';': case ':': return 39;
+    case '\'': case '"': return 40;
+    case '`': case '~': return 41;
+    case '\\': case '|': return 43;
+    case ',': case '<': return 51;
+    case '.': case '>': return 52;
+    default: return 53;  // '/' and '?'
+  }
+}
 
 }  // namespace
 
-std::optional<KeyEvent> ModifiedKey(KeyEvent base, int mods) {
+std::optional<Key> ModifiedKey(Key base, int mods) {
   if (mods & keymod::Meta) mods |= keymod::Alt;
   if ((mods & (keymod::Shift | keymod::Alt | keymod::Ctrl)) == 0) return base;
   if (base == key::Tab) base = BackTab;  // Tab with modifiers is looked up as an extended key
   if (!base.extended()) return base;     // Shift-Enter and the like: the key itself
   for (const ModRow& r : ModRows) {
-    if (r.plain != base.scan) continue;
+    if (r.plain != base.scan()) continue;
     uint8_t s = (mods & keymod::Alt) ? r.alt : (mods & keymod::Ctrl) ? r.ctrl : r.shift;
-    return KeyEvent{0, s};
+    return Key::Extended(s);
   }
   return std::nullopt;
 }
@@ -89,6 +105,10 @@ std::vector<KeySequence> BuiltinKeySequences() {
       {"\x1b[[E", key::F(5)},
       // Shift-Tab, keypad Enter.
       {"\x1b[Z", BackTab}, {"\x1bOM", key::Enter},
+      // The keypad's operators in its application mode (a terminal that an
+      // earlier program left in it): the characters of the keys. Its digit
+      // keys are the cursor keys there, as terminfo has them (ka1 ...).
+      {"\x1bOk", key::Char('+')}, {"\x1bOm", key::Char('-')}, {"\x1bOj", key::Char('*')}, {"\x1bOo", key::Char('/')},
       // rxvt's Ctrl forms.
       {"\x1bOa", key::Extended(141)}, {"\x1bOb", key::Extended(145)}, {"\x1bOc", key::Extended(scan::CtrlRight)},
       {"\x1bOd", key::Extended(scan::CtrlLeft)}, {"\x1b[5^", key::CtrlPgUp}, {"\x1b[6^", key::CtrlPgDn},
@@ -118,7 +138,7 @@ InputDecoder::InputDecoder(std::span<const KeySequence> terminalKeys, const Text
   for (const KeySequence& k : terminalKeys) AddSequence(k.bytes, k.key);
 }
 
-void InputDecoder::AddSequence(std::string_view bytes, KeyEvent k) {
+void InputDecoder::AddSequence(std::string_view bytes, Key k) {
   if (bytes.size() < 2 || bytes.size() > MaxSequence || static_cast<uint8_t>(bytes[0]) != EscChar) return;
   table_.insert_or_assign(std::string(bytes), k);
 }
@@ -188,11 +208,7 @@ void InputDecoder::PlainByte(uint8_t b) {
   switch (b) {
     case EscChar: pending_.assign(1, static_cast<char>(b)); return;
     case 0x7F: case 0x08: PushKey(key::Backspace); return;
-    case 0x00: PushKey(KeyEvent{0, 3}); return;  // Ctrl-@
-    case 0x1C: PushKey(KeyEvent{b, 43}); return;  // Ctrl-backslash
-    case 0x1D: PushKey(KeyEvent{b, 27}); return;  // Ctrl-]
-    case 0x1E: PushKey(KeyEvent{b, 7}); return;   // Ctrl-^
-    case 0x1F: PushKey(KeyEvent{b, 12}); return;  // Ctrl-_
+    case 0x00: PushKey(key::Extended(3)); return;  // Ctrl-@, an extended key in DOS
     default: PushKey(key::Char(b)); return;
   }
 }
@@ -238,7 +254,7 @@ void InputDecoder::Char32(char32_t c) {
   // the control bytes are shown on the screen but are not typed as Ctrl
   // keys: like the characters the code page lacks, they have no byte here.
   const auto b = UnicodeToCp437(c);
-  PushKey(b && *b >= 0x80 ? KeyEvent{*b, 0} : key::NotInCodePage);
+  PushKey(b && *b >= 0x80 ? key::Char(*b) : key::NotInCodePage);
 }
 
 bool InputDecoder::IsTablePrefix(std::string_view s) const {
@@ -303,15 +319,15 @@ void InputDecoder::EscPair(uint8_t b) {
   if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) {
     PushKey(key::Alt(static_cast<char>(b)));
   } else if (b >= '0' && b <= '9') {
-    PushKey(KeyEvent{0, static_cast<uint8_t>(b == '0' ? 129 : 119 + (b - '0'))});
+    PushKey(key::Extended(static_cast<uint8_t>(b == '0' ? 129 : 119 + (b - '0'))));
   } else if (b == '-' || b == '_') {
-    PushKey(KeyEvent{0, 130});
+    PushKey(key::Extended(130));
   } else if (b == '=' || b == '+') {
-    PushKey(KeyEvent{0, 131});
+    PushKey(key::Extended(131));
   } else if (b == 0x7F || b == 0x08) {
-    PushKey(KeyEvent{0, scan::Backspace});
+    PushKey(key::Extended(scan::Backspace));
   } else if (altPunct.find(static_cast<char>(b)) != std::string_view::npos) {
-    PushKey(KeyEvent{0, key::Char(b).scan});
+    PushKey(key::Extended(PunctuationScan(b)));
   } else {  // no Alt form: Esc, then the byte as itself
     PushKey(key::Esc);
     Byte(b);
@@ -341,9 +357,9 @@ bool InputDecoder::DecodeModified(std::string_view seq) {
   bool csi = seq[1] == '[';
   auto nums = Numbers(seq.substr(2, seq.size() - 3));
   if (!nums) return false;
-  std::optional<KeyEvent> base;
+  std::optional<Key> base;
   int mods = 0;
-  auto lookup = [&](const std::string& s) -> std::optional<KeyEvent> {
+  auto lookup = [&](const std::string& s) -> std::optional<Key> {
     auto it = table_.find(s);
     if (it == table_.end()) return std::nullopt;
     return it->second;

@@ -1,7 +1,8 @@
 // Turns the bytes a terminal sends into key and mouse events: one table of
 // escape sequences (the built-in xterm, VT220 and Linux console forms, with
 // the terminfo key strings of the terminal on top), the xterm modifier forms,
-// SGR 1006 and X10 mouse reports, Esc-prefixed Alt keys and UTF-8 text.
+// SGR 1006 and X10 mouse reports, Esc-prefixed Alt keys, the keypad in its
+// application mode and UTF-8 text.
 //
 // The decoder owns no clock: every byte comes with the time it was read, and
 // a sequence that stops half-way is settled by Timeout() once EscTimeoutMs
@@ -24,7 +25,7 @@ namespace zantor::platform {
 // A byte sequence a terminal sends for a key.
 struct KeySequence {
   std::string bytes;
-  KeyEvent key;
+  Key key;
 };
 
 // xterm modifier bits, as in the parameter m - 1 of "CSI n ; m ~".
@@ -35,7 +36,7 @@ constexpr int Shift = 1, Alt = 2, Ctrl = 4, Meta = 8;
 // The DOS key of an extended key held with modifiers (keymod bits): Ctrl-PgUp,
 // Alt-F10, Shift-F1 and so on. Alt wins over Ctrl, Ctrl over Shift; nothing
 // when DOS had no code for the combination.
-std::optional<KeyEvent> ModifiedKey(KeyEvent base, int mods);
+std::optional<Key> ModifiedKey(Key base, int mods);
 
 // The sequences xterm, VT220-style terminals, rxvt and the Linux console send
 // for the keys without modifiers, whatever TERM says.
@@ -82,7 +83,7 @@ class InputDecoder {
 
   // Adds or replaces one sequence of the table; only sequences that start
   // with Esc and have at least two bytes are taken.
-  void AddSequence(std::string_view bytes, KeyEvent key);
+  void AddSequence(std::string_view bytes, Key key);
 
   // Decodes bytes read at nowMs. A sequence left pending by earlier bytes that
   // has waited EscTimeoutMs is settled first.
@@ -115,9 +116,9 @@ class InputDecoder {
   void DecodeX10Mouse(uint8_t b, uint8_t x, uint8_t y);
   void BreakText();
   void Char32(char32_t c);
-  void PushKey(KeyEvent k) { events_.push_back(InputEvent::Key(k)); }
+  void PushKey(Key k) { events_.push_back(InputEvent::Key(k)); }
 
-  std::map<std::string, KeyEvent, std::less<>> table_;
+  std::map<std::string, Key, std::less<>> table_;
   TextEncoding encoding_;
   std::string pending_;  // an escape sequence under way (starts with Esc)
   std::string text_;     // a UTF-8 character under way

@@ -21,7 +21,7 @@ InputEvent Machine::ReadEvent() {
     if (auto e = backend.Poll(-1)) return *e;
 }
 
-KeyEvent Machine::ReadKey() {
+Key Machine::ReadKey() {
   for (;;) {
     InputEvent e = ReadEvent();
     if (e.type == InputEvent::Type::Key) return e.key;

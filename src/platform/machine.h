@@ -24,7 +24,7 @@ class Machine {
   // Waits for the next key or mouse event; the picture is shown first.
   InputEvent ReadEvent();
   // Waits for the next key; mouse events are passed over.
-  KeyEvent ReadKey();
+  Key ReadKey();
   // An event if one is waiting, without waiting; the picture is shown first.
   std::optional<InputEvent> PollEvent();
   // Shows the picture, then waits ms milliseconds.

@@ -17,7 +17,7 @@ namespace zantor::platform {
 
 namespace {
 
-void Take(std::vector<KeySequence>& out, const char* name, std::optional<KeyEvent> k) {
+void Take(std::vector<KeySequence>& out, const char* name, std::optional<Key> k) {
   if (!k) return;
   const char* s = tigetstr(name);
   if (s == nullptr || s == reinterpret_cast<const char*>(-1) || s[0] == '\0') return;
@@ -39,20 +39,22 @@ std::vector<KeySequence> TerminfoKeySequences() {
   }
   static const struct {
     const char* name;
-    KeyEvent k;
+    Key k;
   } plain[] = {
       {"khome", key::Home}, {"kend", key::End},   {"kcuu1", key::Up},   {"kcud1", key::Down},
       {"kcub1", key::Left}, {"kcuf1", key::Right}, {"kich1", key::Ins}, {"kdch1", key::Del},
       {"kpp", key::PgUp},   {"knp", key::PgDn},   {"ka1", key::Home},   {"ka3", key::PgUp},
       {"kc1", key::End},    {"kc3", key::PgDn},   {"kri", key::Up},     {"kind", key::Down},
-      {"kent", key::Enter}, {"kcbt", KeyEvent{0, scan::Tab}},
+      {"kent", key::Enter}, {"kcbt", key::ShiftTab},
+      // The keypad's operators, where the entry names them.
+      {"kpADD", key::Char('+')}, {"kpSUB", key::Char('-')}, {"kpMUL", key::Char('*')}, {"kpDIV", key::Char('/')},
   };
   for (const auto& p : plain) Take(out, p.name, p.k);
   // The extended names: kUP (Shift), kUP3 (Alt), kUP4 (Alt+Shift), kUP5 (Ctrl),
   // kUP6 (Ctrl+Shift), kUP7 (Ctrl+Alt).
   static const struct {
     const char* name;
-    KeyEvent k;
+    Key k;
   } ext[] = {
       {"kUP", key::Up},   {"kDN", key::Down},   {"kLFT", key::Left}, {"kRIT", key::Right}, {"kHOM", key::Home},
       {"kEND", key::End}, {"kPRV", key::PgUp}, {"kNXT", key::PgDn}, {"kIC", key::Ins},    {"kDC", key::Del},

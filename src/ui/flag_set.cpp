@@ -32,12 +32,13 @@ std::optional<FlagSet> EditFlags(Popups& popups, FlagSet initial) {
   DrawFlagBox(con, working);
   for (;;) {
     DrawFlagBox(con, working);
-    const uint8_t code = menu::ReadMenuKey(popups.machine, popups.reader);
-    if (code == menu::code::F10) return TextToFlags(working);
-    if (code == menu::code::Esc) return std::nullopt;
-    const char c = UpperCase(std::string(1, static_cast<char>(code)))[0];
+    const platform::Key key = popups.reader.ReadKey(popups.machine);
+    if (key == platform::key::F(10)) return TextToFlags(working);
+    if (key == platform::key::Esc) return std::nullopt;
+    if (!key.typed()) continue;  // function and cursor keys, the mouse
+    const char c = UpperCase(std::string(1, static_cast<char>(key.ch())))[0];
     const size_t k = FlagLetters.find(c);
-    if (k == std::string_view::npos) continue;  // 0, 7, 8, 9, punctuation, cursor keys, the mouse
+    if (k == std::string_view::npos) continue;  // 0, 7, 8, 9, punctuation
     working[k] = working[k] == '-' ? FlagLetters[k] : '-';
   }
 }

@@ -15,20 +15,11 @@ namespace zantor::ui {
 using platform::InputEvent;
 using platform::MouseAction;
 using platform::MouseEvent;
+namespace key = platform::key;
 
 namespace {
 
 constexpr uint8_t ArrowUp = 0x18, ArrowDown = 0x19, Track = 0xB0, Thumb = 0xFE;
-
-std::optional<BrowserKey> MouseCode(const MouseEvent& m) {
-  switch (m.action) {
-    case MouseAction::LeftDown: return bkey::MouseLeft;
-    case MouseAction::RightDown: return bkey::MouseRight;
-    case MouseAction::WheelUp: return bkey::WheelUp;
-    case MouseAction::WheelDown: return bkey::WheelDown;
-    default: return std::nullopt;
-  }
-}
 
 // The screen row of the thumb: the highlighted line's place in the list
 // spread over the track between the two arrows.
@@ -38,8 +29,6 @@ int ThumbRow(int trackTop, int trackRows, int item, int count) {
 }
 
 }  // namespace
-
-BrowserKey ToBrowserKey(platform::KeyEvent k) { return k.ch != 0 ? k.ch : BrowserExtended(k.scan); }
 
 ListBrowser::ListBrowser(Machine& machine, StringList& list) : machine_(machine), list_(&list) {}
 
@@ -191,12 +180,12 @@ void ListBrowser::Click(const MouseEvent& m) {
   if (tagging_) Toggle(item);
 }
 
-bool ListBrowser::Handle(BrowserKey k) {
+bool ListBrowser::Handle(platform::Key k) {
   if (k == look_.endKey1 || k == look_.endKey2) return true;
   const int n = list_->Count();
   const int item = HighlightedItem();
   if (tagging_) {
-    if (k == look_.toggleKey || k == bkey::Enter) {
+    if (k == look_.toggleKey || k == key::Enter) {
       Toggle(item);
       return false;
     }
@@ -214,38 +203,31 @@ bool ListBrowser::Handle(BrowserKey k) {
       DrawAll();
       return false;
     }
-  } else if (k == bkey::Enter) {
+  } else if (k == key::Enter) {
     return true;
   }
-  switch (k) {
-    case bkey::Up:
-    case bkey::WheelUp:
-      if (item > 1) MoveTo(item - 1);
-      break;
-    case bkey::Down:
-    case bkey::WheelDown:
-      if (item >= 1 && item < n) MoveTo(item + 1);
-      break;
-    case bkey::PgUp: Page(-1); break;
-    case bkey::PgDn: Page(1); break;
-    case bkey::Home:
-    case bkey::CtrlPgUp:
-      top_ = row_ = 1;
-      DrawAll();
-      break;
-    case bkey::End:
-    case bkey::CtrlPgDn:
-      top_ = std::max(1, n - VisibleRows() + 1);
-      row_ = n - top_ + 1;
-      DrawAll();
-      break;
-    case bkey::MouseLeft: Click(lastMouse_); break;
-    default: break;
+  if (k == key::Up || k == key::WheelUp) {
+    if (item > 1) MoveTo(item - 1);
+  } else if (k == key::Down || k == key::WheelDown) {
+    if (item >= 1 && item < n) MoveTo(item + 1);
+  } else if (k == key::PgUp) {
+    Page(-1);
+  } else if (k == key::PgDn) {
+    Page(1);
+  } else if (k == key::Home || k == key::CtrlPgUp) {
+    top_ = row_ = 1;
+    DrawAll();
+  } else if (k == key::End || k == key::CtrlPgDn) {
+    top_ = std::max(1, n - VisibleRows() + 1);
+    row_ = n - top_ + 1;
+    DrawAll();
+  } else if (k == key::MouseLeft) {
+    Click(lastMouse_);
   }
   return false;
 }
 
-BrowserKey ListBrowser::Run() {
+platform::Key ListBrowser::Run() {
   Screen& screen = machine_.screen;
   const bool cursorWasVisible = screen.cursorVisible;
   window_.Draw(screen);
@@ -253,14 +235,12 @@ BrowserKey ListBrowser::Run() {
   for (;;) {
     screen.cursorVisible = false;
     const InputEvent e = machine_.ReadEvent();
-    BrowserKey k = 0;
-    if (e.type == InputEvent::Type::Key) {
-      k = ToBrowserKey(e.key);
-    } else {
-      const auto code = MouseCode(e.mouse);
-      if (!code) continue;
+    platform::Key k = e.key;
+    if (e.type == InputEvent::Type::Mouse) {
+      const auto button = platform::ButtonKey(e.mouse.action);
+      if (!button) continue;
       lastMouse_ = e.mouse;
-      k = *code;
+      k = *button;
     }
     const HookResult result = hook_ ? hook_(k) : HookResult::None;
     if (result != HookResult::Finish) {

@@ -11,6 +11,7 @@ namespace zantor::ui {
 
 using platform::InputEvent;
 using platform::MouseAction;
+namespace key = platform::key;
 
 namespace {
 
@@ -57,13 +58,15 @@ void MessageBox::Layout() {
   for (const auto& b : buttons_) buttonsWidth += static_cast<int>(Shown(b.label).size()) + ButtonGap;
   if (!buttons_.empty()) buttonsWidth -= ButtonGap;
   const int width = std::min(platform::ScreenCols, std::max(textWidth, buttonsWidth) + 2 * Margin + 2);
-  // Frame, blank, the lines, blank, the buttons, blank, frame.
-  const int height = std::min(platform::ScreenRows, static_cast<int>(lines_.size()) + 6);
+  // Frame, blank, the lines, blank, the buttons, blank, frame; a box
+  // without buttons has no row for them.
+  const int around = buttons_.empty() ? 4 : 6;
+  const int height = std::min(platform::ScreenRows, static_cast<int>(lines_.size()) + around);
   x1_ = (platform::ScreenCols - width) / 2 + 1;
   y1_ = (platform::ScreenRows - height) / 2 + 1;
   x2_ = x1_ + width - 1;
   y2_ = y1_ + height - 1;
-  buttonRow_ = y2_ - 2;
+  buttonRow_ = buttons_.empty() ? y2_ - 1 : y2_ - 2;
   buttonX_.clear();
   int x = x1_ + (width - buttonsWidth) / 2;
   for (const auto& b : buttons_) {
@@ -110,7 +113,7 @@ int MessageBox::ButtonAt(int x, int y) const {
 int MessageBox::Show() {
   Screen& screen = machine_.screen;
   Layout();
-  const platform::CellBlock under = screen.SaveRect(x1_, y1_, x2_, y2_);
+  const platform::SaveUnder under(screen, x1_, y1_, x2_, y2_);
   const bool cursorWasVisible = screen.cursorVisible;
   const int count = static_cast<int>(buttons_.size());
   int focus = 0;
@@ -130,36 +133,40 @@ int MessageBox::Show() {
       continue;
     }
     const InputEvent e = machine_.ReadEvent();
+    if (anyKeyCloses_ && (e.type == InputEvent::Type::Key || e.mouse.action == MouseAction::LeftDown ||
+                          e.mouse.action == MouseAction::RightDown)) {
+      result = EscResult;
+      continue;
+    }
     if (e.type == InputEvent::Type::Mouse) {
       if (e.mouse.action != MouseAction::LeftDown) continue;
       const int b = ButtonAt(e.mouse.x, e.mouse.y);
       if (b >= 0) result = buttons_[static_cast<size_t>(b)].result;
       continue;
     }
-    const platform::KeyEvent k = e.key;
-    if (k.ch == 27) {
+    const platform::Key k = e.key;
+    if (k == key::Esc) {
       result = EscResult;
-    } else if (k.ch == 0 && k.scan == platform::scan::F10) {
+    } else if (k == key::F(10)) {
       result = F10Result;
-    } else if (k.ch == 13) {
+    } else if (k == key::Enter) {
       if (count > 0) result = buttons_[static_cast<size_t>(focus)].result;
     } else if (count == 0) {
       continue;
-    } else if (k.ch == 9 || (k.ch == 0 && k.scan == platform::scan::Right)) {
+    } else if (k == key::Tab || k == key::Right) {
       focus = (focus + 1) % count;
-    } else if (k.ch == 0 && (k.scan == platform::scan::Tab || k.scan == platform::scan::Left)) {
-      focus = (focus + count - 1) % count;  // Shift-Tab or Left
-    } else if (k.ch != 0) {
+    } else if (k == key::ShiftTab || k == key::Left) {
+      focus = (focus + count - 1) % count;
+    } else if (k.typed()) {
       for (const auto& b : buttons_) {
         const char hot = b.hotkey ? b.hotkey : MarkedKey(b.label);
-        if (hot && Upper(hot) == Upper(k.ch)) {
+        if (hot && Upper(hot) == Upper(k.ch())) {
           result = b.result;
           break;
         }
       }
     }
   }
-  screen.PutBlock(under);
   screen.cursorVisible = cursorWasVisible;
   return *result;
 }

@@ -48,7 +48,7 @@ class FieldEdit {
     pos_ = Length();
   }
   // The next key, read with the cursor at Pos.
-  platform::KeyEvent NextKey() {
+  platform::Key NextKey() {
     con_.GotoXY(x_ + pos_, y_);
     return machine_.ReadKey();
   }
@@ -149,14 +149,15 @@ Text RightAligned(int32_t v, int width) {
 
 }  // namespace
 
-uint8_t FieldKeyCode(const platform::KeyEvent& key) {
-  if (!key.extended()) return key.ch < 128 ? key.ch : 0;
-  return menu::MenuKeyCode(key).value_or(0);
+uint8_t FieldKeyCode(platform::Key key) {
+  if (key.typed()) return key.ch() < 128 ? key.ch() : 0;
+  if (key.extended() && key.scan() < 128) return static_cast<uint8_t>(128 + key.scan());
+  return 0;
 }
 
-std::optional<uint8_t> TypedCharacter(const platform::KeyEvent& key) {
-  if (key.extended() || key.ch < 32 || key.ch == 127) return std::nullopt;
-  return key.ch;
+std::optional<uint8_t> TypedCharacter(platform::Key key) {
+  if (!key.typed() || key.ch() < 32 || key.ch() == 127) return std::nullopt;
+  return key.ch();
 }
 
 // ---- Windows
@@ -200,10 +201,12 @@ void Popups::OpenWindow(std::string_view title, int x1, int y1, int x2, int y2, 
                                 static_cast<int16_t>(ws.screenRows + 1), {}, 1, 1, con.textAttr};
   }
   if (ws.depth == MaxWindows) FatalEnd(TooManyWindows, TooManyWindowsExit);
-  platform::CellBlock block;
+  // The memory for the cells under the window is asked for before the
+  // corners are looked at, as the window's size alone may be too much.
   try {
+    std::vector<platform::Cell> room;
     const long cells = long(y2 - y1 + 1) * long(x2 - x1 + 1);
-    if (cells > 0) block.cells.reserve(static_cast<size_t>(cells));
+    if (cells > 0) room.reserve(static_cast<size_t>(cells));
   } catch (const std::bad_alloc&) {
     FatalEnd(NoHeapForWindow, NoHeapExit);
   }
@@ -211,14 +214,16 @@ void Popups::OpenWindow(std::string_view title, int x1, int y1, int x2, int y2, 
   const bool fits = x1 >= 1 && x1 <= cols - 2 && x2 >= 3 && x2 <= cols && x2 - x1 > 1 && y1 >= 1 &&
                     y1 <= rows - 2 && y2 >= 3 && y2 <= rows && y2 - y1 > 1;
   if (!fits) FatalEnd(InvalidWindow, InvalidWindowExit);
-
-  const platform::CellBlock under = machine.screen.SaveRect(x1, y1, x2, y2);
-  block.x1 = under.x1, block.y1 = under.y1, block.x2 = under.x2, block.y2 = under.y2;
-  block.cells.assign(under.cells.begin(), under.cells.end());
+  platform::SaveUnder under;
+  try {
+    under = platform::SaveUnder(machine.screen, x1, y1, x2, y2);
+  } catch (const std::bad_alloc&) {
+    FatalEnd(NoHeapForWindow, NoHeapExit);
+  }
   ++ws.depth;
   ws.entries[static_cast<size_t>(ws.depth)] =
       SavedWindow{static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
-                  static_cast<int16_t>(y2),       std::move(block),          static_cast<int16_t>(con.WhereX()),
+                  static_cast<int16_t>(y2),       std::move(under),          static_cast<int16_t>(con.WhereX()),
                   static_cast<int16_t>(con.WhereY()), con.textAttr};
   con.Window(1, 1, cols, rows);
   DrawFrame(title, x1, y1, x2, y2);
@@ -234,8 +239,7 @@ void Popups::CloseWindow() {
   Console& con = machine.console;
   if (ws.depth > 0) {
     SavedWindow& closed = ws.entries[static_cast<size_t>(ws.depth)];
-    machine.screen.PutBlock(closed.saved);
-    closed.saved = {};
+    closed.saved.Restore();
     con.textAttr = closed.attr;
     --ws.depth;
     const SavedWindow& below = ws.entries[static_cast<size_t>(ws.depth)];
@@ -267,11 +271,12 @@ void Popups::FatalBox(std::string_view message) {
 
 // ---- Field editors
 
-void Popups::EnterString(Text& text, int maxLen, int x, int y) {
+uint8_t Popups::EnterString(Text& text, int maxLen, int x, int y) {
   FieldEdit field(machine, text, maxLen, x, y);
   field.Show();
+  uint8_t ended = 0;
   for (;;) {
-    const platform::KeyEvent key = field.NextKey();
+    const platform::Key key = field.NextKey();
     if (const auto typed = TypedCharacter(key)) {
       field.Insert(static_cast<char>(*typed));  // ignored when the field is full
       continue;
@@ -280,15 +285,18 @@ void Popups::EnterString(Text& text, int maxLen, int x, int y) {
     if (In(EditKeys, code)) {
       field.Edit(code);
     } else if (In(ExitKeys, code)) {
+      ended = code;
       break;
     } else if (code >= fieldkey::F1 && code <= fieldkey::F10) {
       text = state.FunctionKeyTexts[code - fieldkey::F1].substr(0, static_cast<size_t>(std::max(0, maxLen)));
+      ended = code;
       break;
     } else {
       Beep();
     }
   }
   field.Finish();
+  return ended;
 }
 
 Text Popups::EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit) {
@@ -347,12 +355,11 @@ bool Popups::AskYesNo(std::string_view line1, std::string_view line2) {
 void AskInWindow(Popups& popups, const PromptWindow& c, std::span<const std::string_view> prompt,
                  const std::function<void()>& entry) {
   Console& con = popups.machine.console;
-  popups.OpenWindow("", c.x1, c.y1, c.x2, c.y2, 6, 7);
+  const ScopedWindow window(popups, "", c.x1, c.y1, c.x2, c.y2, 6, 7);
   con.textAttr = PromptAttr;
   con.ClrScr();
   for (std::string_view line : prompt) con.WriteLn(line);
   entry();
-  popups.CloseWindow();
 }
 
 }  // namespace zantor::ui

@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "menu/menu.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
 #include "ui/text.h"
 
@@ -20,11 +20,11 @@ namespace zantor::ui {
 enum class DisplayKind : uint8_t { Colour, Monochrome };
 
 // One open window: the corners of its frame, the cells it covers (frame
-// included, row by row), and the cursor (relative to the output window) and
-// text attribute of the moment it opened.
+// included), put back when it closes, and the cursor (relative to the output
+// window) and text attribute of the moment it opened.
 struct SavedWindow {
   int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  platform::CellBlock saved;
+  platform::SaveUnder saved;
   int16_t cursorX = 1, cursorY = 1;
   uint8_t attr = 7;
 };
@@ -41,7 +41,8 @@ struct WindowStack {
 };
 
 // The one-byte key codes of the field editors: the character of an ordinary
-// key, 128 + scan code of an extended one.
+// key, 128 + scan code of an extended one. FieldKeyCode makes them from keys,
+// in one place.
 namespace fieldkey {
 constexpr uint8_t CtrlC = 3, CtrlD = 4, CtrlE = 5, CtrlG = 7, Backspace = 8, Enter = 13, CtrlR = 18, CtrlS = 19,
                   CtrlX = 24, CtrlY = 25, Esc = 27;
@@ -59,11 +60,11 @@ inline constexpr std::array<uint8_t, 8> EditKeys = {fieldkey::CtrlD,     fieldke
                                                     fieldkey::Right,     fieldkey::Del};
 
 // The code of a key for the field editors; 0 for a key that has none (typed
-// characters above 127, extended keys the editors do not know).
-uint8_t FieldKeyCode(const platform::KeyEvent& key);
+// characters above 127, extended keys past scan code 127, the mouse).
+uint8_t FieldKeyCode(platform::Key key);
 // The code page 437 byte of a typed character that a text field takes: 32
 // to 126, and 128 to 255 (\x82 for the e acute); nothing for any other key.
-std::optional<uint8_t> TypedCharacter(const platform::KeyEvent& key);
+std::optional<uint8_t> TypedCharacter(platform::Key key);
 
 // What the pop-ups keep for the whole run.
 struct PopupState {
@@ -81,13 +82,14 @@ constexpr int TooManyWindowsExit = 1, NoHeapExit = 2, InvalidWindowExit = 3;
 
 class Popups {
  public:
-  Popups(platform::Machine& machine, PopupState& state, menu::MenuKeyReader& reader)
+  Popups(platform::Machine& machine, PopupState& state, platform::KeyReader& reader)
       : machine(machine), state(state), reader(reader) {}
 
   platform::Machine& machine;
   PopupState& state;
-  // The menu's key and mouse reader, which the flag-set editor reads with.
-  menu::MenuKeyReader& reader;
+  // The reader the flag-set editor reads with: the menu's key and mouse
+  // reader.
+  platform::KeyReader& reader;
 
   // Saves the cells under the frame, pushes the window, draws a double-line
   // frame with the title in the colours of its level, and makes the inside
@@ -110,7 +112,8 @@ class Popups {
   // whichever exit key ended the entry. The text field takes every typed
   // character code page 437 has (a character it lacks gives the beep); the
   // numeric fields take digits and the minus sign.
-  void EnterString(Text& text, int maxLen, int x, int y);
+  // EnterString returns the code (FieldKeyCode) of the key that ended it.
+  uint8_t EnterString(Text& text, int maxLen, int x, int y);
   void EnterInteger(int16_t& value, int maxLen, int x, int y);  // at most 32767
   void EnterWord(uint16_t& value, int maxLen, int x, int y);    // at most 65535
   void EnterByte(uint8_t& value, int maxLen, int x, int y);     // at most 255
@@ -137,5 +140,22 @@ struct PromptWindow {
 inline constexpr uint8_t PromptAttr = 0x1B;
 void AskInWindow(Popups& popups, const PromptWindow& corners, std::span<const std::string_view> prompt,
                  const std::function<void()>& entry);
+
+// A pop-up window for the length of a scope: opened by the constructor
+// (OpenWindow), closed by the destructor, on every way out, with the screen
+// under it put back.
+class ScopedWindow {
+ public:
+  ScopedWindow(Popups& popups, std::string_view title, int x1, int y1, int x2, int y2, uint8_t fore, uint8_t back)
+      : popups_(popups) {
+    popups.OpenWindow(title, x1, y1, x2, y2, fore, back);
+  }
+  ScopedWindow(const ScopedWindow&) = delete;
+  ScopedWindow& operator=(const ScopedWindow&) = delete;
+  ~ScopedWindow() { popups_.CloseWindow(); }
+
+ private:
+  Popups& popups_;
+};
 
 }  // namespace zantor::ui

@@ -12,7 +12,46 @@ Text Cut(std::string s) {
   if (s.size() > MaxText) s.resize(MaxText);
   return s;
 }
+
+char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+bool SameLetter(char a, char b) { return Folded(a) == Folded(b); }
 }  // namespace
+
+bool ContainsIgnoringCase(std::string_view s, std::string_view part) {
+  if (part.empty()) return true;
+  if (part.size() > s.size()) return false;
+  const char first = Folded(part[0]);
+  for (size_t at = 0; at + part.size() <= s.size(); ++at) {
+    if (Folded(s[at]) != first) continue;
+    size_t i = 1;
+    while (i < part.size() && SameLetter(s[at + i], part[i])) ++i;
+    if (i == part.size()) return true;
+  }
+  return false;
+}
+
+bool MatchesWildcards(std::string_view s, std::string_view pattern) {
+  // One pass with a way back to the last star: a star first matches no
+  // character and takes one more each time what follows it fails.
+  size_t i = 0, p = 0;
+  size_t star = std::string_view::npos, resume = 0;
+  while (i < s.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && SameLetter(pattern[p], s[i])))) {
+      ++i;
+      ++p;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = i;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      i = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
 
 Text UpperCase(std::string_view s) {
   Text r = Cut(std::string(s));

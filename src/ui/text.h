@@ -29,6 +29,14 @@ Text LongToStr(int32_t v);
 // is kept as a 16-bit signed number, widened to 32 bits.
 int32_t StrToLong(std::string_view s);
 
+// Whether S holds Part, letters a to z and A to Z taken alike; an empty part
+// is in every text.
+bool ContainsIgnoringCase(std::string_view s, std::string_view part);
+// Whether the whole of S matches Pattern as a DOS wildcard does: * any run
+// of characters (none too), ? exactly one, every other character itself,
+// letters a to z and A to Z taken alike.
+bool MatchesWildcards(std::string_view s, std::string_view pattern);
+
 // True when Name is an existing ordinary file: directories, other special
 // entries and hidden files (names starting with a dot) do not count.
 bool FileExists(std::string_view name);

@@ -126,28 +126,16 @@ class Window {
 
 // ---- List browser
 
-// The browser's key codes: the character of an ordinary key, 256 + scan code
-// of an extended key, and codes of their own for the mouse.
-using BrowserKey = uint16_t;
-constexpr BrowserKey BrowserExtended(uint8_t scan) { return static_cast<BrowserKey>(256 + scan); }
-BrowserKey ToBrowserKey(platform::KeyEvent k);
-namespace bkey {
-constexpr BrowserKey Enter = 13, Esc = 27, Space = 32;
-constexpr BrowserKey F1 = 256 + 59, F2 = 256 + 60, F4 = 256 + 62, F7 = 256 + 65, F8 = 256 + 66, F10 = 256 + 68;
-constexpr BrowserKey F11 = 256 + 133, F12 = 256 + 134, AltF10 = 256 + 113, AltT = 256 + 20;
-constexpr BrowserKey AltU = 256 + 22, AltR = 256 + 19, AltBackspace = 256 + 14;
-constexpr BrowserKey Home = 256 + 71, Up = 256 + 72, PgUp = 256 + 73, End = 256 + 79, Down = 256 + 80,
-                     PgDn = 256 + 81, Ins = 256 + 82, Del = 256 + 83, CtrlPgUp = 256 + 132, CtrlPgDn = 256 + 118;
-constexpr BrowserKey MouseLeft = 0xF001, MouseRight = 0xF002, WheelUp = 0xF003, WheelDown = 0xF004;
-}  // namespace bkey
-
+// The browser reads keys (platform/keys.h): a click is key::MouseLeft, the
+// wheel key::WheelUp and key::WheelDown, and lastMouse() tells the cell.
 enum class HookResult { None, Refresh, Finish };
 
 // The colours and keys of the browser.
 struct BrowserLook {
   uint8_t normal = 0x0B, highlight = 0x4F, special = 0x17;
-  BrowserKey endKey1 = bkey::AltF10, endKey2 = bkey::Esc;
-  BrowserKey toggleKey = bkey::Space, tagAllKey = bkey::AltT, untagAllKey = bkey::F1;
+  platform::Key endKey1 = platform::key::AltF10, endKey2 = platform::key::Esc;
+  platform::Key toggleKey = platform::key::Space, tagAllKey = platform::key::AltT,
+                untagAllKey = platform::key::F(1);
   uint8_t tagMark = 251;
 };
 
@@ -165,7 +153,7 @@ class ListBrowser {
   // Takes the list and its count (again after the count changed).
   void AssignList(StringList& list);
   // Called with each key before the browser handles it.
-  void SetHook(std::function<HookResult(BrowserKey&)> hook) { hook_ = std::move(hook); }
+  void SetHook(std::function<HookResult(platform::Key&)> hook) { hook_ = std::move(hook); }
   // Told of each change of tags the browser's own keys make (the toggle
   // key, Enter, a click on a line, tag all, untag all), once per key, with
   // the positions (ascending) whose tag flipped; not told when none did.
@@ -202,7 +190,7 @@ class ListBrowser {
   // Finish; returns the key that ended it. The window stays on the screen
   // (window().Remove() puts back what was under it); the hardware cursor is
   // hidden while the browser waits and shown again as it was at the end.
-  BrowserKey Run();
+  platform::Key Run();
   // Redraws every row of the window, top to bottom.
   void DrawAll();
 
@@ -211,7 +199,7 @@ class ListBrowser {
 
  private:
   // Handles a key the hook passed on; true when it ends the browser.
-  bool Handle(BrowserKey k);
+  bool Handle(platform::Key k);
   void DrawRow(int row);
   void Clamp();
   void MoveTo(int item);
@@ -224,7 +212,7 @@ class ListBrowser {
   StringList* list_;
   Window window_;
   BrowserLook look_;
-  std::function<HookResult(BrowserKey&)> hook_;
+  std::function<HookResult(platform::Key&)> hook_;
   std::function<void(std::span<const int32_t>)> tagWatch_;
   bool tagging_ = true;
   int columnWidth_ = 0;
@@ -245,6 +233,9 @@ class MessageBox {
   // With a time limit the box closes by itself after that many
   // milliseconds, and any key or button press closes it; both answer as Esc.
   void SetTimeLimit(int ms) { timeLimitMs_ = ms; }
+  // Any key or button press closes the box, answering as Esc (a box to
+  // read, without buttons).
+  void SetAnyKeyCloses(bool on) { anyKeyCloses_ = on; }
   int Show();
 
   static constexpr int EscResult = 4;
@@ -271,6 +262,7 @@ class MessageBox {
   int buttonRow_ = 0;
   std::vector<int> buttonX_;  // the first column of each button
   int timeLimitMs_ = 0;       // 0: none
+  bool anyKeyCloses_ = false;
 };
 
 // A box with one line of text (or several) and an OK button, for telling the

@@ -51,6 +51,22 @@ class FileDesktopE2E : public testing::Test {
     ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
   }
   testing::AssertionResult WaitForNames(const std::vector<std::string>& names) { return e2e::WaitForNames(s, names); }
+  // Esc on a list that differs from the file, and No to the question.
+  void LeaveWithoutSaving() {
+    s.SendKeys({"Escape"});
+    ASSERT_TRUE(WaitForBoxLine("Save the changes to FILECFG.PRO?"));
+    s.SendKeys({"n"});
+    ASSERT_TRUE(s.WaitForText(3, "File Areas"));
+  }
+  testing::AssertionResult WaitForBoxLine(const std::string& text) {
+    return s.WaitUntil(
+        [&](const ScreenImage& sc) {
+          for (int y = 1; y <= 25; ++y)
+            if (sc.RowContains(y, text)) return true;
+          return false;
+        },
+        "a box saying " + text);
+  }
   testing::AssertionResult WaitForTags(const std::string& marks) {  // 'x' tagged, '.' not, per row
     return s.WaitUntil(
         [&](const ScreenImage& sc) {
@@ -164,8 +180,7 @@ TEST_F(FileDesktopE2E, SortPackSwapAndBlockMoves) {
   ASSERT_TRUE(WaitForNames({"ALPHA", "ALPHA", "BETA", ""}));
   EXPECT_EQ(s.Last().Text(65, 3, 6), "     2");
   EXPECT_EQ(s.Last().Text(65, 4, 6), "     4");
-  s.SendKeys({"Escape"});
-  ASSERT_TRUE(s.WaitForText(3, "File Areas"));
+  LeaveWithoutSaving();
 
   // Lines A to G. The reference line of F10, F11 and F12 is the highlighted
   // line, also after a whole redraw (Home, PgUp, any key that redraws the
@@ -191,9 +206,8 @@ TEST_F(FileDesktopE2E, SortPackSwapAndBlockMoves) {
   ASSERT_TRUE(WaitForTags("......."));
   s.SendKeys({"F8"});  // nothing blank, nothing tagged: nothing goes
   ASSERT_TRUE(WaitForNames({"G", "B", "E", "F", "C", "D", "A"}));
-  s.SendKeys({"Escape"});
-  ASSERT_TRUE(s.WaitForText(3, "File Areas"));
-  EXPECT_EQ(s.ReadFile("FILECFG.PRO"), Records({"A", "B", "C", "D", "E", "F", "G"}));  // Esc wrote nothing
+  LeaveWithoutSaving();
+  EXPECT_EQ(s.ReadFile("FILECFG.PRO"), Records({"A", "B", "C", "D", "E", "F", "G"}));  // No wrote nothing
   EXPECT_FALSE(s.HasFile("FILECFG.QZB"));
 }
 

@@ -29,12 +29,11 @@ namespace {
 namespace fs = std::filesystem;
 using desktop::AreaDesktop;
 using platform::InputEvent;
-using platform::KeyEvent;
+using platform::Key;
 using platform::MouseAction;
 using platform::MouseEvent;
 using Line = ui::StringList::Line;
 namespace key = platform::key;
-namespace bkey = ui::bkey;
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -54,7 +53,7 @@ const uint8_t* Bytes(const std::string& s, size_t at = 0) { return reinterpret_c
 std::string Describe(const InputEvent& e) {
   std::ostringstream o;
   if (e.type == InputEvent::Type::Key)
-    o << "key " << int(e.key.ch) << "/" << int(e.key.scan);
+    o << "key " << e.key.code();
   else
     o << "mouse " << int(e.mouse.action) << " at " << e.mouse.x << "," << e.mouse.y;
   return o.str();
@@ -114,21 +113,22 @@ std::string ExpectedLine(const FileKind& k, const std::string& file, size_t inde
 struct SoakDone {};
 
 // The keys of the screens, by where they matter.
-const KeyEvent DesktopKeys[] = {key::Space, key::Space, key::Space, key::Space, key::AltT,      key::F(1),
+const Key DesktopKeys[] = {key::Space, key::Space, key::Space, key::Space, key::AltT,      key::F(1),
                                 key::F(2),  key::F(4),  key::F(7),  key::F(7),  key::F(8),      key::F(10),
                                 key::F(11), key::F(12), key::Ins,   key::Del,   key::Up,        key::Down,
                                 key::Down,  key::PgUp,  key::PgDn,  key::Home,  key::End,       key::CtrlPgUp,
-                                key::CtrlPgDn, key::Enter,  key::Alt('u'), key::Alt('u'), key::Alt('r'),
-                                platform::KeyEvent{0, platform::scan::Backspace}};
-const KeyEvent MoveKeys[] = {key::Up, key::Down, key::Left, key::Right, key::Enter, key::Enter,
+                                key::CtrlPgDn, key::Enter, key::F(3), key::ShiftF3, key::Char('+'),
+                                key::Char('-'), key::Char('*'), key::Char('?'), key::AltH, key::AltU,
+                                key::AltU, key::AltR, key::AltBackspace};
+const Key MoveKeys[] = {key::Up, key::Down, key::Left, key::Right, key::Enter, key::Enter,
                              key::Home, key::End, key::Tab, key::PgUp, key::PgDn};
 constexpr std::string_view DialogueChars =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789yYnNyn123 .:\\/-_*?";
-const KeyEvent EditKeys[] = {key::Backspace, key::Enter, key::Left, key::Right, key::Home,
+const Key EditKeys[] = {key::Backspace, key::Enter, key::Left, key::Right, key::Home,
                              key::End,       key::Del,   key::Ins,  key::Char(25), key::F(10)};
-const KeyEvent RareKeys[] = {key::F(3), key::F(5), key::F(6), key::F(9), key::Extended(platform::scan::ShiftF1),
+const Key RareKeys[] = {key::F(3), key::F(5), key::F(6), key::F(9), key::Extended(platform::scan::ShiftF1),
                              key::Extended(platform::scan::CtrlF1), key::Extended(platform::scan::AltF1)};
-constexpr std::string_view AltLetters = "FMEQXDPB";
+constexpr std::string_view AltLetters = "FMEQXDPBH";
 // Pieces of what terminals send, put together at random for the decoder.
 const std::string_view BytePieces[] = {"\x1b", "\x1b[", "\x1bO", "[", "~", ";", "1", "2", "5", "3", "<",
                                        "M",    "m",     "A",    "\x7f", "\r", "\xc3", "\xa9", "\xe2\x95", "\x80",
@@ -150,7 +150,7 @@ class Soak final : public platform::Backend, public desktop::DesktopWatch {
 
   // The desktop's side.
   void Opened(AreaDesktop& desk) override;
-  void KeyGiven(AreaDesktop& desk, ui::BrowserKey key) override;
+  void KeyGiven(AreaDesktop& desk, platform::Key key) override;
   void Closed(AreaDesktop& desk) override;
 
  private:
@@ -166,9 +166,10 @@ class Soak final : public platform::Backend, public desktop::DesktopWatch {
   // The model's checks; Fault records what went wrong and ends the soak.
   [[noreturn]] void Fault(const std::string& what);
   void CheckAfterKey();
-  void CheckRule(ui::BrowserKey k, const std::vector<Line>& before, const std::vector<Line>& after);
-  void CheckSave(const std::vector<Line>& before, const std::vector<Line>& after);
+  void CheckRule(platform::Key k, const std::vector<Line>& before, const std::vector<Line>& after);
+  void CheckSave(const std::vector<Line>& before, const std::vector<Line>* after);
   void EndSave();
+  void EndLeave(const std::vector<Line>* after);
   void EndChange();
   void CheckDisk(const std::string& when);
 
@@ -188,18 +189,26 @@ class Soak final : public platform::Backend, public desktop::DesktopWatch {
   std::string path_;  // the open desktop's file
   std::optional<FileKind> kind_;
   std::vector<Line> before_;  // the list when the last key was read
-  std::optional<ui::BrowserKey> given_;
+  std::optional<platform::Key> given_;
   bool inChange_ = false;
   std::set<int32_t> changeTagged_;  // record indices F7 may change
   // An F2 asks a question first for an empty list and may end with a box,
   // so it is checked once it is over: at the next key or when the desktop
   // closes, against the list it was given.
   std::optional<std::vector<Line>> saving_;
+  // Esc and Alt-F10 on a list that differs from the file ask whether to
+  // save it first: checked once the question is over, at the next key or
+  // when the desktop closes, against the list it was given.
+  std::optional<std::vector<Line>> leaving_;
+  // + and - ask for a pattern first and change tags after it: checked once
+  // that is over, at the next key, against the list they were given.
+  std::optional<std::vector<Line>> retagging_;
+  void EndRetag(const std::vector<Line>& after);
   // The undo history as the model has it: the list before and after each
   // key that changed it, and the steps undone.
   using Step = std::pair<std::vector<Line>, std::vector<Line>>;
   std::vector<Step> done_, undone_;
-  bool CheckUndo(ui::BrowserKey k, const std::vector<Line>& before, const std::vector<Line>& after);
+  bool CheckUndo(platform::Key k, const std::vector<Line>& before, const std::vector<Line>& after);
 };
 
 void Soak::Fault(const std::string& what) {
@@ -305,7 +314,7 @@ InputEvent Soak::NextEvent() {
   const uint32_t r = Below(1000);
   auto pick = [this](const auto& table) { return table[Below(static_cast<uint32_t>(std::size(table)))]; };
   if (r < 300) {
-    const KeyEvent k = pick(DesktopKeys);
+    const Key k = pick(DesktopKeys);
     // An F7 in a desktop mostly comes after a tag, so that it has records
     // to change.
     if (k == key::F(7) && desk_ && !inChange_ && Chance(80) &&
@@ -345,8 +354,8 @@ InputEvent Soak::NextEvent() {
     return InputEvent::Key(key::Char(static_cast<uint8_t>(Below(256))));
   }
   // Any key code at all.
-  const uint8_t ch = Chance(50) ? 0 : static_cast<uint8_t>(Below(256));
-  return InputEvent::Key(KeyEvent{ch, static_cast<uint8_t>(Below(256))});
+  const auto any = static_cast<uint8_t>(Below(256));
+  return InputEvent::Key(Chance(50) ? key::Extended(any) : key::Char(any));
 }
 
 std::optional<InputEvent> Soak::Poll(int timeoutMs) {
@@ -354,6 +363,8 @@ std::optional<InputEvent> Soak::Poll(int timeoutMs) {
   CheckAfterKey();
   if (result_.keysSent >= options_.keys) {
     if (desk_ && saving_) EndSave();
+    if (desk_ && leaving_) EndLeave(&desk_->lines().lines());
+    if (desk_ && retagging_) EndRetag(desk_->lines().lines());
     throw SoakDone{};
   }
   const InputEvent e = NextEvent();
@@ -374,6 +385,8 @@ void Soak::Opened(AreaDesktop& desk) {
   given_.reset();
   inChange_ = false;
   saving_.reset();
+  leaving_.reset();
+  retagging_.reset();
   done_.clear();
   undone_.clear();
   if (!kind_ || !model_.count(path_)) Fault("a desktop on " + path_);
@@ -390,15 +403,19 @@ void Soak::Opened(AreaDesktop& desk) {
   before_ = lines;
 }
 
-void Soak::KeyGiven(AreaDesktop& desk, ui::BrowserKey k) {
+void Soak::KeyGiven(AreaDesktop& desk, platform::Key k) {
   if (&desk != desk_) Fault("a key reached a desktop that is not the open one");
   if (inChange_) EndChange();
   if (saving_) EndSave();
+  if (leaving_) EndLeave(&desk.lines().lines());
+  if (retagging_) EndRetag(desk.lines().lines());
   if (!SameLines(desk.lines().lines(), before_)) Fault("the list changed before the desktop had the key");
   given_ = k;
   ++result_.desktopKeys;
-  if (k == bkey::F2) saving_ = before_;
-  if (k == bkey::F7) {
+  if (k == key::F(2)) saving_ = before_;
+  if (k == key::Esc || k == key::AltF10) leaving_ = before_;
+  if (k == key::Char('+') || k == key::Char('-')) retagging_ = before_;
+  if (k == key::F(7)) {
     // Most global changes go the whole way: a field, a value, and Yes.
     if (Chance(60)) {
       queued_.push_back(InputEvent::Key(key::Char(static_cast<uint8_t>(DialogueChars[Below(26)]))));
@@ -420,6 +437,7 @@ void Soak::Closed(AreaDesktop& desk) {
   if (&desk != desk_) Fault("a desktop closed that was not the open one");
   if (inChange_) EndChange();
   if (saving_) EndSave();
+  if (leaving_) EndLeave(nullptr);  // the list is gone with the desktop
   CheckDisk("a desktop closed");
   desk_ = nullptr;
   given_.reset();
@@ -427,8 +445,12 @@ void Soak::Closed(AreaDesktop& desk) {
 
 void Soak::CheckAfterKey() {
   if (!desk_) return;
+  if (leaving_ || retagging_) {  // checked when the question is over
+    given_.reset();
+    return;
+  }
   const std::vector<Line>& after = desk_->lines().lines();
-  if (given_ && *given_ != bkey::F2)  // F2 is checked when it is over
+  if (given_ && *given_ != key::F(2))  // F2 is checked when it is over
     CheckRule(*given_, before_, after);
   else if (!given_ && !SameLines(before_, after))
     Fault("the list changed on a key the desktop was not given");
@@ -437,11 +459,13 @@ void Soak::CheckAfterKey() {
 
 // What each desktop key may do to the lines; every other key keeps them
 // all, each once.
-void Soak::CheckRule(ui::BrowserKey k, const std::vector<Line>& before, const std::vector<Line>& after) {
-  static const std::map<ui::BrowserKey, const char*> Names = {
-      {bkey::F10, "F10"}, {bkey::F11, "F11"}, {bkey::F12, "F12"}, {bkey::Space, "Space"}, {bkey::AltT, "Alt-T"},
-      {bkey::F1, "F1"},   {bkey::Enter, "Enter"}};
-  const std::string name = Names.count(k) ? Names.at(k) : "key " + std::to_string(k);
+void Soak::CheckRule(platform::Key k, const std::vector<Line>& before, const std::vector<Line>& after) {
+  static const std::map<platform::Key, const char*> Names = {
+      {key::F(10), "F10"}, {key::F(11), "F11"}, {key::F(12), "F12"}, {key::Space, "Space"}, {key::AltT, "Alt-T"},
+      {key::F(1), "F1"},   {key::Enter, "Enter"}, {key::F(3), "F3"}, {key::ShiftF3, "Shift-F3"},
+      {key::Char('+'), "+"}, {key::Char('-'), "-"}, {key::Char('*'), "*"}, {key::Char('?'), "?"},
+      {key::AltH, "Alt-H"}, {key::F(7), "F7"}};
+  const std::string name = Names.count(k) ? Names.at(k) : "key " + std::to_string(k.code());
   if (CheckUndo(k, before, after)) return;
   auto kept = [&](bool packing) {
     std::vector<Line> out;
@@ -449,24 +473,28 @@ void Soak::CheckRule(ui::BrowserKey k, const std::vector<Line>& before, const st
       if (!Tagged(l) && !(packing && BlankForPacking(l))) out.push_back(l);
     return out;
   };
-  if (k == bkey::Del) {
+  if (k == key::Del) {
     if (!SameLines(after, kept(false))) Fault("Del did not remove exactly the tagged lines");
-  } else if (k == bkey::F8) {
+  } else if (k == key::F(8)) {
     if (!SameLines(after, kept(true))) Fault("F8 did not remove exactly the tagged and blank lines");
-  } else if (k == bkey::F4) {
+  } else if (k == key::F(4)) {
     if (Multiset(after) != Multiset(kept(true))) Fault("F4 lost or doubled a line");
     for (size_t i = 1; i < after.size(); ++i)
       if (std::lexicographical_compare(after[i].text.begin(), after[i].text.end(), after[i - 1].text.begin(),
                                        after[i - 1].text.end(),
                                        [](char a, char b) { return uint8_t(a) < uint8_t(b); }))
         Fault("F4 left line " + std::to_string(i + 1) + " out of order");
-  } else if (k == bkey::Ins) {
+  } else if (k == key::Ins) {
     auto want = before;
     for (const Line& l : before)
       if (Tagged(l)) want.push_back(Line{std::string(desktop::PlaceholderLine), 0, 0});
     if (Multiset(after) != Multiset(want)) Fault("Ins did not add exactly one placeholder per tagged line");
-  } else if (k == bkey::F7) {
-    if (!SameLines(before, after)) Fault("F7 changed the list");
+  } else if (k == key::F(7) || k == key::F(3) || k == key::ShiftF3 || k == key::Char('?') || k == key::AltH) {
+    if (!SameLines(before, after)) Fault(name + " changed the list");
+  } else if (k == key::Char('*')) {
+    const bool sameButTags = std::equal(before.begin(), before.end(), after.begin(), after.end(),
+                                        [](const Line& x, const Line& y) { return x.text == y.text && x.data == y.data; });
+    if (!sameButTags) Fault(name + " changed more than tags");
   } else if (Multiset(after) != Multiset(before)) {
     Fault(name + " lost or doubled a line");
   }
@@ -476,9 +504,9 @@ void Soak::CheckRule(ui::BrowserKey k, const std::vector<Line>& before, const st
 // the list after the last change undone; with none, the list stays. Every
 // other key that changed the list is a step, and drops the steps undone.
 // True for the undo keys.
-bool Soak::CheckUndo(ui::BrowserKey k, const std::vector<Line>& before, const std::vector<Line>& after) {
-  const bool undo = k == bkey::AltU || k == bkey::AltBackspace;
-  if (!undo && k != bkey::AltR) {
+bool Soak::CheckUndo(platform::Key k, const std::vector<Line>& before, const std::vector<Line>& after) {
+  const bool undo = k == key::AltU || k == key::AltBackspace;
+  if (!undo && k != key::AltR) {
     if (!SameLines(before, after)) {
       done_.push_back({before, after});
       undone_.clear();
@@ -508,10 +536,38 @@ bool Soak::CheckUndo(ui::BrowserKey k, const std::vector<Line>& before, const st
 void Soak::EndSave() {
   const std::vector<Line> before = std::move(*saving_);
   saving_.reset();
-  CheckSave(before, desk_->lines().lines());
+  CheckSave(before, &desk_->lines().lines());
 }
 
-void Soak::CheckSave(const std::vector<Line>& before, const std::vector<Line>& after) {
+// + and -: the same lines in the same order, only tags changed; a change
+// is one step of the undo history.
+void Soak::EndRetag(const std::vector<Line>& after) {
+  const std::vector<Line> before = std::move(*retagging_);
+  retagging_.reset();
+  const bool sameButTags = std::equal(before.begin(), before.end(), after.begin(), after.end(),
+                                      [](const Line& x, const Line& y) { return x.text == y.text && x.data == y.data; });
+  if (!sameButTags) Fault("+ or - changed more than tags");
+  if (!SameLines(before, after)) {
+    done_.push_back({before, after});
+    undone_.clear();
+  }
+}
+
+// Esc or Alt-F10: the file is as it was (No, Esc, a list the file already
+// holds, or a save that did not happen), or it was saved as F2 saves.
+void Soak::EndLeave(const std::vector<Line>* after) {
+  const std::vector<Line> before = std::move(*leaving_);
+  leaving_.reset();
+  const std::optional<std::string> now = ReadIfThere(host_ / path_);
+  if (now && *now == model_.at(path_)) {
+    if (after && !SameLines(*after, before)) Fault("the list changed on Esc, and nothing was saved");
+    CheckDisk("after Esc without a save");
+    return;
+  }
+  CheckSave(before, after);
+}
+
+void Soak::CheckSave(const std::vector<Line>& before, const std::vector<Line>* after) {
   ++result_.saves;
   const FileKind& k = *kind_;
   const std::string old = model_.at(path_);
@@ -520,7 +576,7 @@ void Soak::CheckSave(const std::vector<Line>& before, const std::vector<Line>& a
   const std::optional<std::string> backup = ReadIfThere(host_ / backupPath);
   if (!now) Fault("F2 left no " + path_);
   if (before.empty() && *now == old && !old.empty()) {
-    if (!after.empty()) Fault("an empty list not saved came back with lines");
+    if (after && !after->empty()) Fault("an empty list not saved came back with lines");
     CheckDisk("after F2 of an empty list, not saved");
     return;
   }
@@ -543,11 +599,11 @@ void Soak::CheckSave(const std::vector<Line>& before, const std::vector<Line>& a
     if (std::string_view(reinterpret_cast<const char*>(got), k.recordSize) != want)
       Fault(position + " is not record " + std::to_string(from + 1) + " as it was");
   }
-  if (after.size() != before.size()) Fault("the list after F2 does not have a line per record");
-  for (size_t i = 0; i < after.size(); ++i)
-    if (after[i].data != static_cast<int32_t>(i + 1) || Tagged(after[i]) ||
-        after[i].text != ExpectedLine(k, *now, i))
-      Fault("line " + std::to_string(i + 1) + " after F2 is " + Describe(after[i]));
+  if (after && after->size() != before.size()) Fault("the list after F2 does not have a line per record");
+  for (size_t i = 0; after && i < after->size(); ++i)
+    if ((*after)[i].data != static_cast<int32_t>(i + 1) || Tagged((*after)[i]) ||
+        (*after)[i].text != ExpectedLine(k, *now, i))
+      Fault("line " + std::to_string(i + 1) + " after F2 is " + Describe((*after)[i]));
   model_[path_] = *now;
   if (written) model_[backupPath] = old;
   // The list was loaded again: its history ends.
@@ -593,6 +649,7 @@ void Soak::Run() {
       } catch (const platform::PlannedEnd&) {
         if (desk_ && inChange_) EndChange();
         if (desk_ && saving_) EndSave();
+        if (desk_ && leaving_) EndLeave(nullptr);
         desk_ = nullptr;
         CheckDisk("the program ended");
       } catch (const platform::RunTimeError& e) {

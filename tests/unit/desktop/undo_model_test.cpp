@@ -25,7 +25,7 @@ namespace zantor::desktop {
 namespace {
 
 using platform::InputEvent;
-using platform::KeyEvent;
+using platform::Key;
 using platform::MouseAction;
 using platform::MouseEvent;
 namespace key = platform::key;
@@ -179,7 +179,7 @@ class UndoModel final : public platform::Backend {
     saving_ = false;
     kind_ = Kind::Change;
     const int n = static_cast<int>(before_.size());
-    auto change = [&](const char* name, KeyEvent k, List after) {
+    auto change = [&](const char* name, Key k, List after) {
       name_ = name;
       expected_ = std::move(after);
       return InputEvent::Key(k);
@@ -187,7 +187,7 @@ class UndoModel final : public platform::Backend {
     if (r < 10) {
       kind_ = Kind::Undo;
       name_ = r < 7 ? "Alt-U" : "Alt-Backspace";
-      return InputEvent::Key(r < 7 ? key::Alt('u') : KeyEvent{0, platform::scan::Backspace});
+      return InputEvent::Key(r < 7 ? key::Alt('u') : key::AltBackspace);
     }
     if (r < 16) {
       kind_ = Kind::Redo;
@@ -232,7 +232,7 @@ class UndoModel final : public platform::Backend {
       name_ = "F2";
       return InputEvent::Key(key::F(2));
     }
-    static const KeyEvent Moves[] = {key::Up, key::Down, key::Down, key::PgUp, key::PgDn, key::Home, key::End};
+    static const Key Moves[] = {key::Up, key::Down, key::Down, key::PgUp, key::PgDn, key::Home, key::End};
     return change("a movement key", Moves[rng_() % 7], before_);
   }
 

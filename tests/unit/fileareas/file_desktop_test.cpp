@@ -58,7 +58,7 @@ class FileDesktop : public ::testing::Test {
   FileAreaState state;
   AreaDesktop desk{machine, FileAreaProfile(), state.working, std::string(34, 'N')};
 
-  ui::HookResult Press(ui::BrowserKey k) { return desk.Hook(k); }
+  ui::HookResult Press(platform::Key k) { return desk.Hook(k); }
   void Tag(std::initializer_list<int> lines) {
     for (int n : lines) desk.lines().SetTag(n, true);
   }
@@ -109,14 +109,14 @@ TEST_F(FileDesktop, MissingAndEmptyFiles) {
   // F2 with that list: a box says why and nothing is written.
   TempDir::Write("FILECFG.PRO", Bytes({Area("LATE")}));
   backend.PushKey(platform::key::Enter);
-  EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({Area("LATE")}));
   EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
 
   TempDir::Write("FILECFG.PRO", "");
   EXPECT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
   EXPECT_EQ(desk.lines().Count(), 0);
-  for (ui::BrowserKey k : {ui::bkey::Ins, ui::bkey::Del, ui::bkey::F10, ui::bkey::F11, ui::bkey::F12}) {
+  for (platform::Key k : {platform::key::Ins, platform::key::Del, platform::key::F(10), platform::key::F(11), platform::key::F(12)}) {
     Press(k);
     EXPECT_EQ(desk.lines().Count(), 0);
   }
@@ -125,15 +125,15 @@ TEST_F(FileDesktop, MissingAndEmptyFiles) {
 TEST_F(FileDesktop, HookResultsWithNothingTagged) {
   TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B"), Area("C")}));
   desk.Load();
-  EXPECT_EQ(Press(ui::bkey::F10), ui::HookResult::None);
-  EXPECT_EQ(Press(ui::bkey::F11), ui::HookResult::None);
-  EXPECT_EQ(Press(ui::bkey::F12), ui::HookResult::None);
-  EXPECT_EQ(Press(ui::bkey::Ins), ui::HookResult::None);
-  EXPECT_EQ(Press(ui::bkey::Del), ui::HookResult::Refresh);
-  EXPECT_EQ(Press(ui::bkey::F8), ui::HookResult::Refresh);
-  EXPECT_EQ(Press(ui::bkey::F7), ui::HookResult::Refresh);
-  EXPECT_EQ(Press(ui::bkey::Space), ui::HookResult::None);
-  EXPECT_EQ(Press(ui::bkey::AltT), ui::HookResult::None);
+  EXPECT_EQ(Press(platform::key::F(10)), ui::HookResult::None);
+  EXPECT_EQ(Press(platform::key::F(11)), ui::HookResult::None);
+  EXPECT_EQ(Press(platform::key::F(12)), ui::HookResult::None);
+  EXPECT_EQ(Press(platform::key::Ins), ui::HookResult::None);
+  EXPECT_EQ(Press(platform::key::Del), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(8)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(7)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::Space), ui::HookResult::None);
+  EXPECT_EQ(Press(platform::key::AltT), ui::HookResult::None);
   EXPECT_EQ(desk.lines().Count(), 3);
 }
 
@@ -141,7 +141,7 @@ TEST_F(FileDesktop, InsertPutsPlaceholdersBelowTaggedLinesAndAboveATaggedFirstLi
   TempDir::Write("FILECFG.PRO", Bytes({Area("L1"), Area("L2"), Area("L3"), Area("L4")}));
   desk.Load();
   Tag({1, 3});
-  EXPECT_EQ(Press(ui::bkey::Ins), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::Ins), ui::HookResult::Refresh);
   std::vector<std::string> names;
   for (auto& l : desk.lines().lines()) names.push_back(l.text.substr(0, 9));
   EXPECT_EQ(names, (std::vector<std::string>{"---------", "L1       ", "L2       ", "L3       ", "---------",
@@ -191,7 +191,7 @@ TEST_F(FileDesktop, SavingRightAfterLoadingWritesNothingAndKeepsTheBackup) {
       EXPECT_EQ(s.RowText(8, 1, 16), "Reading in alpha");
     });
     backend.PushKey(platform::key::Enter);
-    EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+    EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
     EXPECT_TRUE(backend.ScriptDone());
     EXPECT_NE(shownText.find("FILECFG.PRO already holds this list;"), std::string::npos) << shownText;
     EXPECT_NE(shownText.find(c.said), std::string::npos) << shownText;
@@ -219,22 +219,22 @@ TEST_F(FileDesktop, AnEmptyListIsSavedOnlyAfterYes) {
   TempDir::Write("FILECFG.PRO", original);
   desk.Load();
   Tag({1, 2});
-  Press(ui::bkey::Del);
+  Press(platform::key::Del);
   ASSERT_EQ(desk.lines().Count(), 0);
   std::string shownText;
   auto capture = [&](const platform::Screen& s) { shownText = TextOf(s); };
   // No is the first answer: Enter, and Esc, answer it.
-  for (platform::KeyEvent no : {platform::key::Enter, platform::key::Esc, platform::key::Char('n')}) {
+  for (platform::Key no : {platform::key::Enter, platform::key::Esc, platform::key::Char('n')}) {
     backend.PushCheck(capture);
     backend.PushKey(no);
-    EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+    EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
     EXPECT_NE(shownText.find("Save an empty list? FILECFG.PRO will hold no areas."), std::string::npos)
         << shownText;
     EXPECT_EQ(TempDir::Read("FILECFG.PRO"), original);
     EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
   }
   backend.PushKey(platform::key::Char('y'));
-  EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "");
   EXPECT_EQ(TempDir::Read("FILECFG.QZB"), original);
   EXPECT_TRUE(backend.ScriptDone());
@@ -243,7 +243,7 @@ TEST_F(FileDesktop, AnEmptyListIsSavedOnlyAfterYes) {
   backend.PushKey(platform::key::Char('y'));
   backend.PushCheck(capture);
   backend.PushKey(platform::key::Enter);
-  EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
   EXPECT_NE(shownText.find("FILECFG.PRO already holds this list;"), std::string::npos) << shownText;
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "");
   EXPECT_EQ(TempDir::Read("FILECFG.QZB"), original);
@@ -256,13 +256,13 @@ TEST_F(FileDesktop, SaveWritesListOrderAndPlaceholdersFromTheWorkingRecord) {
   desk.Load();
   // Placeholder first, before any save: an all-zero record.
   Tag({1});
-  Press(ui::bkey::Ins);            // placeholder, ONE, TWO, THREE, FOUR
+  Press(platform::key::Ins);            // placeholder, ONE, TWO, THREE, FOUR
   desk.lines().SetTag(4, true);    // THREE
-  Press(ui::bkey::Del);            // placeholder, ONE, TWO, FOUR
+  Press(platform::key::Del);            // placeholder, ONE, TWO, FOUR
   desk.browser().HighlightItem(1);
   desk.lines().SetTag(4, true);    // FOUR to the reference (the placeholder)
-  Press(ui::bkey::F10);            // FOUR, ONE, TWO, placeholder
-  Press(ui::bkey::F2);
+  Press(platform::key::F(10));            // FOUR, ONE, TWO, placeholder
+  Press(platform::key::F(2));
   std::string saved = TempDir::Read("FILECFG.PRO");
   ASSERT_EQ(saved.size(), 4 * FileAreaRecordSize);
   EXPECT_EQ(RecordAt(saved, 0), RecordAt(Bytes(recs), 3));
@@ -293,7 +293,7 @@ TEST_F(FileDesktop, SaveWritesListOrderAndPlaceholdersFromTheWorkingRecord) {
   AreaDesktop other{machine, FileAreaProfile(), fresh.working, ""};
   other.Load();
   other.lines().SetTag(1, true);
-  ui::BrowserKey ins = ui::bkey::Ins, f2 = ui::bkey::F2;
+  platform::Key ins = platform::key::Ins, f2 = platform::key::F(2);
   other.Hook(ins);
   other.Hook(f2);
   EXPECT_EQ(RecordAt(TempDir::Read("FILECFG.PRO"), 0), std::string(FileAreaRecordSize, '\0'));
@@ -303,14 +303,14 @@ TEST_F(FileDesktop, AFileThatIsGoneAtSaveTimeIsReportedAndTheListKept) {
   TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B")}));
   desk.Load();
   Tag({2});
-  Press(ui::bkey::Del);
+  Press(platform::key::Del);
   std::filesystem::remove("FILECFG.PRO");
   std::string shownText;
   backend.PushCheck([&](const platform::Screen& s) {
     for (int y = 1; y <= 25; ++y) shownText += s.RowText(y) + "\n";
   });
   backend.PushKey(platform::key::Enter);
-  EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
   EXPECT_NE(shownText.find("FILECFG.PRO is no longer in this directory."), std::string::npos) << shownText;
   EXPECT_EQ(desk.lines().Count(), 1);
   EXPECT_FALSE(std::filesystem::exists("FILECFG.PRO"));
@@ -342,7 +342,7 @@ TEST_F(FileDesktop, AFailedSaveKeepsTheListAndTheFiles) {
     for (int y = 1; y <= 25; ++y) shownText += s.RowText(y) + "\n";
   });
   backend.PushKey(platform::key::Enter);
-  EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
   EXPECT_NE(shownText.find("FILECFG.PRO: Permission denied"), std::string::npos) << shownText;
   EXPECT_NE(shownText.find("Nothing was changed"), std::string::npos) << shownText;
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), good);
@@ -351,7 +351,7 @@ TEST_F(FileDesktop, AFailedSaveKeepsTheListAndTheFiles) {
 
   // The cause removed, F2 again saves the list.
   chmod("FILECFG.PRO", 0644);
-  EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({Area("B"), Area("A")}));
   EXPECT_EQ(TempDir::Read("FILECFG.QZB"), good);
 }
@@ -363,24 +363,24 @@ TEST_F(FileDesktop, TheUndoHistoryOutlivesAFailedSaveAndEndsWithASave) {
   TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B"), Area("C")}));
   desk.Load();
   Tag({1});
-  Press(ui::bkey::Del);
+  Press(platform::key::Del);
   ASSERT_EQ(desk.lines().Count(), 2);
   chmod("FILECFG.PRO", 0444);
   backend.PushKey(platform::key::Enter);  // the box of the failed save
-  Press(ui::bkey::F2);
+  Press(platform::key::F(2));
   ASSERT_TRUE(backend.ScriptDone());
-  EXPECT_EQ(Press(ui::bkey::AltU), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::AltU), ui::HookResult::Refresh);
   EXPECT_EQ(desk.lines().Count(), 3);
   EXPECT_TRUE(desk.lines().Tagged(1));
-  EXPECT_EQ(Press(ui::bkey::AltR), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::AltR), ui::HookResult::Refresh);
   EXPECT_EQ(desk.lines().Text(1).substr(0, 2), "B ");
   EXPECT_EQ(backend.beeps, 0);
 
   chmod("FILECFG.PRO", 0644);
-  Press(ui::bkey::F2);
+  Press(platform::key::F(2));
   ASSERT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({Area("B"), Area("C")}));
   const std::vector<int32_t> numbers = Numbers();
-  for (ui::BrowserKey k : {ui::bkey::AltU, ui::bkey::AltBackspace, ui::bkey::AltR}) {
+  for (platform::Key k : {platform::key::AltU, platform::key::AltBackspace, platform::key::AltR}) {
     EXPECT_EQ(Press(k), ui::HookResult::None);
     EXPECT_EQ(Numbers(), numbers);
   }
@@ -393,7 +393,7 @@ TEST_F(FileDesktop, AFailedSaveLeavesTheWorkingRecordAsItWas) {
   TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B")}));
   desk.Load();
   Tag({1});
-  Press(ui::bkey::Ins);
+  Press(platform::key::Ins);
   // The new file cannot be written under a file-size limit.
   signal(SIGXFSZ, SIG_IGN);
   struct rlimit old;
@@ -402,13 +402,13 @@ TEST_F(FileDesktop, AFailedSaveLeavesTheWorkingRecordAsItWas) {
   small.rlim_cur = 512;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   backend.PushKey(platform::key::Enter);
-  Press(ui::bkey::F2);
+  Press(platform::key::F(2));
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({Area("A"), Area("B")}));
   ASSERT_EQ(desk.lines().Count(), 3);
 
-  Press(ui::bkey::F2);
+  Press(platform::key::F(2));
   EXPECT_EQ(RecordAt(TempDir::Read("FILECFG.PRO"), 0), std::string(FileAreaRecordSize, '\0'));
 }
 
@@ -428,8 +428,8 @@ TEST_F(FileDesktop, RecordNumbersBeyondSixteenBits) {
   EXPECT_EQ(desk.lines().Text(N).substr(61), " 40000");
   desk.browser().HighlightItem(1);
   Tag({N});
-  Press(ui::bkey::F10);
-  Press(ui::bkey::F2);
+  Press(platform::key::F(10));
+  Press(platform::key::F(2));
   std::string saved = TempDir::Read("FILECFG.PRO");
   EXPECT_EQ(RecordAt(saved, 0), std::string(reinterpret_cast<const char*>(Area("LAST").data()), FileAreaRecordSize));
   EXPECT_EQ(RecordAt(saved, N - 1), std::string(FileAreaRecordSize, '\0'));

@@ -23,7 +23,7 @@ namespace {
 
 using desktop::AreaDesktop;
 using platform::HeadlessBackend;
-using platform::KeyEvent;
+using platform::Key;
 using platform::Machine;
 using platform::Screen;
 using records::FileAreaRecord;
@@ -92,7 +92,7 @@ class FileChange : public ::testing::Test {
     desk.lines().SetTag(1, true);
     desk.lines().SetTag(3, true);
   }
-  void F7(const std::vector<KeyEvent>& keys) { zantor::testing::PressF7(backend, desk, keys); }
+  void F7(const std::vector<Key>& keys) { zantor::testing::PressF7(backend, desk, keys); }
   std::string File() { return TempDir::Read("FILECFG.PRO"); }
   // The screen when the next key is asked for, as text.
   std::string* CaptureNextScreen() { return capture_.Next(); }
@@ -269,7 +269,7 @@ TEST_F(FileChange, TheFieldEachKeySetsInTheTaggedRecords) {
   };
   for (const auto& c : cases) {
     Open(areas);
-    std::vector<KeyEvent> keys = Keys(c.typed);
+    std::vector<Key> keys = Keys(c.typed);
     F7(keys);
     const std::string file = File();
     FileAreaRecord one = areas[0], three = areas[2];
@@ -294,7 +294,7 @@ TEST_F(FileChange, TheFieldEachKeySetsInTheTaggedRecords) {
 TEST_F(FileChange, AGlobalChangeKeepsTheUndoHistory) {
   TempDir::Write("FILECFG.PRO", Bytes(areas));
   ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
-  ui::BrowserKey f4 = ui::bkey::F4, undo = ui::bkey::AltU, redo = ui::bkey::AltR;
+  platform::Key f4 = platform::key::F(4), undo = platform::key::AltU, redo = platform::key::AltR;
   desk.Hook(f4);  // ONE, THREE, TWO
   EXPECT_EQ(desk.RetagLines([](const ui::StringList::Line& l) { return l.data != 2; }), 2);
   F7(Keys("en" "y"));
@@ -311,7 +311,7 @@ TEST_F(FileChange, AGlobalChangeKeepsTheUndoHistory) {
 
 TEST_F(FileChange, FlagsFromTheEditorAndNothingWrittenWithoutConfirmation) {
   Open(areas);
-  std::vector<KeyEvent> keys = Keys("aAe6");
+  std::vector<Key> keys = Keys("aAe6");
   keys.push_back(key::F(10));
   F7(keys);
   EXPECT_EQ(RecordOf(File(), 0).flags(), 0x80000000u | 0x08000000u | 1u);
@@ -320,7 +320,7 @@ TEST_F(FileChange, FlagsFromTheEditorAndNothingWrittenWithoutConfirmation) {
 
   // Declined in every way: the file stays byte for byte.
   const std::string before = File();
-  const std::vector<std::vector<KeyEvent>> declined = {
+  const std::vector<std::vector<Key>> declined = {
       Keys("abc\x1b"),  // Esc in the flag editor
       Keys("h12\nn"),   // No in the Yes/No box
       {key::Char('h'), key::Char('7'), key::Enter, key::Esc},  // Esc answers No
@@ -338,7 +338,7 @@ TEST_F(FileChange, FlagsFromTheEditorAndNothingWrittenWithoutConfirmation) {
 // confirmed change, a dialogue that confirms nothing writes nothing, though
 // the tagged records are still read and announced.
 TEST_F(FileChange, OnlyAConfirmationOfThisDialogueWrites) {
-  const std::vector<std::vector<KeyEvent>> unconfirmed = {
+  const std::vector<std::vector<Key>> unconfirmed = {
       {key::Char('z')}, {key::F(1)}, {key::Char('7')}, {key::Esc},  // keys that select nothing
       Keys("h12\nn"), Keys("abc\x1b"),                            // No, and Esc in the flag editor
   };
@@ -491,7 +491,7 @@ TEST_F(FileChange, FailuresShowTheirBoxAndLeaveTheFileAsItWas) {
     std::string what;
     std::function<void(AreaDesktop&)> spoil;
     std::string message;
-    std::vector<KeyEvent> dismiss;
+    std::vector<Key> dismiss;
   };
   const Case cases[] = {
       {"read-only", [](AreaDesktop&) { chmod("FILECFG.PRO", 0444); }, "FILECFG.PRO could not be written.",

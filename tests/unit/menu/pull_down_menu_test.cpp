@@ -15,7 +15,7 @@ namespace {
 
 using platform::Cell;
 using platform::HeadlessBackend;
-using platform::KeyEvent;
+using platform::Key;
 using platform::Machine;
 using platform::MouseAction;
 using platform::MouseEvent;
@@ -75,7 +75,7 @@ void ExpectCell(const Screen& s, int x, int y, uint8_t ch, uint8_t attr) {
 struct Step {
   std::optional<platform::InputEvent> event;
 };
-Step K(KeyEvent k) { return {platform::InputEvent::Key(k)}; }
+Step K(Key k) { return {platform::InputEvent::Key(k)}; }
 Step C(char c) { return K(key::Char(static_cast<uint8_t>(c))); }
 Step Mouse(MouseAction a, int x, int y) { return {platform::InputEvent::Mouse(MouseEvent{a, x, y})}; }
 Step Click(int x, int y) { return Mouse(MouseAction::LeftDown, x, y); }

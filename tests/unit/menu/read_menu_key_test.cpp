@@ -12,7 +12,7 @@ namespace {
 
 using platform::HeadlessBackend;
 using platform::InputEvent;
-using platform::KeyEvent;
+using platform::Key;
 using platform::Machine;
 using platform::MouseAction;
 using platform::MouseEvent;
@@ -21,7 +21,7 @@ namespace key = platform::key;
 constexpr uint8_t Sentinel = '~';
 
 struct KeyCase {
-  KeyEvent key;
+  Key key;
   int expected;  // -1: the key is dropped
 };
 
@@ -55,9 +55,9 @@ TEST(ReadMenuKey, KeyCodes) {
       {key::Extended(74), -1},
       {key::Extended(76), -1},
       {key::Extended(141), -1},
-      {KeyEvent{128, 0}, -1},  // typed characters 128 to 255 would pass for mouse or extended codes
-      {KeyEvent{200, 0}, -1},
-      {KeyEvent{255, 0}, -1},
+      {key::Char(128), -1},  // typed characters 128 to 255 would pass for mouse or extended codes
+      {key::Char(200), -1},
+      {key::Char(255), -1},
   };
   for (const KeyCase& c : cases) {
     HeadlessBackend backend;
@@ -66,7 +66,7 @@ TEST(ReadMenuKey, KeyCodes) {
     backend.PushKey(c.key);
     backend.PushKey(key::Char(Sentinel));
     const uint8_t got = ReadMenuKey(machine, reader);
-    SCOPED_TRACE(testing::Message() << "ch " << int(c.key.ch) << " scan " << int(c.key.scan));
+    SCOPED_TRACE(testing::Message() << "key " << c.key.code());
     EXPECT_EQ(got, c.expected < 0 ? Sentinel : c.expected);
   }
 }

@@ -45,7 +45,7 @@ class MsgDesktop : public ::testing::TestWithParam<Case> {
   desktop::AreaFileProfile profile = MsgAreaProfile(file);
   AreaDesktop desk{machine, profile, state.working, std::string(34, 'N')};
 
-  ui::HookResult Press(ui::BrowserKey k) { return desk.Hook(k); }
+  ui::HookResult Press(platform::Key k) { return desk.Hook(k); }
   void Write(const std::string& bytes) { TempDir::Write(GetParam().onDisk, bytes); }
   std::string Saved() { return TempDir::Read(GetParam().onDisk); }
   // A record as the file held it, with its areaNumber set as a save sets it.
@@ -99,8 +99,8 @@ TEST_P(MsgDesktop, SaveRenumbersInListOrderAndKeepsTheOldFileAsBackup) {
   desk.Load();
   desk.browser().HighlightItem(1);
   desk.lines().SetTag(3, true);
-  Press(ui::bkey::F10);  // Three, Two, One
-  Press(ui::bkey::F2);
+  Press(platform::key::F(10));  // Three, Two, One
+  Press(platform::key::F(2));
   EXPECT_EQ(Saved(), Renumbered(recs[2], 1) + Renumbered(recs[1], 2) + Renumbered(recs[0], 3));
   EXPECT_EQ(TempDir::Read(GetParam().backup), original);
   EXPECT_EQ(desk.lines().Text(1).substr(0, 5), "THREE");
@@ -114,7 +114,7 @@ TEST_P(MsgDesktop, SaveRenumbersInListOrderAndKeepsTheOldFileAsBackup) {
     for (int y = 1; y <= 25; ++y) shownText += s.RowText(y) + "\n";
   });
   backend.PushKey(platform::key::Enter);
-  Press(ui::bkey::F2);
+  Press(platform::key::F(2));
   EXPECT_TRUE(backend.ScriptDone());
   EXPECT_NE(shownText.find(GetParam().onDisk + " already holds this list;"), std::string::npos) << shownText;
   EXPECT_NE(shownText.find("nothing was written and " + GetParam().backup + " was kept"), std::string::npos)
@@ -130,10 +130,10 @@ TEST_P(MsgDesktop, AnInsertedLineRepeatsTheRecordWrittenBeforeIt) {
   desk.Load();
   desk.lines().SetTag(1, true);
   desk.lines().SetTag(2, true);
-  Press(ui::bkey::Ins);  // placeholder, First, Second, placeholder, Last
+  Press(platform::key::Ins);  // placeholder, First, Second, placeholder, Last
   ASSERT_EQ(desk.lines().Count(), 5);
   backend.clockStep = 40;  // every record's progress screen is shown
-  Press(ui::bkey::F2);
+  Press(platform::key::F(2));
   const std::string saved = Saved();
   ASSERT_EQ(saved.size(), 5 * L.size);
   auto emptied = [&](std::string rec, uint16_t n) {
@@ -174,7 +174,7 @@ TEST_P(MsgDesktop, AListThatIsGoneAtSaveTimeIsReportedAndKept) {
     for (int y = 1; y <= 25; ++y) shownText += s.RowText(y) + "\n";
   });
   backend.PushKey(platform::key::Enter);
-  EXPECT_EQ(Press(ui::bkey::F2), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
   EXPECT_NE(shownText.find(std::string(file.fileName) + " is no longer in this directory."), std::string::npos)
       << shownText;
   EXPECT_EQ(desk.lines().Count(), 2);

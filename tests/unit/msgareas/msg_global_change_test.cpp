@@ -28,7 +28,7 @@ namespace {
 
 using desktop::AreaDesktop;
 using platform::HeadlessBackend;
-using platform::KeyEvent;
+using platform::Key;
 using platform::Machine;
 using platform::Screen;
 using testing::Area;
@@ -76,7 +76,7 @@ class MsgChange : public ::testing::TestWithParam<Layout> {
     desk.lines().SetTag(1, true);
     desk.lines().SetTag(3, true);
   }
-  void F7(const std::vector<KeyEvent>& keys) { zantor::testing::PressF7(backend, desk, keys); }
+  void F7(const std::vector<Key>& keys) { zantor::testing::PressF7(backend, desk, keys); }
   std::string File() { return TempDir::Read(GetParam().onDisk); }
   std::string Record(int index) { return RecordAt(File(), static_cast<size_t>(index), L.size); }
   // The screen when the next key is asked for, as text.
@@ -342,14 +342,14 @@ TEST_P(MsgChange, TheFieldEachKeySetsInTheTaggedRecords) {
   auto u32 = [](const Field& f, uint32_t v) -> Set { return [&f, v](uint8_t* r) { records::SetU32(r, f, v); }; };
   auto text = [](const Field& f, std::string v) -> Set { return [&f, v](uint8_t* r) { records::SetText(r, f, v); }; };
   auto group = [&](int g, uint8_t v) -> Set { return [this, g, v](uint8_t* r) { records::SetByteAt(r, L.groups, g, v); }; };
-  auto typed = [](std::string_view t, std::vector<KeyEvent> more = {}) {
-    std::vector<KeyEvent> k = Keys(t);
+  auto typed = [](std::string_view t, std::vector<Key> more = {}) {
+    std::vector<Key> k = Keys(t);
     k.insert(k.end(), more.begin(), more.end());
     return k;
   };
-  const KeyEvent Y = key::Char('y');
+  const Key Y = key::Char('y');
   struct Case {
-    std::vector<KeyEvent> keys;
+    std::vector<Key> keys;
     Set change;
   };
   const std::vector<Case> cases = {
@@ -398,7 +398,7 @@ TEST_P(MsgChange, TheDesktopsWorkingRecordIsNotTheChanges) {
   Open();
   F7(Keys("M77\ny"));  // group 3 of One and Three
   desk.lines().SetTag(3, false);
-  ui::BrowserKey ins = ui::bkey::Ins, f2 = ui::bkey::F2;
+  platform::Key ins = platform::key::Ins, f2 = platform::key::F(2);
   desk.Hook(ins);  // a new line above One
   desk.Hook(f2);
   std::string want = areas[2];

@@ -20,7 +20,7 @@ namespace zantor::msgareas {
 namespace {
 
 using platform::HeadlessBackend;
-using platform::KeyEvent;
+using platform::Key;
 using platform::Machine;
 using platform::Screen;
 using testing::Aka;
@@ -37,7 +37,7 @@ class PickLists : public ::testing::Test {
   void Snapshot() {
     backend.PushCheck([this](const Screen& s) { shown.push_back(s); });
   }
-  void Keys(std::initializer_list<KeyEvent> ks) { backend.PushKeys(ks); }
+  void Keys(std::initializer_list<Key> ks) { backend.PushKeys(ks); }
   // The text of a window row's inside, from the column after the frame.
   static std::string Inside(const Screen& s, int y, int x1, int x2) { return s.RowText(y, x1 + 1, x2 - 1); }
 };
@@ -125,7 +125,7 @@ TEST_F(PickLists, AkaPickerShowsTheAddressesAndReturnsThePosition) {
 TEST_F(PickLists, OnlyLinesWithARecordArePicked) {
   struct Case {
     std::string file;
-    std::vector<KeyEvent> keys;
+    std::vector<Key> keys;
     std::optional<uint16_t> picked;
     int beeps;
   };
@@ -140,7 +140,7 @@ TEST_F(PickLists, OnlyLinesWithARecordArePicked) {
     TempDir::Write("AKA.PRO", c.file);
     AkaLines aka;
     backend.beeps = 0;
-    for (KeyEvent k : c.keys) backend.PushKey(k);
+    for (Key k : c.keys) backend.PushKey(k);
     EXPECT_EQ(AkaPicker(machine, aka), c.picked) << c.keys.size();
     EXPECT_EQ(backend.beeps, c.beeps) << c.keys.size();
     EXPECT_TRUE(backend.ScriptDone());

@@ -14,7 +14,7 @@ namespace {
 // Events as text, so that a failure shows what came instead.
 std::string Show(const InputEvent& e) {
   if (e.type == InputEvent::Type::Key)
-    return "key " + std::to_string(e.key.ch) + "/" + std::to_string(e.key.scan);
+    return e.key.typed() ? "char " + std::to_string(e.key.ch()) : "extended " + std::to_string(e.key.scan());
   static const char* names[] = {"Move",     "LeftDown", "LeftUp",  "RightDown", "RightUp",
                                 "MiddleDown", "MiddleUp", "WheelUp", "WheelDown"};
   return std::string("mouse ") + names[static_cast<int>(e.mouse.action)] + " " + std::to_string(e.mouse.x) + "," +
@@ -38,7 +38,7 @@ std::vector<std::string> Decode(InputDecoder& d, std::string_view bytes, uint64_
   return Drain(d);
 }
 
-InputEvent K(KeyEvent k) { return InputEvent::Key(k); }
+InputEvent K(Key k) { return InputEvent::Key(k); }
 InputEvent M(MouseAction a, int x, int y) { return InputEvent::Mouse(MouseEvent{a, x, y}); }
 
 // ------------------------------------------------------------- per terminal
@@ -46,7 +46,7 @@ InputEvent M(MouseAction a, int x, int y) { return InputEvent::Mouse(MouseEvent{
 struct KeyCase {
   const char* what;
   std::string bytes;
-  KeyEvent want;
+  Key want;
 };
 
 // What the keys arrive as: the forms tmux sends, the xterm, VT220 and
@@ -64,16 +64,16 @@ const std::vector<KeyCase> CommonKeys = {
     {"F6", "\x1b[17~", key::F(6)},
     {"F9", "\x1b[20~", key::F(9)},
     {"F10", "\x1b[21~", key::F(10)},
-    {"F11", "\x1b[23~", KeyEvent{0, 133}},
-    {"F12", "\x1b[24~", KeyEvent{0, 134}},
-    {"Alt-F10", "\x1b[21;3~", KeyEvent{0, 113}},
-    {"Ctrl-PgUp", "\x1b[5;5~", KeyEvent{0, 132}},
-    {"Ctrl-PgDn", "\x1b[6;5~", KeyEvent{0, 118}},
-    {"Shift-F1", "\x1b[1;2P", KeyEvent{0, 84}},
-    {"Ctrl-F12", "\x1b[24;5~", KeyEvent{0, 138}},
-    {"Alt-F1 (old SS3 form)", "\x1bO3P", KeyEvent{0, 104}},
-    {"Ctrl-Left", "\x1b[1;5D", KeyEvent{0, 115}},
-    {"Ctrl-Home", "\x1b[1;5H", KeyEvent{0, 119}},
+    {"F11", "\x1b[23~", key::Extended(133)},
+    {"F12", "\x1b[24~", key::Extended(134)},
+    {"Alt-F10", "\x1b[21;3~", key::Extended(113)},
+    {"Ctrl-PgUp", "\x1b[5;5~", key::Extended(132)},
+    {"Ctrl-PgDn", "\x1b[6;5~", key::Extended(118)},
+    {"Shift-F1", "\x1b[1;2P", key::Extended(84)},
+    {"Ctrl-F12", "\x1b[24;5~", key::Extended(138)},
+    {"Alt-F1 (old SS3 form)", "\x1bO3P", key::Extended(104)},
+    {"Ctrl-Left", "\x1b[1;5D", key::Extended(115)},
+    {"Ctrl-Home", "\x1b[1;5H", key::Extended(119)},
     {"Shift-Up is Up", "\x1b[1;2A", key::Up},
     {"Home ~", "\x1b[1~", key::Home},
     {"End ~", "\x1b[4~", key::End},
@@ -89,19 +89,25 @@ const std::vector<KeyCase> CommonKeys = {
     {"Del", "\x1b[3~", key::Del},
     {"PgUp", "\x1b[5~", key::PgUp},
     {"PgDn", "\x1b[6~", key::PgDn},
-    {"Shift-Tab", "\x1b[Z", KeyEvent{0, 15}},
-    {"Alt-T", "\x1bt", KeyEvent{0, 20}},
-    {"Alt-T with Shift", "\x1bT", KeyEvent{0, 20}},
-    {"Alt-X", "\x1bx", KeyEvent{0, 45}},
-    {"Alt-1", "\x1b" "1", KeyEvent{0, 120}},
+    {"Shift-Tab", "\x1b[Z", key::Extended(15)},
+    {"Alt-T", "\x1bt", key::Extended(20)},
+    {"Alt-T with Shift", "\x1bT", key::Extended(20)},
+    {"Alt-X", "\x1bx", key::Extended(45)},
+    {"Alt-1", "\x1b" "1", key::Extended(120)},
+    {"Shift-F3", "\x1b[1;2R", key::ShiftF3},
+    // The keypad in its application mode, which another program may have
+    // left the terminal in: the characters of its keys.
+    {"keypad +", "\x1bOk", key::Char('+')},
+    {"keypad -", "\x1bOm", key::Char('-')},
+    {"keypad *", "\x1bOj", key::Char('*')},
 };
 
 // Keys only the terminal's own terminfo entry knows.
 const std::vector<std::pair<const char*, std::vector<KeyCase>>> OwnKeys = {
-    {"xterm-256color", {{"Alt-F10 (kf58)", "\x1b[21;3~", KeyEvent{0, 113}}}},
-    {"tmux-256color", {{"Ctrl-PgUp (kPRV5)", "\x1b[5;5~", KeyEvent{0, 132}}}},
-    {"screen", {{"F12 (kf12)", "\x1b[24~", KeyEvent{0, 134}}}},
-    {"linux", {{"Shift-F1 (kf13)", "\x1b[25~", KeyEvent{0, 84}}, {"Shift-F8 (kf20)", "\x1b[34~", KeyEvent{0, 91}}}},
+    {"xterm-256color", {{"Alt-F10 (kf58)", "\x1b[21;3~", key::Extended(113)}}},
+    {"tmux-256color", {{"Ctrl-PgUp (kPRV5)", "\x1b[5;5~", key::Extended(132)}}},
+    {"screen", {{"F12 (kf12)", "\x1b[24~", key::Extended(134)}}},
+    {"linux", {{"Shift-F1 (kf13)", "\x1b[25~", key::Extended(84)}, {"Shift-F8 (kf20)", "\x1b[34~", key::Extended(91)}}},
 };
 
 class KeysByTerminal : public ::testing::TestWithParam<const char*> {};
@@ -166,27 +172,31 @@ TEST_P(PlainBytes, Decode) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PlainBytes,
     ::testing::Values(
-        BytesCase{"letters and digits", "aZ5", {K({'a', 30}), K({'Z', 44}), K({'5', 6})}},
+        BytesCase{"letters and digits", "aZ5", {K(key::Char('a')), K(key::Char('Z')), K(key::Char('5'))}},
         BytesCase{"Enter, Tab, Space", "\r\t ", {K(key::Enter), K(key::Tab), K(key::Space)}},
         BytesCase{"DEL and ^H are Backspace", "\x7f\x08", {K(key::Backspace), K(key::Backspace)}},
-        BytesCase{"Ctrl letters", "\x01\x03\x1a", {K({1, 30}), K({3, 46}), K({26, 44})}},
-        BytesCase{"UTF-8 to CP437", "\xc3\xa9\xc3\xbc\xe2\x96\x91\xc2\xa3", {K({0x82, 0}), K({0x81, 0}), K({0xB0, 0}), K({0x9C, 0})}},
+        BytesCase{"Ctrl letters", "\x01\x03\x1a", {K(key::Char(1)), K(key::Char(3)), K(key::Char(26))}},
+        BytesCase{"UTF-8 to CP437", "\xc3\xa9\xc3\xbc\xe2\x96\x91\xc2\xa3",
+                  {K(key::Char(0x82)), K(key::Char(0x81)), K(key::Char(0xB0)), K(key::Char(0x9C))}},
         BytesCase{"a character CP437 lacks: the euro, the en dash", "\xe2\x82\xac" "a" "\xe2\x80\x93",
-                  {K(key::NotInCodePage), K({'a', 30}), K(key::NotInCodePage)}},
+                  {K(key::NotInCodePage), K(key::Char('a')), K(key::NotInCodePage)}},
         BytesCase{"a graphic form of a control byte is not a Ctrl key", "\xe2\x98\xba" "a",
-                  {K(key::NotInCodePage), K({'a', 30})}},
+                  {K(key::NotInCodePage), K(key::Char('a'))}},
         BytesCase{"a C1 control and an overlong form are no character", "\xc2\x9b" "a\xe0\x81\x81",
-                  {K({'a', 30})}},
-        BytesCase{"bytes that form no UTF-8 character are dropped", "\xe9" "a\xc3" "b\x80", {K({'a', 30}), K({'b', 48})}},
-        BytesCase{"Alt-Backspace", "\x1b\x7f", {K({0, 14})}}));
+                  {K(key::Char('a'))}},
+        BytesCase{"bytes that form no UTF-8 character are dropped", "\xe9" "a\xc3" "b\x80",
+                  {K(key::Char('a')), K(key::Char('b'))}},
+        BytesCase{"Alt-Backspace", "\x1b\x7f", {K(key::Extended(14))}}));
 
 TEST(InputDecoder, OtherLocalesTakeLatin1AndUtf8Alike) {
   InputDecoder d({}, TextEncoding::Latin1());
-  EXPECT_EQ(Decode(d, "\xe9" "a\xfc" "\xc3\xa9"), Shown({K({0x82, 0}), K({'a', 30}), K({0x81, 0}), K({0x82, 0})}));
-  EXPECT_EQ(Decode(d, "\xbd\xa4\x9b"), Shown({K({0xAB, 0}), K(key::NotInCodePage)}));  // one half, the currency sign, CSI
+  EXPECT_EQ(Decode(d, "\xe9" "a\xfc" "\xc3\xa9"),
+            Shown({K(key::Char(0x82)), K(key::Char('a')), K(key::Char(0x81)), K(key::Char(0x82))}));
+  // One half, the currency sign, CSI.
+  EXPECT_EQ(Decode(d, "\xbd\xa4\x9b"), Shown({K(key::Char(0xAB)), K(key::NotInCodePage)}));
   Decode(d, "\xe9", 0);  // could begin a UTF-8 character...
   d.Timeout(50);         // ...but nothing followed
-  EXPECT_EQ(Drain(d), Shown({K({0x82, 0})}));
+  EXPECT_EQ(Drain(d), Shown({K(key::Char(0x82))}));
 }
 
 // The terminal's bytes in the locale's own character set: the same byte is
@@ -199,7 +209,8 @@ TEST(InputDecoder, TheLocalesCharacterSetReadsTheBytes) {
   };
   // The bytes apart, so that no two of them form a UTF-8 character.
   const std::string bytes = "\xe9" "a" "\xbd" "a" "\xa4";
-  const InputEvent eAcute = K({0x82, 0}), oneHalf = K({0xAB, 0}), a = K({'a', 30}), none = K(key::NotInCodePage);
+  const InputEvent eAcute = K(key::Char(0x82)), oneHalf = K(key::Char(0xAB)), a = K(key::Char('a')),
+                   none = K(key::NotInCodePage);
   const Case cases[] = {
       {"C.UTF-8", "\xc3\xa9" + bytes, {eAcute, a, a}},
       {"C", bytes, {eAcute, a, oneHalf, a, none}},  // no character above 0x7F: taken as Latin-1
@@ -241,13 +252,13 @@ TEST(InputDecoder, SequenceSplitAcrossReadsWithinTheDelayIsOneKey) {
   InputDecoder d;
   EXPECT_TRUE(Decode(d, "\x1b", 0).empty());
   EXPECT_TRUE(Decode(d, "[2", 30).empty());
-  EXPECT_EQ(Decode(d, "3~", 70), Shown({K({0, 133})}));  // 40 ms after the last byte
+  EXPECT_EQ(Decode(d, "3~", 70), Shown({K(key::Extended(133))}));  // 40 ms after the last byte
 }
 
 TEST(InputDecoder, ByteAfterTheDelayFollowsAnEsc) {
   InputDecoder d;
   Decode(d, "\x1b", 0);
-  EXPECT_EQ(Decode(d, "t", 60), Shown({K(key::Esc), K({'t', 20})}));
+  EXPECT_EQ(Decode(d, "t", 60), Shown({K(key::Esc), K(key::Char('t'))}));
 }
 
 TEST(InputDecoder, EscEscIsTwoEscs) {
@@ -257,7 +268,7 @@ TEST(InputDecoder, EscEscIsTwoEscs) {
   EXPECT_EQ(Drain(d), Shown({K(key::Esc)}));
   // Also where the table has a longer sequence beginning with Esc Esc: both
   // have waited out the delay, and nothing is left waiting.
-  const KeySequence altUp[] = {{"\x1b\x1b[A", KeyEvent{0, 152}}};
+  const KeySequence altUp[] = {{"\x1b\x1b[A", key::Extended(152)}};
   InputDecoder e(altUp);
   EXPECT_EQ(Decode(e, "\x1b\x1b", 0), Shown({}));
   e.Timeout(50);
@@ -269,7 +280,7 @@ TEST(InputDecoder, EscOLeftAloneIsAltO) {
   InputDecoder d;
   Decode(d, "\x1bO", 0);
   d.Timeout(50);
-  EXPECT_EQ(Drain(d), Shown({K({0, 24})}));
+  EXPECT_EQ(Drain(d), Shown({K(key::Extended(24))}));
 }
 
 // ------------------------------------------------------------- mouse
@@ -300,14 +311,14 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Broken, PlainBytes,
     ::testing::Values(
-        BytesCase{"unknown sequence is swallowed whole", "\x1b[99~z", {K({'z', 44})}},
-        BytesCase{"unknown modifier form", "\x1b[1;5Jz", {K({'z', 44})}},
-        BytesCase{"control byte breaks a sequence", "\x1b[2\x01z", {K({1, 30}), K({'z', 44})}},
-        BytesCase{"Esc starts over", "\x1b[1;5\x1b[Az", {K(key::Up), K({'z', 44})}},
-        BytesCase{"SGR mouse with too few numbers", "\x1b[<0;10Mz", {K({'z', 44})}},
-        BytesCase{"SGR mouse on column or row 0", "\x1b[<0;0;5M\x1b[<35;7;0Mz", {K({'z', 44})}},
-        BytesCase{"overlong sequence", "\x1b[" + std::string(100, '1') + "~z", {K({'z', 44})}},
-        BytesCase{"stray UTF-8 bytes", "\xff\x80\xc3(z", {K({'(', 10}), K({'z', 44})}}));
+        BytesCase{"unknown sequence is swallowed whole", "\x1b[99~z", {K(key::Char('z'))}},
+        BytesCase{"unknown modifier form", "\x1b[1;5Jz", {K(key::Char('z'))}},
+        BytesCase{"control byte breaks a sequence", "\x1b[2\x01z", {K(key::Char(1)), K(key::Char('z'))}},
+        BytesCase{"Esc starts over", "\x1b[1;5\x1b[Az", {K(key::Up), K(key::Char('z'))}},
+        BytesCase{"SGR mouse with too few numbers", "\x1b[<0;10Mz", {K(key::Char('z'))}},
+        BytesCase{"SGR mouse on column or row 0", "\x1b[<0;0;5M\x1b[<35;7;0Mz", {K(key::Char('z'))}},
+        BytesCase{"overlong sequence", "\x1b[" + std::string(100, '1') + "~z", {K(key::Char('z'))}},
+        BytesCase{"stray UTF-8 bytes", "\xff\x80\xc3(z", {K(key::Char('(')), K(key::Char('z'))}}));
 
 TEST(InputDecoder, SequenceBrokenOffIsDroppedAfterTheDelay) {
   InputDecoder d;
@@ -315,9 +326,9 @@ TEST(InputDecoder, SequenceBrokenOffIsDroppedAfterTheDelay) {
   d.Timeout(50);
   EXPECT_FALSE(d.HasEvent());
   EXPECT_EQ(d.Deadline(), std::nullopt);
-  EXPECT_EQ(Decode(d, "z", 60), Shown({K({'z', 44})}));
+  EXPECT_EQ(Decode(d, "z", 60), Shown({K(key::Char('z'))}));
   Decode(d, "\xe2\x96", 100);  // half a character
-  EXPECT_EQ(Decode(d, "z", 200), Shown({K({'z', 44})}));
+  EXPECT_EQ(Decode(d, "z", 200), Shown({K(key::Char('z'))}));
 }
 
 }  // namespace

@@ -16,9 +16,9 @@
 namespace zantor::testing {
 
 // Typed keys: "\n" is Enter, "\x1b" Esc.
-inline std::vector<platform::KeyEvent> Keys(std::string_view typed) {
+inline std::vector<platform::Key> Keys(std::string_view typed) {
   namespace key = platform::key;
-  std::vector<platform::KeyEvent> v;
+  std::vector<platform::Key> v;
   for (unsigned char c : typed) v.push_back(c == '\n' ? key::Enter : c == 0x1b ? key::Esc : key::Char(c));
   return v;
 }
@@ -32,9 +32,9 @@ inline std::string AllRows(const platform::Screen& s) {
 // F7 in Desk with Typed queued for the dialogue: the desktop asks to be
 // redrawn and every key has been read.
 inline void PressF7(platform::HeadlessBackend& backend, desktop::AreaDesktop& desk,
-                    const std::vector<platform::KeyEvent>& typed) {
+                    const std::vector<platform::Key>& typed) {
   for (auto k : typed) backend.PushKey(k);
-  ui::BrowserKey f7 = ui::bkey::F7;
+  platform::Key f7 = platform::key::F(7);
   EXPECT_EQ(desk.Hook(f7), ui::HookResult::Refresh);
   EXPECT_TRUE(backend.ScriptDone()) << backend.StepsLeft() << " keys left";
 }

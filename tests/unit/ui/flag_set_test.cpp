@@ -7,13 +7,14 @@
 
 #include "platform/headless.h"
 #include "records/file_area.h"
+#include "support/key_reader.h"
 
 namespace zantor::ui {
 namespace {
 
 using platform::HeadlessBackend;
 using platform::InputEvent;
-using platform::KeyEvent;
+using platform::Key;
 using platform::MouseAction;
 using platform::Screen;
 namespace key = platform::key;
@@ -51,7 +52,7 @@ struct Rig {
   HeadlessBackend backend;
   platform::Machine machine{backend};
   PopupState state;
-  menu::MenuKeyReader reader;
+  test::MachineKeys reader;
   Popups popups{machine, state, reader};
 };
 
@@ -90,7 +91,7 @@ TEST(FlagBox, DrawnCellForCell) {
 TEST(FlagEditor, KeysToggleFlagsAndF10SavesOrEscDeclines) {
   struct Case {
     std::string typed;  // then the last key
-    KeyEvent last;
+    Key last;
     FlagSet initial;
     std::optional<FlagSet> saved;
   };

@@ -9,6 +9,7 @@
 
 #include "platform/errors.h"
 #include "platform/headless.h"
+#include "support/key_reader.h"
 #include "ui/toolkit.h"
 
 namespace zantor::ui {
@@ -16,7 +17,7 @@ namespace {
 
 using platform::Cell;
 using platform::HeadlessBackend;
-using platform::KeyEvent;
+using platform::Key;
 using platform::PlannedEnd;
 using platform::Rect;
 using platform::Screen;
@@ -31,11 +32,11 @@ struct Rig {
   HeadlessBackend backend;
   platform::Machine machine{backend};
   PopupState state;
-  menu::MenuKeyReader reader;
+  test::MachineKeys reader;
   Popups popups{machine, state, reader};
   platform::Console& con() { return machine.console; }
   const Screen& screen() { return machine.screen; }
-  void Keys(const std::vector<KeyEvent>& keys) {
+  void Keys(const std::vector<Key>& keys) {
     for (auto k : keys) backend.PushKey(k);
   }
   void Text(std::string_view chars) { backend.PushText(chars); }
@@ -183,14 +184,14 @@ TEST(PopupWindows, FatalEndsShowTheBoxCloseEveryWindowAndExit) {
 struct StringCase {
   std::string start;
   int maxLen;
-  std::vector<KeyEvent> keys;
+  std::vector<Key> keys;
   std::string result;
   int beeps;
 };
 
 TEST(EnterStringTest, KeysOfTheField) {
-  const KeyEvent Left = key::Left, Right = key::Right, Bs = key::Backspace, Del = key::Del;
-  const KeyEvent CtrlY = key::Char(25), CtrlS = key::Char(19), CtrlD = key::Char(4), CtrlG = key::Char(7);
+  const Key Left = key::Left, Right = key::Right, Bs = key::Backspace, Del = key::Del;
+  const Key CtrlY = key::Char(25), CtrlS = key::Char(19), CtrlD = key::Char(4), CtrlG = key::Char(7);
   const StringCase cases[] = {
       {"", 1, {key::Char('d'), key::Char('x'), key::Char('y'), key::Esc}, "d", 0},  // full: ignored
       {"", 5, {key::Char('a'), key::Char('c'), Left, key::Char('b'), key::Enter}, "abc", 0},
@@ -256,7 +257,7 @@ enum class Editor { Integer, Word, Byte };
 struct NumberCase {
   Editor editor;
   int maxLen;
-  std::vector<KeyEvent> keys;
+  std::vector<Key> keys;
   int32_t result;
   std::string shown;
 };
@@ -282,8 +283,8 @@ int32_t RunNumber(Rig& rig, Editor e, int maxLen, int32_t start = 0) {
   return 0;
 }
 
-std::vector<KeyEvent> Typed(std::string_view s) {
-  std::vector<KeyEvent> v;
+std::vector<Key> Typed(std::string_view s) {
+  std::vector<Key> v;
   for (unsigned char c : s) v.push_back(key::Char(c));
   v.push_back(key::Enter);
   return v;
@@ -339,7 +340,7 @@ TEST(NumberEntryTest, TheStartingValueIsTheTextWithoutLeadingZeros) {
 
 TEST(AskYesNoTest, ReturnsTheAnswer) {
   struct Case {
-    KeyEvent key;
+    Key key;
     bool yes;
   };
   const Case cases[] = {

@@ -138,6 +138,31 @@ TEST_F(FileRoutines, CopyFileOfAMissingOrReadOnlySourceIsARunTimeError) {
   EXPECT_FALSE(std::filesystem::exists("out2"));
 }
 
+// Matching names: a part anywhere, and DOS wildcards over the whole name;
+// letters a to z alike in either case, other bytes only as themselves.
+TEST(TextMatching, PartsAndWildcards) {
+  struct Case {
+    std::string_view s, part;
+    bool holds;
+  };
+  const Case parts[] = {
+      {"Local Echo Mail", "ECHO", true}, {"Local Echo Mail", "echo  m", false}, {"abc", "", true},
+      {"", "", true},                    {"ab", "abc", false},              {"aab", "ab", true},
+      {"\x82t\x82", "\x90", false},       {"\x82t\x82", "T\x82", true},
+  };
+  for (const Case& c : parts) EXPECT_EQ(ContainsIgnoringCase(c.s, c.part), c.holds) << c.s << " / " << c.part;
+
+  const Case patterns[] = {
+      {"FIDONET ECHO", "*ECHO*", true}, {"ECHO", "*ECHO*", true},   {"ECH", "*ECHO*", false},
+      {"FIDO1", "FIDO?", true},         {"fido2", "FIDO?", true},   {"FIDO", "FIDO?", false},
+      {"FIDO12", "FIDO?", false},       {"", "*", true},            {"", "?", false},
+      {"abc", "a*c", true},             {"abcbc", "a*bc", true},    {"abcbd", "a*bc", false},
+      {"a*b", "a*b", true},             {"axxb", "a**b", true},     {"abc", "abc*", true},
+      {"abc", "ab", false},             {"mississippi", "*sip*", true}, {"x.y", "*.?", true},
+  };
+  for (const Case& c : patterns) EXPECT_EQ(MatchesWildcards(c.s, c.part), c.holds) << c.s << " / " << c.part;
+}
+
 TEST_F(FileRoutines, EraseFile) {
   EXPECT_FALSE(EraseFile("missing"));
   Write("GONE.TXT", "x");

@@ -13,7 +13,7 @@ namespace {
 
 using platform::Cell;
 using platform::HeadlessBackend;
-using platform::KeyEvent;
+using platform::Key;
 using platform::MouseAction;
 using platform::MouseEvent;
 namespace key = platform::key;
@@ -158,7 +158,7 @@ struct BrowserRig {
     browser.window().SetFrameStyle(1);
     browser.window().SetColours(8, 0, 2, 14);
     browser.SetColumnWidth(78);
-    browser.SetHook([this](BrowserKey& k) {
+    browser.SetHook([this](Key& k) {
       currentAtKey.push_back(list.CurrentNumber());
       highlightedAtKey.push_back(browser.HighlightedItem());
       return hook ? hook(k) : HookResult::None;
@@ -166,10 +166,10 @@ struct BrowserRig {
     browser.SetTagWatch([this](std::span<const int32_t> flipped) { told.emplace_back(flipped.begin(), flipped.end()); });
   }
   static std::string Name(int i) { return "AREA " + std::to_string(1000 + i).substr(1); }
-  BrowserKey Run(std::initializer_list<KeyEvent> keys, KeyEvent last = key::Esc) {
+  Key Run(std::initializer_list<Key> keys, Key last = key::Esc) {
     backend.PushKeys(keys);
     backend.PushKey(last);
-    BrowserKey k = browser.Run();
+    Key k = browser.Run();
     EXPECT_TRUE(backend.ScriptDone());
     return k;
   }
@@ -194,14 +194,14 @@ struct BrowserRig {
   platform::Machine machine{backend};
   StringList list;
   ListBrowser browser{machine, list};
-  std::function<HookResult(BrowserKey&)> hook;
+  std::function<HookResult(Key&)> hook;
   std::vector<int> currentAtKey, highlightedAtKey;
   std::vector<std::vector<int32_t>> told;  // what the tag watch was told, in turn
 };
 
 using Told = std::vector<std::vector<int32_t>>;
 
-std::vector<KeyEvent> Repeat(KeyEvent k, int n) { return std::vector<KeyEvent>(static_cast<size_t>(n), k); }
+std::vector<Key> Repeat(Key k, int n) { return std::vector<Key>(static_cast<size_t>(n), k); }
 
 TEST(ListBrowserTest, RowsShowTagMarkTextAndColours) {
   BrowserRig rig(3);
@@ -226,7 +226,7 @@ TEST(ListBrowserTest, RowsShowTagMarkTextAndColours) {
 TEST(ListBrowserTest, TaggingKeysAndTheHighlight) {
   struct Case {
     const char* name;
-    std::vector<KeyEvent> keys;
+    std::vector<Key> keys;
     std::set<int> tagged;
     int highlighted;
     Told told;  // the positions each key flipped, as the tag watch is told them
@@ -257,10 +257,10 @@ TEST(ListBrowserTest, TaggingKeysAndTheHighlight) {
 TEST(ListBrowserTest, MovementKeys) {
   struct Case {
     const char* name;
-    std::vector<KeyEvent> keys;
+    std::vector<Key> keys;
     int highlighted, top;
   };
-  std::vector<KeyEvent> down20 = Repeat(key::Down, 20);
+  std::vector<Key> down20 = Repeat(key::Down, 20);
   const Case cases[] = {
       {"down", {key::Down}, 2, 1},
       {"up at the top", {key::Up}, 1, 1},
@@ -289,10 +289,10 @@ TEST(ListBrowserTest, KeysSeeTheHighlightedLineAndDrawingMovesNothing) {
   struct Case {
     const char* name;
     int lines;
-    std::vector<KeyEvent> keys;
+    std::vector<Key> keys;
     int highlighted;
   };
-  std::vector<KeyEvent> down20 = Repeat(key::Down, 20);
+  std::vector<Key> down20 = Repeat(key::Down, 20);
   const Case cases[] = {
       {"opening", 50, {}, 1},
       {"short list", 5, {}, 1},
@@ -320,18 +320,20 @@ TEST(ListBrowserTest, KeysSeeTheHighlightedLineAndDrawingMovesNothing) {
 
 TEST(ListBrowserTest, HookResults) {
   BrowserRig rig(50);
-  rig.hook = [&](BrowserKey& k) {
-    switch (k) {
-      case 'd': k = bkey::Down; return HookResult::None;  // the browser sees the changed key
-      case bkey::F2:
-        rig.list.LineAt(1)->text = "CHANGED";
-        return HookResult::Refresh;
-      case bkey::Down: return HookResult::Refresh;  // dropped
-      case bkey::F7: return HookResult::Finish;
-      default: return HookResult::None;
+  rig.hook = [&](Key& k) {
+    if (k == key::Char('d')) {
+      k = key::Down;  // the browser sees the changed key
+      return HookResult::None;
     }
+    if (k == key::F(2)) {
+      rig.list.LineAt(1)->text = "CHANGED";
+      return HookResult::Refresh;
+    }
+    if (k == key::Down) return HookResult::Refresh;  // dropped
+    if (k == key::F(7)) return HookResult::Finish;
+    return HookResult::None;
   };
-  EXPECT_EQ(rig.Run({key::Char('d'), key::Char('d'), key::Down, key::F(2)}, key::F(7)), bkey::F7);
+  EXPECT_EQ(rig.Run({key::Char('d'), key::Char('d'), key::Down, key::F(2)}, key::F(7)), key::F(7));
   EXPECT_EQ(rig.browser.HighlightedItem(), 3);
   EXPECT_EQ(rig.machine.screen.RowText(3, 4, 10), "CHANGED");
   EXPECT_EQ(rig.HighlightedAtLastKey(), 3);  // the Refresh redrew every row and moved nothing
@@ -339,8 +341,8 @@ TEST(ListBrowserTest, HookResults) {
 
 TEST(ListBrowserTest, HookShrinksTheList) {
   BrowserRig rig(30);
-  rig.hook = [&](BrowserKey& k) {
-    if (k != bkey::Del) return HookResult::None;
+  rig.hook = [&](Key& k) {
+    if (k != key::Del) return HookResult::None;
     auto& lines = rig.list.lines();
     lines.resize(lines.size() > 10 ? 10 : 0);
     rig.list.SetCurrentAfterRebuild(1);
@@ -368,8 +370,8 @@ TEST(ListBrowserTest, SetHighlightRow) {
   };
   for (const auto c : {Case{5, 25}, Case{20, 40}, Case{21, 21}, Case{25, 21}}) {
     BrowserRig rig(50);
-    rig.hook = [&](BrowserKey& k) {
-      if (k != bkey::Ins) return HookResult::None;
+    rig.hook = [&](Key& k) {
+      if (k != key::Ins) return HookResult::None;
       rig.browser.SetHighlightRow(c.row);
       return HookResult::Refresh;
     };
@@ -385,7 +387,7 @@ TEST(ListBrowserTest, SetHighlightRow) {
 TEST(ListBrowserTest, HighlightItemTakesAListPosition) {
   struct Case {
     const char* name;
-    std::vector<KeyEvent> before;
+    std::vector<Key> before;
     int item;
     int highlighted, top;
   };
@@ -399,8 +401,8 @@ TEST(ListBrowserTest, HighlightItemTakesAListPosition) {
   };
   for (const auto& c : cases) {
     BrowserRig rig(50);
-    rig.hook = [&](BrowserKey& k) {
-      if (k != bkey::Ins) return HookResult::None;
+    rig.hook = [&](Key& k) {
+      if (k != key::Ins) return HookResult::None;
       rig.browser.HighlightItem(c.item);
       return HookResult::Refresh;
     };
@@ -416,15 +418,15 @@ TEST(ListBrowserTest, HighlightItemTakesAListPosition) {
 
 TEST(ListBrowserTest, EndKeys) {
   struct Case {
-    KeyEvent key;
+    Key key;
     bool tagging;
-    BrowserKey ended;
+    Key ended;
   };
   const Case cases[] = {
-      {key::Esc, true, bkey::Esc},
-      {key::AltF10, true, bkey::AltF10},
-      {key::AltF10, false, bkey::AltF10},
-      {key::Enter, false, bkey::Enter},
+      {key::Esc, true, key::Esc},
+      {key::AltF10, true, key::AltF10},
+      {key::AltF10, false, key::AltF10},
+      {key::Enter, false, key::Enter},
   };
   for (const auto& c : cases) {
     BrowserRig rig(5);
@@ -489,7 +491,7 @@ struct BoxRig {
 
 TEST(MessageBoxTest, Results) {
   struct Case {
-    std::vector<KeyEvent> keys;
+    std::vector<Key> keys;
     int result;
   };
   const Case cases[] = {

@@ -1,0 +1,47 @@
+// The keys of the area desktops as one table: each row's keys, how the key
+// help and the manual name them, what they do in the key help's words, what
+// they change, and the action the desktop's key hook runs. The hook, the key
+// help box and the manual page's key list are all this table.
+#pragma once
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "platform/keys.h"
+#include "ui/toolkit.h"
+
+namespace zantor::desktop {
+
+class AreaDesktop;
+
+// What a key may change of the list: nothing, the lines' tags, the lines
+// themselves (their order, their number), the whole list, made again from
+// the file it writes (F2: the record numbers change, and the undo history
+// ends), or the list as a step of the undo history left it (Alt-U, Alt-R).
+// A step of the history records what its key changes: the tags (Tags), or
+// the order and the lines removed and added (Lines).
+enum class ListChange : uint8_t { Nothing, Tags, Lines, Reloads, History };
+
+struct DesktopKey {
+  // The keys of the row; key::None fills the places after them.
+  std::array<platform::Key, 4> keys;
+  // The keys as the key help and the manual name them ("Esc, Alt-F10").
+  std::string_view name;
+  // What they do, as the key help says it (short: two rows share a line).
+  std::string_view help;
+  ListChange changes = ListChange::Nothing;
+  // What the desktop's key hook does with one of the keys; nullptr for the
+  // list browser's own keys (moving the highlight, Space, Enter, Alt-T, F1
+  // and the mouse), which the hook passes on.
+  ui::HookResult (*action)(AreaDesktop& desk, platform::Key key) = nullptr;
+
+  bool Has(platform::Key k) const;
+};
+
+// Every key of the desktops, in the order of the key help and the manual.
+// A key is in one row only.
+std::span<const DesktopKey> DesktopKeys();
+// The row of a key, or nullptr for a key the desktops do not use.
+const DesktopKey* FindDesktopKey(platform::Key key);
+
+}  // namespace zantor::desktop

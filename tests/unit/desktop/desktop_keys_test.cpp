@@ -1,0 +1,200 @@
+// The table of desktop keys, the manual page's key list that follows it, and
+// one key as each layer sees it: the terminal's bytes, the key, the menu's
+// code and the field editors' code.
+#include "desktop/desktop_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "menu/menu.h"
+#include "platform/input_decoder.h"
+#include "ui/popup.h"
+
+namespace zantor::desktop {
+namespace {
+
+namespace key = platform::key;
+using platform::Key;
+
+TEST(DesktopKeys, EachKeyIsInOneRowAndFindsIt) {
+  std::set<Key> seen;
+  for (const DesktopKey& row : DesktopKeys()) {
+    SCOPED_TRACE(std::string(row.name));
+    EXPECT_FALSE(row.name.empty());
+    EXPECT_FALSE(row.help.empty());
+    bool any = false;
+    for (Key k : row.keys) {
+      if (k.none()) continue;
+      any = true;
+      EXPECT_TRUE(seen.insert(k).second) << "key " << k.code() << " is in two rows";
+      EXPECT_EQ(FindDesktopKey(k), &row);
+    }
+    EXPECT_TRUE(any);
+  }
+  EXPECT_EQ(FindDesktopKey(key::F(5)), nullptr);
+  EXPECT_EQ(FindDesktopKey(key::None), nullptr);
+}
+
+// What each key is for: the hook acts on the desktop's own keys, the
+// browser on its moving and tagging keys; what they change is what an undo
+// of them records.
+TEST(DesktopKeys, TheRowsOfTheKeys) {
+  struct Case {
+    Key key;
+    bool hookActs;
+    ListChange changes;
+  };
+  const Case cases[] = {
+      {key::Up, false, ListChange::Nothing},       {key::CtrlPgDn, false, ListChange::Nothing},
+      {key::Space, false, ListChange::Tags},       {key::Enter, false, ListChange::Tags},
+      {key::MouseLeft, false, ListChange::Tags},   {key::AltT, false, ListChange::Tags},
+      {key::F(1), false, ListChange::Tags},        {key::Char('+'), true, ListChange::Tags},
+      {key::Char('-'), true, ListChange::Tags},    {key::Char('*'), true, ListChange::Tags},
+      {key::F(3), true, ListChange::Nothing},      {key::ShiftF3, true, ListChange::Nothing},
+      {key::Ins, true, ListChange::Lines},         {key::Del, true, ListChange::Lines},
+      {key::F(4), true, ListChange::Lines},        {key::F(8), true, ListChange::Lines},
+      {key::F(10), true, ListChange::Lines},       {key::F(11), true, ListChange::Lines},
+      {key::F(12), true, ListChange::Lines},       {key::F(2), true, ListChange::Reloads},
+      {key::AltU, true, ListChange::History},      {key::AltBackspace, true, ListChange::History},
+      {key::AltR, true, ListChange::History},
+      {key::F(7), true, ListChange::Nothing},      {key::Char('?'), true, ListChange::Nothing},
+      {key::AltH, true, ListChange::Nothing},      {key::Esc, true, ListChange::Nothing},
+      {key::AltF10, true, ListChange::Nothing},
+  };
+  for (const Case& c : cases) {
+    const DesktopKey* row = FindDesktopKey(c.key);
+    ASSERT_NE(row, nullptr) << "key " << c.key.code();
+    EXPECT_EQ(row->action != nullptr, c.hookActs) << row->name;
+    EXPECT_EQ(row->changes, c.changes) << row->name;
+  }
+}
+
+// The key list of "THE AREA DESKTOPS" in the manual page: the .TP labels in
+// order, roff's "\-" read as "-" and the alternating parts of .BR joined.
+std::vector<std::string> ManualKeyList(std::istream& in) {
+  std::vector<std::string> labels;
+  std::string line;
+  bool inSection = false, label = false;
+  while (std::getline(in, line)) {
+    if (line.starts_with(".SH")) {
+      if (inSection) break;
+      inSection = line == ".SH THE AREA DESKTOPS";
+      continue;
+    }
+    if (!inSection) continue;
+    if (line == ".TP") {
+      label = true;
+      continue;
+    }
+    if (!label) continue;
+    label = false;
+    std::string text;
+    bool quoted = false;
+    const size_t start = line.find(' ');
+    for (size_t i = start == std::string::npos ? line.size() : start + 1; i < line.size(); ++i) {
+      if (line[i] == '"') {
+        quoted = !quoted;
+      } else if (line[i] == ' ' && !quoted) {
+        continue;
+      } else if (line.compare(i, 2, "\\-") == 0) {
+        text += '-';
+        ++i;
+      } else {
+        text += line[i];
+      }
+    }
+    labels.push_back(text);
+  }
+  return labels;
+}
+
+TEST(DesktopKeys, TheManualPageListsEveryKeyInTheTablesOrder) {
+  std::ifstream manual(ZANTOR_MANUAL_PAGE);
+  ASSERT_TRUE(manual) << "the manual page " << ZANTOR_MANUAL_PAGE;
+  std::vector<std::string> want;
+  for (const DesktopKey& row : DesktopKeys()) want.emplace_back(row.name);
+  EXPECT_EQ(ManualKeyList(manual), want);
+  // The reading of the labels itself.
+  std::istringstream sample(".SH THE AREA DESKTOPS\n.TP\n.BR Esc \", \" Alt\\-F10\nLeave.\n.TP\n.B +\nTag.\n.SH NEXT\n"
+                            ".TP\n.B F9\n");
+  EXPECT_EQ(ManualKeyList(sample), (std::vector<std::string>{"Esc, Alt-F10", "+"}));
+}
+
+// One key through every layer: the bytes a terminal sends, the key the
+// decoder makes of them, the menu's one-byte code and the field editors'
+// code. F1 is one key, whichever bytes bring it, and the same number (59,
+// 187) wherever a rule counts it.
+TEST(KeyCodes, FromTheTerminalToEveryReader) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Key key;
+    std::optional<uint8_t> menu;
+    uint8_t field;
+  };
+  const Case cases[] = {
+      {"F1, SS3", "\x1bOP", key::F(1), 187, 187},
+      {"F1, VT220", "\x1b[11~", key::F(1), 187, 187},
+      {"F1, Linux console", "\x1b[[A", key::F(1), 187, 187},
+      {"F10", "\x1b[21~", key::F(10), 196, 196},
+      {"F11", "\x1b[23~", key::F(11), 139, 0},
+      {"Alt-F10", "\x1b[21;3~", key::AltF10, 241, 241},
+      {"Shift-F3", "\x1b[1;2R", key::ShiftF3, 214, 214},
+      {"Up", "\x1b[A", key::Up, 200, 200},
+      {"Del", "\x1b[3~", key::Del, 211, 211},
+      {"Ctrl-PgUp", "\x1b[5;5~", key::CtrlPgUp, 138, 0},
+      {"Alt-T", "\x1bt", key::AltT, 148, 148},
+      {"Alt-H", "\x1bh", key::AltH, 163, 163},
+      {"a", "a", key::Char('a'), 'a', 'a'},
+      {"Enter", "\r", key::Enter, 13, 13},
+      {"Ctrl-Y", "\x19", key::Char(25), 25, 25},
+      {"keypad + in application mode", "\x1bOk", key::Char('+'), '+', '+'},
+      {"the e acute", "\xc3\xa9", key::Char(0x82), std::nullopt, 0},
+      {"the en dash, not in the code page", "\xe2\x80\x93", key::NotInCodePage, std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::InputDecoder d;
+    d.Feed(c.bytes, 0);
+    const std::optional<platform::InputEvent> e = d.Next();
+    ASSERT_TRUE(e.has_value());
+    ASSERT_EQ(e->type, platform::InputEvent::Type::Key);
+    EXPECT_EQ(e->key, c.key);
+    EXPECT_EQ(menu::MenuCode(c.key), c.menu);
+    EXPECT_EQ(ui::FieldKeyCode(c.key), c.field);
+  }
+  EXPECT_EQ(key::F(1).scan(), 59);
+  EXPECT_EQ(key::F(1).code(), 256 + 59);
+
+  // The mouse: the buttons and the wheel are keys, the menu has codes for
+  // them, the field editors none.
+  struct MouseCase {
+    std::string bytes;
+    Key key;
+    uint8_t menu;
+  };
+  const MouseCase mice[] = {{"\x1b[<0;10;5M", key::MouseLeft, menu::code::MouseSelect},
+                            {"\x1b[<2;10;5M", key::MouseRight, menu::code::MouseCancel},
+                            {"\x1b[<64;10;5M", key::WheelUp, menu::code::MouseUp},
+                            {"\x1b[<65;10;5M", key::WheelDown, menu::code::MouseDown}};
+  for (const MouseCase& c : mice) {
+    platform::InputDecoder d;
+    d.Feed(c.bytes, 0);
+    const std::optional<platform::InputEvent> e = d.Next();
+    ASSERT_TRUE(e && e->type == platform::InputEvent::Type::Mouse);
+    EXPECT_EQ(platform::ButtonKey(e->mouse.action), c.key);
+    EXPECT_EQ(menu::MenuCode(c.key), c.menu);
+    EXPECT_EQ(ui::FieldKeyCode(c.key), 0);
+  }
+  EXPECT_EQ(menu::MenuCode(key::PointerLeft), menu::code::MouseLeft);
+  EXPECT_EQ(menu::MenuCode(key::None), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zantor::desktop
