@@ -108,15 +108,17 @@ class JsonBytes {
  private:
   // The line ends of the bytes read since the last count.
   void Count() {
-    for (const char* q = counted_; q < next_; ++q)
-      if (*q == '\n') {
-        before_ = last_;
-        last_ = static_cast<int64_t>(blockStart_) + (q - buf_.data());
-        ++lines_;
-      }
+    for (const char* q = counted_;
+         q < next_ && (q = static_cast<const char*>(std::memchr(q, '\n', static_cast<size_t>(next_ - q)))); ++q) {
+      before_ = last_;
+      last_ = static_cast<int64_t>(blockStart_) + (q - buf_.data());
+      ++lines_;
+    }
     counted_ = next_;
   }
-  bool Fill() {
+  // The next block; false at the end or after a read error. Kept out of
+  // the parser's loop over the bytes.
+  [[gnu::noinline]] bool Fill() {
     if (ended_ || !error_.empty()) return false;
     Count();
     blockStart_ += static_cast<uint64_t>(end_ - buf_.data());
@@ -196,18 +198,25 @@ class ArrayReader : public nlohmann::json_sax<Json> {
   bool binary(binary_t& b) override { return Value(Json::binary(std::move(b))); }
   bool start_object(std::size_t) override { return Open(Json::object()); }
   bool key(string_t& k) override {
-    auto& object = *open_.back()->get_ptr<Json::object_t*>();
-    auto [at, fresh] = object.emplace(std::move(k), nullptr);
-    if (open_.size() == 1) {
-      // The element's own keys: each once.
-      if (!fresh) {
-        element_.repeated.emplace_back(at->first, in_.line());
+    Json::object_t& object = *open_.back()->get_ptr<Json::object_t*>();
+    if (open_.size() > 1) {
+      slot_ = &object[std::move(k)];
+      return true;
+    }
+    // The element's own keys: each once. A hash of each is kept, so that
+    // an object of many keys is not searched key by key for each.
+    const uint64_t hash = std::hash<std::string>{}(k);
+    for (size_t i = 0; i < element_.keyLines.size(); ++i)
+      if (keyHashes_[i] == hash && (object.begin() + static_cast<std::ptrdiff_t>(i))->first == k) {
+        element_.repeated.emplace_back(std::move(k), in_.line());
         slot_ = &discard_;
         return true;
       }
-      element_.keyLines.push_back(in_.line());
-    }
-    slot_ = &at->second;
+    keyHashes_.resize(element_.keyLines.size());
+    keyHashes_.push_back(hash);
+    element_.keyLines.push_back(in_.line());
+    object.emplace_back(std::move(k), nullptr);
+    slot_ = &object.back().second;
     return true;
   }
   bool end_object() override { return Close(); }
@@ -236,7 +245,8 @@ class ArrayReader : public nlohmann::json_sax<Json> {
     return false;
   }
   void Begin() {
-    element_ = Element{};
+    element_.keyLines.clear();
+    element_.repeated.clear();
     element_.index = ++count_;
     element_.line = in_.line();
   }
@@ -269,7 +279,11 @@ class ArrayReader : public nlohmann::json_sax<Json> {
       return true;
     }
     Begin();
-    element_.value = std::move(v);
+    // An object takes the room of the one before it.
+    if (v.is_object() && element_.value.is_object())
+      element_.value.get_ref<Json::object_t&>().clear();
+    else
+      element_.value = std::move(v);
     discard_ = nullptr;
     open_.push_back(&element_.value);
     return true;
@@ -289,6 +303,7 @@ class ArrayReader : public nlohmann::json_sax<Json> {
   std::vector<Json*> open_;  // the element's arrays and objects being read, the element first
   Json* slot_ = nullptr;     // where the value of the key just read goes
   Json discard_;             // the value of a key given again
+  std::vector<uint64_t> keyHashes_;  // of the element's keys
 };
 
 // ---------------------------------------------------------------- the objects
