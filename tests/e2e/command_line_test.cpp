@@ -362,6 +362,17 @@ TEST_F(CommandLine, ApplyAddsTheEchoAreasOfAPlainList) {
   const std::string awk =
       R"(awk '{ sub(/\r$/, "") } NF { t = $1; sub(/^[^ ]+ +/, ""); gsub(/[\\"]/, "\\\\&"); printf "%s{\"like\": 14, \"name\": \"%s\", \"echoTag\": \"%s\", \"qwkName\": \"%s\", \"path\": \"D:\\\\SQUISH\\\\%s\\\\\"}", n++ ? ",\n" : "[\n", $0, t, substr(t, 1, 12), t } END { print n ? "\n]" : "[]" }' echoes.txt > echoes.json)";
   ASSERT_EQ(RunShell(awk, dir_).code, 0);
+  // The manual page's form of the same program, over several lines, makes
+  // the same JSON.
+  const std::string manual = R"(awk '{ sub(/\r$/, "") }
+NF { t = $1; sub(/^[^ ]+ +/, ""); gsub(/[\\"]/, "\\\\&")
+     printf "%s", n++ ? ",\n" : "[\n"
+     printf "{\"like\": 14, \"name\": \"%s\",", $0
+     printf " \"echoTag\": \"%s\",", t
+     printf " \"qwkName\": \"%s\",", substr(t, 1, 12)
+     printf " \"path\": \"D:\\\\SQUISH\\\\%s\\\\\"}", t }
+END { print n ? "\n]" : "[]" }' echoes.txt > manual.json && cmp -s echoes.json manual.json)";
+  EXPECT_EQ(RunShell(manual, dir_).code, 0) << "the manual page's awk makes other JSON";
   const auto before = Snapshot(host);
   Result dry = RunZantor({"-C", "host", "--apply=messages", "--dry-run", "echoes.json"}, dir_);
   EXPECT_EQ(dry.code, 0) << dry.err;
