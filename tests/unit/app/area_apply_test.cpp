@@ -5,19 +5,23 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/field_json.h"
+#include "desktop/area_file.h"
 #include "records/file_area.h"
 #include "records/msg_area.h"
 #include "support/msg_records.h"
@@ -438,6 +442,62 @@ TEST(ApplyAreas, WhichFileAndWhenNot) {
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.err, "zantor: FILECFG.PRO: Permission denied\n");
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), FileAreas);
+  EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
+}
+
+// ---------------------------------------------------------------- other writers
+
+// Another program holding the file's lock (writing it) is waited for, and
+// said so; then the apply goes on.
+TEST(ApplyAreas, WaitsWhileAnotherProgramHoldsTheLock) {
+  TempDir dir;
+  WriteHost();
+  desktop::AreaFileLock other;
+  ASSERT_FALSE(other.Take("FILECFG.PRO", 0));
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    other.Release();
+  });
+  Outcome r = Apply(AreaKind::Files, R"([{"record": 1, "level": 11}])");
+  release.join();
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "zantor: FILECFG.PRO is locked by another program; waiting\n");
+  EXPECT_EQ(r.out, "FILECFG.PRO: 1 record changed, 0 added\n");
+}
+
+// A file another program writes while --apply reads its JSON is not
+// overwritten: nothing is written, and the other program's file stays.
+TEST(ApplyAreas, AFileChangedMeanwhileIsNotOverwritten) {
+  TempDir dir;
+  WriteHost();
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  ASSERT_EQ(::write(pipeFds[1], "[", 1), 1);
+  Outcome r{};
+  std::thread apply([&] {
+    std::ostringstream out, err;
+    r.code = ApplyAreas({AreaKind::Files, pipeFds[0], "standard input", false}, out, err);
+    r.out = out.str();
+    r.err = err.str();
+  });
+  // The JSON is read once the area file has been: its first byte taken
+  // from the pipe says the file was read.
+  for (int waited = 0, left = 1; left > 0 && waited < 10000; waited += 5) {
+    ASSERT_EQ(::ioctl(pipeFds[0], FIONREAD, &left), 0);
+    if (left) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const std::string theirs = FileArea("Theirs", 1) + FileAreas;
+  TempDir::Write("FILECFG.NEW", theirs);
+  std::filesystem::rename("FILECFG.NEW", "FILECFG.PRO");
+  const std::string rest = R"({"record": 1, "level": 11}])";
+  ASSERT_EQ(::write(pipeFds[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+  ::close(pipeFds[1]);
+  apply.join();
+  ::close(pipeFds[0]);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "zantor: FILECFG.PRO was changed by another program while it was read; nothing was written\n");
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), theirs);
   EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
 }
 
