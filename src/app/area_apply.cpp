@@ -439,7 +439,7 @@ void Import::Take(const Element& e) {
       if (record.problem.empty()) {
         target = static_cast<size_t>(*record.n - 1);
         const std::string_view name = records::TextView(&records_[*target * size_], table_.Find("name")->field);
-        if (!name.empty()) label += " \"" + Cp437AsUtf8(name) + "\"";
+        if (!name.empty()) label += " " + Dump(Json(Cp437AsUtf8(name)));
       }
       label += ")";
     }
