@@ -83,6 +83,7 @@ screens: all
 bench: all
 	$(BUILD)/zantor-bench
 	$(BUILD)/zantor-terminal-bench
+	$(BUILD)/zantor-apply-bench
 
 clean:
 	rm -rf $(BUILD) $(INSTALL_BUILD)

@@ -96,13 +96,6 @@ std::string ListOfNames(const std::vector<std::string>& names) {
   return all;
 }
 
-// Two spellings of one area file: the desktop opens neither, and neither
-// is read here.
-std::string TwoSpellings(const std::vector<std::string>& names) {
-  const bool two = names.size() == 2;
-  return ListOfNames(names) + (two ? " are both" : " are all") + " in this directory; " +
-         (two ? "one of them" : "all but one of them") + " must be removed";
-}
 
 // A file read record by record through a buffer of about 64 KB, so that
 // the memory used does not grow with the file.
@@ -229,26 +222,6 @@ Akas ReadAkas(const Directory& dir) {
 
 // ---------------------------------------------------------------- output
 
-// A value in a tab-separated line: texts converted from code page 437 to
-// UTF-8, yes or no, the groups as 1,22,0,0, no value as nothing.
-std::string Plain(const records::FieldValue& v) {
-  using K = records::FieldValue::Kind;
-  switch (v.kind) {
-    case K::Number: return std::to_string(v.number);
-    case K::Text: return Cp437AsUtf8(v.text);
-    case K::Bool: return v.number ? "yes" : "no";
-    case K::None: return "";
-    case K::Numbers: {
-      std::string s;
-      for (size_t i = 0; i < v.numbers.size(); ++i) {
-        if (i) s += ',';
-        s += std::to_string(v.numbers[i]);
-      }
-      return s;
-    }
-  }
-  return "";
-}
 
 // ---------------------------------------------------------------- check
 
@@ -269,10 +242,6 @@ std::vector<CheckedLayout> CheckedLayouts() {
   };
 }
 
-std::string LeftOver(const std::string& file, size_t bytes, size_t recordSize) {
-  return file + ": " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") +
-         " after the last whole record of " + std::to_string(recordSize) + " bytes";
-}
 
 // How much a finding matters: an error is something the host or the
 // desktops misread, a warning something a sysop will want to put right, a
@@ -407,6 +376,36 @@ void CannotList(const Directory& dir, std::ostream& err) {
 
 }  // namespace
 
+std::string TwoSpellings(const std::vector<std::string>& names) {
+  const bool two = names.size() == 2;
+  return ListOfNames(names) + (two ? " are both" : " are all") + " in this directory; " +
+         (two ? "one of them" : "all but one of them") + " must be removed";
+}
+
+std::string ListedValue(const records::FieldValue& v) {
+  using K = records::FieldValue::Kind;
+  switch (v.kind) {
+    case K::Number: return std::to_string(v.number);
+    case K::Text: return Cp437AsUtf8(v.text);
+    case K::Bool: return v.number ? "yes" : "no";
+    case K::None: return "";
+    case K::Numbers: {
+      std::string s;
+      for (size_t i = 0; i < v.numbers.size(); ++i) {
+        if (i) s += ',';
+        s += std::to_string(v.numbers[i]);
+      }
+      return s;
+    }
+  }
+  return "";
+}
+
+std::string LeftOver(const std::string& file, size_t bytes, size_t recordSize) {
+  return file + ": " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") +
+         " after the last whole record of " + std::to_string(recordSize) + " bytes";
+}
+
 int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream& err) {
   const Directory dir = ReadDirectory({FileAreaName, records::MessagesLayout.fileName,
                                        records::MsgAreasLayout.fileName, AkaName});
@@ -464,7 +463,7 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
     const int64_t number = static_cast<int64_t>(file.count());
     if (format == ListFormat::Text) {
       text += std::to_string(number);
-      for (const records::FieldSpec& f : table.fields) text += "\t" + Plain(records::Show(rec, f, aka));
+      for (const records::FieldSpec& f : table.fields) text += "\t" + ListedValue(records::Show(rec, f, aka));
       text += "\n";
     } else {
       // The keys stay from one record to the next; the values are set in

@@ -4,6 +4,10 @@
 // record: the memory they use does not grow with the files.
 #pragma once
 #include <ostream>
+#include <string>
+#include <vector>
+
+#include "records/fields.h"
 
 namespace zantor::app {
 
@@ -26,5 +30,16 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
 // cannot be listed (the reason on err; the other files are still checked).
 // Writes nothing.
 int CheckAreas(std::ostream& out, std::ostream& err);
+
+// The words the options share.
+// A value as a tab-separated line gives it: texts converted from code page
+// 437 to UTF-8, yes or no, the groups as 1,22,0,0, no value as nothing.
+std::string ListedValue(const records::FieldValue& v);
+// Why an area file present in two spellings (or more) is read by none of
+// the options, as the desktop opens none: "FILECFG.PRO and filecfg.pro are
+// both in this directory; one of them must be removed".
+std::string TwoSpellings(const std::vector<std::string>& names);
+// "FILECFG.PRO: 3 bytes after the last whole record of 266 bytes".
+std::string LeftOver(const std::string& file, size_t bytes, size_t recordSize);
 
 }  // namespace zantor::app

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <fcntl.h>
 #include <getopt.h>
 #include <unistd.h>
 
@@ -11,7 +12,7 @@ namespace zantor::app {
 
 namespace {
 
-enum LongOnly { OptList = 256, OptFormat, OptCheck };
+enum LongOnly { OptList = 256, OptFormat, OptCheck, OptApply, OptDryRun };
 
 constexpr option LongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -20,6 +21,8 @@ constexpr option LongOptions[] = {
     {"list", required_argument, nullptr, OptList},
     {"format", required_argument, nullptr, OptFormat},
     {"check", no_argument, nullptr, OptCheck},
+    {"apply", required_argument, nullptr, OptApply},
+    {"dry-run", no_argument, nullptr, OptDryRun},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -48,7 +51,8 @@ bool Delivered(std::ostream& out, std::ostream& err) {
 
 std::string Usage() {
   return std::string("Usage: ") + ProgramName +
-         " [-C DIR] [--list=files|messages [--format=text|json] | --check]\n"
+         " [-C DIR] [--list=files|messages [--format=text|json] | --check |\n"
+         "       --apply=files|messages [--dry-run] FILE]\n"
          "Maintain the area lists of a bulletin-board host: FILECFG.PRO (file areas)\n"
          "and MESSAGES.PB or MSGAREAS.PB (message areas), in the host's directory.\n"
          "Without options the full-screen program runs on the terminal.\n"
@@ -62,19 +66,29 @@ std::string Usage() {
          "      --check           read every area file and AKA.PRO and print what is\n"
          "                        wrong with them, each finding as an error, a\n"
          "                        warning or a note; nothing is written\n"
+         "      --apply=files FILE\n"
+         "                        change and add file areas of FILECFG.PRO as the\n"
+         "                        JSON array in FILE says (- for standard input),\n"
+         "                        in the shape --list --format=json prints; all of\n"
+         "                        it is checked before the file is written, once,\n"
+         "                        after its backup\n"
+         "      --apply=messages FILE\n"
+         "                        the same for MESSAGES.PB or MSGAREAS.PB\n"
+         "      --dry-run         with --apply: print each change, write nothing\n"
          "  -h, --help            show this help and exit\n"
          "  -V, --version         show the version and exit\n"
          "\n"
          "Exit status: 0 if all is well; 1 if --check found an error or a warning\n"
-         "(or --list met a record cut short); 2 for a usage error, a directory that\n"
-         "cannot be entered or listed, or an area file that cannot be read or is\n"
-         "there in two spellings.\n"
+         "(or --list met a record cut short), or --apply found something wrong in\n"
+         "FILE and wrote nothing; 2 for a usage error, a directory that cannot be\n"
+         "entered or listed, or a file that cannot be read or written or is there\n"
+         "in two spellings.\n"
          "See zantor(1) for the keys of every screen and how to restore a backup.\n";
 }
 
 CommandLine ParseCommandLine(int argc, char** argv) {
   CommandLine cl;
-  bool listing = false, checking = false, formatGiven = false;
+  bool listing = false, checking = false, applying = false, formatGiven = false, dryRunGiven = false;
   auto fail = [&](std::string message) {
     cl.action = CommandLine::Action::Error;
     cl.errors.push_back(std::string(ProgramName) + ": " + message);
@@ -123,6 +137,13 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       case OptCheck:
         checking = true;
         break;
+      case OptApply:
+        applying = true;
+        if (int i = choose("--apply", arg, {"files", "messages"}); i >= 0) cl.apply = i ? AreaKind::Messages : AreaKind::Files;
+        break;
+      case OptDryRun:
+        dryRunGiven = true;
+        break;
       case ':':
         if (optopt > 255 || std::string_view(argv[optind - 1]).rfind("--", 0) == 0)
           fail("option '" + Written(argv, optind - 1) + "' requires an argument");
@@ -142,12 +163,23 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     }
     if (cl.action == CommandLine::Action::Error) return cl;
   }
+  // --apply takes one file; nothing else takes any.
+  if (applying && optind < argc) cl.applyFile = argv[optind++];
   if (optind < argc) {
     fail("unexpected argument '" + std::string(argv[optind]) + "'");
   } else if (listing && checking) {
     fail("--list and --check cannot be used together");
+  } else if (applying && (listing || checking)) {
+    fail(std::string(listing ? "--list" : "--check") + " and --apply cannot be used together");
+  } else if (applying && cl.applyFile.empty()) {
+    fail("--apply needs the JSON file to apply (- for standard input)");
+  } else if (dryRunGiven && !applying) {
+    fail("--dry-run goes with --apply");
   } else if (formatGiven && !listing) {
     fail("--format goes with --list");
+  } else if (applying) {
+    cl.action = CommandLine::Action::Apply;
+    cl.dryRun = dryRunGiven;
   } else if (listing) {
     cl.action = CommandLine::Action::List;
   } else if (checking) {
@@ -175,6 +207,23 @@ std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std:
     default:
       break;
   }
+  // The JSON is named from where the command was given, before -C.
+  ApplyRequest apply{cl.apply, -1, cl.applyFile, cl.dryRun};
+  struct Closer {
+    int fd = -1;
+    ~Closer() {
+      if (fd > 0) ::close(fd);
+    }
+  } input;
+  if (cl.action == CommandLine::Action::Apply) {
+    if (cl.applyFile == "-") {
+      apply.input = 0;
+      apply.inputName = "standard input";
+    } else if ((apply.input = input.fd = ::open(cl.applyFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0) {
+      err << ProgramName << ": cannot open '" << cl.applyFile << "': " << std::strerror(errno) << "\n" << std::flush;
+      return 2;
+    }
+  }
   for (const std::string& dir : cl.directories) {
     if (chdir(dir.c_str()) != 0) {
       err << ProgramName << ": cannot enter '" << dir << "': " << std::strerror(errno) << "\n" << std::flush;
@@ -182,7 +231,9 @@ std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std:
     }
   }
   if (cl.action == CommandLine::Action::Run) return std::nullopt;
-  int code = cl.action == CommandLine::Action::List ? ListAreas(cl.list, cl.format, out, err) : CheckAreas(out, err);
+  int code = cl.action == CommandLine::Action::List    ? ListAreas(cl.list, cl.format, out, err)
+             : cl.action == CommandLine::Action::Apply ? ApplyAreas(apply, out, err)
+                                                       : CheckAreas(out, err);
   return Delivered(out, err) ? code : 2;
 }
 

@@ -1,11 +1,13 @@
 // The command line: GNU-style options that need no terminal (help, version,
-// listing and checking the area files) and the host directory to work in.
+// listing, checking and changing the area files) and the host directory to
+// work in.
 #pragma once
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/area_apply.h"
 #include "app/area_report.h"
 
 namespace zantor::app {
@@ -14,11 +16,14 @@ inline constexpr const char* ProgramName = "zantor";
 inline constexpr const char* ProgramVersion = "1.0";
 
 struct CommandLine {
-  enum class Action { Run, Help, Version, List, Check, Error };
+  enum class Action { Run, Help, Version, List, Check, Apply, Error };
   Action action = Action::Run;
   std::vector<std::string> directories;  // -C, entered in order
   AreaKind list = AreaKind::Files;
   ListFormat format = ListFormat::Text;
+  AreaKind apply = AreaKind::Files;
+  std::string applyFile;  // the JSON to apply; "-" for standard input
+  bool dryRun = false;
   std::vector<std::string> errors;  // the lines of a usage error
 };
 

@@ -1,5 +1,6 @@
 #include "app/field_json.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -67,6 +68,11 @@ std::string Cp437AsUtf8(std::string_view text) {
 
 Cp437Text Utf8ToCp437(std::string_view utf8) {
   Cp437Text r;
+  // Printable ASCII is the same in both, and is what most texts are.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    r.text = utf8;
+    return r;
+  }
   for (char32_t c : platform::Utf8Decode(utf8)) {
     if (auto b = platform::UnicodeToCp437(c)) {
       r.text += static_cast<char>(*b);

@@ -13,10 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/as_nobody.h"
+#include "e2e/group_change.h"
 #include "e2e/tmux_session.h"
 #include "records/file_area.h"
 
@@ -146,6 +149,20 @@ TEST_F(CommandLine, EveryOptionAndItsExitCode) {
            TryHelp},
       {{"--format=json"}, 2, "", std::string("zantor: --format goes with --list\n") + TryHelp},
       {{"--list=files", "--check"}, 2, "", std::string("zantor: --list and --check cannot be used together\n") + TryHelp},
+      {{"--apply=files"}, 2, "",
+       std::string("zantor: --apply needs the JSON file to apply (- for standard input)\n") + TryHelp},
+      {{"--apply=areas", "x.json"}, 2, "",
+       std::string("zantor: invalid argument 'areas' for '--apply'\nValid arguments are: 'files', 'messages'.\n") +
+           TryHelp},
+      {{"--apply=files", "a.json", "b.json"}, 2, "", std::string("zantor: unexpected argument 'b.json'\n") + TryHelp},
+      {{"--check", "--apply=files", "-"}, 2, "", std::string("zantor: --check and --apply cannot be used together\n") + TryHelp},
+      {{"--apply=files", "--format=json", "-"}, 2, "", std::string("zantor: --format goes with --list\n") + TryHelp},
+      {{"--dry-run"}, 2, "", std::string("zantor: --dry-run goes with --apply\n") + TryHelp},
+      {{"--apply=files", "missing.json"}, 2, "", "zantor: cannot open 'missing.json': No such file or directory\n"},
+      // The JSON from standard input, here /dev/null: empty.
+      {{"-C", "host", "--apply=files", "-"}, 1, "",
+       "zantor: standard input:1:1: syntax error while parsing value - unexpected end of input; expected '[', '{', or "
+       "a literal\nzantor: 1 finding; FILECFG.PRO was not written\n"},
       // Without options the program needs a terminal; the refusal is an
       // error message, on standard error with a plain line end.
       {{}, 1, "", "ZANTOR must be run on a terminal.\n"},
@@ -268,7 +285,8 @@ TEST_F(CommandLine, TwoSpellingsOfAnAreaFileAreRefused) {
 }
 
 // A directory that may be entered but not listed (mode 0111): the program
-// cannot tell which spellings are there, and says so.
+// cannot tell which spellings are there, and says so (and --apply writes
+// nothing).
 TEST_F(CommandLine, ADirectoryThatCannotBeListedIsSaid) {
   RunOptions options;
   AsNobody nobody;
@@ -280,15 +298,115 @@ TEST_F(CommandLine, ADirectoryThatCannotBeListedIsSaid) {
   }
   const std::string host = dir_ + "/host";
   ASSERT_EQ(chmod(host.c_str(), 0111), 0);
-  for (const char* what : {"--list=files", "--list=messages", "--check"}) {
-    SCOPED_TRACE(what);
-    Result r = RunZantor({"-C", "host", what}, dir_, options);
+  for (const std::vector<std::string>& what : std::vector<std::vector<std::string>>{
+           {"--list=files"}, {"--list=messages"}, {"--check"}, {"--apply=files", "-"}}) {
+    SCOPED_TRACE(what.front());
+    std::vector<std::string> args = {"-C", "host"};
+    args.insert(args.end(), what.begin(), what.end());
+    Result r = RunZantor(args, dir_, options);
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "zantor: cannot list this directory: Permission denied\n");
   }
   ASSERT_EQ(chmod(host.c_str(), 0755), 0);
   EXPECT_EQ(SanitizerReports(nobody), "");
+}
+
+// Every file of a directory with its inode, time and bytes.
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (auto& e : std::filesystem::directory_iterator(dir)) {
+    struct stat st;
+    stat(e.path().c_str(), &st);
+    std::ifstream f(e.path(), std::ios::binary);
+    files[e.path().filename().string()] = std::to_string(st.st_ino) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                                          std::to_string(st.st_mtim.tv_nsec) + " " +
+                                          std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  return files;
+}
+
+// A shell command line run in dir, "$0" being the program.
+Result RunShell(const std::string& script, const std::string& dir) {
+  RunOptions shell;
+  shell.command = {"/bin/sh", "-c", script, ZANTOR_BINARY};
+  return RunZantor({}, dir, shell);
+}
+
+// What --list prints, piped into --apply, changes nothing and writes
+// nothing, in either format's shape of the files of the demo host (a name
+// without its zero byte among them).
+TEST_F(CommandLine, TheListingPipedIntoApplyChangesNothing) {
+  const std::string host = dir_ + "/host";
+  const auto before = Snapshot(host);
+  for (const char* kind : {"files", "messages"}) {
+    SCOPED_TRACE(kind);
+    Result r = RunShell(std::string("\"$0\" --list=") + kind + " --format=json | \"$0\" --apply=" + kind + " -", host);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, std::string(kind[0] == 'f' ? "FILECFG.PRO" : "MESSAGES.PB") +
+                         ": 0 records changed, 0 added; nothing was written\n");
+  }
+  EXPECT_EQ(Snapshot(host), before);
+}
+
+// The README's example: three echo areas from a list of tags and
+// descriptions, made into JSON with awk and added as copies of area 14;
+// the JSON is named from where the command is given, before -C.
+TEST_F(CommandLine, ApplyAddsTheEchoAreasOfAPlainList) {
+  const std::string host = dir_ + "/host";
+  std::ofstream(dir_ + "/echoes.txt") << "LINUX Linux users' chat\r\n"
+                                         "AMIGA The Amiga \"classic\" corner\r\n"
+                                         "\r\n"
+                                         "HAMRADIO Ham radio f\xC3\xBCr alle\r\n";
+  const std::string awk =
+      R"(awk '{ sub(/\r$/, "") } NF { t = $1; sub(/^[^ ]+ +/, ""); gsub(/[\\"]/, "\\\\&"); printf "%s{\"like\": 14, \"name\": \"%s\", \"echoTag\": \"%s\", \"qwkName\": \"%s\", \"path\": \"D:\\\\SQUISH\\\\%s\\\\\"}", n++ ? ",\n" : "[\n", $0, t, substr(t, 1, 12), t } END { print n ? "\n]" : "[]" }' echoes.txt > echoes.json)";
+  ASSERT_EQ(RunShell(awk, dir_).code, 0);
+  // The manual page's form of the same program, over several lines, makes
+  // the same JSON.
+  const std::string manual = R"(awk '{ sub(/\r$/, "") }
+NF { t = $1; sub(/^[^ ]+ +/, ""); gsub(/[\\"]/, "\\\\&")
+     printf "%s", n++ ? ",\n" : "[\n"
+     printf "{\"like\": 14, \"name\": \"%s\",", $0
+     printf " \"echoTag\": \"%s\",", t
+     printf " \"qwkName\": \"%s\",", substr(t, 1, 12)
+     printf " \"path\": \"D:\\\\SQUISH\\\\%s\\\\\"}", t }
+END { print n ? "\n]" : "[]" }' echoes.txt > manual.json && cmp -s echoes.json manual.json)";
+  EXPECT_EQ(RunShell(manual, dir_).code, 0) << "the manual page's awk makes other JSON";
+  const auto before = Snapshot(host);
+  Result dry = RunZantor({"-C", "host", "--apply=messages", "--dry-run", "echoes.json"}, dir_);
+  EXPECT_EQ(dry.code, 0) << dry.err;
+  EXPECT_EQ(dry.last, "MESSAGES.PB: 0 records changed, 3 added; a dry run, nothing was written");
+  EXPECT_NE(dry.out.find("62\tname\t\tThe Amiga \"classic\" corner\n"), std::string::npos) << dry.out;
+  EXPECT_EQ(Snapshot(host), before);
+
+  Result r = RunZantor({"-C", "host", "--apply=messages", "echoes.json"}, dir_);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "MESSAGES.PB: 0 records changed, 3 added\n");
+  std::ifstream backup(host + "/MESSAGES.QZB", std::ios::binary);
+  EXPECT_EQ(" " + std::string(std::istreambuf_iterator<char>(backup), {}),
+            before.at("MESSAGES.PB").substr(before.at("MESSAGES.PB").find(' ', before.at("MESSAGES.PB").find(' ') + 1)));
+  Result listed = RunZantor({"--list=messages"}, host);
+  std::vector<std::string> lines;
+  std::istringstream in(listed.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 64u);  // the header, 60 areas and the three new ones
+  const std::string names[] = {"Linux users' chat", "The Amiga \"classic\" corner", "Ham radio f\xC3\xBCr alle"};
+  const std::string tags[] = {"LINUX", "AMIGA", "HAMRADIO"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(tags[i]);
+    const std::string& line = lines[61 + i];
+    EXPECT_EQ(line.substr(0, line.find('\t', 3)), std::to_string(61 + i) + "\t" + names[i]);
+    EXPECT_NE(line.find("\tEchoMail\t"), std::string::npos) << line;
+    EXPECT_NE(line.find("\tD:\\SQUISH\\" + tags[i] + "\\\t"), std::string::npos) << line;
+    // Replies in itself, as area 14 does; the tag and the QWK name.
+    EXPECT_TRUE(line.ends_with("\t" + std::to_string(61 + i) + "\t" + tags[i] + "\t" + tags[i])) << line;
+  }
+  // The same again adds them again; a check finds the names twice.
+  EXPECT_EQ(RunZantor({"-C", "host", "--apply=messages", "echoes.json"}, dir_).out,
+            "MESSAGES.PB: 0 records changed, 3 added\n");
+  EXPECT_NE(RunZantor({"--check"}, host).out.find("record 64: the same name as record 61"), std::string::npos);
 }
 
 // -C before the full-screen program: its desktop opens on DIR's files, and a
@@ -306,6 +424,39 @@ TEST(CommandLineScreen, DirectoryHoldsTheFilesOfTheDesktop) {
   s.SendKeys({"Space", "IC", "F2"});  // a new area, so that the save writes
   ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return s.HasFile("host/FILECFG.QZB"); }, "the backup in host"));
   EXPECT_FALSE(s.HasFile("FILECFG.QZB"));
+  s.SendKeys({"Escape"});
+  ASSERT_TRUE(s.WaitForText(3, "File Areas"));
+  s.SendKeys({"Escape"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// --apply writes the file as F2 does, so a desktop that loaded it before
+// takes it for changed by another program: its F2 writes nothing and shows
+// the box, and a reload shows what --apply wrote.
+TEST(CommandLineScreen, ADesktopOpenOnTheFileSeesTheApplyAsAChange) {
+  TmuxSession s;
+  s.WriteDemo({"--file-areas", "40"});
+  const std::string original = s.ReadFile("FILECFG.PRO");
+  s.StartZantor();
+  ASSERT_TRUE(s.WaitForText(3, "File Areas"));
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
+
+  s.WriteFile("change.json", R"([{"record": 1, "name": "Changed By Apply", "level": 99}])");
+  Result r = RunZantor({"--apply=files", "change.json"}, s.Dir());
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "FILECFG.PRO: 1 record changed, 0 added\n");
+  const std::string applied = s.ReadFile("FILECFG.PRO");
+  EXPECT_EQ(s.ReadFile("FILECFG.QZB"), original);
+
+  s.SendKeys({"Space", "IC", "F2"});  // a new area, so that the save would write
+  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return Shows(sc, "was changed by another program since it was loaded."); },
+                          "the changed-file box"));
+  EXPECT_EQ(s.ReadFile("FILECFG.PRO"), applied);
+  EXPECT_EQ(s.ReadFile("FILECFG.QZB"), original);
+  s.SendKeys({"r"});
+  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return Shows(sc, "CHANGED BY APPLY"); }, "the reloaded list"));
+  EXPECT_EQ(s.ReadFile("FILECFG.PRO"), applied);
   s.SendKeys({"Escape"});
   ASSERT_TRUE(s.WaitForText(3, "File Areas"));
   s.SendKeys({"Escape"});

@@ -1,0 +1,175 @@
+// --apply through the real program on 100,000 areas of each area file: one
+// field changed on every record, 1,000 areas added, and the listing applied
+// back (which writes nothing). Each is timed against writing the file once
+// and flushing it to the disk, in the same run, and its peak memory is
+// compared with the file's size. Prints one line per measure:
+// "<file> <name>: <ms> ms, floor <ms> ms, ratio <r>, goal 1000 ms; peak
+// memory <MB> MB, <x> times the file (limit 3)". Each time is the best of a
+// few runs; the memory is the largest of them.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Areas = 100000;
+constexpr int Added = 1000;
+constexpr int Runs = 3;
+constexpr double GoalMs = 1000.0;
+constexpr double MemoryLimit = 3.0;
+
+[[noreturn]] void Fail(const std::string& why) {
+  std::fprintf(stderr, "apply bench: %s\n", why.c_str());
+  std::exit(1);
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+void WriteAndSync(const fs::path& p, const std::string& bytes) {
+  int fd = ::open(p.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) Fail("floor write");
+  ::fsync(fd);
+  ::close(fd);
+}
+
+double MsSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+struct Run {
+  double ms = 0;
+  long peakKb = 0;  // the child's largest resident set
+  int code = -1;
+};
+
+// The program with Args in Dir, standard output to the file Out. The
+// benchmark holds no large buffer while it runs the program: a child's
+// peak memory counts what it shares with its parent after the fork.
+Run RunProgram(const fs::path& dir, const std::vector<std::string>& args, const fs::path& out) {
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid < 0) Fail("fork");
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    int fd = ::open(out.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+    int null = ::open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(fd, 1);
+    dup2(null, 2);
+    std::vector<char*> argv = {const_cast<char*>(ZANTOR_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage ru {};
+  if (wait4(pid, &status, 0, &ru) != pid) Fail("wait4");
+  Run r;
+  r.ms = MsSince(t0);
+  r.peakKb = ru.ru_maxrss;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+// A JSON array of Count objects, Object(i) for i from 1, written to Path.
+void WriteArray(const fs::path& path, int count, const std::function<std::string(int)>& object) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << "[\n";
+  for (int i = 1; i <= count; ++i) f << object(i) << (i < count ? ",\n" : "\n]\n");
+  if (!f.flush()) Fail("cannot write " + path.string());
+}
+
+struct Measure {
+  const char* name;
+  fs::path json;         // the file applied
+  std::string expected;  // how the program's output ends
+};
+
+}  // namespace
+
+int main() {
+  std::string tmpl = (fs::temp_directory_path() / "zantor-apply-bench-XXXXXX").string();
+  const fs::path dir = mkdtemp(tmpl.data());
+  const std::string demo = std::string(ZANTOR_DEMO_TOOL) + " --file-areas " + std::to_string(Areas) +
+                           " --msg-areas " + std::to_string(Areas) + " " + dir.string() + " >/dev/null";
+  if (std::system(demo.c_str()) != 0) Fail("the demo generator failed");
+
+  struct Layout {
+    const char* file;
+    const char* kind;
+    const char* field;  // set on every record: a number of its editor's range
+  };
+  for (const Layout& l : {Layout{"FILECFG.PRO", "files", "maxKb"}, Layout{"MESSAGES.PB", "messages", "maxMsgs"}}) {
+    const std::string name = l.file;
+    const fs::path path = dir / name, original = dir / "ORIGINAL", backup = dir / (name.substr(0, name.find('.')) + ".QZB");
+    fs::copy_file(path, original, fs::copy_options::overwrite_existing);
+    const double mb = static_cast<double>(fs::file_size(path)) / (1 << 20);
+
+    // The floor: the file written once and flushed to the disk.
+    double floor = 1e300;
+    {
+      const std::string bytes = ReadAll(original);
+      for (int i = 0; i < Runs; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        WriteAndSync(dir / "FLOOR.BIN", bytes);
+        floor = std::min(floor, MsSince(t0));
+      }
+    }
+    fs::remove(dir / "FLOOR.BIN");
+
+    WriteArray(dir / "every.json", Areas, [&](int i) {
+      return "{\"record\": " + std::to_string(i) + ", \"" + l.field + "\": " + std::to_string(7 + i % 997) + "}";
+    });
+    WriteArray(dir / "added.json", Added, [](int i) {
+      return "{\"like\": " + std::to_string(i) + ", \"name\": \"Added area " + std::to_string(i) + "\"}";
+    });
+    if (RunProgram(dir, {std::string("--list=") + l.kind, "--format=json"}, dir / "listing.json").code != 0)
+      Fail(std::string("--list=") + l.kind + " failed");
+    const Measure measures[] = {
+        // (a record that already holds its new number is not changed)
+        {"one field of every record", dir / "every.json", " records changed, 0 added\n"},
+        {"1,000 areas added", dir / "added.json", ": 0 records changed, " + std::to_string(Added) + " added\n"},
+        {"the listing applied back", dir / "listing.json", ": 0 records changed, 0 added; nothing was written\n"},
+    };
+    for (const Measure& m : measures) {
+      double best = 1e300;
+      long peak = 0;
+      for (int i = 0; i < Runs; ++i) {
+        fs::copy_file(original, path, fs::copy_options::overwrite_existing);
+        fs::remove(backup);
+        const Run r = RunProgram(dir, {std::string("--apply=") + l.kind, m.json.string()}, dir / "apply.out");
+        const std::string out = ReadAll(dir / "apply.out");
+        if (r.code != 0 || !out.starts_with(name + ": ") || !out.ends_with(m.expected))
+          Fail(name + " " + m.name + ": exit " + std::to_string(r.code) + ", output \"" + out + "\"");
+        best = std::min(best, r.ms);
+        peak = std::max(peak, r.peakKb);
+      }
+      const double peakMb = static_cast<double>(peak) / 1024;
+      std::printf("%s %s: %.1f ms, floor %.1f ms, ratio %.2f, goal %.0f ms; peak memory %.1f MB, %.2f times the file "
+                  "(limit %.0f)\n",
+                  l.file, m.name, best, floor, best / floor, GoalMs, peakMb, peakMb / mb, MemoryLimit);
+    }
+    fs::copy_file(original, path, fs::copy_options::overwrite_existing);
+  }
+  fs::remove_all(dir);
+  return 0;
+}

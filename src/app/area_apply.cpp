@@ -1,0 +1,736 @@
+#include "app/area_apply.h"
+
+#include <dirent.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/field_json.h"
+#include "desktop/area_file.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "records/aka.h"
+#include "records/file_area.h"
+#include "records/msg_area.h"
+#include "ui/text.h"
+
+namespace zantor::app {
+
+namespace {
+
+using records::FieldSpec;
+using records::FieldTable;
+using records::FieldValue;
+
+constexpr std::string_view FileAreaName = "FILECFG.PRO";
+constexpr std::string_view AkaName = "AKA.PRO";
+// How long another program may hold an area file's lock (while it writes
+// the file) before --apply gives up.
+constexpr int LockWaitMs = 30000;
+
+std::string Plural(size_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// A text for a message on standard error: what is not UTF-8 becomes U+FFFD.
+std::string SafeUtf8(std::string_view text) {
+  std::string s;
+  for (char32_t c : platform::Utf8Decode(text)) s += platform::Utf8Encode(c);
+  return s;
+}
+
+std::string Dump(const Json& j) { return SafeUtf8(j.dump(-1, ' ', false, Json::error_handler_t::replace)); }
+
+// ---------------------------------------------------------------- the input
+
+// The JSON as it arrives, a block at a time: the parser holds no more of
+// it than a block, and a finding names its line (the line ends are counted
+// as far as the parser has read when a line is asked for).
+class JsonBytes {
+ public:
+  explicit JsonBytes(int fd)
+      : fd_(fd), buf_(size_t{1} << 16), next_(buf_.data()), counted_(next_), end_(next_) {}
+  JsonBytes(const JsonBytes&) = delete;
+  JsonBytes& operator=(const JsonBytes&) = delete;
+
+  // What the parser reads through: each byte in turn, to the end.
+  class Iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+    Iterator() = default;
+    explicit Iterator(JsonBytes* in) : in_(in) {}
+    reference operator*() const { return *in_->next_; }
+    Iterator& operator++() {
+      ++in_->next_;
+      return *this;
+    }
+    void operator++(int) { ++in_->next_; }
+    bool operator==(const Iterator& other) const { return Ended() == other.Ended(); }
+
+   private:
+    bool Ended() const { return !in_ || (in_->next_ == in_->end_ && !in_->Fill()); }
+    JsonBytes* in_ = nullptr;
+  };
+  Iterator begin() { return Iterator(this); }
+  Iterator end() { return Iterator(); }
+
+  struct Place {
+    uint64_t line, column;  // from 1
+  };
+  // Where byte Position (from 1) of the input is: one of the bytes read last
+  // (or the end, one past them).
+  Place PlaceOf(uint64_t position) {
+    Count();
+    const int64_t at = static_cast<int64_t>(position > 0 ? position - 1 : 0);
+    if (at > last_) return {lines_ + 1, static_cast<uint64_t>(at - last_)};
+    if (at > before_) return {lines_, static_cast<uint64_t>(at - before_)};
+    return {lines_ > 1 ? lines_ - 1 : 1, 1};
+  }
+  // The line of the byte read last.
+  uint64_t line() { return PlaceOf(blockStart_ + static_cast<uint64_t>(next_ - buf_.data())).line; }
+  // Why the input could not be read to its end; empty when it was.
+  const std::string& error() const { return error_; }
+
+ private:
+  // The line ends of the bytes read since the last count.
+  void Count() {
+    for (const char* q = counted_;
+         q < next_ && (q = static_cast<const char*>(std::memchr(q, '\n', static_cast<size_t>(next_ - q)))); ++q) {
+      before_ = last_;
+      last_ = static_cast<int64_t>(blockStart_) + (q - buf_.data());
+      ++lines_;
+    }
+    counted_ = next_;
+  }
+  // The next block; false at the end or after a read error. Kept out of
+  // the parser's loop over the bytes.
+  [[gnu::noinline]] bool Fill() {
+    if (ended_ || !error_.empty()) return false;
+    Count();
+    blockStart_ += static_cast<uint64_t>(end_ - buf_.data());
+    next_ = end_ = counted_ = buf_.data();
+    for (;;) {
+      const ssize_t r = ::read(fd_, buf_.data(), buf_.size());
+      if (r > 0) {
+        end_ = buf_.data() + r;
+        return true;
+      }
+      if (r == 0) {
+        ended_ = true;
+        return false;
+      }
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // Standard input left non-blocking by whoever started us.
+        pollfd p{fd_, POLLIN, 0};
+        ::poll(&p, 1, -1);
+        continue;
+      }
+      error_ = std::strerror(errno);
+      return false;
+    }
+  }
+
+  int fd_;
+  std::vector<char> buf_;
+  // The block: read up to next_, counted up to counted_, ending at end_.
+  const char* next_ = nullptr;
+  const char* counted_ = nullptr;
+  const char* end_ = nullptr;
+  bool ended_ = false;
+  uint64_t blockStart_ = 0;          // where the block is in the input
+  uint64_t lines_ = 0;               // line ends counted
+  int64_t last_ = -1, before_ = -1;  // where the last two of them are
+  std::string error_;
+};
+
+// One element of the array as it was read, with the line of each of its
+// own keys.
+struct Element {
+  Json value;
+  size_t index = 0;                // its position in the array, from 1
+  uint64_t line = 0;               // where it begins
+  std::vector<uint64_t> keyLines;  // of value's keys, in their order
+  std::vector<std::pair<std::string, uint64_t>> repeated;  // keys given again, and where
+};
+
+// Tells a finding at a line of the input (and a column, when not 0).
+using Say = std::function<void(uint64_t line, uint64_t column, const std::string& text)>;
+
+// "an object", "a text", ...: what a JSON value is, for a finding.
+std::string KindOf(const Json& j) {
+  if (j.is_null()) return "null";
+  if (j.is_boolean()) return j.get<bool>() ? "true" : "false";
+  if (j.is_number()) return "a number";
+  if (j.is_string()) return "a text";
+  if (j.is_array()) return "an array";
+  return "an object";
+}
+
+// The events of the parser made into the array's elements, one at a time:
+// each is handed on once it is complete and then dropped, so that an array
+// of any length is read in the memory of its largest element.
+class ArrayReader : public nlohmann::json_sax<Json> {
+ public:
+  ArrayReader(JsonBytes& in, std::function<void(const Element&)> take, Say say)
+      : in_(in), take_(std::move(take)), say_(std::move(say)) {}
+
+  bool null() override { return Value(nullptr); }
+  bool boolean(bool b) override { return Value(b); }
+  bool number_integer(number_integer_t n) override { return Value(n); }
+  bool number_unsigned(number_unsigned_t n) override { return Value(n); }
+  bool number_float(number_float_t n, const string_t&) override { return Value(n); }
+  bool string(string_t& s) override { return Value(std::move(s)); }
+  bool binary(binary_t& b) override { return Value(Json::binary(std::move(b))); }
+  bool start_object(std::size_t) override { return Open(Json::object()); }
+  bool key(string_t& k) override {
+    Json::object_t& object = *open_.back()->get_ptr<Json::object_t*>();
+    if (open_.size() > 1) {
+      slot_ = &object[std::move(k)];
+      return true;
+    }
+    // The element's own keys: each once. A hash of each is kept, so that
+    // an object of many keys is not searched key by key for each.
+    const uint64_t hash = std::hash<std::string>{}(k);
+    for (size_t i = 0; i < element_.keyLines.size(); ++i)
+      if (keyHashes_[i] == hash && (object.begin() + static_cast<std::ptrdiff_t>(i))->first == k) {
+        element_.repeated.emplace_back(std::move(k), in_.line());
+        slot_ = &discard_;
+        return true;
+      }
+    keyHashes_.resize(element_.keyLines.size());
+    keyHashes_.push_back(hash);
+    element_.keyLines.push_back(in_.line());
+    object.emplace_back(std::move(k), nullptr);
+    slot_ = &object.back().second;
+    return true;
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override {
+    if (!inArray_) {
+      inArray_ = true;
+      return true;
+    }
+    return Open(Json::array());
+  }
+  bool end_array() override { return open_.empty() ? true : Close(); }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+    // "[json.exception.parse_error.101] parse error at line 1, column 2:
+    // syntax error ...": what follows the place, which is told as ours.
+    std::string what = e.what();
+    const size_t colon = what.find(": ", what.find("parse error"));
+    if (colon != std::string::npos) what.erase(0, colon + 2);
+    const JsonBytes::Place p = in_.PlaceOf(position);
+    say_(p.line, p.column, SafeUtf8(what));
+    return false;
+  }
+
+ private:
+  bool NotAnArray(const Json& v) {
+    say_(in_.line(), 0, "not an array of areas but " + KindOf(v));
+    return false;
+  }
+  void Begin() {
+    element_.keyLines.clear();
+    element_.repeated.clear();
+    element_.index = ++count_;
+    element_.line = in_.line();
+  }
+  // Where a value inside the element goes: after the last in an array, or
+  // to the key just read.
+  Json* Place(Json v) {
+    Json& in = *open_.back();
+    if (in.is_array()) {
+      in.push_back(std::move(v));
+      return &in.back();
+    }
+    *slot_ = std::move(v);
+    return slot_;
+  }
+  bool Value(Json v) {
+    if (!inArray_) return NotAnArray(v);
+    if (!open_.empty()) {
+      Place(std::move(v));
+      return true;
+    }
+    Begin();
+    element_.value = std::move(v);
+    take_(element_);
+    return true;
+  }
+  bool Open(Json v) {
+    if (!inArray_) return NotAnArray(v);
+    if (!open_.empty()) {
+      open_.push_back(Place(std::move(v)));
+      return true;
+    }
+    Begin();
+    // An object takes the room of the one before it.
+    if (v.is_object() && element_.value.is_object())
+      element_.value.get_ref<Json::object_t&>().clear();
+    else
+      element_.value = std::move(v);
+    discard_ = nullptr;
+    open_.push_back(&element_.value);
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
+    if (open_.empty()) take_(element_);
+    return true;
+  }
+
+  JsonBytes& in_;
+  std::function<void(const Element&)> take_;
+  Say say_;
+  bool inArray_ = false;
+  size_t count_ = 0;
+  Element element_;
+  std::vector<Json*> open_;  // the element's arrays and objects being read, the element first
+  Json* slot_ = nullptr;     // where the value of the key just read goes
+  Json discard_;             // the value of a key given again
+  std::vector<uint64_t> keyHashes_;  // of the element's keys
+};
+
+// ---------------------------------------------------------------- the objects
+
+// Each object of the array applied in turn: to its record of the file as
+// read (changed in place), or to a new area after the last.
+class Import {
+ public:
+  Import(const FieldTable& table, const records::MsgAreaLayout* msg, std::string fileName,
+         std::vector<uint8_t>& records, size_t count, const records::AkaAddresses* akas, Say say)
+      : table_(table),
+        size_(table.recordSize),
+        areaNumber_(msg ? &msg->areaNumber : nullptr),
+        replyBoard_(table.Find("replyBoard")),
+        akaIndex_(table.Find("akaIndex")),
+        aka_(table.Find("aka")),
+        fileName_(std::move(fileName)),
+        records_(records),
+        count_(count),
+        akas_(akas),
+        say_(std::move(say)),
+        setBy_(count, 0) {}
+
+  void Take(const Element& e);
+
+  size_t changed() const { return changed_; }  // records of the file that changed
+  size_t addedCount() const { return added_.size() / size_; }
+  std::vector<uint8_t>& added() { return added_; }  // the new areas, in order
+
+ private:
+  // A record number given as Key: the number, or why it is none (then a
+  // number beyond the file is still given, for the object's label).
+  struct Number {
+    std::optional<int64_t> n;
+    std::string problem;
+  };
+  Number RecordNumber(const Json& j, std::string_view key) const;
+  void CheckAddress(const uint8_t* rec, const Json& given, uint64_t line, const std::string& label);
+  std::string Unknown(const std::string& key) const;
+  void Finding(uint64_t line, const std::string& text) {
+    ++findings_;
+    say_(line, 0, text);
+  }
+
+  const FieldTable& table_;
+  const size_t size_;
+  const records::Field* areaNumber_;
+  const FieldSpec* replyBoard_;
+  const FieldSpec* akaIndex_;
+  const FieldSpec* aka_;
+  const std::string fileName_;
+  std::vector<uint8_t>& records_;
+  const size_t count_;
+  const records::AkaAddresses* akas_;
+  Say say_;
+  std::vector<uint32_t> setBy_;  // the object that names each record, from 1; 0 for none
+  std::vector<uint8_t> added_, was_, scratch_;
+  size_t changed_ = 0, findings_ = 0;
+};
+
+Import::Number Import::RecordNumber(const Json& j, std::string_view key) const {
+  Number r;
+  const ValueFromJson v = FromJson(j);
+  if (!v.refusal.empty()) {
+    r.problem = std::string(key) + ": " + v.refusal;
+  } else if (v.value.kind != FieldValue::Kind::Number) {
+    r.problem = std::string(key) + ": must be a record number";
+  } else {
+    r.n = v.value.number;
+    if (*r.n < 1)
+      r.problem = std::string(key) + ": " + std::to_string(*r.n) + " is no record number (they begin at 1)";
+    else if (static_cast<uint64_t>(*r.n) > count_)
+      r.problem = (key == "record" ? "" : std::string(key) + ": ") + "record " + std::to_string(*r.n) + " is beyond the " +
+                  Plural(count_, "record", "records") + " of " + fileName_;
+  }
+  return r;
+}
+
+std::string Import::Unknown(const std::string& key) const {
+  std::string s = "unknown field \"" + SafeUtf8(key) + "\"";
+  for (const FieldSpec& f : table_.fields)
+    if (ui::UpperCase(f.name) == ui::UpperCase(key)) return s + " (the field is \"" + std::string(f.name) + "\")";
+  return s;
+}
+
+// With both aka and akaIndex given, akaIndex is set, and aka must be the
+// address it names (or null where it names none).
+void Import::CheckAddress(const uint8_t* rec, const Json& given, uint64_t line, const std::string& label) {
+  const ValueFromJson v = FromJson(given);
+  if (!v.refusal.empty()) {
+    Finding(line, label + ": aka: " + v.refusal);
+    return;
+  }
+  if (v.value.kind == FieldValue::Kind::None) {
+    if (records::Show(rec, *aka_, akas_).kind == FieldValue::Kind::None) return;
+  } else {
+    scratch_.assign(rec, rec + size_);
+    if (auto why = records::Read(scratch_.data(), *aka_, v.value, akas_)) {
+      Finding(line, label + ": aka: " + Cp437AsUtf8(*why));
+      return;
+    }
+    if (records::GetU16(scratch_.data(), aka_->field) == records::GetU16(rec, aka_->field)) return;
+  }
+  Finding(line, label + ": aka " + Dump(given) + " disagrees with akaIndex " +
+                    std::to_string(records::GetU16(rec, akaIndex_->field)) + ", which is " +
+                    Cp437AsUtf8(records::ShowText(rec, *akaIndex_, akas_)));
+}
+
+void Import::Take(const Element& e) {
+  const size_t before = findings_;
+  std::string label = "object " + std::to_string(e.index);
+  if (!e.value.is_object()) {
+    Finding(e.line, label + ": not an object but " + KindOf(e.value));
+    return;
+  }
+  const Json& o = e.value;
+  auto lineOf = [&](std::string_view key) {
+    size_t i = 0;
+    for (auto it = o.begin(); it != o.end(); ++it, ++i)
+      if (it.key() == key) return e.keyLines[i];
+    return e.line;
+  };
+  const auto recordAt = o.find("record"), likeAt = o.find("like");
+  const bool isNew = recordAt == o.end();
+
+  // Which record, and the object's label for every finding.
+  Number record;
+  std::optional<size_t> target;  // the record changed, from 0
+  if (!isNew) {
+    record = RecordNumber(*recordAt, "record");
+    if (record.n) {
+      label += " (record " + std::to_string(*record.n);
+      if (record.problem.empty()) {
+        target = static_cast<size_t>(*record.n - 1);
+        const std::string_view name = records::TextView(&records_[*target * size_], table_.Find("name")->field);
+        if (!name.empty()) label += " " + Dump(Json(Cp437AsUtf8(name)));
+      }
+      label += ")";
+    }
+  } else {
+    const auto name = o.find("name");
+    label += name != o.end() && name->is_string() ? " (new area " + Dump(*name) + ")" : " (new area)";
+  }
+  if (!record.problem.empty()) Finding(lineOf("record"), label + ": " + record.problem);
+  std::optional<size_t> like;  // the record copied, from 0
+  if (likeAt != o.end()) {
+    if (!isNew) {
+      Finding(lineOf("like"), label + ": like goes only with a new area, an object without record");
+    } else {
+      const Number n = RecordNumber(*likeAt, "like");
+      if (n.problem.empty())
+        like = static_cast<size_t>(*n.n - 1);
+      else
+        Finding(lineOf("like"), label + ": " + n.problem);
+    }
+  }
+  for (const auto& [key, line] : e.repeated) Finding(line, label + ": " + SafeUtf8(key) + " is given twice");
+  if (target) {
+    uint32_t& by = setBy_[*target];
+    if (by)
+      Finding(lineOf("record"), label + ": record " + std::to_string(*target + 1) + " is named by object " +
+                                    std::to_string(by) + " as well");
+    else
+      by = static_cast<uint32_t>(e.index);
+  }
+
+  // The bytes the fields go into.
+  uint8_t* rec;
+  if (target) {
+    rec = &records_[*target * size_];
+    was_.assign(rec, rec + size_);
+  } else if (isNew) {
+    const size_t at = added_.size(), number = count_ + addedCount() + 1;
+    if (like)
+      added_.insert(added_.end(), records_.begin() + static_cast<std::ptrdiff_t>(*like * size_),
+                    records_.begin() + static_cast<std::ptrdiff_t>((*like + 1) * size_));
+    else
+      added_.resize(at + size_, 0);
+    rec = &added_[at];
+    // A save numbers every message area by its place: so is the new one
+    // (a copy would carry the other area's number). A copy of an area whose
+    // replies stay in it keeps its replies in itself.
+    if (areaNumber_) records::SetU16(rec, *areaNumber_, static_cast<uint16_t>(number));
+    if (replyBoard_ && like && records::GetI16(rec, replyBoard_->field) == static_cast<int64_t>(*like + 1) &&
+        number <= INT16_MAX)
+      records::SetI16(rec, replyBoard_->field, static_cast<int16_t>(number));
+  } else {
+    // A record that cannot be told: its fields are still checked.
+    scratch_.assign(size_, 0);
+    rec = scratch_.data();
+  }
+
+  const bool bothAka = akaIndex_ && aka_ && o.contains("akaIndex") && o.contains("aka");
+  bool akaIndexTaken = true;
+  size_t i = 0;
+  for (auto it = o.begin(); it != o.end(); ++it, ++i) {
+    const std::string& key = it.key();
+    if (key == "record" || key == "like") continue;
+    const uint64_t line = e.keyLines[i];
+    const FieldSpec* f = table_.Find(key);
+    if (!f) {
+      Finding(line, label + ": " + Unknown(key));
+      continue;
+    }
+    if (bothAka && f == aka_) continue;
+    const ValueFromJson v = FromJson(it.value());
+    std::optional<std::string> why;
+    if (!v.refusal.empty())
+      why = v.refusal;
+    else if (auto refused = records::Read(rec, *f, v.value, akas_))
+      why = Cp437AsUtf8(*refused);
+    if (why) {
+      Finding(line, label + ": " + key + ": " + *why);
+      if (f == akaIndex_) akaIndexTaken = false;
+    }
+  }
+  if (bothAka && akaIndexTaken) CheckAddress(rec, *o.find("aka"), lineOf("aka"), label);
+  if (target && findings_ == before && !std::equal(was_.begin(), was_.end(), rec)) ++changed_;
+}
+
+// ---------------------------------------------------------------- output
+
+std::string Summary(const std::string& file, size_t changed, size_t added) {
+  return file + ": " + Plural(changed, "record", "records") + " changed, " + std::to_string(added) + " added";
+}
+
+// Each change as record, field, old and new value, as --list shows them;
+// an added area with every field and no old value.
+bool PrintChanges(const FieldTable& table, std::span<const uint8_t> old, std::span<const uint8_t> now,
+                  std::span<const uint8_t> added, const records::AkaAddresses* akas, std::ostream& out) {
+  const size_t size = table.recordSize;
+  std::string text;
+  auto flush = [&](bool always) {
+    if (!always && text.size() < (size_t{1} << 16)) return true;
+    out << text;
+    text.clear();
+    return static_cast<bool>(out);
+  };
+  for (size_t r = 0; r * size < now.size(); ++r) {
+    const uint8_t* a = old.data() + r * size;
+    const uint8_t* b = now.data() + r * size;
+    if (std::equal(a, a + size, b)) continue;
+    for (const FieldSpec& f : table.fields) {
+      const FieldValue x = records::Show(a, f, akas), y = records::Show(b, f, akas);
+      if (x == y) continue;
+      text += std::to_string(r + 1) + "\t" + std::string(f.name) + "\t" + ListedValue(x) + "\t" + ListedValue(y) + "\n";
+    }
+    if (!flush(false)) return false;
+  }
+  const size_t count = now.size() / size;
+  for (size_t r = 0; r * size < added.size(); ++r) {
+    const uint8_t* b = added.data() + r * size;
+    for (const FieldSpec& f : table.fields)
+      text += std::to_string(count + r + 1) + "\t" + std::string(f.name) + "\t\t" +
+              ListedValue(records::Show(b, f, akas)) + "\n";
+    if (!flush(false)) return false;
+  }
+  return flush(true);
+}
+
+}  // namespace
+
+int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err) {
+  // Which spellings the directory holds must be seen.
+  if (DIR* d = ::opendir(".")) {
+    ::closedir(d);
+  } else {
+    err << "zantor: cannot list this directory: " << std::strerror(errno) << "\n";
+    return 2;
+  }
+
+  // The area file: FILECFG.PRO, or the one message list there is.
+  const records::MsgAreaLayout* msg = nullptr;
+  desktop::AreaFile file;
+  if (request.kind == AreaKind::Files) {
+    file = desktop::ResolveAreaFile(FileAreaName);
+  } else {
+    desktop::AreaFile messages = desktop::ResolveAreaFile(records::MessagesLayout.fileName);
+    desktop::AreaFile msgAreas = desktop::ResolveAreaFile(records::MsgAreasLayout.fileName);
+    if (messages.state != desktop::AreaFileState::Missing && msgAreas.state != desktop::AreaFileState::Missing) {
+      // The host reads only one of them: writing the other loses its changes.
+      err << "zantor: " << messages.matches.front() << " and " << msgAreas.matches.front()
+          << " are both in this directory; --apply=messages writes neither until one of them is removed\n";
+      return 2;
+    }
+    const bool older = messages.state == desktop::AreaFileState::Missing;
+    msg = older ? &records::MsgAreasLayout : &records::MessagesLayout;
+    file = older ? msgAreas : messages;
+  }
+  switch (file.state) {
+    case desktop::AreaFileState::Missing:
+      err << "zantor: " << (msg ? "neither MESSAGES.PB nor MSGAREAS.PB" : "no FILECFG.PRO") << " in this directory\n";
+      return 2;
+    case desktop::AreaFileState::Ambiguous:
+      err << "zantor: " << TwoSpellings(file.matches) << "\n";
+      return 2;
+    case desktop::AreaFileState::NotRegular:
+      err << "zantor: " << file.path << ": " << file.kind << ", not a regular file\n";
+      return 2;
+    case desktop::AreaFileState::Found:
+      break;
+  }
+  const FieldTable& table = msg ? records::MsgAreaFields(*msg) : records::FileAreaFields();
+  const size_t size = table.recordSize;
+
+  // AKA.PRO names the addresses of the message areas: the first 65,536 of
+  // its records are all an akaIndex can name.
+  std::vector<uint8_t> akaBytes;
+  std::optional<records::AkaAddresses> akas;
+  if (msg) {
+    const std::vector<std::string> names = platform::MatchingNames(AkaName);
+    if (!names.empty()) {
+      const auto exact = std::find(names.begin(), names.end(), AkaName);
+      const std::string& name = exact != names.end() ? *exact : names.front();
+      desktop::FileStamp stamp;
+      if (auto e = desktop::ReadWholeFile(name, akaBytes, stamp)) {
+        err << "zantor: " << e->Text() << "\n";
+        return 2;
+      }
+      akaBytes.resize(std::min<size_t>(akaBytes.size() / records::AkaRecordSize, size_t{UINT16_MAX} + 1) *
+                      records::AkaRecordSize);
+      akas = records::AkaAddresses{akaBytes};
+    }
+  }
+  const records::AkaAddresses* aka = akas ? &*akas : nullptr;
+
+  // The area file, read whole under its lock, so that no write of another
+  // program is seen half done; the lock is let go once it is read.
+  bool toldWaiting = false;
+  auto waiting = [&] {
+    if (toldWaiting) return;
+    toldWaiting = true;
+    err << "zantor: " << file.path << " is locked by another program; waiting\n" << std::flush;
+  };
+  std::vector<uint8_t> records;
+  {
+    desktop::AreaFileLock lock;
+    if (auto e = lock.Take(file.path, LockWaitMs, [&](int) { waiting(); })) {
+      err << "zantor: " << e->Text() << "\n";
+      return 2;
+    }
+    desktop::FileStamp stamp;
+    if (auto e = desktop::ReadWholeFile(file.path, records, stamp)) {
+      err << "zantor: " << e->Text() << "\n";
+      return 2;
+    }
+    file.stamp = stamp;
+  }
+  size_t findings = 0;
+  const size_t count = records.size() / size;
+  if (const size_t rest = records.size() % size) {
+    err << "zantor: " << LeftOver(file.path, rest, size) << "\n";
+    ++findings;
+    records.resize(count * size);
+  }
+  // What a dry run compares the changes with.
+  std::vector<uint8_t> old;
+  if (request.dryRun) old = records;
+
+  // Every object, checked and applied to the records in memory.
+  Say say = [&](uint64_t line, uint64_t column, const std::string& text) {
+    ++findings;
+    err << "zantor: " << request.inputName << ":" << line;
+    if (column) err << ":" << column;
+    err << ": " << text << "\n";
+  };
+  Import import(table, msg, file.path, records, count, aka, say);
+  JsonBytes input(request.input);
+  ArrayReader reader(input, [&](const Element& e) { import.Take(e); }, say);
+  Json::sax_parse(input.begin(), input.end(), &reader, nlohmann::json::input_format_t::json, true);
+  if (!input.error().empty()) {
+    err << "zantor: " << request.inputName << ": " << input.error() << "\n";
+    return 2;
+  }
+  if (findings) {
+    err << "zantor: " << Plural(findings, "finding", "findings") << "; " << file.path << " was not written\n";
+    return 1;
+  }
+
+  const size_t changed = import.changed(), added = import.addedCount();
+  if (request.dryRun) {
+    if (!PrintChanges(table, old, records, import.added(), aka, out)) return 2;  // the caller says why
+    out << Summary(file.path, changed, added) << "; a dry run, nothing was written\n";
+    return 0;
+  }
+  if (changed == 0 && added == 0) {
+    out << Summary(file.path, 0, 0) << "; nothing was written\n";
+    return 0;
+  }
+
+  // The new contents in one piece: the records, then the new areas. The
+  // file as it was is read again by Replace, under the lock, for the backup.
+  if (added) {
+    std::vector<uint8_t> whole;
+    whole.reserve(records.size() + import.added().size());
+    whole.insert(whole.end(), records.begin(), records.end());
+    std::vector<uint8_t>().swap(records);
+    whole.insert(whole.end(), import.added().begin(), import.added().end());
+    std::vector<uint8_t>().swap(import.added());
+    records.swap(whole);
+  }
+  desktop::ReplaceOptions options;
+  options.backup = desktop::BackupPolicy::Always;
+  options.skipWhenSame = true;
+  options.lockWaitMs = LockWaitMs;
+  options.progress = [&](const desktop::ReplaceProgress& p) {
+    if (p.stage == desktop::ReplaceStage::WaitingForLock) waiting();
+  };
+  const desktop::ReplaceResult r = desktop::Replace(file, records, options);
+  switch (r.outcome) {
+    case desktop::ReplaceOutcome::Written:
+      out << Summary(file.path, changed, added) << "\n";
+      return 0;
+    case desktop::ReplaceOutcome::Same:
+      out << Summary(file.path, 0, 0) << "; nothing was written\n";
+      return 0;
+    case desktop::ReplaceOutcome::Changed:
+      err << "zantor: " << file.path << " was changed by another program while it was read; nothing was written\n";
+      return 2;
+    case desktop::ReplaceOutcome::Failed:
+      break;
+  }
+  err << "zantor: " << (r.error ? r.error->Text() : file.path + ": not written") << "\n";
+  if (r.error && r.error->fileChanged)
+    err << "zantor: " << file.path << " may hold part of the changes"
+        << (r.backupMade ? "; " + file.backupPath + " holds it as it was" : std::string()) << "\n";
+  return 2;
+}
+
+}  // namespace zantor::app
