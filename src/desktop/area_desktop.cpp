@@ -110,6 +110,7 @@ AreaDesktop::AreaDesktop(platform::Machine& machine, const AreaFileProfile& prof
       browser_(machine, lines_) {}
 
 AreaDesktop::LoadResult AreaDesktop::Load() {
+  ++loads_;
   loadFailed_ = true;
   names_.Clear();
   history_.Clear();
@@ -378,7 +379,8 @@ bool AreaDesktop::ReadUnchanged(std::vector<uint8_t>& bytes) {
   return false;
 }
 
-void AreaDesktop::ShowWriteError(const FileError& error, std::string_view retryKey, bool backupMade) {
+void AreaDesktop::ShowWriteError(const FileError& error, std::string_view retryKey, bool backupMade,
+                                 std::string_view kept) {
   const std::string& name = profile_.fileName;
   std::vector<std::string> lines = {name + " could not be written.", error.Text()};
   if (!error.fileChanged)
@@ -389,7 +391,7 @@ void AreaDesktop::ShowWriteError(const FileError& error, std::string_view retryK
     lines.push_back(name + " may be incomplete; what it held before is in " + file_.backupPath + ".");
   else
     lines.push_back(name + " may be incomplete.");
-  lines.push_back("The list is kept: remove the cause and press " + std::string(retryKey) + " again.");
+  lines.push_back(std::string(kept) + ": remove the cause and press " + std::string(retryKey) + " again.");
   ui::ShowMessage(machine_, lines);
 }
 
@@ -442,9 +444,9 @@ ReplaceResult AreaDesktop::Write(std::span<const uint8_t> contents, ReplaceOptio
   return Replace(file_, contents, options);
 }
 
-void AreaDesktop::ShowNotWritten(const ReplaceResult& result, std::string_view retryKey) {
+void AreaDesktop::ShowNotWritten(const ReplaceResult& result, std::string_view retryKey, std::string_view kept) {
   if (result.outcome == ReplaceOutcome::Changed) ShowChanged();
-  if (result.outcome == ReplaceOutcome::Failed) ShowWriteError(*result.error, retryKey, result.backupMade);
+  if (result.outcome == ReplaceOutcome::Failed) ShowWriteError(*result.error, retryKey, result.backupMade, kept);
 }
 
 bool AreaDesktop::Save() { return SaveList() == SaveOutcome::Written; }

@@ -427,21 +427,58 @@ std::string BackupPathOf(std::string_view path) {
   return existing.size() == 1 ? existing.front() : derived;
 }
 
+namespace {
+
+// A regular file opened for reading without waiting (opening a FIFO for
+// reading would wait for a writer), closed when it goes, and its stamp.
+struct OpenForReading {
+  int fd = -1;
+  std::optional<FileError> error;
+  OpenForReading(const std::string& path, FileStamp& stamp) {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+      error = ErrorOf(path, errno, false);
+      return;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+      error = ErrorOf(path, errno, false);
+    else if (!S_ISREG(st.st_mode))
+      error = FileError{path, KindOf(st.st_mode) + ", not a regular file", platform::errc::FileNotFound};
+    else
+      stamp = StampOf(st);
+  }
+  OpenForReading(const OpenForReading&) = delete;
+  OpenForReading& operator=(const OpenForReading&) = delete;
+  ~OpenForReading() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
 std::optional<FileError> ReadFileInBlocks(const std::string& path, size_t unit, FileStamp& stamp,
                                           const std::function<void(std::span<const uint8_t>)>& take) {
-  // Not blocking: opening a FIFO for reading would wait for a writer.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return ErrorOf(path, errno, false);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return ErrorOf(path, errno, false);
-  if (!S_ISREG(st.st_mode))
-    return FileError{path, KindOf(st.st_mode) + ", not a regular file", platform::errc::FileNotFound};
-  stamp = StampOf(st);
-  return ReadBlocks(fd, path, unit, take);
+  const OpenForReading file(path, stamp);
+  if (file.error) return file.error;
+  return ReadBlocks(file.fd, path, unit, take);
+}
+
+std::optional<FileError> ReadRecordAt(const std::string& path, uint64_t offset, std::span<uint8_t> record,
+                                      FileStamp& stamp) {
+  const OpenForReading file(path, stamp);
+  if (file.error) return file.error;
+  size_t got = 0;
+  while (got < record.size()) {
+    const ssize_t r = ::pread(file.fd, record.data() + got, record.size() - got, static_cast<off_t>(offset + got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return FileError{path, std::strerror(errno), DiskReadError};
+    }
+    if (r == 0) return FileError{path, "the file ends before the record", DiskReadError};
+    got += static_cast<size_t>(r);
+  }
+  return std::nullopt;
 }
 
 std::optional<FileError> ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, FileStamp& stamp) {

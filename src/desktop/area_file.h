@@ -75,6 +75,12 @@ std::optional<FileError> ReadFileInBlocks(const std::string& path, size_t unit, 
 // a FIFO cannot block).
 std::optional<FileError> ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, FileStamp& stamp);
 
+// Record.size() bytes of the file at Path from byte Offset on, and the stamp
+// of the file they were read from. Only a regular file is read (opened
+// without waiting); a file that ends before the record does is an error.
+std::optional<FileError> ReadRecordAt(const std::string& path, uint64_t offset, std::span<uint8_t> record,
+                                      FileStamp& stamp);
+
 // The area file's stamp now; nothing when it cannot be looked at.
 std::optional<FileStamp> CurrentStamp(const AreaFile& file);
 // True when the area file has the stamp it was loaded with.
