@@ -394,5 +394,31 @@ TEST_F(FileEditor, NewLinesAndTheFileNotFoundLine) {
   EXPECT_EQ(backend.presents, presents);  // nothing was shown, nothing asked
 }
 
+// The mouse: a click on a field's letter, label or value highlights it, a
+// click on the highlighted field edits it, the wheel moves the highlight.
+TEST_F(FileEditor, TheMouseHighlightsAndEdits) {
+  Open({Area("One"), Area("Two")});
+  auto click = [&](int x, int y, platform::MouseAction a = platform::MouseAction::LeftDown) {
+    backend.PushMouse({a, x, y});
+  };
+  std::vector<std::string> text, attrs;
+  click(8, 10);  // the letter of the access level
+  Picture(text, attrs);
+  click(30, 10);  // its value: the editor
+  backend.PushKeys({key::Char(25), key::Char('9'), key::Enter});
+  click(1, 1, platform::MouseAction::WheelDown);
+  click(1, 1, platform::MouseAction::Move);
+  std::vector<std::string> after, afterAttrs;
+  Picture(after, afterAttrs);
+  F5(2, {key::F(2), key::Esc});
+  EXPECT_EQ(attrs[9].substr(23, 25), std::string(25, 'H'));
+  EXPECT_EQ(text[23], "250");
+  EXPECT_EQ(afterAttrs[9].substr(23, 3), "www");  // changed, not written yet
+  EXPECT_EQ(afterAttrs[11].substr(23, 25), std::string(25, 'H'));  // the wheel: copy local
+  FileAreaRecord want = Area("Two");
+  want.setLevel(9);
+  EXPECT_EQ(RecordOf(Now(), 2), Bytes({want}));
+}
+
 }  // namespace
 }  // namespace zantor::fileareas
