@@ -435,13 +435,26 @@ std::optional<FileError> AreaDesktop::BuildContents(const std::vector<uint8_t>& 
   return std::nullopt;
 }
 
-ReplaceResult AreaDesktop::Write(std::span<const uint8_t> contents, ReplaceOptions options) {
-  std::function<void(const ReplaceProgress&)> own = std::move(options.progress);
-  options.progress = [&](const ReplaceProgress& p) {
+namespace {
+
+// The options with the screen shown again as the write goes on (a progress
+// of the options' own is told as well).
+ReplaceOptions Ticking(platform::Machine& machine, ReplaceOptions options) {
+  options.progress = [&machine, own = std::move(options.progress)](const ReplaceProgress& p) {
     if (own) own(p);
-    machine_.Tick();
+    machine.Tick();
   };
-  return Replace(file_, contents, options);
+  return options;
+}
+
+}  // namespace
+
+ReplaceResult AreaDesktop::Write(std::span<const uint8_t> contents, ReplaceOptions options) {
+  return Replace(file_, contents, Ticking(machine_, std::move(options)));
+}
+
+ReplaceResult AreaDesktop::Write(const Patch& patch, ReplaceOptions options) {
+  return Replace(file_, patch, Ticking(machine_, std::move(options)));
 }
 
 void AreaDesktop::ShowNotWritten(const ReplaceResult& result, std::string_view retryKey, std::string_view kept) {

@@ -201,6 +201,8 @@ class AreaDesktop {
   // of the options' own is told as well). Written and Same need no box;
   // ShowNotWritten gives the others theirs.
   ReplaceResult Write(std::span<const uint8_t> contents, ReplaceOptions options);
+  // The same for a change of the file as it is (the area editor's record).
+  ReplaceResult Write(const Patch& patch, ReplaceOptions options);
   // The box of a write that did not happen: the file changed since it was
   // loaded (the box of ReadUnchanged, which may reload the list), or the
   // write failed (ShowWriteError with RetryKey and Kept).

@@ -342,28 +342,20 @@ class AreaEditor {
 
   // Puts the record, as read with the edited fields changed, into the file
   // in place of the one read, through the desktop's Replace with the global
-  // change's backup policy; false after the box of a write that did not
-  // happen, the changes kept.
+  // change's backup policy; the rest of the file is copied as it is (the
+  // record read is the file's as long as the file has the stamp of the
+  // load, which Replace checks under the lock). False after the box of a
+  // write that did not happen, the changes kept.
   bool Write() {
     static constexpr std::string_view Kept = "The changes to this area are kept";
-    std::vector<uint8_t> bytes;
-    if (!desk_.ReadUnchanged(bytes)) {
+    if (!desk_.CheckUnchanged()) {
       AfterRefused();
       return false;
     }
-    const size_t at = static_cast<size_t>(record_ - 1) * size_;
-    if (at + size_ > bytes.size() || !std::equal(original_.begin(), original_.end(), bytes.begin() + static_cast<long>(at))) {
-      // Written in place by another program without a new stamp.
-      ReplaceResult changed;
-      changed.outcome = ReplaceOutcome::Changed;
-      desk_.ShowNotWritten(changed, "F2", Kept);
-      AfterRefused();
-      return false;
-    }
-    std::copy(working_.begin(), working_.end(), bytes.begin() + static_cast<long>(at));
     ReplaceOptions options;
     options.backup = BackupPolicy::BeforeInPlace;
-    const ReplaceResult written = desk_.Write(bytes, options);
+    const Patch record{static_cast<uint64_t>(record_ - 1) * size_, working_};
+    const ReplaceResult written = desk_.Write(record, options);
     if (!written.written()) {
       desk_.ShowNotWritten(written, "F2", Kept);
       AfterRefused();

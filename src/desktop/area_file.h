@@ -215,4 +215,17 @@ struct ReplaceResult {
 // match an area file.
 ReplaceResult Replace(AreaFile& file, std::span<const uint8_t> contents, const ReplaceOptions& options = {});
 
+// New contents given as a change of the file as it is: Bytes put at Offset,
+// every other byte as the file holds it under the lock (the area editor's
+// one record). The same steps as above; the file is copied beside itself by
+// the system, without passing through this program's memory, so that
+// writing one record costs what writing the file once does, and a file
+// written in place gets only the patch. A patch beyond the file's end is
+// refused (Failed).
+struct Patch {
+  uint64_t offset = 0;
+  std::span<const uint8_t> bytes;
+};
+ReplaceResult Replace(AreaFile& file, const Patch& patch, const ReplaceOptions& options = {});
+
 }  // namespace zantor::desktop
