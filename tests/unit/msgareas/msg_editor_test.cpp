@@ -232,20 +232,31 @@ TEST_P(MsgEditor, PickListsStartOnTheAreasValue) {
 }
 
 // A value the editor can type but the setting does not take is refused
-// with a box, and the value stays.
-TEST_P(MsgEditor, AValueOutsideTheSettingsLimitsIsRefused) {
-  if (L.size != 500) GTEST_SKIP() << "MSGAREAS.PB has no reply area";
+// with a box, and the value stays: MESSAGES.PB's reply area below 0. In
+// MSGAREAS.PB the reply area is no field: the same way up from the sysop
+// name reaches the days to keep received mail.
+TEST_P(MsgEditor, AReplyAreaBelowZeroIsRefused) {
   Open();
-  std::string box;
-  backend.PushKeys({key::End, key::Up, key::Up, key::Enter, key::Char(25), key::Char('-'), key::Char('5'),
-                    key::Enter});
-  backend.PushCheck([&](const Screen& s) {
-    for (int y = 1; y <= 25; ++y) box += s.RowText(y) + "\n";
-  });
-  F5(2, {key::Enter, key::Esc});
-  EXPECT_NE(box.find("Reply Area: -5 is outside 0 to 32767"), std::string::npos) << box;
-  EXPECT_NE(box.find("The value was not changed."), std::string::npos);
-  EXPECT_EQ(Now(), onDisk);
+  std::string box, whole;
+  backend.PushKeys({key::End, key::Up, key::Up});
+  backend.PushCheck([&](const Screen& s) { whole = s.RowText(23, 1, 10); });
+  backend.PushKeys({key::Enter, key::Char(25), key::Char('-'), key::Char('5'), key::Enter});
+  if (L.size == 500)
+    backend.PushCheck([&](const Screen& s) {
+      for (int y = 1; y <= 25; ++y) box += s.RowText(y) + "\n";
+    });
+  F5(2, {L.size == 500 ? key::Enter : key::F(2), key::Esc});
+  if (L.size == 500) {
+    EXPECT_EQ(whole, "4         ");
+    EXPECT_NE(box.find("Reply Area: -5 is outside 0 to 32767"), std::string::npos) << box;
+    EXPECT_NE(box.find("The value was not changed."), std::string::npos);
+    EXPECT_EQ(Now(), onDisk);
+  } else {
+    EXPECT_EQ(whole, "30        ");
+    std::string want = areas[1];
+    records::SetI16(reinterpret_cast<uint8_t*>(want.data()), L.killRcvdDays, -5);
+    EXPECT_EQ(testing::RecordAt(Now(), 1, L.size), want);
+  }
 }
 
 }  // namespace
