@@ -117,10 +117,12 @@ void WriteAndSync(const char* name, const std::string& bytes) {
 }
 
 // How the global change of a benchmark is run: the keys typed, and the check
-// that every record got the change.
+// that every record got the change; and the area editor's key for group 3.
 struct ChangeScript {
   std::function<void(platform::HeadlessBackend&)> keys;
   std::function<bool(const std::string& bytes)> changedAll;
+  char groupThreeKey;
+  size_t groupThreeOffset;
 };
 
 // The bytes in use on the heap.
@@ -300,6 +302,37 @@ void BenchDesktop(const std::string& label, const char* fileName,
   report("global-change", changed, changeFloor);
   if (!change.changedAll(ReadAll(fileName)))
     std::printf("%sglobal-change: not every record has the new value\n", label.c_str());
+
+  // The area editor on the middle line: opened and left at once, against
+  // the goal of 5 ms; and one area edited and written (F5, group 3, F2,
+  // Esc), against writing the file once and flushing it.
+  const int middle = desk.lines().Count() / 2;
+  auto onMiddle = [&] {
+    desk.Load();
+    desk.browser().AssignList(desk.lines());
+    desk.browser().HighlightItem(middle);
+  };
+  double open = Best(5, [&] {
+    onMiddle();
+    backend.PushKey(platform::key::Esc);
+  }, [&] { key(platform::key::F(5)); });
+  std::printf("%sarea-editor-open: %.2f ms, goal 5 ms\n", label.c_str(), open);
+  if (open >= 5) std::printf("%sarea-editor-open: 5 ms or more\n", label.c_str());
+  const std::string bytes = ReadAll(fileName);
+  double writeFloor = Best(5, [] {}, [&] { WriteAndSync("FLOOR.PRO", bytes); });
+  int value = 100;
+  double edit = Best(5, [&] {
+    onMiddle();
+    backend.PushKeys({platform::key::Char(static_cast<uint8_t>(change.groupThreeKey)), platform::key::Char(25)});
+    backend.PushText(std::to_string(++value));
+    backend.PushKeys({platform::key::Enter, platform::key::F(2), platform::key::Esc});
+  }, [&] { key(platform::key::F(5)); });
+  report("area-editor-write", edit, writeFloor);
+  if (edit > 1.5 * writeFloor) std::printf("%sarea-editor-write: more than 1.5 times the floor\n", label.c_str());
+  const std::string after = ReadAll(fileName);
+  const size_t at = static_cast<size_t>(middle - 1) * size + change.groupThreeOffset;
+  if (after.size() != bytes.size() || static_cast<uint8_t>(after[at]) != value)
+    std::printf("%sarea-editor-write: the record does not hold the new value\n", label.c_str());
 }
 
 // Every record of the file has byte value at offset.
@@ -323,7 +356,8 @@ int main() {
         b.PushText("h12");
         b.PushKeys({platform::key::Enter, platform::key::Char('y')});
       },
-      [](const std::string& bytes) { return EveryRecordHas(bytes, records::FileAreaRecordSize, 255, 12); }};
+      [](const std::string& bytes) { return EveryRecordHas(bytes, records::FileAreaRecordSize, 255, 12); }, 'h',
+      255};
   BenchDesktop("", "FILECFG.PRO", [&](ui::Popups& p) { return fileareas::FileAreaProfile(p, fileState); },
                fileState.working, MakeFile(), true, fileChange);
   std::filesystem::remove("FILECFG.PRO");
@@ -340,7 +374,7 @@ int main() {
           b.PushText("m12");
           b.PushKeys({platform::key::Enter, platform::key::Char('y')});
         },
-        [=](const std::string& bytes) { return EveryRecordHas(bytes, size, group3, 12); }};
+        [=](const std::string& bytes) { return EveryRecordHas(bytes, size, group3, 12); }, 'm', group3};
     BenchDesktop(label, std::string(f.fileName).c_str(),
                  [&](ui::Popups& p) { return msgareas::MsgAreaProfile(f, p, msgState); }, st->working,
                  MakeMsgFile(f.layout), false, msgChange);

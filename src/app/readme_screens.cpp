@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "platform/screen_text.h"
 #include "records/aka.h"
 #include "records/file_area.h"
+#include "records/flags.h"
 #include "records/msg_area.h"
 
 namespace zantor::app {
@@ -75,10 +77,17 @@ void WriteFileAreas() {
       {"Hobbies: Ham Radio", 6, 0},            {"Newsletters of the Month", 7, 130},
   };
   std::vector<std::vector<uint8_t>> records;
+  int n = 0;
   for (const Area& a : areas) {
     records::FileAreaRecord r;
     r.setName(a.name);
-    r.setFileLocation("C:\\FILES\\");
+    r.setFileLocation("C:\\FILES\\AREA" + std::to_string(++n) + "\\");
+    r.setListFile("C:\\FILES\\AREA" + std::to_string(n) + "\\FILES.BBS");
+    r.setLevel(a.g1 == 1 ? 100 : 10);
+    r.setFlags(records::TextToFlags(a.g1 == 1 ? "A-C-----------------------------" : "A-------------------------------"));
+    r.setMaxFiles(20);
+    r.setMaxKb(2048);
+    r.setFreeArea(a.g1 == 1);
     r.setGroup(1, a.g1);
     r.setGroup(2, a.g2);
     records.emplace_back(r.bytes.begin(), r.bytes.end());
@@ -104,9 +113,29 @@ void WriteMsgAreas(const records::MsgAreaLayout& layout) {
     records::SetU16(r.data(), layout.areaNumber, ++number);
     records::SetText(r.data(), layout.name, a.name);
     records::SetU8(r.data(), layout.msgKind, a.kind);
-    records::SetText(r.data(), layout.path, "C:\\MSGS\\");
+    records::SetText(r.data(), layout.path, "C:\\MSGS\\AREA" + std::to_string(number));
     records::SetByteAt(r.data(), layout.groups, 0, a.g1);
     records::SetByteAt(r.data(), layout.groups, 1, a.g2);
+    records::SetU16(r.data(), layout.readLevel, 10);
+    records::SetU16(r.data(), layout.writeLevel, 20);
+    records::SetU16(r.data(), layout.sysopLevel, 250);
+    records::SetU16(r.data(), layout.akaIndex, a.kind == 0 ? 0 : 2);
+    records::SetI16(r.data(), layout.killRcvdDays, 30);
+    records::SetI16(r.data(), layout.killUnreadDays, 60);
+    records::SetI16(r.data(), layout.maxMsgs, 500);
+    records::SetText(r.data(), layout.sysopName, "Sam Sysop");
+    if (a.kind != 0) records::SetText(r.data(), layout.originLine, "The Harbour Light BBS");
+    // MESSAGES.PB's reply area, echomail tag and QWK name.
+    const records::FieldTable& t = records::MsgAreaFields(layout);
+    if (const records::FieldSpec* reply = t.Find("replyBoard")) {
+      records::SetI16(r.data(), reply->field, static_cast<int16_t>(number));
+      if (a.kind == 2) {
+        std::string tag;
+        for (const char* c = a.name; *c; ++c) tag += *c == ' ' ? '_' : static_cast<char>(std::toupper(*c));
+        records::SetText(r.data(), t.Find("echoTag")->field, tag);
+      }
+      records::SetText(r.data(), t.Find("qwkName")->field, std::string(a.name).substr(0, 12));
+    }
     records.push_back(std::move(r));
   }
   WriteRecords(std::string(layout.fileName).c_str(), records);
@@ -209,6 +238,20 @@ std::vector<ReadmeScreen> DrawReadmeScreens() {
     });
   }
   {
+    // The area editor on a file area, its level being changed.
+    HeadlessBackend backend;
+    RunMenu(backend, [&](HeadlessBackend& b) {
+      b.PushKeys(fileAreas);
+      b.PushKeys({key::F(5)});
+      b.PushCheck(take("file-editor"));
+      b.PushKeys({key::Char('b'), key::Char(25)});
+      b.PushText("250");
+      b.PushKeys({key::Enter, key::Esc});
+      b.PushCheck(take("editor-leave"));
+      b.PushKeys({key::Char('n'), key::Esc});
+    });
+  }
+  {
     // The message areas of MESSAGES.PB, their field menu and pick lists.
     HeadlessBackend backend;
     RunMenu(backend, [&](HeadlessBackend& b) {
@@ -221,7 +264,9 @@ std::vector<ReadmeScreen> DrawReadmeScreens() {
       b.PushCheck(take("choice-list"));
       b.PushKeys({key::Esc, key::Esc, key::F(7), key::Char('i'), key::Down, key::Down});
       b.PushCheck(take("aka-picker"));
-      b.PushKeys({key::Esc, key::Esc, key::Esc});
+      b.PushKeys({key::Esc, key::Esc, key::F(5)});
+      b.PushCheck(take("msg-editor"));
+      b.PushKeys({key::Esc, key::Esc});
     });
   }
   std::filesystem::remove("MESSAGES.PB");

@@ -110,6 +110,7 @@ AreaDesktop::AreaDesktop(platform::Machine& machine, const AreaFileProfile& prof
       browser_(machine, lines_) {}
 
 AreaDesktop::LoadResult AreaDesktop::Load() {
+  ++loads_;
   loadFailed_ = true;
   names_.Clear();
   history_.Clear();
@@ -378,7 +379,8 @@ bool AreaDesktop::ReadUnchanged(std::vector<uint8_t>& bytes) {
   return false;
 }
 
-void AreaDesktop::ShowWriteError(const FileError& error, std::string_view retryKey, bool backupMade) {
+void AreaDesktop::ShowWriteError(const FileError& error, std::string_view retryKey, bool backupMade,
+                                 std::string_view kept) {
   const std::string& name = profile_.fileName;
   std::vector<std::string> lines = {name + " could not be written.", error.Text()};
   if (!error.fileChanged)
@@ -389,7 +391,7 @@ void AreaDesktop::ShowWriteError(const FileError& error, std::string_view retryK
     lines.push_back(name + " may be incomplete; what it held before is in " + file_.backupPath + ".");
   else
     lines.push_back(name + " may be incomplete.");
-  lines.push_back("The list is kept: remove the cause and press " + std::string(retryKey) + " again.");
+  lines.push_back(std::string(kept) + ": remove the cause and press " + std::string(retryKey) + " again.");
   ui::ShowMessage(machine_, lines);
 }
 
@@ -433,18 +435,31 @@ std::optional<FileError> AreaDesktop::BuildContents(const std::vector<uint8_t>& 
   return std::nullopt;
 }
 
-ReplaceResult AreaDesktop::Write(std::span<const uint8_t> contents, ReplaceOptions options) {
-  std::function<void(const ReplaceProgress&)> own = std::move(options.progress);
-  options.progress = [&](const ReplaceProgress& p) {
+namespace {
+
+// The options with the screen shown again as the write goes on (a progress
+// of the options' own is told as well).
+ReplaceOptions Ticking(platform::Machine& machine, ReplaceOptions options) {
+  options.progress = [&machine, own = std::move(options.progress)](const ReplaceProgress& p) {
     if (own) own(p);
-    machine_.Tick();
+    machine.Tick();
   };
-  return Replace(file_, contents, options);
+  return options;
 }
 
-void AreaDesktop::ShowNotWritten(const ReplaceResult& result, std::string_view retryKey) {
+}  // namespace
+
+ReplaceResult AreaDesktop::Write(std::span<const uint8_t> contents, ReplaceOptions options) {
+  return Replace(file_, contents, Ticking(machine_, std::move(options)));
+}
+
+ReplaceResult AreaDesktop::Write(const Patch& patch, ReplaceOptions options) {
+  return Replace(file_, patch, Ticking(machine_, std::move(options)));
+}
+
+void AreaDesktop::ShowNotWritten(const ReplaceResult& result, std::string_view retryKey, std::string_view kept) {
   if (result.outcome == ReplaceOutcome::Changed) ShowChanged();
-  if (result.outcome == ReplaceOutcome::Failed) ShowWriteError(*result.error, retryKey, result.backupMade);
+  if (result.outcome == ReplaceOutcome::Failed) ShowWriteError(*result.error, retryKey, result.backupMade, kept);
 }
 
 bool AreaDesktop::Save() { return SaveList() == SaveOutcome::Written; }

@@ -61,6 +61,8 @@ struct AreaFileProfile {
   std::function<void(uint8_t* record, int32_t position)> beforeWrite;
   // F7: the global change of the tagged records.
   std::function<void(AreaDesktop&)> globalChange;
+  // F5: the area editor on the highlighted line's record.
+  std::function<void(AreaDesktop&)> editArea;
   // Who follows the desktop, or nobody.
   DesktopWatch* watch = nullptr;
   // The pop-ups the desktop asks in (the application's); without them the
@@ -199,15 +201,24 @@ class AreaDesktop {
   // of the options' own is told as well). Written and Same need no box;
   // ShowNotWritten gives the others theirs.
   ReplaceResult Write(std::span<const uint8_t> contents, ReplaceOptions options);
+  // The same for a change of the file as it is (the area editor's record).
+  ReplaceResult Write(const Patch& patch, ReplaceOptions options);
   // The box of a write that did not happen: the file changed since it was
   // loaded (the box of ReadUnchanged, which may reload the list), or the
-  // write failed (ShowWriteError with RetryKey).
-  void ShowNotWritten(const ReplaceResult& result, std::string_view retryKey);
+  // write failed (ShowWriteError with RetryKey and Kept).
+  void ShowNotWritten(const ReplaceResult& result, std::string_view retryKey,
+                      std::string_view kept = ListKept);
   // The box after a failed write: names the file and the system's reason,
-  // says what was (not) changed, and that the list is kept so that the
-  // sysop can remove the cause and press RetryKey ("F2") again.
+  // says what was (not) changed, and what is kept ("The list is kept") so
+  // that the sysop can remove the cause and press RetryKey ("F2") again.
   // BackupMade: a backup of the contents before the write exists.
-  void ShowWriteError(const FileError& error, std::string_view retryKey, bool backupMade);
+  void ShowWriteError(const FileError& error, std::string_view retryKey, bool backupMade,
+                      std::string_view kept = ListKept);
+  static constexpr std::string_view ListKept = "The list is kept";
+  // How many times the lines were loaded from the file: a record number
+  // taken from a line before another load may name another area now (the
+  // sysop chose Reload in the box of a file changed by another program).
+  uint32_t loads() const { return loads_; }
 
   ui::StringList& lines() { return lines_; }
   ui::ListBrowser& browser() { return browser_; }
@@ -252,6 +263,7 @@ class AreaDesktop {
   AreaFile file_;
   bool loadFailed_ = false;
   uint32_t tooMany_ = 0;
+  uint32_t loads_ = 0;
 };
 
 }  // namespace zantor::desktop

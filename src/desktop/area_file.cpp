@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -84,6 +85,62 @@ int CloseChecked(int& fd) {
   int f = fd;
   fd = -1;
   return ::close(f) != 0 && errno != EINTR ? errno : 0;
+}
+
+// What a replacement writes: new contents whole, or the area file as it is
+// (Size bytes read from Source) with a patch put into it.
+struct NewContents {
+  std::span<const uint8_t> whole;
+  const Patch* patch = nullptr;
+  int source = -1;
+  uint64_t size = 0;
+};
+
+NewContents Whole(std::span<const uint8_t> bytes) { return NewContents{bytes, nullptr, -1, bytes.size()}; }
+
+// The first Size bytes of Source into Target from its start, copied by the
+// system where it can (nothing passes through this program's memory), else
+// through a buffer; the errno of a failure, EIO for a source that ends
+// before Size.
+int CopyRange(int source, int target, uint64_t size, const WriteTold& told) {
+  constexpr size_t Block = size_t{1} << 20;
+  off_t in = 0, out = 0;
+  bool bySystem = true;
+  std::vector<uint8_t> buf;
+  if (told) told(0);
+  while (static_cast<uint64_t>(out) < size) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(Block, size - static_cast<uint64_t>(out)));
+    ssize_t r;
+    if (bySystem) {
+      r = ::copy_file_range(source, &in, target, &out, want, 0);
+      if (r < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+        bySystem = false;
+        continue;
+      }
+    } else {
+      if (buf.empty()) buf.resize(Block);
+      r = ::pread(source, buf.data(), want, in);
+      if (r > 0) {
+        if (int err = WriteAllAt(target, buf.data(), static_cast<size_t>(r), out)) return err;
+        in += r;
+        out += r;
+      }
+    }
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (r == 0) return EIO;
+    if (told) told(static_cast<uint64_t>(out));
+  }
+  return 0;
+}
+
+// The new contents into an open file from its start.
+int WriteContents(int fd, const NewContents& c, const WriteTold& told) {
+  if (!c.patch) return WriteAllAt(fd, c.whole.data(), c.whole.size(), 0, told);
+  if (int err = CopyRange(c.source, fd, c.size, told)) return err;
+  return WriteAllAt(fd, c.patch->bytes.data(), c.patch->bytes.size(), static_cast<off_t>(c.patch->offset));
 }
 
 // Temporary files of a save are named TempPrefix and six characters. The
@@ -195,7 +252,7 @@ std::optional<FileError> TargetOf(const AreaFile& file, Target& t) {
 
 // Writes the temporary file whole and flushed, with the given mode and
 // owner; false in *ownerRefused when the system will not give it that owner.
-std::optional<FileError> FillTemp(TempFile& temp, const std::string& display, std::span<const uint8_t> bytes,
+std::optional<FileError> FillTemp(TempFile& temp, const std::string& display, const NewContents& contents,
                                   const struct stat& like, bool ownerRequired, bool* ownerRefused,
                                   FileStamp* stamp, const WriteTold& told) {
   // The owner before the mode: a change of owner may clear set-id bits.
@@ -207,7 +264,7 @@ std::optional<FileError> FillTemp(TempFile& temp, const std::string& display, st
     }
   }
   if (::fchmod(temp.fd, like.st_mode & 07777) != 0) return ErrorOf(display, errno, true);
-  if (int err = WriteAllAt(temp.fd, bytes.data(), bytes.size(), 0, told)) return ErrorOf(display, err, true);
+  if (int err = WriteContents(temp.fd, contents, told)) return ErrorOf(display, err, true);
   if (int err = Flush(temp.fd)) return ErrorOf(display, err, true);
   struct stat st;
   if (::fstat(temp.fd, &st) != 0) return ErrorOf(display, errno, true);
@@ -218,7 +275,7 @@ std::optional<FileError> FillTemp(TempFile& temp, const std::string& display, st
 
 // The target's contents overwritten where they are, for a file whose owner
 // a new file could not get or that has several names.
-std::optional<FileError> WriteInPlace(const Target& t, std::span<const uint8_t> bytes, off_t oldSize,
+std::optional<FileError> WriteInPlace(const Target& t, const NewContents& contents, off_t oldSize,
                                       FileStamp& stamp, const WriteTold& told) {
   int fd = ::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return ErrorOf(t.display, errno, true);
@@ -228,17 +285,26 @@ std::optional<FileError> WriteInPlace(const Target& t, std::span<const uint8_t> 
       if (fd >= 0) ::close(fd);
     }
   } closer{fd};
-  const off_t newSize = static_cast<off_t>(bytes.size());
-  // Room for a longer file first, so that a full disk or a size limit
-  // shows before a byte is overwritten.
-  if (newSize > oldSize && ::fallocate(fd, 0, oldSize, newSize - oldSize) != 0 && errno != EOPNOTSUPP &&
-      errno != ENOSYS) {
-    int err = errno;
-    if (::ftruncate(fd, oldSize) != 0) return ErrorOf(t.display, err, true, true);
-    return ErrorOf(t.display, err, true);
+  if (const Patch* p = contents.patch) {
+    // Only the patch changes: the rest of the file is already in place.
+    if (told) told(0);
+    if (int err = WriteAllAt(fd, p->bytes.data(), p->bytes.size(), static_cast<off_t>(p->offset)))
+      return ErrorOf(t.display, err, true, true);
+    if (told) told(contents.size);
+  } else {
+    const std::span<const uint8_t> bytes = contents.whole;
+    const off_t newSize = static_cast<off_t>(bytes.size());
+    // Room for a longer file first, so that a full disk or a size limit
+    // shows before a byte is overwritten.
+    if (newSize > oldSize && ::fallocate(fd, 0, oldSize, newSize - oldSize) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS) {
+      int err = errno;
+      if (::ftruncate(fd, oldSize) != 0) return ErrorOf(t.display, err, true, true);
+      return ErrorOf(t.display, err, true);
+    }
+    if (int err = WriteAllAt(fd, bytes.data(), bytes.size(), 0, told)) return ErrorOf(t.display, err, true, true);
+    if (::ftruncate(fd, newSize) != 0) return ErrorOf(t.display, errno, true, true);
   }
-  if (int err = WriteAllAt(fd, bytes.data(), bytes.size(), 0, told)) return ErrorOf(t.display, err, true, true);
-  if (::ftruncate(fd, newSize) != 0) return ErrorOf(t.display, errno, true, true);
   if (int err = Flush(fd)) return ErrorOf(t.display, err, true, true);
   struct stat st;
   if (::fstat(fd, &st) != 0) return ErrorOf(t.display, errno, true, true);
@@ -273,6 +339,22 @@ std::optional<FileError> ReadBlocks(int fd, const std::string& path, size_t unit
   }
 }
 
+// Bytes.size() bytes of an open file from byte Offset on; a file that ends
+// before them is an error.
+std::optional<FileError> ReadAllAt(int fd, const std::string& path, uint64_t offset, std::span<uint8_t> bytes) {
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t r = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return FileError{path, std::strerror(errno), DiskReadError};
+    }
+    if (r == 0) return FileError{path, "the file ends before the record", DiskReadError};
+    got += static_cast<size_t>(r);
+  }
+  return std::nullopt;
+}
+
 // The whole of an open regular file of the given size, straight into Bytes.
 std::optional<FileError> ReadAllOf(int fd, const std::string& path, uint64_t size, std::vector<uint8_t>& bytes) {
   bytes.resize(static_cast<size_t>(size));
@@ -302,7 +384,7 @@ std::optional<FileError> WriteBackup(const AreaFile& file, std::span<const uint8
   if (int err = temp.Create(backup)) return ErrorOf(backup, err, true);
   // The backup is a new file of ours: it keeps the area file's owner only
   // where the system allows it, but always its mode.
-  if (auto e = FillTemp(temp, backup, bytes, like, false, nullptr, nullptr, told)) return e;
+  if (auto e = FillTemp(temp, backup, Whole(bytes), like, false, nullptr, nullptr, told)) return e;
   if (::rename(temp.path.c_str(), backup.c_str()) != 0) return ErrorOf(backup, errno, true);
   ::close(temp.Kept());
   if (int err = FlushDirectory(DirOf(backup))) return ErrorOf(backup, err, true);
@@ -325,8 +407,8 @@ class Replacement {
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
 
-  std::optional<FileError> Prepare(std::span<const uint8_t> bytes, const WriteTold& told) {
-    bytes_ = bytes;
+  std::optional<FileError> Prepare(const NewContents& contents, const WriteTold& told) {
+    contents_ = contents;
     Target t;
     if (auto e = TargetOf(file_, t)) return e;
     target_ = t;
@@ -341,7 +423,7 @@ class Replacement {
       TempFile temp;
       if (int err = temp.Create(target_.path)) return ErrorOf(target_.display, err, true);
       bool ownerRefused = false;
-      if (auto e = FillTemp(temp, target_.display, bytes, was, true, &ownerRefused, &stamp_, told)) return e;
+      if (auto e = FillTemp(temp, target_.display, contents, was, true, &ownerRefused, &stamp_, told)) return e;
       if (ownerRefused) {
         route_ = ReplaceRoute::InPlace;
       } else {
@@ -357,7 +439,7 @@ class Replacement {
       if (::rename(tempPath_.c_str(), target_.path.c_str()) != 0) return ErrorOf(target_.display, errno, true);
       tempPath_.clear();
       if (int err = FlushDirectory(DirOf(target_.path))) return ErrorOf(target_.display, err, true, true);
-    } else if (auto e = WriteInPlace(target_, bytes_, oldSize_, stamp_, told)) {
+    } else if (auto e = WriteInPlace(target_, contents_, oldSize_, stamp_, told)) {
       return e;
     }
     file_.stamp = stamp_;
@@ -368,7 +450,7 @@ class Replacement {
 
  private:
   AreaFile& file_;
-  std::span<const uint8_t> bytes_;
+  NewContents contents_;
   ReplaceRoute route_ = ReplaceRoute::Renamed;
   Target target_;          // where the contents live, and how messages name it
   std::string tempPath_;   // the prepared file, until it is renamed
@@ -427,21 +509,48 @@ std::string BackupPathOf(std::string_view path) {
   return existing.size() == 1 ? existing.front() : derived;
 }
 
+namespace {
+
+// A regular file opened for reading without waiting (opening a FIFO for
+// reading would wait for a writer), closed when it goes, and its stamp.
+struct OpenForReading {
+  int fd = -1;
+  std::optional<FileError> error;
+  OpenForReading(const std::string& path, FileStamp& stamp) {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+      error = ErrorOf(path, errno, false);
+      return;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+      error = ErrorOf(path, errno, false);
+    else if (!S_ISREG(st.st_mode))
+      error = FileError{path, KindOf(st.st_mode) + ", not a regular file", platform::errc::FileNotFound};
+    else
+      stamp = StampOf(st);
+  }
+  OpenForReading(const OpenForReading&) = delete;
+  OpenForReading& operator=(const OpenForReading&) = delete;
+  ~OpenForReading() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
 std::optional<FileError> ReadFileInBlocks(const std::string& path, size_t unit, FileStamp& stamp,
                                           const std::function<void(std::span<const uint8_t>)>& take) {
-  // Not blocking: opening a FIFO for reading would wait for a writer.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return ErrorOf(path, errno, false);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return ErrorOf(path, errno, false);
-  if (!S_ISREG(st.st_mode))
-    return FileError{path, KindOf(st.st_mode) + ", not a regular file", platform::errc::FileNotFound};
-  stamp = StampOf(st);
-  return ReadBlocks(fd, path, unit, take);
+  const OpenForReading file(path, stamp);
+  if (file.error) return file.error;
+  return ReadBlocks(file.fd, path, unit, take);
+}
+
+std::optional<FileError> ReadRecordAt(const std::string& path, uint64_t offset, std::span<uint8_t> record,
+                                      FileStamp& stamp) {
+  const OpenForReading file(path, stamp);
+  if (file.error) return file.error;
+  return ReadAllAt(file.fd, path, offset, record);
 }
 
 std::optional<FileError> ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, FileStamp& stamp) {
@@ -531,7 +640,11 @@ void AreaFileLock::Release() {
   fd_ = -1;
 }
 
-ReplaceResult Replace(AreaFile& file, std::span<const uint8_t> contents, const ReplaceOptions& options) {
+namespace {
+
+// Replace, for new contents whole or for a patch of the file as it is.
+ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, const Patch* patch,
+                          const ReplaceOptions& options) {
   ReplaceResult result;
   auto failed = [&](FileError e) {
     result.outcome = ReplaceOutcome::Failed;
@@ -583,16 +696,42 @@ ReplaceResult Replace(AreaFile& file, std::span<const uint8_t> contents, const R
     current = std::span<const uint8_t>(read);
     return std::nullopt;
   };
-  if (options.skipWhenSame && now->size == contents.size()) {
-    if (auto e = currentBytes()) return failed(*e);
-    if (std::equal(contents.begin(), contents.end(), current->begin(), current->end())) {
+  // A patch: the file as it is, read by the system from the locked file (or
+  // the file at the name), with the patch put into it.
+  NewContents next = Whole(contents);
+  int own = -1;
+  struct Closer {
+    int& fd;
+    ~Closer() {
+      if (fd >= 0) ::close(fd);
+    }
+  } closeOwn{own};
+  if (patch) {
+    if (patch->offset > now->size || patch->bytes.size() > now->size - patch->offset)
+      return failed(FileError{file.path, "the record is not in the file", DiskReadError});
+    int fd = lock.fd();
+    if (fd < 0) fd = own = ::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return failed(ErrorOf(file.path, errno, false));
+    next = NewContents{{}, patch, fd, now->size};
+  }
+  if (options.skipWhenSame && now->size == next.size) {
+    bool same = false;
+    if (patch) {
+      std::vector<uint8_t> there(patch->bytes.size());
+      if (auto e = ReadAllAt(next.source, file.path, patch->offset, there)) return failed(*e);
+      same = std::equal(there.begin(), there.end(), patch->bytes.begin(), patch->bytes.end());
+    } else {
+      if (auto e = currentBytes()) return failed(*e);
+      same = std::equal(contents.begin(), contents.end(), current->begin(), current->end());
+    }
+    if (same) {
       result.outcome = ReplaceOutcome::Same;
       return result;
     }
   }
 
   Replacement replacement(file);
-  auto e = replacement.Prepare(contents, tell(ReplaceStage::WritingNewFile, contents.size()));
+  auto e = replacement.Prepare(next, tell(ReplaceStage::WritingNewFile, next.size));
   result.route = replacement.route();
   if (e) return failed(*e);
   const bool backUp = options.backup == BackupPolicy::Always ||
@@ -603,10 +742,21 @@ ReplaceResult Replace(AreaFile& file, std::span<const uint8_t> contents, const R
     result.backupMade = true;
   }
   const bool inPlace = result.route == ReplaceRoute::InPlace;
-  if (auto e = replacement.Commit(inPlace ? tell(ReplaceStage::WritingNewFile, contents.size()) : WriteTold{}))
+  if (auto e = replacement.Commit(inPlace ? tell(ReplaceStage::WritingNewFile, next.size) : WriteTold{}))
     return failed(*e);
   result.outcome = ReplaceOutcome::Written;
   return result;
 }
+
+}  // namespace
+
+ReplaceResult Replace(AreaFile& file, std::span<const uint8_t> contents, const ReplaceOptions& options) {
+  return ReplaceWith(file, contents, nullptr, options);
+}
+
+ReplaceResult Replace(AreaFile& file, const Patch& patch, const ReplaceOptions& options) {
+  return ReplaceWith(file, {}, &patch, options);
+}
+
 
 }  // namespace zantor::desktop

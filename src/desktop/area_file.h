@@ -75,6 +75,12 @@ std::optional<FileError> ReadFileInBlocks(const std::string& path, size_t unit, 
 // a FIFO cannot block).
 std::optional<FileError> ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, FileStamp& stamp);
 
+// Record.size() bytes of the file at Path from byte Offset on, and the stamp
+// of the file they were read from. Only a regular file is read (opened
+// without waiting); a file that ends before the record does is an error.
+std::optional<FileError> ReadRecordAt(const std::string& path, uint64_t offset, std::span<uint8_t> record,
+                                      FileStamp& stamp);
+
 // The area file's stamp now; nothing when it cannot be looked at.
 std::optional<FileStamp> CurrentStamp(const AreaFile& file);
 // True when the area file has the stamp it was loaded with.
@@ -208,5 +214,18 @@ struct ReplaceResult {
 // beside it, which writes killed part way have left. Their names never
 // match an area file.
 ReplaceResult Replace(AreaFile& file, std::span<const uint8_t> contents, const ReplaceOptions& options = {});
+
+// New contents given as a change of the file as it is: Bytes put at Offset,
+// every other byte as the file holds it under the lock (the area editor's
+// one record). The same steps as above; the file is copied beside itself by
+// the system, without passing through this program's memory, so that
+// writing one record costs what writing the file once does, and a file
+// written in place gets only the patch. A patch beyond the file's end is
+// refused (Failed).
+struct Patch {
+  uint64_t offset = 0;
+  std::span<const uint8_t> bytes;
+};
+ReplaceResult Replace(AreaFile& file, const Patch& patch, const ReplaceOptions& options = {});
 
 }  // namespace zantor::desktop

@@ -50,6 +50,13 @@ HookResult GlobalChange(AreaDesktop& d, Key) {
   }
   return HookResult::Refresh;
 }
+HookResult EditArea(AreaDesktop& d, Key) {
+  if (d.profile().editArea) {
+    d.profile().editArea(d);
+    d.DrawChrome();
+  }
+  return HookResult::Refresh;
+}
 HookResult Save(AreaDesktop& d, Key) {
   d.Save();
   return HookResult::Refresh;
@@ -108,6 +115,7 @@ const DesktopKey Rows[] = {
     {{key::AltBackspace}, "Alt-Backspace", "undo, as Alt-U does", History, Undo},
     {{key::AltR}, "Alt-R", "redo what was undone", History, Redo},
     {{key::F(2)}, "F2", "save the list", Reloads, Save},
+    {{key::F(5)}, "F5", "open the area editor", LineText, EditArea},
     {{key::F(7)}, "F7", "change tagged areas", Nothing, GlobalChange},
     {{key::Char('?'), key::AltH}, "?, Alt-H", "this list of keys", Nothing, Help},
     {{key::Esc, key::AltF10}, "Esc, Alt-F10", "leave the desktop", Nothing, Leave},

@@ -17,10 +17,12 @@ class AreaDesktop;
 // What a key may change of the list: nothing, the lines' tags, the lines
 // themselves (their order, their number), the whole list, made again from
 // the file it writes (F2: the record numbers change, and the undo history
-// ends), or the list as a step of the undo history left it (Alt-U, Alt-R).
+// ends), the list as a step of the undo history left it (Alt-U, Alt-R), or
+// the text of one line, as the record it wrote now reads (F5: the name and
+// groups; the line keeps its place, and no step of the history is made).
 // A step of the history records what its key changes: the tags (Tags), or
 // the order and the lines removed and added (Lines).
-enum class ListChange : uint8_t { Nothing, Tags, Lines, Reloads, History };
+enum class ListChange : uint8_t { Nothing, Tags, Lines, Reloads, History, LineText };
 
 struct DesktopKey {
   // The keys of the row; key::None fills the places after them.

@@ -1,5 +1,6 @@
 #include "fileareas/file_desktop.h"
 
+#include "fileareas/file_editor.h"
 #include "fileareas/file_global_change.h"
 
 namespace zantor::fileareas {
@@ -21,6 +22,7 @@ const desktop::AreaFileProfile& FileAreaProfile() {
 desktop::AreaFileProfile FileAreaProfile(ui::Popups& popups, FileAreaState& state) {
   desktop::AreaFileProfile p = FileAreaProfile();
   p.globalChange = [&popups, &state](desktop::AreaDesktop& desk) { FileGlobalChange(desk, popups, state.change); };
+  p.editArea = [&popups](desktop::AreaDesktop& desk) { EditFileArea(desk, popups); };
   p.watch = state.watch;
   p.popups = &popups;
   return p;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "msgareas/msg_editor.h"
 #include "ui/text.h"
 #include "ui/toolkit.h"
 
@@ -44,6 +45,9 @@ desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file, ui::Popups& pop
   desktop::AreaFileProfile p = MsgAreaProfile(file);
   p.globalChange = [&file, &popups, &state](desktop::AreaDesktop& desk) {
     MsgGlobalChange(desk, popups, file.layout, file.olderConfirmations, state.change);
+  };
+  p.editArea = [&file, &popups, &state](desktop::AreaDesktop& desk) {
+    EditMsgArea(desk, popups, file.layout, state.change.aka);
   };
   p.watch = state.watch;
   p.popups = &popups;

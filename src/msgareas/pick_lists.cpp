@@ -45,12 +45,18 @@ void SetUpPickList(ui::ListBrowser& b, int x1, int y1, int x2, int y2, std::stri
   w.SetTitle(std::string(title));
 }
 
-// Runs the list until Enter, Esc or Alt-F10; the highlighted line from 1.
-int RunPickList(platform::Machine& machine, ui::ListBrowser& b) {
-  b.Run();
+// Runs the list from line Start (from 1) until Enter, Esc or Alt-F10; the
+// highlighted line from 1, and whether Enter closed the list.
+struct Picked {
+  int line;
+  bool entered;
+};
+Picked RunPickList(platform::Machine& machine, ui::ListBrowser& b, int start) {
+  b.HighlightItem(start);
+  const platform::Key ended = b.Run();
   const int picked = b.HighlightedItem();
   b.window().Remove(machine.screen);
-  return picked;
+  return {picked, ended == platform::key::Enter};
 }
 
 // An akaIndex names at most this many records of AKA.PRO.
@@ -106,17 +112,21 @@ std::vector<std::string_view> ChoiceEntries(int list) {
   return {t.entries.begin(), t.entries.begin() + count};
 }
 
-uint16_t ChoiceList(platform::Machine& machine, int list) {
+std::optional<uint16_t> ChoiceList(platform::Machine& machine, int list, const PickFrom& from) {
   ui::StringList entries;
   for (std::string_view e : ChoiceEntries(list)) entries.Append(std::string(e));
   entries.SetCurrent(1);
   ui::ListBrowser b(machine, entries);
   SetUpPickList(b, 20, 12, 55, 18, Choices[list - 1].title, 30);
-  const int picked = RunPickList(machine, b);
-  return static_cast<uint16_t>(picked > 0 ? picked - 1 : 0);
+  const int start = from.line >= 0 && from.line < entries.Count() ? from.line + 1 : 1;
+  const Picked picked = RunPickList(machine, b, start);
+  if (!picked.entered && from.escPicksNothing) return std::nullopt;
+  return static_cast<uint16_t>(picked.line > 0 ? picked.line - 1 : 0);
 }
 
-std::optional<uint16_t> AkaPicker(platform::Machine& machine, AkaLines& aka) {
+uint16_t ChoiceList(platform::Machine& machine, int list) { return *ChoiceList(machine, list, PickFrom{}); }
+
+std::optional<uint16_t> AkaPicker(platform::Machine& machine, AkaLines& aka, const PickFrom& from) {
   const std::optional<size_t> count = ReadAkas(machine, aka);
   if (!count) return std::nullopt;
   const int addresses = static_cast<int>(*count);
@@ -134,9 +144,26 @@ std::optional<uint16_t> AkaPicker(platform::Machine& machine, AkaLines& aka) {
     }
     return ui::HookResult::None;
   });
-  const int picked = RunPickList(machine, b);
-  if (picked < 1 || picked > addresses) return std::nullopt;  // left with Esc on a line without one
-  return static_cast<uint16_t>(picked - 1);
+  const int start = from.line >= 0 && from.line < lines.Count() ? from.line + 1 : 1;
+  const Picked picked = RunPickList(machine, b, start);
+  if (!picked.entered && from.escPicksNothing) return std::nullopt;
+  if (picked.line < 1 || picked.line > addresses) return std::nullopt;  // left with Esc on a line without one
+  return static_cast<uint16_t>(picked.line - 1);
+}
+
+std::vector<uint8_t> ReadAkaRecords() {
+  std::vector<uint8_t> bytes;
+  const std::optional<std::string> path = platform::FindName("AKA.PRO");
+  if (!path) return bytes;
+  desktop::FileStamp stamp;
+  const std::optional<desktop::FileError> error =
+      desktop::ReadFileInBlocks(*path, records::AkaRecordSize, stamp, [&](std::span<const uint8_t> block) {
+        const size_t room = MaxAkas * records::AkaRecordSize - bytes.size();
+        const size_t whole = block.size() / records::AkaRecordSize * records::AkaRecordSize;
+        bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<long>(std::min(room, whole)));
+      });
+  if (error) bytes.clear();
+  return bytes;
 }
 
 }  // namespace zantor::msgareas

@@ -20,8 +20,20 @@ enum ChoiceListNumber : int { KindList = 1, TypeList = 2, NameOptionList = 3, Ba
 // list has its fourth entry only while "MESSAGES.PB" is in the directory.
 std::vector<std::string_view> ChoiceEntries(int list);
 
+// Where a pick list starts and what Esc means there. The global change
+// starts on the first line and takes the highlighted line whichever key
+// closes the list; the area editor starts on the area's own value, and Esc
+// or Alt-F10 there picks nothing, so that the value stays.
+struct PickFrom {
+  int line = 0;  // the position, from 0, the highlight starts on (the first line when there is none)
+  bool escPicksNothing = false;
+};
+
 // Shows a choice list over the screen and returns the code picked.
 uint16_t ChoiceList(platform::Machine& machine, int list);
+// The same from a starting line: the code picked, nothing for Esc or
+// Alt-F10 when the start says so.
+std::optional<uint16_t> ChoiceList(platform::Machine& machine, int list, const PickFrom& from);
 
 // The picker's lines: the addresses of AKA.PRO, at least 20 lines. Lines the
 // file has no record for keep what they showed before in this run (empty at
@@ -37,7 +49,14 @@ struct AkaLines {
 // as missing, one that cannot be read with its reason, and nothing is
 // picked; one cut short gives a box naming the bytes after its last whole
 // record, and the list shows the whole records. The file is opened without
-// waiting, so a FIFO of the name cannot hold the program.
-std::optional<uint16_t> AkaPicker(platform::Machine& machine, AkaLines& aka);
+// waiting, so a FIFO of the name cannot hold the program. The highlight
+// starts on the line From names when there is one; Esc and Alt-F10 pick
+// nothing on any line when From says so.
+std::optional<uint16_t> AkaPicker(platform::Machine& machine, AkaLines& aka, const PickFrom& from = {});
+
+// The whole records of AKA.PRO, as many as an akaIndex can name, read without
+// waiting; nothing when there is none to read (missing, not a regular file,
+// unreadable). For showing an area's address, not for telling why.
+std::vector<uint8_t> ReadAkaRecords();
 
 }  // namespace zantor::msgareas

@@ -36,20 +36,33 @@ struct ShownCursor {
 
 // A field on the screen being edited: its text, the cursor position Pos (the
 // characters to the left of the cursor) and its place in the output window.
+// A field wider than the columns it is given scrolls: it shows the part of
+// the text (and of its dots) around the cursor, drawn whole after each key.
 class FieldEdit {
  public:
-  FieldEdit(platform::Machine& m, Text& text, int maxLen, int x, int y)
-      : machine_(m), con_(m.console), cursor_(m.screen), text_(text), maxLen_(std::max(0, maxLen)), x_(x), y_(y) {}
+  FieldEdit(platform::Machine& m, Text& text, int maxLen, int x, int y, int columns = 0)
+      : machine_(m),
+        con_(m.console),
+        cursor_(m.screen),
+        text_(text),
+        maxLen_(std::max(0, maxLen)),
+        x_(x),
+        y_(y),
+        columns_(columns > 0 && columns < std::max(maxLen_, Length()) ? columns : 0) {}
 
   // The text and dots over the rest of the field; the cursor after the text.
   void Show() {
+    pos_ = Length();
+    if (columns_) {
+      Draw('.');
+      return;
+    }
     At(x_, text_);
     Dots(maxLen_ - Length());
-    pos_ = Length();
   }
   // The next key, read with the cursor at Pos.
   platform::Key NextKey() {
-    con_.GotoXY(x_ + pos_, y_);
+    con_.GotoXY(x_ + pos_ - first_, y_);
     return machine_.ReadKey();
   }
   int Length() const { return static_cast<int>(text_.size()); }
@@ -61,14 +74,22 @@ class FieldEdit {
     if (Length() >= maxLen_) return false;
     ++pos_;
     text_.insert(static_cast<size_t>(pos_ - 1), 1, c);
-    con_.Write(From(pos_));
+    if (columns_)
+      Draw('.');
+    else
+      Out(From(pos_));
     return true;
   }
   // Takes out the character left of the cursor.
   void TakeBack() {
     text_.erase(static_cast<size_t>(pos_ - 1), 1);
+    if (columns_) {
+      --pos_;
+      Draw('.');
+      return;
+    }
     con_.GotoXY(x_ + pos_ - 1, y_);
-    con_.Write(From(pos_) + ".");
+    Out(From(pos_) + ".");
     --pos_;
   }
   void Edit(uint8_t code) {
@@ -88,24 +109,32 @@ class FieldEdit {
       case fieldkey::CtrlG:
         if (pos_ < Length()) {
           text_.erase(static_cast<size_t>(pos_), 1);
-          con_.Write(From(pos_ + 1) + ".");
+          if (!columns_) Out(From(pos_ + 1) + ".");
         }
         break;
       case fieldkey::CtrlY:
         text_.clear();
         pos_ = 0;
+        if (columns_) break;
         con_.GotoXY(x_, y_);
         Dots(maxLen_);
         break;
       default:
         break;
     }
+    if (columns_) Draw('.');
   }
   // The field without dots: the text and spaces over the rest.
   void Finish() {
+    if (columns_) {
+      pos_ = 0;
+      Draw(' ');
+      con_.GotoXY(x_ + std::min(Length(), columns_), y_);
+      return;
+    }
     con_.GotoXY(x_ + Length(), y_);
     At(x_, text_);
-    con_.Write(Text(static_cast<size_t>(std::max(0, maxLen_ - Length())), ' '));
+    Out(Text(static_cast<size_t>(std::max(0, maxLen_ - Length())), ' '));
   }
 
  private:
@@ -116,16 +145,44 @@ class FieldEdit {
   }
   void At(int x, std::string_view s) {
     con_.GotoXY(x, y_);
-    con_.Write(s);
+    Out(s);
   }
-  void Dots(int n) { con_.Write(Text(static_cast<size_t>(std::max(0, n)), '.')); }
+  // Writes at the cursor as the console does, except that the bytes the
+  // console acts on (7, 8, 10, 13) are shown as their glyphs: a stored text
+  // may hold them.
+  void Out(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+      const size_t control = s.find_first_of(std::string_view("\a\b\n\r", 4), i);
+      con_.Write(s.substr(i, control == std::string_view::npos ? std::string_view::npos : control - i));
+      if (control == std::string_view::npos) return;
+      platform::Screen& scr = con_.screen();
+      scr.Put(scr.cursorX, scr.cursorY, static_cast<uint8_t>(s[control]), con_.textAttr);
+      con_.GotoXY(con_.WhereX() + 1, con_.WhereY());
+      i = control + 1;
+    }
+  }
+  void Dots(int n) { Out(Text(static_cast<size_t>(std::max(0, n)), '.')); }
+  // A scrolling field's columns: the text from the first one shown, then
+  // Fill up to the field's length, then blanks; the cursor's column is
+  // always among them.
+  void Draw(char fill) {
+    if (pos_ < first_) first_ = pos_;
+    if (pos_ > first_ + columns_ - 1) first_ = pos_ - columns_ + 1;
+    Text shown;
+    for (int i = first_; i < first_ + columns_; ++i)
+      shown += i < Length() ? text_[static_cast<size_t>(i)] : i < maxLen_ ? fill : ' ';
+    At(x_, shown);
+  }
 
   platform::Machine& machine_;
   Console& con_;
   ShownCursor cursor_;
   Text& text_;
   int maxLen_, x_, y_;
+  int columns_;     // the columns a scrolling field shows; 0: the field is not scrolled
   int pos_ = 0;
+  int first_ = 0;   // a scrolling field's first position shown
 };
 
 // A number typed into a numeric field: an empty field, and a field holding
@@ -271,8 +328,8 @@ void Popups::FatalBox(std::string_view message) {
 
 // ---- Field editors
 
-uint8_t Popups::EnterString(Text& text, int maxLen, int x, int y) {
-  FieldEdit field(machine, text, maxLen, x, y);
+uint8_t Popups::EnterString(Text& text, int maxLen, int x, int y, int columns) {
+  FieldEdit field(machine, text, maxLen, x, y, columns);
   field.Show();
   uint8_t ended = 0;
   for (;;) {
@@ -299,12 +356,18 @@ uint8_t Popups::EnterString(Text& text, int maxLen, int x, int y) {
   return ended;
 }
 
-Text Popups::EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit) {
+Text Popups::EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit, StartZero zero,
+                         uint8_t& ended) {
   Text text = StripLeading(Trim(RightAligned(start, maxLen)), '0');
+  if (zero == StartZero::Shown && text.empty()) text = "0";
   FieldEdit field(machine, text, maxLen, x, y);
   field.Show();
   for (;;) {
     const uint8_t code = FieldKeyCode(field.NextKey());
+    // A zero shown alone is no digit to keep: a digit or minus sign typed
+    // takes its place.
+    if (zero == StartZero::Shown && text == "0" && ((code >= '0' && code <= '9') || code == '-'))
+      field.Edit(fieldkey::CtrlY);
     if (code >= '0' && code <= '9') {
       // A digit that makes a full-length number greater than the limit is
       // taken out again, so no value above the limit can be typed.
@@ -315,6 +378,7 @@ Text Popups::EnterDigits(int32_t start, int maxLen, int x, int y, std::string_vi
     } else if (In(EditKeys, code)) {
       field.Edit(code);
     } else if (In(ExitKeys, code)) {
+      ended = code;
       break;
     }
     // Every other key is ignored without a sound.
@@ -322,22 +386,28 @@ Text Popups::EnterDigits(int32_t start, int maxLen, int x, int y, std::string_vi
   return text;
 }
 
-void Popups::EnterInteger(int16_t& value, int maxLen, int x, int y) {
-  const Text text = EnterDigits(value, maxLen, x, y, "32767");
+uint8_t Popups::EnterInteger(int16_t& value, int maxLen, int x, int y, StartZero zero) {
+  uint8_t ended = 0;
+  const Text text = EnterDigits(value, maxLen, x, y, "32767", zero, ended);
   value = static_cast<int16_t>(static_cast<uint16_t>(FieldNumber(text)));
   WriteAt(RightAligned(value, maxLen), x, y);
+  return ended;
 }
 
-void Popups::EnterWord(uint16_t& value, int maxLen, int x, int y) {
-  const Text text = EnterDigits(value, maxLen, x, y, "65535");
+uint8_t Popups::EnterWord(uint16_t& value, int maxLen, int x, int y, StartZero zero) {
+  uint8_t ended = 0;
+  const Text text = EnterDigits(value, maxLen, x, y, "65535", zero, ended);
   value = static_cast<uint16_t>(FieldNumber(text));
   WriteAt(RightAligned(value, maxLen), x, y);
+  return ended;
 }
 
-void Popups::EnterByte(uint8_t& value, int maxLen, int x, int y) {
-  const Text text = EnterDigits(value, maxLen, x, y, "255");
+uint8_t Popups::EnterByte(uint8_t& value, int maxLen, int x, int y, StartZero zero) {
+  uint8_t ended = 0;
+  const Text text = EnterDigits(value, maxLen, x, y, "255", zero, ended);
   value = static_cast<uint8_t>(FieldNumber(text));
   WriteAt(RightAligned(value, maxLen), x, y);
+  return ended;
 }
 
 // ---- Confirmation

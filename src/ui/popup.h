@@ -109,14 +109,19 @@ class Popups {
 
   // The field editors, at (x, y) of the output window, maxLen characters
   // wide. The variable holds the starting value and receives the result,
-  // whichever exit key ended the entry. The text field takes every typed
-  // character code page 437 has (a character it lacks gives the beep); the
-  // numeric fields take digits and the minus sign.
-  // EnterString returns the code (FieldKeyCode) of the key that ended it.
-  uint8_t EnterString(Text& text, int maxLen, int x, int y);
-  void EnterInteger(int16_t& value, int maxLen, int x, int y);  // at most 32767
-  void EnterWord(uint16_t& value, int maxLen, int x, int y);    // at most 65535
-  void EnterByte(uint8_t& value, int maxLen, int x, int y);     // at most 255
+  // whichever exit key ended the entry; each returns the code (FieldKeyCode)
+  // of the key that ended it. The text field takes every typed character
+  // code page 437 has (a character it lacks gives the beep); the numeric
+  // fields take digits and the minus sign.
+  // A text field given fewer columns than its length shows that many and
+  // scrolls them along the text with the cursor.
+  uint8_t EnterString(Text& text, int maxLen, int x, int y, int columns = 0);
+  // A starting value of 0 gives an empty number field, or (Shown) the field
+  // "0", which the first digit typed replaces.
+  enum class StartZero : uint8_t { Empty, Shown };
+  uint8_t EnterInteger(int16_t& value, int maxLen, int x, int y, StartZero zero = StartZero::Empty);  // at most 32767
+  uint8_t EnterWord(uint16_t& value, int maxLen, int x, int y, StartZero zero = StartZero::Empty);    // at most 65535
+  uint8_t EnterByte(uint8_t& value, int maxLen, int x, int y, StartZero zero = StartZero::Empty);     // at most 255
 
   // The Yes/No box (No first, Yes second; Esc answers No, F10 Yes): true
   // for Yes.
@@ -126,8 +131,9 @@ class Popups {
   [[noreturn]] void FatalEnd(std::string_view message, int exitCode);
   void DrawFrame(std::string_view title, int x1, int y1, int x2, int y2);
   // The numeric editor: returns the text typed, at most limit.size() digits
-  // compared against limit.
-  Text EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit);
+  // compared against limit, and the code of the key that ended it in Ended.
+  Text EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit, StartZero zero,
+                   uint8_t& ended);
 };
 
 // The pop-up every question of a global change is asked in: a window with an

@@ -11,7 +11,8 @@ namespace zantor::app {
 namespace {
 
 TEST(ReadmeScreens, EachScriptReachesItsScreenAndLeavesNothingBehind) {
-  // In the README's order, each with a text only that screen shows.
+  // In the order the scripts draw them, each with a text only that screen
+  // shows.
   const std::pair<std::string, std::string> expected[] = {
       {"title", "File Areas       Msg  Areas       External       Quit"},
       {"external-menu", "Dos Shell  - Drop to dos"},
@@ -24,10 +25,13 @@ TEST(ReadmeScreens, EachScriptReachesItsScreenAndLeavesNothingBehind) {
       {"value-entry", "250.."},
       {"yes-no", "Update FILECFG.PRO with new levels."},
       {"flag-editor", "A-C--------------------X--1-----"},
+      {"file-editor", "Files Templet - Area 1"},
+      {"editor-leave", "Update FILECFG.PRO with the changes to this area?"},
       {"messages-desktop", "│√ NETMAIL"},
       {"msg-fields", "Select item to change A - U"},
       {"choice-list", "Fixed Alias (enforced)"},
       {"aka-picker", "21:100/7.0"},
+      {"msg-editor", "EchoMail Tag : HAM_RADIO_ECHO"},
       {"msgareas-desktop", "SYSOP ONLY                        G1-  1 G2-  0 G3-  0 G4-  0     1     1"},
       {"found-both", "Found both Messages.pb and Msgareas.pb"},
   };

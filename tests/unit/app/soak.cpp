@@ -16,6 +16,9 @@
 
 #include "app/main_menu.h"
 #include "desktop/area_desktop.h"
+#include "desktop/area_editor.h"
+#include "fileareas/file_editor.h"
+#include "msgareas/msg_editor.h"
 #include "platform/errors.h"
 #include "platform/input_decoder.h"
 #include "records/aka.h"
@@ -81,6 +84,7 @@ bool BlankForPacking(const Line& l) { return l.text.compare(0, 9, "---------") =
 
 // What a desktop's file is made of, found from the file's name.
 struct FileKind {
+  const records::FieldTable* settings;
   size_t recordSize;
   records::Field name;
   uint16_t groupsOffset;
@@ -92,10 +96,12 @@ std::optional<FileKind> KindOf(const std::string& path) {
   std::string upper = fs::path(path).filename().string();
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (upper == "FILECFG.PRO")
-    return FileKind{records::FileAreaRecordSize, records::file::name, records::file::groups.offset, {}, false};
+    return FileKind{&records::FileAreaFields(), records::FileAreaRecordSize, records::file::name,
+                    records::file::groups.offset, {}, false};
   for (const records::MsgAreaLayout* L : {&records::MessagesLayout, &records::MsgAreasLayout})
     if (upper == L->fileName)
-      return FileKind{L->size, L->name, L->groups.offset, L->areaNumber, L == &records::MsgAreasLayout};
+      return FileKind{&records::MsgAreaFields(*L), L->size, L->name, L->groups.offset, L->areaNumber,
+                      L == &records::MsgAreasLayout};
   return std::nullopt;
 }
 
@@ -115,6 +121,7 @@ struct SoakDone {};
 // The keys of the screens, by where they matter.
 const Key DesktopKeys[] = {key::Space, key::Space, key::Space, key::Space, key::AltT,      key::F(1),
                                 key::F(2),  key::F(4),  key::F(7),  key::F(7),  key::F(8),      key::F(10),
+                                key::F(5),  key::F(5),
                                 key::F(11), key::F(12), key::Ins,   key::Del,   key::Up,        key::Down,
                                 key::Down,  key::PgUp,  key::PgDn,  key::Home,  key::End,       key::CtrlPgUp,
                                 key::CtrlPgDn, key::Enter, key::F(3), key::ShiftF3, key::Char('+'),
@@ -126,7 +133,7 @@ constexpr std::string_view DialogueChars =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789yYnNyn123 .:\\/-_*?";
 const Key EditKeys[] = {key::Backspace, key::Enter, key::Left, key::Right, key::Home,
                              key::End,       key::Del,   key::Ins,  key::Char(25), key::F(10)};
-const Key RareKeys[] = {key::F(3), key::F(5), key::F(6), key::F(9), key::Extended(platform::scan::ShiftF1),
+const Key RareKeys[] = {key::F(3), key::F(6), key::F(9), key::Extended(platform::scan::ShiftF1),
                              key::Extended(platform::scan::CtrlF1), key::Extended(platform::scan::AltF1)};
 constexpr std::string_view AltLetters = "FMEQXDPBH";
 // Pieces of what terminals send, put together at random for the decoder.
@@ -204,6 +211,12 @@ class Soak final : public platform::Backend, public desktop::DesktopWatch {
   // that is over, at the next key, against the list they were given.
   std::optional<std::vector<Line>> retagging_;
   void EndRetag(const std::vector<Line>& after);
+  // F5 opens the area editor on the highlighted line's record, whose keys
+  // the desktop is not given: checked once it is over, at the next key or
+  // when the desktop closes, against the list it was given.
+  std::optional<std::vector<Line>> editing_;
+  int32_t edited_ = 0;  // the record F5 opened
+  void EndEdit(const std::vector<Line>* after);
   // The undo history as the model has it: the list before and after each
   // key that changed it, and the steps undone.
   using Step = std::pair<std::vector<Line>, std::vector<Line>>;
@@ -365,6 +378,7 @@ std::optional<InputEvent> Soak::Poll(int timeoutMs) {
     if (desk_ && saving_) EndSave();
     if (desk_ && leaving_) EndLeave(&desk_->lines().lines());
     if (desk_ && retagging_) EndRetag(desk_->lines().lines());
+    if (desk_ && editing_) EndEdit(&desk_->lines().lines());
     throw SoakDone{};
   }
   const InputEvent e = NextEvent();
@@ -387,6 +401,7 @@ void Soak::Opened(AreaDesktop& desk) {
   saving_.reset();
   leaving_.reset();
   retagging_.reset();
+  editing_.reset();
   done_.clear();
   undone_.clear();
   if (!kind_ || !model_.count(path_)) Fault("a desktop on " + path_);
@@ -409,12 +424,29 @@ void Soak::KeyGiven(AreaDesktop& desk, platform::Key k) {
   if (saving_) EndSave();
   if (leaving_) EndLeave(&desk.lines().lines());
   if (retagging_) EndRetag(desk.lines().lines());
+  if (editing_) EndEdit(&desk.lines().lines());
   if (!SameLines(desk.lines().lines(), before_)) Fault("the list changed before the desktop had the key");
   given_ = k;
   ++result_.desktopKeys;
   if (k == key::F(2)) saving_ = before_;
   if (k == key::Esc || k == key::AltF10) leaving_ = before_;
   if (k == key::Char('+') || k == key::Char('-')) retagging_ = before_;
+  if (k == key::F(5)) {
+    editing_ = before_;
+    const Line* line = desk.lines().LineAt(desk.browser().HighlightedItem());
+    edited_ = line ? line->data : 0;
+    // Most editors change a field and leave with it written or dropped.
+    if (Chance(60)) {
+      queued_.push_back(InputEvent::Key(key::Char(static_cast<uint8_t>(DialogueChars[Below(26)]))));
+      if (Chance(20)) queued_.push_back(InputEvent::Key(key::Down));  // a pick list
+      for (uint32_t n = Below(4); n > 0; --n)
+        queued_.push_back(InputEvent::Key(key::Char(static_cast<uint8_t>(DialogueChars[Below(62)]))));
+      queued_.push_back(InputEvent::Key(Chance(20) ? key::F(10) : key::Enter));
+      if (Chance(50)) queued_.push_back(InputEvent::Key(key::F(2)));
+      queued_.push_back(InputEvent::Key(key::Esc));
+      queued_.push_back(InputEvent::Key(key::Char(Chance(50) ? 'y' : 'n')));
+    }
+  }
   if (k == key::F(7)) {
     // Most global changes go the whole way: a field, a value, and Yes.
     if (Chance(60)) {
@@ -438,6 +470,7 @@ void Soak::Closed(AreaDesktop& desk) {
   if (inChange_) EndChange();
   if (saving_) EndSave();
   if (leaving_) EndLeave(nullptr);  // the list is gone with the desktop
+  if (editing_) EndEdit(nullptr);
   CheckDisk("a desktop closed");
   desk_ = nullptr;
   given_.reset();
@@ -445,7 +478,7 @@ void Soak::Closed(AreaDesktop& desk) {
 
 void Soak::CheckAfterKey() {
   if (!desk_) return;
-  if (leaving_ || retagging_) {  // checked when the question is over
+  if (leaving_ || retagging_ || editing_) {  // checked when the question or the editor is over
     given_.reset();
     return;
   }
@@ -464,7 +497,7 @@ void Soak::CheckRule(platform::Key k, const std::vector<Line>& before, const std
       {key::F(10), "F10"}, {key::F(11), "F11"}, {key::F(12), "F12"}, {key::Space, "Space"}, {key::AltT, "Alt-T"},
       {key::F(1), "F1"},   {key::Enter, "Enter"}, {key::F(3), "F3"}, {key::ShiftF3, "Shift-F3"},
       {key::Char('+'), "+"}, {key::Char('-'), "-"}, {key::Char('*'), "*"}, {key::Char('?'), "?"},
-      {key::AltH, "Alt-H"}, {key::F(7), "F7"}};
+      {key::AltH, "Alt-H"}, {key::F(7), "F7"}, {key::F(5), "F5"}};
   const std::string name = Names.count(k) ? Names.at(k) : "key " + std::to_string(k.code());
   if (CheckUndo(k, before, after)) return;
   auto kept = [&](bool packing) {
@@ -489,7 +522,7 @@ void Soak::CheckRule(platform::Key k, const std::vector<Line>& before, const std
     for (const Line& l : before)
       if (Tagged(l)) want.push_back(Line{std::string(desktop::PlaceholderLine), 0, 0});
     if (Multiset(after) != Multiset(want)) Fault("Ins did not add exactly one placeholder per tagged line");
-  } else if (k == key::F(7) || k == key::F(3) || k == key::ShiftF3 || k == key::Char('?') || k == key::AltH) {
+  } else if (k == key::F(5) || k == key::F(7) || k == key::F(3) || k == key::ShiftF3 || k == key::Char('?') || k == key::AltH) {
     if (!SameLines(before, after)) Fault(name + " changed the list");
   } else if (k == key::Char('*')) {
     const bool sameButTags = std::equal(before.begin(), before.end(), after.begin(), after.end(),
@@ -612,6 +645,58 @@ void Soak::CheckSave(const std::vector<Line>& before, const std::vector<Line>* a
   CheckDisk("after F2");
 }
 
+// The end of an F5: the file is as it was but for the settings the editor
+// shows of the record it opened, the list as it was but for the text of
+// that record's line, which shows the record as the file now holds it
+// when the editor wrote it (in the steps of the undo history too, whose
+// lines keep their text); a line F7 left as it was stays so otherwise.
+void Soak::EndEdit(const std::vector<Line>* after) {
+  const std::vector<Line> before = std::move(*editing_);
+  editing_.reset();
+  const std::string& old = model_.at(path_);
+  const std::optional<std::string> now = ReadIfThere(host_ / path_);
+  if (!now || now->size() != old.size()) Fault("F5 changed the size of " + path_);
+  const FileKind& k = *kind_;
+  std::vector<bool> editable(k.recordSize, false);
+  const auto fields = k.settings == &records::FileAreaFields() ? fileareas::FileEditorScreen().fields
+                                                               : msgareas::MsgEditorFields();
+  for (const desktop::EditorField& f : fields)
+    if (const records::FieldSpec* spec = k.settings->Find(f.setting))
+      for (int b = 0; b < spec->field.size; ++b) editable[spec->field.offset + static_cast<size_t>(b)] = true;
+  bool changed = false;
+  for (size_t r = 0; r < old.size() / k.recordSize; ++r)
+    for (size_t b = 0; b < k.recordSize; ++b) {
+      const size_t at = r * k.recordSize + b;
+      if (old[at] == (*now)[at]) continue;
+      if (static_cast<int32_t>(r + 1) != edited_) Fault("F5 changed record " + std::to_string(r + 1) + ", not the one it opened");
+      if (!editable[b]) Fault("F5 changed byte " + std::to_string(b) + " of the record, which no setting it shows holds");
+      changed = true;
+    }
+  if (changed) ++result_.edits;
+  model_[path_] = *now;
+  if (after) {
+    std::vector<Line> want = before;
+    const std::string text =
+        edited_ > 0 ? ExpectedLine(k, *now, static_cast<size_t>(edited_ - 1)) : std::string();
+    auto retext = [&](std::vector<Line>& lines) {
+      for (Line& l : lines)
+        if (l.data == edited_ && edited_ > 0 && changed) l.text = text;
+    };
+    retext(want);
+    if (!SameLines(*after, want)) {
+      std::string d;
+      for (size_t i = 0; i < std::max(after->size(), want.size()); ++i)
+        if (i >= after->size() || i >= want.size() || !SameLines({(*after)[i]}, {want[i]}))
+          d += " line " + std::to_string(i + 1) + ": " + (i < after->size() ? Describe((*after)[i]) : "-") + " for " +
+               (i < want.size() ? Describe(want[i]) : "-") + ";";
+      Fault("F5 changed the list beyond the line of the record it opened:" + d);
+    }
+    for (Step& step : done_) retext(step.first), retext(step.second);
+    for (Step& step : undone_) retext(step.first), retext(step.second);
+  }
+  CheckDisk("after F5");
+}
+
 // The end of an F7: records that were not tagged are as they were.
 void Soak::EndChange() {
   inChange_ = false;
@@ -650,6 +735,7 @@ void Soak::Run() {
         if (desk_ && inChange_) EndChange();
         if (desk_ && saving_) EndSave();
         if (desk_ && leaving_) EndLeave(nullptr);
+        if (desk_ && editing_) EndEdit(nullptr);
         desk_ = nullptr;
         CheckDisk("the program ended");
       } catch (const platform::RunTimeError& e) {
@@ -724,7 +810,7 @@ SoakResult RunSoak(const SoakOptions& options) {
 std::string Summary(const SoakOptions& options, const SoakResult& r) {
   std::ostringstream o;
   o << "seed " << options.seed << ": " << r.keysSent << " keys, " << r.runs << " runs, " << r.desktops
-    << " desktops, " << r.desktopKeys << " keys in desktops, " << r.saves << " saves, " << r.changes << " global changes written, "
+    << " desktops, " << r.desktopKeys << " keys in desktops, " << r.saves << " saves, " << r.changes << " global changes written, " << r.edits << " areas edited, "
     << r.undos << " changes undone or redone, "
     << (r.faults.empty() ? "nothing lost" : std::to_string(r.faults.size()) + " fault");
   return o.str();

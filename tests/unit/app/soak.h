@@ -5,7 +5,8 @@
 // key: no line is lost or doubled except by Ins, Del, F4 and F8 as those keys
 // do it, Alt-U and Alt-R give back the list before and after the change they
 // undo and redo, F2 writes the list in order over a backup of the old file,
-// and F7 changes tagged records only. A planned end (Quit, Esc at the menu, a
+// F7 changes tagged records only, and F5 changes only the settings its
+// editor shows of the one record it opened, whose line then shows it. A planned end (Quit, Esc at the menu, a
 // number that does not convert) ends one run of the program; the next starts
 // from the menu, on the same files.
 #pragma once
@@ -27,6 +28,7 @@ struct SoakResult {
   long desktopKeys = 0;  // keys the desktops were given
   int saves = 0;     // F2 saves checked against the model
   int changes = 0;   // F7 changes that wrote records
+  int edits = 0;     // F5 editors that wrote their record
   int undos = 0;     // Alt-U and Alt-R that undid or redid a change
   // What went wrong, with the seed and the keys before it; empty when
   // nothing was lost.

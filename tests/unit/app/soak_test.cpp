@@ -25,6 +25,7 @@ TEST(RandomKeySoak, NothingIsLostOrDoubledAndTheFilesFollowTheModel) {
     EXPECT_GT(r.desktops, 0);
     EXPECT_GT(r.saves, 0);
     EXPECT_GT(r.changes, 0);
+    EXPECT_GT(r.edits, 0);
     EXPECT_GT(r.undos, 0);
   }
 }

@@ -226,6 +226,75 @@ TEST_F(AreaFileSave, TheBackupPolicyAndTheSameContents) {
   }
 }
 
+// A patch: the file as it is with the bytes put at the offset, through the
+// same steps as whole contents; in place only the patch is written.
+TEST_F(AreaFileSave, APatchChangesOnlyItsBytes) {
+  std::string big(3 << 20, '\0');  // more than one block of the copy
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 26);
+  auto patched = [&](size_t at, const std::string& bytes) { return std::string(big).replace(at, bytes.size(), bytes); };
+  struct Case {
+    const char* what;
+    bool hardLink;
+    BackupPolicy backup;
+    uint64_t at;
+    std::string bytes;
+    bool skipWhenSame;
+    ReplaceOutcome outcome;
+    ReplaceRoute route;
+    bool backupMade;
+  };
+  const Case cases[] = {
+      {"renamed into place", false, BackupPolicy::BeforeInPlace, 2 << 20, "PATCHED", false, ReplaceOutcome::Written,
+       ReplaceRoute::Renamed, false},
+      {"at the file's end", false, BackupPolicy::Never, (3 << 20) - 3, "END", false, ReplaceOutcome::Written,
+       ReplaceRoute::Renamed, false},
+      {"written in place after the backup", true, BackupPolicy::BeforeInPlace, 5, "PATCHED", false,
+       ReplaceOutcome::Written, ReplaceRoute::InPlace, true},
+      {"what the file holds", false, BackupPolicy::Always, 0, "abcdef", true, ReplaceOutcome::Same,
+       ReplaceRoute::Renamed, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir here;
+    TempDir::Write("FILECFG.PRO", big);
+    if (c.hardLink) fs::create_hard_link("FILECFG.PRO", "other-name");
+    AreaFile f = Loaded();
+    const ino_t before = StatOf("FILECFG.PRO").st_ino;
+    ReplaceOptions o;
+    o.backup = c.backup;
+    o.skipWhenSame = c.skipWhenSame;
+    uint64_t told = 0;
+    o.progress = [&](const ReplaceProgress& p) {
+      if (p.stage == ReplaceStage::WritingNewFile) told = p.done;
+    };
+    const ReplaceResult r = Replace(f, Patch{c.at, BytesOf(c.bytes)}, o);
+    EXPECT_EQ(r.outcome, c.outcome) << Told(r);
+    EXPECT_EQ(TempDir::Read("FILECFG.PRO"), patched(c.at, c.bytes));
+    EXPECT_EQ(r.backupMade, c.backupMade);
+    EXPECT_EQ(fs::exists("FILECFG.QZB"), c.backupMade);
+    if (c.backupMade) {
+      EXPECT_EQ(TempDir::Read("FILECFG.QZB"), big);
+    }
+    if (r.written()) {
+      EXPECT_EQ(r.route, c.route);
+      EXPECT_EQ(StatOf("FILECFG.PRO").st_ino != before, c.route == ReplaceRoute::Renamed);
+      EXPECT_EQ(told, big.size());
+    }
+    EXPECT_TRUE(UnchangedSinceLoad(f));
+  }
+  // Beyond the end, and a file another program changed: nothing is written.
+  TempDir::Write("FILECFG.PRO", "short");
+  AreaFile f = Loaded();
+  const ReplaceResult beyond = Replace(f, Patch{3, BytesOf("xyz")});
+  EXPECT_EQ(beyond.outcome, ReplaceOutcome::Failed);
+  ASSERT_TRUE(beyond.error);
+  EXPECT_EQ(beyond.error->reason, "the record is not in the file");
+  TempDir::Write("FILECFG.PRO", "other");
+  EXPECT_EQ(Replace(f, Patch{0, BytesOf("x")}).outcome, ReplaceOutcome::Changed);
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "other");
+  EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"FILECFG.PRO"});
+}
+
 TEST_F(AreaFileSave, FailuresNameTheFileAndTheReasonAndChangeNothing) {
   TempDir::Write("FILECFG.PRO", "current");
   TempDir::Write("FILECFG.QZB", "previous backup");

@@ -37,7 +37,7 @@ TEST(DesktopKeys, EachKeyIsInOneRowAndFindsIt) {
     }
     EXPECT_TRUE(any);
   }
-  EXPECT_EQ(FindDesktopKey(key::F(5)), nullptr);
+  EXPECT_EQ(FindDesktopKey(key::F(6)), nullptr);
   EXPECT_EQ(FindDesktopKey(key::None), nullptr);
 }
 
@@ -63,6 +63,7 @@ TEST(DesktopKeys, TheRowsOfTheKeys) {
       {key::F(12), true, ListChange::Lines},       {key::F(2), true, ListChange::Reloads},
       {key::AltU, true, ListChange::History},      {key::AltBackspace, true, ListChange::History},
       {key::AltR, true, ListChange::History},
+      {key::F(5), true, ListChange::LineText},
       {key::F(7), true, ListChange::Nothing},      {key::Char('?'), true, ListChange::Nothing},
       {key::AltH, true, ListChange::Nothing},      {key::Esc, true, ListChange::Nothing},
       {key::AltF10, true, ListChange::Nothing},

@@ -80,6 +80,57 @@ TEST_F(PickLists, ChoiceListsShowTheirEntriesAndReturnThePosition) {
   EXPECT_EQ(ChoiceList(machine, BaseList), 3);
 }
 
+// The area editor's lists: the highlight starts on the area's own entry
+// (the first for a code outside the list), and Esc or Alt-F10 picks
+// nothing; the global change's are as before.
+TEST_F(PickLists, AListFromTheAreasOwnEntryWhereEscPicksNothing) {
+  TempDir::Write("MESSAGES.PB", "");
+  struct Case {
+    int list, start;
+    std::vector<Key> keys;
+    std::optional<uint16_t> picked;
+    int highlighted;  // the row of the highlight when the list is first shown
+  };
+  const Case cases[] = {
+      {KindList, 2, {key::Enter}, 2, 15},
+      {KindList, 2, {key::Up, key::Enter}, 1, 15},
+      {TypeList, 3, {key::Esc}, std::nullopt, 16},
+      {BaseList, 1, {key::Down, key::AltF10}, std::nullopt, 14},
+      {NameOptionList, 187, {key::Enter}, 0, 13},
+  };
+  for (const Case& c : cases) {
+    shown.clear();
+    Snapshot();
+    for (Key k : c.keys) backend.PushKey(k);
+    EXPECT_EQ(ChoiceList(machine, c.list, PickFrom{c.start, true}), c.picked) << c.list << " from " << c.start;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].At(21, c.highlighted).attr, 0x6E) << c.list << " from " << c.start;
+  }
+  Keys({key::Down, key::Esc});
+  EXPECT_EQ(ChoiceList(machine, KindList, PickFrom{1, false}), std::optional<uint16_t>(2));
+
+  TempDir::Write("AKA.PRO", Aka(1, 1, 1, 0) + Aka(2, 2, 2, 0) + Aka(3, 3, 3, 0));
+  AkaLines aka;
+  shown.clear();
+  Snapshot();
+  Keys({key::Enter});
+  EXPECT_EQ(AkaPicker(machine, aka, PickFrom{2, true}), std::optional<uint16_t>(2));
+  EXPECT_EQ(shown[0].At(35, 10).attr, 0x6E);
+  Keys({key::Up, key::Esc});
+  EXPECT_EQ(AkaPicker(machine, aka, PickFrom{2, true}), std::nullopt);
+  Keys({key::Esc});  // an index beyond the lines starts on the first
+  EXPECT_EQ(AkaPicker(machine, aka, PickFrom{19000, false}), std::optional<uint16_t>(0));
+}
+
+TEST_F(PickLists, AkaRecordsAreReadWholeAndOnlyFromARegularFile) {
+  EXPECT_TRUE(ReadAkaRecords().empty());
+  TempDir::Write("aka.pro", Aka(1, 2, 3, 4) + Aka(5, 6, 7, 8) + "abc");
+  EXPECT_EQ(ReadAkaRecords().size(), 16u);
+  std::filesystem::remove("aka.pro");
+  ASSERT_EQ(::mkfifo("AKA.PRO", 0600), 0);
+  EXPECT_TRUE(ReadAkaRecords().empty());  // opened without waiting, and no regular file
+}
+
 TEST_F(PickLists, WithoutMessagesPbTheNameOptionListHasThreeEntries) {
   EXPECT_EQ(ChoiceEntries(NameOptionList).size(), 3u);
   EXPECT_EQ(ChoiceEntries(KindList).size(), 4u);

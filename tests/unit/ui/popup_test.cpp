@@ -251,6 +251,51 @@ TEST(EnterStringTest, DotsWhileTypingAndTheTextWithoutThemAfter) {
   EXPECT_EQ(rig.screen().RowText(12, 5, 74), "C\\OLD" + std::string(65, ' '));
 }
 
+// A field longer than its columns shows the columns around the cursor and
+// scrolls with it; the text is the whole of what was typed. A stored text's
+// control bytes are shown as their glyphs, not acted on.
+TEST(EnterStringTest, AFieldWiderThanItsColumnsScrollsWithTheCursor) {
+  Rig rig;
+  rig.con().textAttr = 0x1B;
+  const std::string start = std::string(75, 'a') + "\a\r\n\b";  // 79 characters
+  rig.backend.PushCheck([](const Screen& s) {
+    // The cursor after the last character: the last 9 columns of 10 show
+    // the text's end and the tenth the cursor's cell, blank past the field.
+    EXPECT_EQ(s.RowText(2, 4, 13), "aaaaa\a\r\n\b ");
+    EXPECT_EQ(s.cursorX, 13);
+  });
+  rig.Keys({key::Char('x')});  // the field is full: ignored
+  rig.Keys({key::Backspace, key::Backspace, key::Backspace, key::Backspace, key::Char('Z')});
+  rig.backend.PushCheck([](const Screen& s) {
+    EXPECT_EQ(s.RowText(2, 4, 13), "aaaaaZ... ");
+    EXPECT_EQ(s.cursorX, 10);
+  });
+  std::vector<Key> home(80, key::Left);
+  rig.Keys(home);
+  rig.backend.PushCheck([](const Screen& s) {
+    EXPECT_EQ(s.RowText(2, 4, 13), "aaaaaaaaaa");
+    EXPECT_EQ(s.cursorX, 4);
+  });
+  rig.Keys({key::Del, key::Enter});
+  Text text = start;
+  EXPECT_EQ(rig.popups.EnterString(text, 79, 4, 2, 10), fieldkey::Enter);
+  EXPECT_EQ(text, std::string(74, 'a') + "Z");
+  // Afterwards the start of the text, without dots, and nothing past the
+  // field's columns (the rig's pattern stays in column 14).
+  EXPECT_EQ(rig.screen().RowText(2, 4, 14), "aaaaaaaaaaQ");
+  EXPECT_EQ(rig.backend.beeps, 0);
+}
+
+TEST(EnterStringTest, TellsTheKeyThatEndedIt) {
+  for (Key k : {key::Esc, key::Enter, key::Up, key::F(2)}) {
+    Rig rig;
+    rig.Keys({key::Char('a'), k});
+    Text text = "b";
+    EXPECT_EQ(rig.popups.EnterString(text, 5, 4, 2), FieldKeyCode(k));
+    EXPECT_EQ(text, k == key::F(2) ? "" : "ba");
+  }
+}
+
 // ---- Numbers
 
 enum class Editor { Integer, Word, Byte };
@@ -334,6 +379,63 @@ TEST(NumberEntryTest, TheStartingValueIsTheTextWithoutLeadingZeros) {
   rig.backend.PushCheck([](const Screen& s) { EXPECT_EQ(s.RowText(2, 4, 8), "....."); });
   rig.Keys(Typed(""));
   EXPECT_EQ(RunNumber(rig, Editor::Integer, 5, 0), 0);
+}
+
+// Shown, a starting 0 is the field "0", and the first digit or minus sign
+// typed takes its place; every editor tells the key that ended it.
+TEST(NumberEntryTest, AZeroShownIsReplacedByWhatIsTyped) {
+  struct Case {
+    Editor editor;
+    int32_t start;
+    std::vector<Key> keys;
+    int32_t result;
+    std::string before;  // the field when it is first shown
+  };
+  const Case cases[] = {
+      {Editor::Word, 0, Typed("250"), 250, "0...."},
+      {Editor::Word, 0, Typed("65535"), 65535, "0...."},
+      {Editor::Integer, 0, Typed("-12"), -12, "0...."},
+      {Editor::Byte, 0, Typed(""), 0, "0.."},
+      {Editor::Byte, 0, {key::Char('x'), key::Char('7'), key::Enter}, 7, "0.."},
+      {Editor::Word, 120, Typed("3"), 1203, "120.."},  // a value that is not 0 is kept as it was
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    const int len = c.editor == Editor::Byte ? 3 : 5;
+    std::string shown;
+    rig.backend.PushCheck([&](const Screen& s) { shown = s.RowText(2, 4, 3 + len); });
+    rig.Keys(c.keys);
+    int32_t got = 0;
+    uint8_t ended = 0;
+    switch (c.editor) {
+      case Editor::Integer: {
+        int16_t v = static_cast<int16_t>(c.start);
+        ended = rig.popups.EnterInteger(v, len, 4, 2, Popups::StartZero::Shown);
+        got = v;
+        break;
+      }
+      case Editor::Word: {
+        uint16_t v = static_cast<uint16_t>(c.start);
+        ended = rig.popups.EnterWord(v, len, 4, 2, Popups::StartZero::Shown);
+        got = v;
+        break;
+      }
+      case Editor::Byte: {
+        uint8_t v = static_cast<uint8_t>(c.start);
+        ended = rig.popups.EnterByte(v, len, 4, 2, Popups::StartZero::Shown);
+        got = v;
+        break;
+      }
+    }
+    EXPECT_EQ(got, c.result);
+    EXPECT_EQ(shown, c.before);
+    EXPECT_EQ(ended, fieldkey::Enter);
+  }
+  Rig rig;
+  rig.Keys({key::Char('4'), key::Esc});
+  uint16_t v = 9;
+  EXPECT_EQ(rig.popups.EnterWord(v, 5, 4, 2), fieldkey::Esc);
+  EXPECT_EQ(v, 94);  // Esc keeps what was typed: the caller decides
 }
 
 // ---- Yes/No

@@ -1,0 +1,453 @@
+#include "desktop/area_editor.h"
+
+#include <algorithm>
+#include <string>
+
+#include "desktop/global_change.h"
+#include "desktop/screen_save_stack.h"
+#include "records/aka.h"
+#include "records/flags.h"
+#include "ui/flag_set.h"
+#include "ui/text.h"
+#include "ui/toolkit.h"
+
+namespace zantor::desktop {
+
+namespace {
+
+using records::Editor;
+using records::FieldSpec;
+using records::FieldValue;
+namespace key = platform::key;
+
+// The place of every field editor in its pop-up, as in the global change.
+constexpr int EntryX = 4, EntryY = 2;
+
+// A field of the screen whose setting the layout has.
+struct Shown {
+  const EditorField* at;
+  const FieldSpec* spec;
+  int element;  // the group, or AllElements
+};
+
+// A label as a message names the field: without its colon.
+std::string Named(std::string_view label) {
+  while (!label.empty() && (label.back() == ':' || label.back() == ' ')) label.remove_suffix(1);
+  return std::string(label);
+}
+
+class AreaEditor {
+ public:
+  AreaEditor(AreaDesktop& desk, ui::Popups& popups, const EditorScreen& screen, int32_t record)
+      : desk_(desk), popups_(popups), m_(desk.machine()), screen_(screen), record_(record),
+        size_(desk.profile().recordSize) {
+    for (const EditorField& f : screen.fields)
+      if (const FieldSpec* spec = screen.settings->Find(f.setting))
+        fields_.push_back({&f, spec, spec->kind == records::ValueKind::Groups ? f.element : records::AllElements});
+  }
+
+  // Reads the record as the file holds it; false, after a box, when it
+  // cannot be read or the file is not the one the desktop loaded.
+  bool Open() {
+    if (!desk_.CheckUnchanged() || !ReadRecord("The area editor was not opened.")) return false;
+    working_ = original_;
+    return true;
+  }
+
+  void Run() {
+    platform::Console& con = m_.console;
+    platform::Screen& scr = m_.screen;
+    // The desktop, its output window, attribute and cursor come back on
+    // every way out.
+    ScreenSaveStack stack;
+    const ScreenSaveStack::Pushed pushed(stack, con, 1, 1, platform::ScreenCols, platform::ScreenRows);
+    struct Kept {
+      platform::Console& con;
+      uint8_t attr;
+      bool cursor;
+      ~Kept() {
+        con.textAttr = attr;
+        con.screen().cursorVisible = cursor;
+      }
+    } kept{con, con.textAttr, scr.cursorVisible};
+    Draw();
+    while (!gone_) {
+      scr.cursorVisible = false;
+      const platform::Key k = NextKey();
+      if (k == key::Esc || k == key::AltF10) {
+        if (Leave()) return;
+      } else if (k == key::Up || k == key::WheelUp) {
+        Highlight(current_ - 1);
+      } else if (k == key::Down || k == key::WheelDown) {
+        Highlight(current_ + 1);
+      } else if (k == key::Home) {
+        Highlight(0);
+      } else if (k == key::End) {
+        Highlight(static_cast<int>(fields_.size()) - 1);
+      } else if (k == key::Enter) {
+        Edit(current_);
+      } else if (k == key::MouseLeft) {
+        const int at = FieldAt(click_.x, click_.y);
+        if (at == current_)
+          Edit(at);
+        else if (at >= 0)
+          Highlight(at);
+      } else if (k == key::F(2)) {
+        WriteNow();
+      } else if (k.typed()) {
+        EditByKey(static_cast<char>(ui::UpperCase(std::string(1, static_cast<char>(k.ch())))[0]));
+      }
+    }
+  }
+
+ private:
+  // The next key; a press of a mouse button or a turn of the wheel as its
+  // key, the cell kept.
+  platform::Key NextKey() {
+    for (;;) {
+      const platform::InputEvent e = m_.ReadEvent();
+      if (e.type == platform::InputEvent::Type::Key) return e.key;
+      if (const auto button = platform::ButtonKey(e.mouse.action)) {
+        click_ = e.mouse;
+        return *button;
+      }
+    }
+  }
+
+  const records::AkaAddresses* Akas() {
+    akaView_.bytes = akas_;
+    return screen_.readAkas ? &akaView_ : nullptr;
+  }
+
+  // Reads the record from the area file into the original; false after a
+  // box (whose last line is Outcome) when it cannot be read, or after the
+  // box of a changed file when the file is not the one the desktop loaded.
+  bool ReadRecord(std::string_view outcome) {
+    std::vector<uint8_t> record(size_);
+    FileStamp stamp;
+    const AreaFile& file = desk_.areaFile();
+    if (auto e = ReadRecordAt(file.path, static_cast<uint64_t>(record_ - 1) * size_, record, stamp)) {
+      ui::ShowMessage(m_, {desk_.profile().fileName + " could not be read.", e->Text(), std::string(outcome)});
+      return false;
+    }
+    if (!file.stamp || stamp != *file.stamp) {
+      ReplaceResult changed;
+      changed.outcome = ReplaceOutcome::Changed;
+      desk_.ShowNotWritten(changed, "F5");
+      return false;
+    }
+    original_ = std::move(record);
+    loads_ = desk_.loads();
+    if (screen_.readAkas) akas_ = screen_.readAkas();
+    return true;
+  }
+
+  FieldValue Value(const std::vector<uint8_t>& rec, const Shown& f) {
+    return records::Show(rec.data(), *f.spec, Akas(), f.element);
+  }
+  bool Changed(const Shown& f) { return Value(working_, f) != Value(original_, f); }
+  bool AnyChange() {
+    return std::any_of(fields_.begin(), fields_.end(), [&](const Shown& f) { return Changed(f); });
+  }
+
+  // ---- The screen
+
+  void Draw() {
+    platform::Console& con = m_.console;
+    platform::Screen& scr = m_.screen;
+    con.Window(1, 1, platform::ScreenCols, platform::ScreenRows);
+    con.textAttr = DialogueAttr;
+    con.ClrScr();
+    if (screen_.drawMenu) screen_.drawMenu(con);
+    if (screen_.drawTitle) screen_.drawTitle(scr, record_);
+    // The row the menu says how to choose a field on says what the keys do.
+    const uint8_t below = scr.At(1, screen_.keysRow).attr;
+    scr.Fill(1, screen_.keysRow, platform::ScreenCols, screen_.keysRow, ' ', below);
+    scr.Write((platform::ScreenCols - static_cast<int>(screen_.keys.size())) / 2 + 1, screen_.keysRow, screen_.keys,
+              KeysAttr);
+    for (size_t i = 0; i < fields_.size(); ++i) DrawField(static_cast<int>(i));
+    DrawWhole();
+  }
+
+  void DrawField(int i) {
+    const Shown& f = fields_[static_cast<size_t>(i)];
+    const std::string text =
+        FitValue(records::ShowText(working_.data(), *f.spec, Akas(), f.element), f.at->width, f.at->rightAligned);
+    const uint8_t attr = i == current_ ? HighlightAttr : Changed(f) ? ChangedAttr : ValueAttr;
+    m_.screen.Write(f.at->column, f.at->row, text, attr);
+  }
+
+  // The highlighted field's value in whole, below the box.
+  void DrawWhole() {
+    if (fields_.empty()) return;
+    const Shown& f = fields_[static_cast<size_t>(current_)];
+    const int row = screen_.wholeRow;
+    const std::string text = FitValue(records::ShowText(working_.data(), *f.spec, Akas(), f.element),
+                                      platform::ScreenCols, false);
+    m_.screen.Write(1, row, text, Changed(f) ? WholeChangedAttr : WholeAttr);
+  }
+
+  void Highlight(int i) {
+    if (fields_.empty()) return;
+    i = std::clamp(i, 0, static_cast<int>(fields_.size()) - 1);
+    const int was = current_;
+    current_ = i;
+    DrawField(was);
+    DrawField(current_);
+    DrawWhole();
+  }
+
+  // The field whose row and columns (from its letter or label to the end of
+  // its value) hold a cell; -1 for none.
+  int FieldAt(int x, int y) const {
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      const EditorField& f = *fields_[i].at;
+      if (y == f.row && x >= std::min(f.from, f.column) && x < f.column + f.width) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  // ---- Editing
+
+  void EditByKey(char c) {
+    int element = 0;
+    const FieldSpec* spec = screen_.settings->FindKey(c, &element);
+    if (!spec) return;
+    for (size_t i = 0; i < fields_.size(); ++i)
+      if (fields_[i].spec == spec && (fields_[i].element == records::AllElements || fields_[i].element == element)) {
+        Edit(static_cast<int>(i));
+        return;
+      }
+  }
+
+  void Edit(int i) {
+    if (i < 0 || i >= static_cast<int>(fields_.size())) return;
+    Highlight(i);
+    const Shown& f = fields_[static_cast<size_t>(i)];
+    if (const std::optional<FieldValue> value = Ask(f))
+      if (auto why = records::Read(working_.data(), *f.spec, *value, Akas(), f.element))
+        ui::ShowMessage(m_, {Named(f.spec->label(f.element == records::AllElements ? 0 : f.element)) + ": " + *why,
+                             "The value was not changed."});
+    Draw();
+  }
+
+  int64_t Number(const Shown& f) { return Value(working_, f).number; }
+
+  // The columns a text field shows in its pop-up: the inside of the window
+  // after the field's place, one left for the cursor after the last one.
+  static int Columns(const EditorField& f) { return f.window.x2 - f.window.x1 - 1 - EntryX; }
+
+  // The new value of a field as its editor gives it; nothing when the
+  // sysop kept the value (Esc, or a list left without a pick).
+  std::optional<FieldValue> Ask(const Shown& f) {
+    const FieldSpec& spec = *f.spec;
+    const std::string_view prompt[] = {f.at->prompt};
+    uint8_t ended = 0;
+    auto numberIn = [&](auto&& enter) {
+      ui::AskInWindow(popups_, f.at->window, prompt, enter);
+      return ended;
+    };
+    using Zero = ui::Popups::StartZero;
+    switch (spec.editor) {
+      case Editor::Text: {
+        ui::Text text(records::TextView(working_.data(), spec.field));
+        ui::AskInWindow(popups_, f.at->window, prompt,
+                        [&] { ended = popups_.EnterString(text, spec.length, EntryX, EntryY, Columns(*f.at)); });
+        if (ended == ui::fieldkey::Esc) return std::nullopt;
+        return FieldValue::OfText(text);
+      }
+      case Editor::Integer: {
+        auto v = static_cast<int16_t>(Number(f));
+        if (numberIn([&] { ended = popups_.EnterInteger(v, spec.length, EntryX, EntryY, Zero::Shown); }) ==
+            ui::fieldkey::Esc)
+          return std::nullopt;
+        return FieldValue::Of(v);
+      }
+      case Editor::Word: {
+        auto v = static_cast<uint16_t>(Number(f));
+        if (numberIn([&] { ended = popups_.EnterWord(v, spec.length, EntryX, EntryY, Zero::Shown); }) ==
+            ui::fieldkey::Esc)
+          return std::nullopt;
+        return FieldValue::Of(v);
+      }
+      case Editor::Byte: {
+        auto v = static_cast<uint8_t>(Number(f));
+        if (numberIn([&] { ended = popups_.EnterByte(v, spec.length, EntryX, EntryY, Zero::Shown); }) ==
+            ui::fieldkey::Esc)
+          return std::nullopt;
+        return FieldValue::Of(v);
+      }
+      case Editor::YesNo: return AskYesOrNo(f);
+      case Editor::Flags: {
+        const std::optional<ui::FlagSet> flags =
+            ui::EditFlags(popups_, static_cast<ui::FlagSet>(records::GetU32(working_.data(), spec.field)));
+        if (!flags) return std::nullopt;
+        return FieldValue::OfText(records::FlagsToText(*flags));
+      }
+      case Editor::Choice:
+      case Editor::AkaPicker: {
+        if (!screen_.pick) return std::nullopt;
+        // The code or index as stored, even one outside its list.
+        const int64_t current = spec.editor == Editor::Choice ? records::GetU8(working_.data(), spec.field)
+                                                              : records::GetU16(working_.data(), spec.field);
+        const std::optional<int64_t> picked = screen_.pick(popups_, spec, current);
+        // The picker read AKA.PRO again: the addresses as it showed them.
+        if (spec.editor == Editor::AkaPicker && screen_.readAkas) akas_ = screen_.readAkas();
+        if (!picked) return std::nullopt;
+        if (spec.editor == Editor::AkaPicker) return FieldValue::Of(*picked);
+        const auto texts = spec.choices();
+        if (*picked < 0 || static_cast<size_t>(*picked) >= texts.size()) return std::nullopt;
+        return FieldValue::OfText(std::string(texts[static_cast<size_t>(*picked)]));
+      }
+      case Editor::None: break;
+    }
+    return std::nullopt;
+  }
+
+  // "Select Y or N" in the field's pop-up, and which answer Esc keeps.
+  std::optional<FieldValue> AskYesOrNo(const Shown& f) {
+    platform::Console& con = m_.console;
+    const FieldSpec& spec = *f.spec;
+    const bool shownYes = (Number(f) != 0) != spec.inverted;
+    const std::string_view prompt[] = {f.at->prompt, ""};
+    std::optional<bool> yes;
+    ui::AskInWindow(popups_, f.at->window, prompt, [&] {
+      con.WriteLn("     Select Y or N  ");
+      con.WriteLn(std::string("     Esc keeps ") + (shownYes ? "Yes" : "No"));
+      for (;;) {
+        const platform::Key k = m_.ReadKey();
+        if (k == key::Esc) return;
+        const uint8_t ch = k.ch();
+        if (ch == 'Y' || ch == 'y') yes = true;
+        if (ch == 'N' || ch == 'n') yes = false;
+        if (yes) return;
+      }
+    });
+    if (!yes) return std::nullopt;
+    return FieldValue::Yes(*yes != spec.inverted);
+  }
+
+  // ---- Writing
+
+  // F2: the changes written at once, and the editor stays.
+  void WriteNow() {
+    if (!AnyChange()) {
+      ui::ShowNotice(m_, {"No setting of this area was changed; nothing was written."}, TaggedNoticeMs);
+      Draw();
+      return;
+    }
+    Write();
+    Draw();
+  }
+
+  // Puts the record, as read with the edited fields changed, into the file
+  // in place of the one read, through the desktop's Replace with the global
+  // change's backup policy; the rest of the file is copied as it is (the
+  // record read is the file's as long as the file has the stamp of the
+  // load, which Replace checks under the lock). False after the box of a
+  // write that did not happen, the changes kept.
+  bool Write() {
+    static constexpr std::string_view Kept = "The changes to this area are kept";
+    if (!desk_.CheckUnchanged()) {
+      AfterRefused();
+      return false;
+    }
+    ReplaceOptions options;
+    options.backup = BackupPolicy::BeforeInPlace;
+    const Patch record{static_cast<uint64_t>(record_ - 1) * size_, working_};
+    const ReplaceResult written = desk_.Write(record, options);
+    if (!written.written()) {
+      desk_.ShowNotWritten(written, "F2", Kept);
+      AfterRefused();
+      return false;
+    }
+    original_ = working_;
+    UpdateLine();
+    return true;
+  }
+
+  // After a write that did not happen: when the sysop reloaded the list
+  // from the file another program changed, the edits go onto the record as
+  // the file holds it now; when it holds no such record any more, the
+  // editor closes.
+  void AfterRefused() {
+    if (desk_.loads() == loads_) return;
+    const std::vector<uint8_t> before = original_, edited = working_;
+    if (!ReadRecord("The changes to this area were dropped.")) {
+      gone_ = true;
+      return;
+    }
+    working_ = original_;
+    for (const Shown& f : fields_)
+      if (Value(edited, f) != Value(before, f)) (void)records::Read(working_.data(), *f.spec, Value(edited, f), nullptr, f.element);
+  }
+
+  // The line of the record shows its name and groups as written, and the
+  // name store has the name.
+  void UpdateLine() {
+    const AreaFileProfile& p = desk_.profile();
+    const std::string_view name = records::TextView(working_.data(), p.nameField);
+    const std::string text =
+        BuildAreaLine(name, working_.data() + p.groupsOffset, record_, p.lineSuffix ? p.lineSuffix(record_) : "");
+    for (ui::StringList::Line& line : desk_.lines().lines())
+      if (line.data == record_) line.text = text;
+    desk_.names().Replace(record_, name);
+  }
+
+  // Esc or Alt-F10: true when the editor may close. With changes, asks
+  // whether to write them (No first): Yes writes and closes once they are
+  // written, No drops them, Esc stays.
+  bool Leave() {
+    if (!AnyChange()) return true;
+    constexpr int No = 1, Yes = ui::MessageBox::F10Result;
+    ui::MessageBox box(m_, 1, "");
+    box.AddLine("Update " + desk_.profile().fileName + " with the changes to this area?");
+    box.SetButton(1, " ~N~o   ", 'N', No);
+    box.SetButton(2, " ~Y~es  ", 'Y', Yes);
+    switch (box.Show()) {
+      case Yes: {
+        const bool written = Write();
+        if (!written && !gone_) Draw();
+        return written || gone_;
+      }
+      case No: return true;
+      default: return false;
+    }
+  }
+
+  AreaDesktop& desk_;
+  ui::Popups& popups_;
+  platform::Machine& m_;
+  const EditorScreen& screen_;
+  const int32_t record_;
+  const size_t size_;
+  std::vector<Shown> fields_;
+  std::vector<uint8_t> original_, working_, akas_;
+  records::AkaAddresses akaView_;
+  int current_ = 0;
+  uint32_t loads_ = 0;
+  bool gone_ = false;  // the record is no longer in the file
+  platform::MouseEvent click_;
+};
+
+}  // namespace
+
+std::string FitValue(std::string_view text, int width, bool rightAligned) {
+  const auto w = static_cast<size_t>(std::max(0, width));
+  if (text.size() > w) return w == 0 ? std::string() : std::string(text.substr(0, w - 1)) + static_cast<char>(CutMarker);
+  const std::string pad(w - text.size(), ' ');
+  return rightAligned ? pad + std::string(text) : std::string(text) + pad;
+}
+
+void EditArea(AreaDesktop& desk, ui::Popups& popups, const EditorScreen& screen) {
+  const ui::StringList::Line* line = desk.lines().LineAt(desk.browser().HighlightedItem());
+  if (!line || line->text == FileNotFoundLine) return;
+  if (line->data < 1) {
+    ui::ShowMessage(desk.machine(), {std::string(NewAreaNotice)});
+    return;
+  }
+  AreaEditor editor(desk, popups, screen, line->data);
+  if (editor.Open()) editor.Run();
+}
+
+}  // namespace zantor::desktop

@@ -1,0 +1,17 @@
+// The file-area editor (F5): the "Files Templet" with the values of one
+// FILECFG.PRO record in it, and the area name on a row of its own above the
+// paths.
+#pragma once
+#include "desktop/area_desktop.h"
+#include "desktop/area_editor.h"
+#include "ui/popup.h"
+
+namespace zantor::fileareas {
+
+// Where each value of a file area stands on the templet, in screen order.
+const desktop::EditorScreen& FileEditorScreen();
+
+// F5 of the file-area desktop.
+void EditFileArea(desktop::AreaDesktop& desk, ui::Popups& popups);
+
+}  // namespace zantor::fileareas

@@ -1,0 +1,424 @@
+// The file-area editor (F5) on the headless machine and real FILECFG.PRO
+// files in a temporary directory: the templet with the values, the keys,
+// and what reaches the file, the desktop's line and its record of the file.
+#include "fileareas/file_editor.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "desktop/area_file.h"
+#include "fileareas/file_desktop.h"
+#include "platform/headless.h"
+#include "support/dialogue_script.h"
+#include "support/editor_table.h"
+#include "support/screen_picture.h"
+#include "support/temp_dir.h"
+
+namespace zantor::fileareas {
+namespace {
+
+using desktop::AreaDesktop;
+using platform::HeadlessBackend;
+using platform::Key;
+using platform::Machine;
+using platform::Screen;
+using records::FileAreaRecord;
+using records::FileAreaRecordSize;
+using testing::TempDir;
+namespace key = platform::key;
+
+// Every byte a pattern, so that a byte written where it should not be shows.
+FileAreaRecord Area(const std::string& name) {
+  FileAreaRecord r;
+  for (size_t i = 0; i < r.bytes.size(); ++i) r.bytes[i] = static_cast<uint8_t>(0x61 + i % 23);
+  r.setName(name);
+  r.setFileLocation("C:\\FILES\\GAMES\\ADVENTURE\\");
+  r.setListFile("C:\\FILES\\GAMES\\FILES.BBS");
+  r.setLevel(250);
+  r.setFlags(records::TextToFlags("A-C--------------------X--1-----"));
+  r.setCdromFlags(0);
+  r.setMaxFiles(-1);
+  r.setMaxKb(2048);
+  r.setNotInTopFiles(0);
+  r.setFreeArea(7);
+  r.setGroup(1, 4);
+  r.setGroup(2, 12);
+  r.setGroup(3, 0);
+  r.setGroup(4, 255);
+  r.setAllGroups(0);
+  return r;
+}
+
+std::string Bytes(const std::vector<FileAreaRecord>& records) {
+  std::string s;
+  for (auto& r : records) s.append(reinterpret_cast<const char*>(r.data()), FileAreaRecordSize);
+  return s;
+}
+
+// The attributes of the editor's screens as letters.
+const std::map<uint8_t, char> Colours = {{0x0B, '.'}, {0x1B, 'b'}, {0x1E, 'y'}, {0x1C, 'r'},
+                                         {0x1F, 'w'}, {0x0C, 'R'}, {0x4F, 'H'}, {0x0F, 'W'}};
+
+class FileEditor : public ::testing::Test {
+ protected:
+  TempDir dir;
+  HeadlessBackend backend;
+  Machine machine{backend};
+  ui::PopupState popupState;
+  menu::MenuKeyReader reader;
+  ui::Popups popups{machine, popupState, reader};
+  FileAreaState state;
+  desktop::AreaFileProfile profile = FileAreaProfile(popups, state);
+  AreaDesktop desk{machine, profile, state.working, std::string(34, 'N')};
+  std::string file;  // as written for the test
+
+  void Open(const std::vector<FileAreaRecord>& records) {
+    file = Bytes(records);
+    TempDir::Write("FILECFG.PRO", file);
+    ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
+    desk.browser().AssignList(desk.lines());
+  }
+  // F5 on line n with the keys queued: every key is read.
+  void F5(int n, const std::vector<Key>& keys) {
+    desk.browser().HighlightItem(n);
+    for (Key k : keys) backend.PushKey(k);
+    Key f5 = key::F(5);
+    EXPECT_EQ(desk.Hook(f5), ui::HookResult::Refresh);
+    EXPECT_TRUE(backend.ScriptDone()) << backend.StepsLeft() << " steps left";
+  }
+  void Text(std::vector<Key>& keys, std::string_view s) {
+    for (unsigned char c : s) keys.push_back(key::Char(c));
+  }
+  // The screen at this point of the keys, as text and as colours.
+  void Picture(std::vector<std::string>& text, std::vector<std::string>& attrs) {
+    backend.PushCheck([&](const Screen& s) {
+      text = testing::ScreenText(s);
+      attrs = testing::ScreenAttrs(s, Colours, '.');
+    });
+  }
+  std::string Now() { return TempDir::Read("FILECFG.PRO"); }
+  std::string RecordOf(const std::string& bytes, int n) {
+    return bytes.substr(static_cast<size_t>(n - 1) * FileAreaRecordSize, FileAreaRecordSize);
+  }
+};
+
+TEST(FileEditorTable, EverySettingStandsInTheBlanksAfterItsLabel) {
+  testing::ExpectValuesInTheBlanksAfterTheirLabels(FileEditorScreen());
+}
+
+TEST_F(FileEditor, TheTempletWithTheValuesCellForCell) {
+  Open({Area("One"), Area("Games - Adventure and Text, the Classics of the Eighties and Nineties")});
+  std::vector<std::string> text, attrs, downText, downAttrs;
+  Picture(text, attrs);
+  backend.PushKeys({key::Down, key::Down});
+  Picture(downText, downAttrs);
+  F5(2, {key::Esc});
+
+  const std::vector<std::string> wantText = {
+      "",
+      "    ╔════════════════════════════════════════════════════════════════╗",
+      "    ║                                                                ║",
+      "    ║                      Files Templet - Area 2                    ║",
+      "    ║   Area Name    : Games - Adventure and Text, the Classics of t»║",
+      "    ║   File Location:  1-Change drive only C:\\FILES\\GAMES\\ADVENTURE\\║",
+      "    ║   Listing file :  2-Change drive only 3-Change drive and pathC»║",
+      "    ║                                                                ║",
+      "    ║ A-Access Flags : A-C--------------------X--1-----              ║",
+      "    ║ B-Access Level : 250                                           ║",
+      "    ║                                                                ║",
+      "    ║ C-Copy local   : No                        K-Max files: -1     ║",
+      "    ║ D-In TOPFILES  : Yes                       L-Max Kb   : 2048   ║",
+      "    ║ E-Free Area    : Yes                                           ║",
+      "    ║                                                                ║",
+      "    ║ F-Group #1     : 4                                             ║",
+      "    ║ G-Group #2     : 12                                            ║",
+      "    ║ H-Group #3     : 0                                             ║",
+      "    ║ I-Group #4     : 255                                           ║",
+      "    ║ J-All Groups   : No                                            ║",
+      "    ║                                                                ║",
+      "    ╚════════════════════════════════════════════════════════════════╝",
+      "     Up, Down: field   Enter, A - L, 1 - 3: change   F2: write   Esc: leave",
+      "Games - Adventure and Text, the Classics of the Eighties and Nineties",
+      "",
+  };
+  // 0x0B '.', 0x1B 'b', 0x1E 'y', 0x1C 'r', 0x1F 'w', 0x0C 'R', 0x4F 'H'.
+  const std::string box(68, 'b'), label = "bbbbbyyyyyyyyyyyyyyb";  // columns 4 to 23: a label at 9
+  const std::string left = label + std::string(48, 'b');
+  const std::string paths = label + "bbbrrrrrrrrrrrrrrrrrbb";
+  const std::string twoColumns = label + std::string(25, 'b') + "wbbyyyyyyyyyy" + std::string(10, 'b');
+  const std::vector<std::string> wantAttrs = {
+      "",
+      "..." + box,
+      "..." + box,
+      "..." + box,
+      "..." + label + std::string(46, 'H') + "bb",  // the highlight on the name
+      "..." + paths + std::string(26, 'b'),
+      "..." + paths + std::string(22, 'r') + "bbbb",
+      "..." + box,
+      "..." + left, "..." + left,
+      "..." + box,
+      "..." + twoColumns, "..." + twoColumns,
+      "..." + left,
+      "..." + box,
+      "..." + left, "..." + left, "..." + left, "..." + left, "..." + left,
+      "..." + box, "..." + box,
+      "....." + std::string(70, 'R'),
+      "", "",
+  };
+  EXPECT_EQ(text, wantText);
+  EXPECT_EQ(attrs, wantAttrs);
+
+  // Two fields down: the listing file, cut in the two blanks its row leaves
+  // after "3-Change drive and path"; the whole path below the box.
+  std::vector<std::string> moved = wantAttrs;
+  moved[4] = "..." + left;
+  moved[6] = "..." + paths + std::string(22, 'r') + "HHbb";
+  EXPECT_EQ(downAttrs, moved);
+  std::vector<std::string> movedText = wantText;
+  movedText[23] = "C:\\FILES\\GAMES\\FILES.BBS";
+  EXPECT_EQ(downText, movedText);
+}
+
+// Each field edited through its letter or from the highlight, and written
+// with F2: the file holds the record as read with exactly that field's
+// bytes changed (a text and one zero byte, the bytes after it as they
+// were), and nothing else of the file.
+TEST_F(FileEditor, EachFieldChangesExactlyItsBytes) {
+  const Key CtrlY = key::Char(25);
+  struct Case {
+    std::string what;
+    std::vector<Key> keys;
+    std::function<void(FileAreaRecord&)> change;
+  };
+  auto typed = [](std::vector<Key> keys, std::string_view s, Key end = key::Enter) {
+    for (unsigned char c : s) keys.push_back(key::Char(c));
+    keys.push_back(end);
+    return keys;
+  };
+  const Case cases[] = {
+      {"name", typed({key::Enter, CtrlY}, "Caf\x82 Games"), [](auto& r) { r.setName("Caf\x82 Games"); }},
+      {"file location, whole", typed({key::Char('1'), CtrlY}, "d:\\new\\place"),
+       [](auto& r) { r.setFileLocation("d:\\new\\place"); }},
+      {"listing file with 2", typed({key::Char('2'), key::Backspace, key::Backspace, key::Backspace}, "TXT"),
+       [](auto& r) { r.setListFile("C:\\FILES\\GAMES\\FILES.TXT"); }},
+      {"listing file with 3", typed({key::Char('3'), CtrlY}, "E:\\L"), [](auto& r) { r.setListFile("E:\\L"); }},
+      {"access flags", {key::Char('a'), key::Char('b'), key::Char('c'), key::F(10)},
+       [](auto& r) { r.setFlags(records::TextToFlags("AB---------------------X--1-----")); }},
+      {"access level", typed({key::Char('B'), CtrlY}, "65535"), [](auto& r) { r.setLevel(65535); }},
+      {"copy local", {key::Char('c'), key::Char('y')}, [](auto& r) { r.setCdromFlags(1); }},
+      {"max files", typed({key::Char('k'), CtrlY}, "-20"), [](auto& r) { r.setMaxFiles(-20); }},
+      // In TOPFILES is stored inverted: No is 1.
+      {"in TOPFILES", {key::Char('d'), key::Char('n')}, [](auto& r) { r.setNotInTopFiles(1); }},
+      {"max Kb", typed({key::Char('l'), key::Backspace}, "9"), [](auto& r) { r.setMaxKb(2049); }},
+      {"free area", {key::Char('e'), key::Char('N')}, [](auto& r) { r.setFreeArea(0); }},
+      {"group 1", typed({key::Char('f')}, "7"), [](auto& r) { r.setGroup(1, 47); }},
+      {"group 2 from the highlight", typed({key::End, key::Up, key::Up, key::Up, key::Enter, CtrlY}, "99"),
+       [](auto& r) { r.setGroup(2, 99); }},
+      {"group 3, a zero shown is replaced", typed({key::Char('h')}, "3"), [](auto& r) { r.setGroup(3, 3); }},
+      {"group 4", typed({key::Char('i'), CtrlY}, ""), [](auto& r) { r.setGroup(4, 0); }},
+      {"all groups", {key::Char('j'), key::Char('Y')}, [](auto& r) { r.setAllGroups(1); }},
+  };
+  const std::vector<FileAreaRecord> areas = {Area("One"), Area("Two"), Area("Three")};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(areas);
+    std::vector<Key> keys = c.keys;
+    keys.push_back(key::F(2));
+    keys.push_back(key::Esc);
+    F5(2, keys);
+    FileAreaRecord want = areas[1];
+    c.change(want);
+    const std::string now = Now();
+    ASSERT_EQ(now.size(), file.size());
+    EXPECT_EQ(RecordOf(now, 1), RecordOf(file, 1));
+    EXPECT_EQ(RecordOf(now, 3), RecordOf(file, 3));
+    EXPECT_EQ(RecordOf(now, 2), Bytes({want}));
+    EXPECT_NE(RecordOf(now, 2), RecordOf(file, 2));
+    EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));  // renamed in place: no backup
+  }
+}
+
+// Written, the line of the record shows its new name and groups, the name
+// store has the name, the list keeps its unsaved order and undo history,
+// and the desktop's stamp is the file's, so that its next F2 writes.
+TEST_F(FileEditor, TheLineAndTheDesktopsRecordOfTheFileFollowTheWrite) {
+  Open({Area("One"), Area("Two"), Area("Three")});
+  desk.lines().SetTag(3, true);
+  desk.browser().HighlightItem(1);
+  Key f10 = key::F(10);
+  desk.Hook(f10);  // Three, Two, One: not saved
+  ASSERT_EQ(desk.history().done(), 1u);
+  std::string question;
+  backend.PushKeys({key::Enter, key::Char(25)});
+  backend.PushText("Two, Renamed");
+  backend.PushKeys({key::Enter, key::Char('g'), key::Char(25)});
+  backend.PushText("130");
+  backend.PushKeys({key::Enter, key::Esc});
+  backend.PushCheck([&](const Screen& s) {
+    for (int y = 1; y <= 25; ++y)
+      if (s.RowText(y).find("Update FILECFG.PRO with the changes to this area?") != std::string::npos)
+        question = s.RowText(y + 2);
+  });
+  F5(2, {key::Char('y')});
+  EXPECT_LT(question.find(" No "), question.find(" Yes "));  // No first
+  const uint8_t groups[4] = {4, 130, 0, 255};
+  EXPECT_EQ(desk.lines().LineAt(2)->text, desktop::BuildAreaLine("Two, Renamed", groups, 2));
+  EXPECT_EQ(desk.lines().LineAt(1)->data, 3);
+  EXPECT_TRUE(desk.lines().Tagged(1));
+  EXPECT_EQ(desk.names().Name(2), "Two, Renamed");
+  EXPECT_EQ(desk.FindName("RENAMED", 0), std::optional<int>(2));
+  EXPECT_TRUE(desk.ListDiffers());
+  EXPECT_TRUE(desktop::UnchangedSinceLoad(desk.areaFile()));
+  EXPECT_EQ(desk.history().done(), 1u);
+  // Undo and redo keep the line's new text; the next F2 saves the list as
+  // it is, without the box of a file changed by another program.
+  Key altU = key::AltU, altR = key::AltR;
+  desk.Hook(altU);
+  EXPECT_EQ(desk.lines().LineAt(2)->text, desktop::BuildAreaLine("Two, Renamed", groups, 2));
+  EXPECT_EQ(desk.lines().LineAt(1)->data, 1);
+  desk.Hook(altR);
+  Key f2 = key::F(2);
+  desk.Hook(f2);
+  EXPECT_TRUE(backend.ScriptDone());
+  EXPECT_EQ(RecordOf(Now(), 1).substr(0, 6), std::string("Three\0", 6));
+  EXPECT_EQ(RecordOf(Now(), 2).substr(0, 13), std::string("Two, Renamed\0", 13));
+  EXPECT_TRUE(std::filesystem::exists("FILECFG.QZB"));
+}
+
+// Esc in a value editor keeps the value; Esc with changes asks, and No
+// drops them, Esc stays in the editor: nothing is written.
+TEST_F(FileEditor, EscAndNoWriteNothing) {
+  Open({Area("One"), Area("Two")});
+  const auto stamp = desk.areaFile().stamp;
+  const std::vector<std::vector<Key>> ways = {
+      {key::Char('b'), key::Char('1'), key::Esc, key::Esc},  // kept: no question
+      {key::Char('e'), key::Esc, key::Esc},
+      {key::Enter, key::Char('x'), key::Esc, key::Char('k'), key::Char('5'), key::Esc, key::Esc},
+      {key::Char('b'), key::Char('1'), key::Enter, key::Esc, key::Char('n')},
+      {key::Char('c'), key::Char('y'), key::AltF10, key::Esc, key::Esc, key::Char('N')},
+      {key::Char('a'), key::Char('z'), key::Esc, key::Char('1'), key::Esc, key::Esc},
+  };
+  for (const auto& keys : ways) {
+    F5(2, keys);
+    EXPECT_EQ(Now(), file) << keys.size();
+  }
+  EXPECT_EQ(desktop::CurrentStamp(desk.areaFile()), stamp);
+  EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
+}
+
+// A write that fails gives its box and keeps the editor open with the
+// changes; once the cause is gone F2 writes them.
+TEST_F(FileEditor, AFailedWriteKeepsTheChanges) {
+  Open({Area("One"), Area("Two")});
+  ASSERT_EQ(::chmod("FILECFG.PRO", 0444), 0);
+  std::string box;
+  std::vector<std::string> attrs;
+  backend.PushKeys({key::Char('b'), key::Char(25)});
+  backend.PushText("7");
+  backend.PushKeys({key::Enter, key::F(2)});
+  backend.PushCheck([&](const Screen& s) {
+    for (int y = 1; y <= 25; ++y) box += s.RowText(y) + "\n";
+  });
+  backend.PushKeys({key::Enter, key::Down});
+  backend.PushCheck([&](const Screen& s) {
+    attrs = testing::ScreenAttrs(s, Colours, '.');
+    ::chmod("FILECFG.PRO", 0644);
+  });
+  F5(2, {key::F(2), key::Esc});
+  EXPECT_NE(box.find("FILECFG.PRO could not be written."), std::string::npos) << box;
+  EXPECT_NE(box.find("The changes to this area are kept: remove the cause and press F2 again."), std::string::npos)
+      << box;
+  EXPECT_EQ(attrs[9].substr(23, 3), "www");  // the level, changed and not written
+  FileAreaRecord want = Area("Two");
+  want.setLevel(7);
+  EXPECT_EQ(RecordOf(Now(), 2), Bytes({want}));
+}
+
+// A file another program changed gives the changed-file box and keeps the
+// edits: Back goes on editing, and nothing is written; Reload loads the
+// list from the file again, and the edits go onto the record as the file
+// now holds it.
+TEST_F(FileEditor, AFileChangedByAnotherProgramKeepsTheEdits) {
+  Open({Area("One"), Area("Two"), Area("Three")});
+  std::vector<FileAreaRecord> theirs = {Area("One"), Area("Two"), Area("Three B")};
+  theirs[1].setMaxKb(77);
+  auto otherProgram = [&](const Screen&) {
+    TempDir::Write("FILECFG.NEW", Bytes(theirs));
+    std::filesystem::rename("FILECFG.NEW", "FILECFG.PRO");
+  };
+  std::string box;
+  backend.PushKeys({key::Char('b'), key::Char(25)});
+  backend.PushText("7");
+  backend.PushKeys({key::Enter});
+  backend.PushCheck(otherProgram);
+  backend.PushKeys({key::F(2)});
+  backend.PushCheck([&](const Screen& s) {
+    for (int y = 1; y <= 25; ++y) box += s.RowText(y) + "\n";
+  });
+  backend.PushKeys({key::Char('b'), key::F(2), key::Char('r'), key::F(2), key::Esc});
+  F5(2, {});
+  EXPECT_NE(box.find("FILECFG.PRO was changed by another program since it was loaded."), std::string::npos) << box;
+  FileAreaRecord want = theirs[1];
+  want.setLevel(7);
+  EXPECT_EQ(Now(), Bytes({theirs[0], want, theirs[2]}));
+  EXPECT_EQ(desk.lines().LineAt(3)->text.substr(0, 7), "THREE B");
+  EXPECT_TRUE(desktop::UnchangedSinceLoad(desk.areaFile()));
+}
+
+// A new line has no record to edit yet; "File not found" has none at all.
+TEST_F(FileEditor, NewLinesAndTheFileNotFoundLine) {
+  Open({Area("One")});
+  desk.lines().SetTag(1, true);
+  Key ins = key::Ins;
+  desk.Hook(ins);
+  std::string box;
+  backend.PushCheck([&](const Screen& s) {
+    for (int y = 1; y <= 25; ++y) box += s.RowText(y) + "\n";
+  });
+  F5(1, {key::Enter});  // the new line above the tagged first line
+  EXPECT_NE(box.find(std::string(desktop::NewAreaNotice)), std::string::npos) << box;
+  EXPECT_EQ(Now(), file);
+
+  std::filesystem::remove("FILECFG.PRO");
+  AreaDesktop missing{machine, profile, state.working, ""};
+  ASSERT_EQ(missing.Load(), AreaDesktop::LoadResult::NotFound);
+  missing.browser().AssignList(missing.lines());
+  const int presents = backend.presents;
+  Key f5 = key::F(5);
+  missing.Hook(f5);
+  EXPECT_EQ(backend.presents, presents);  // nothing was shown, nothing asked
+}
+
+// The mouse: a click on a field's letter, label or value highlights it, a
+// click on the highlighted field edits it, the wheel moves the highlight.
+TEST_F(FileEditor, TheMouseHighlightsAndEdits) {
+  Open({Area("One"), Area("Two")});
+  auto click = [&](int x, int y, platform::MouseAction a = platform::MouseAction::LeftDown) {
+    backend.PushMouse({a, x, y});
+  };
+  std::vector<std::string> text, attrs;
+  click(8, 10);  // the letter of the access level
+  Picture(text, attrs);
+  click(30, 10);  // its value: the editor
+  backend.PushKeys({key::Char(25), key::Char('9'), key::Enter});
+  click(1, 1, platform::MouseAction::WheelDown);
+  click(1, 1, platform::MouseAction::Move);
+  std::vector<std::string> after, afterAttrs;
+  Picture(after, afterAttrs);
+  F5(2, {key::F(2), key::Esc});
+  EXPECT_EQ(attrs[9].substr(23, 25), std::string(25, 'H'));
+  EXPECT_EQ(text[23], "250");
+  EXPECT_EQ(afterAttrs[9].substr(23, 3), "www");  // changed, not written yet
+  EXPECT_EQ(afterAttrs[11].substr(23, 25), std::string(25, 'H'));  // the wheel: copy local
+  FileAreaRecord want = Area("Two");
+  want.setLevel(9);
+  EXPECT_EQ(RecordOf(Now(), 2), Bytes({want}));
+}
+
+}  // namespace
+}  // namespace zantor::fileareas
