@@ -348,22 +348,28 @@ bool AreaDesktop::CheckPresent() {
   return true;
 }
 
-void AreaDesktop::ShowChanged() {
+void AreaDesktop::ShowChanged(BackTo back) {
+  const bool editor = back == BackTo::Editor;
   ui::MessageBox box(machine_, 1, "");
   box.AddLine(profile_.fileName + " was changed by another program since it was loaded.");
   box.AddLine("Nothing was written.");
   box.AddLine("");
   box.AddLine("Reload the desktop from the file (the unsaved list is lost),");
-  box.AddLine("or go back to the list as it is.");
-  box.SetButton(1, " ~B~ack to the list ", 'B', 1);
+  if (editor) {
+    box.AddLine("or go back to the area editor as it is;");
+    box.AddLine("either way the changes to this area are kept.");
+  } else {
+    box.AddLine("or go back to the list as it is.");
+  }
+  box.SetButton(1, editor ? " ~B~ack to the editor " : " ~B~ack to the list ", 'B', 1);
   box.SetButton(2, " ~R~eload from the file ", 'R', 2);
   if (box.Show() == 2) Reload();
 }
 
-bool AreaDesktop::CheckUnchanged() {
+bool AreaDesktop::CheckUnchanged(BackTo back) {
   if (!CheckPresent()) return false;
   if (UnchangedSinceLoad(file_)) return true;
-  ShowChanged();
+  ShowChanged(back);
   return false;
 }
 
@@ -457,8 +463,9 @@ ReplaceResult AreaDesktop::Write(const Patch& patch, ReplaceOptions options) {
   return Replace(file_, patch, Ticking(machine_, std::move(options)));
 }
 
-void AreaDesktop::ShowNotWritten(const ReplaceResult& result, std::string_view retryKey, std::string_view kept) {
-  if (result.outcome == ReplaceOutcome::Changed) ShowChanged();
+void AreaDesktop::ShowNotWritten(const ReplaceResult& result, std::string_view retryKey, std::string_view kept,
+                                 BackTo back) {
+  if (result.outcome == ReplaceOutcome::Changed) ShowChanged(back);
   if (result.outcome == ReplaceOutcome::Failed) ShowWriteError(*result.error, retryKey, result.backupMade, kept);
 }
 

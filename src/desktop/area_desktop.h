@@ -194,7 +194,10 @@ class AreaDesktop {
   bool ReadUnchanged(std::vector<uint8_t>& bytes);
   // The same check without reading the file (without the lock: Write
   // checks again under it).
-  bool CheckUnchanged();
+  // Where the changed-file box goes back to: the list, or the area editor
+  // (whose changes stay either way).
+  enum class BackTo : uint8_t { List, Editor };
+  bool CheckUnchanged(BackTo back = BackTo::List);
   // Puts Contents in place of the area file through Replace (area_file.h):
   // under the lock every ZANTOR takes, and only when the file is still the
   // one loaded. The screen is shown again as the write goes on (a progress
@@ -207,7 +210,7 @@ class AreaDesktop {
   // loaded (the box of ReadUnchanged, which may reload the list), or the
   // write failed (ShowWriteError with RetryKey and Kept).
   void ShowNotWritten(const ReplaceResult& result, std::string_view retryKey,
-                      std::string_view kept = ListKept);
+                      std::string_view kept = ListKept, BackTo back = BackTo::List);
   // The box after a failed write: names the file and the system's reason,
   // says what was (not) changed, and what is kept ("The list is kept") so
   // that the sysop can remove the cause and press RetryKey ("F2") again.
@@ -238,7 +241,7 @@ class AreaDesktop {
   // The highlight on the line an undo or redo step changed, or a beep.
   ui::HookResult ShowStep(std::optional<int> where);
   bool CheckPresent();  // false, after a box, when there is no file to write
-  void ShowChanged();   // the box of a file changed since the load
+  void ShowChanged(BackTo back = BackTo::List);  // the box of a file changed since the load
   enum class SaveOutcome { Written, Same, NotSaved };
   SaveOutcome SaveList();
   // Asks a text in the desktop's pop-up: false when Esc ended the entry.

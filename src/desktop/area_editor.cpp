@@ -253,7 +253,11 @@ class AreaEditor {
         ui::Text text(records::TextView(working_.data(), spec.field));
         ui::AskInWindow(popups_, f.at->window, prompt,
                         [&] { ended = popups_.EnterString(text, spec.length, EntryX, EntryY, Columns(*f.at)); });
-        if (ended == ui::fieldkey::Esc) return std::nullopt;
+        // F7's text field is emptied by a function key; here it held the
+        // area's own value, which a function key (F2 to write, say) must
+        // not throw away: it keeps the value, as Esc does.
+        if (ended == ui::fieldkey::Esc || (ended >= ui::fieldkey::F1 && ended <= ui::fieldkey::F10))
+          return std::nullopt;
         return FieldValue::OfText(text);
       }
       case Editor::Integer: {
@@ -348,7 +352,7 @@ class AreaEditor {
   // write that did not happen, the changes kept.
   bool Write() {
     static constexpr std::string_view Kept = "The changes to this area are kept";
-    if (!desk_.CheckUnchanged()) {
+    if (!desk_.CheckUnchanged(AreaDesktop::BackTo::Editor)) {
       AfterRefused();
       return false;
     }
@@ -357,7 +361,7 @@ class AreaEditor {
     const Patch record{static_cast<uint64_t>(record_ - 1) * size_, working_};
     const ReplaceResult written = desk_.Write(record, options);
     if (!written.written()) {
-      desk_.ShowNotWritten(written, "F2", Kept);
+      desk_.ShowNotWritten(written, "F2", Kept, AreaDesktop::BackTo::Editor);
       AfterRefused();
       return false;
     }

@@ -299,6 +299,9 @@ TEST_F(FileEditor, EscAndNoWriteNothing) {
       {key::Char('b'), key::Char('1'), key::Esc, key::Esc},  // kept: no question
       {key::Char('e'), key::Esc, key::Esc},
       {key::Enter, key::Char('x'), key::Esc, key::Char('k'), key::Char('5'), key::Esc, key::Esc},
+      // A function key in a text field keeps the area's own text (F7's
+      // field would be emptied by it).
+      {key::Enter, key::Char('x'), key::F(2), key::Esc},
       {key::Char('b'), key::Char('1'), key::Enter, key::Esc, key::Char('n')},
       {key::Char('c'), key::Char('y'), key::AltF10, key::Esc, key::Esc, key::Char('N')},
       {key::Char('a'), key::Char('z'), key::Esc, key::Char('1'), key::Esc, key::Esc},
@@ -363,6 +366,8 @@ TEST_F(FileEditor, AFileChangedByAnotherProgramKeepsTheEdits) {
   backend.PushKeys({key::Char('b'), key::F(2), key::Char('r'), key::F(2), key::Esc});
   F5(2, {});
   EXPECT_NE(box.find("FILECFG.PRO was changed by another program since it was loaded."), std::string::npos) << box;
+  EXPECT_NE(box.find("either way the changes to this area are kept."), std::string::npos) << box;
+  EXPECT_NE(box.find("Back to the editor"), std::string::npos) << box;
   FileAreaRecord want = theirs[1];
   want.setLevel(7);
   EXPECT_EQ(Now(), Bytes({theirs[0], want, theirs[2]}));
