@@ -375,6 +375,9 @@ struct KeyRow {
   Floor floor = Floor::KeyGoal;
   std::vector<std::string> after = {};
   bool change = false;
+  // The key leaves the list other than the file holds it, so that leaving
+  // the desktop after it asks whether to save: answered No.
+  bool listDiffers = false;
 };
 
 const KeyRow Keys[] = {
@@ -382,7 +385,7 @@ const KeyRow Keys[] = {
     // Each save deletes the first area, so that the file changes: a list
     // the file already holds is not written.
     {"save (F2)", false, false, {keys::Home, keys::Space, keys::Del}, keys::F2, Floor::CopyTwiceAndSync},
-    {"sort+pack (F4)", false, true, {}, keys::F4, Floor::SortLines},
+    {"sort+pack (F4)", false, true, {}, keys::F4, Floor::SortLines, {}, false, true},
     {"down", false, false, {}, keys::Down},
     {"pgdn", false, false, {}, keys::PgDn},
     {"end", false, false, {keys::Home}, keys::End},
@@ -453,7 +456,10 @@ void Measure(const DesktopRow& d, const fs::path& dir, const char* binary) {
   for (const KeyRow& k : Keys) {
     std::vector<double> t;
     for (int run = 0; run < Runs; ++run) {
-      if (k.open || k.reopen) leave();
+      if (k.open || k.reopen) {
+        leave();
+        if (run > 0 && k.listDiffers) press("n");
+      }
       if (k.open) {
         const auto sent = s.Send(d.reopenKeys);
         t.push_back(MsBetween(sent, s.WaitFinished(sent)));
