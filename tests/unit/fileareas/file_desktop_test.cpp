@@ -17,6 +17,7 @@
 #include "desktop/area_file.h"
 #include "platform/errors.h"
 #include "platform/headless.h"
+#include "support/file_records.h"
 #include "support/temp_dir.h"
 #include "ui/text.h"
 
@@ -26,6 +27,7 @@ namespace {
 using desktop::AreaDesktop;
 using platform::HeadlessBackend;
 using platform::Machine;
+using testing::Bytes;
 using testing::TempDir;
 using records::FileAreaRecord;
 using records::FileAreaRecordSize;
@@ -42,12 +44,6 @@ FileAreaRecord Area(const std::string& name, uint8_t g1 = 1, uint8_t g2 = 0, uin
   r.setGroup(3, g3);
   r.setGroup(4, g4);
   return r;
-}
-
-std::string Bytes(const std::vector<FileAreaRecord>& records) {
-  std::string s;
-  for (auto& r : records) s.append(reinterpret_cast<const char*>(r.data()), FileAreaRecordSize);
-  return s;
 }
 
 std::string RecordAt(const std::string& file, int index) {

@@ -21,6 +21,7 @@
 #include "platform/headless.h"
 #include "support/dialogue_script.h"
 #include "support/editor_table.h"
+#include "support/file_records.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
 
@@ -34,6 +35,7 @@ using platform::Machine;
 using platform::Screen;
 using records::FileAreaRecord;
 using records::FileAreaRecordSize;
+using testing::Bytes;
 using testing::TempDir;
 namespace key = platform::key;
 
@@ -57,12 +59,6 @@ FileAreaRecord Area(const std::string& name) {
   r.setGroup(4, 255);
   r.setAllGroups(0);
   return r;
-}
-
-std::string Bytes(const std::vector<FileAreaRecord>& records) {
-  std::string s;
-  for (auto& r : records) s.append(reinterpret_cast<const char*>(r.data()), FileAreaRecordSize);
-  return s;
 }
 
 // The attributes of the editor's screens as letters.
