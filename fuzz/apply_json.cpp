@@ -21,19 +21,12 @@
 #include "records/file_area.h"
 #include "records/msg_area.h"
 #include "fuzz/check.h"
+#include "fuzz/temp_dir.h"
 
 using namespace zantor;
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path gDir;
-
-void RemoveDir() {
-  std::error_code ec;
-  fs::current_path(fs::temp_directory_path(), ec);
-  fs::remove_all(gDir, ec);
-}
 
 std::string Read(const std::string& name) {
   std::ifstream f(name, std::ios::binary);
@@ -76,11 +69,7 @@ Applied Apply(app::AreaKind kind, const std::string& json, bool dryRun) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string tmpl = (fs::temp_directory_path() / "zantor-fuzz-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) std::abort();
-  gDir = tmpl;
-  fs::current_path(gDir);
-  std::atexit(RemoveDir);
+  fuzz::EnterTemporaryDirectory();
   return 0;
 }
 

@@ -23,19 +23,12 @@
 #include "records/file_area.h"
 #include "records/msg_area.h"
 #include "fuzz/check.h"
+#include "fuzz/temp_dir.h"
 
 using namespace zantor;
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path gDir;
-
-void RemoveDir() {
-  std::error_code ec;
-  fs::current_path(fs::temp_directory_path(), ec);
-  fs::remove_all(gDir, ec);
-}
 
 // The line of a record read the plain way: the name up to its zero byte (at
 // most 33 characters, a to z in capitals, "---------" when empty), the four
@@ -102,11 +95,7 @@ void CheckSettings(const uint8_t* rec, const records::FieldTable& table) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string tmpl = (fs::temp_directory_path() / "zantor-fuzz-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) std::abort();
-  gDir = tmpl;
-  fs::current_path(gDir);
-  std::atexit(RemoveDir);
+  fuzz::EnterTemporaryDirectory();
   return 0;
 }
 

@@ -373,10 +373,20 @@ bool AreaDesktop::CheckUnchanged(BackTo back) {
   return false;
 }
 
+std::optional<FileError> AreaDesktop::LockForReading(AreaFileLock& lock) {
+  return lock.Take(file_.path, ReplaceOptions{}.lockWaitMs, [this](int) { machine_.Tick(); });
+}
+
 bool AreaDesktop::ReadUnchanged(std::vector<uint8_t>& bytes) {
   if (!CheckPresent()) return false;
   FileStamp now;
-  if (auto e = ReadWholeFile(file_.path, bytes, now)) {
+  std::optional<FileError> e;
+  {
+    AreaFileLock lock;  // let go before any box waits for the sysop
+    e = LockForReading(lock);
+    if (!e) e = ReadWholeFile(file_.path, bytes, now);
+  }
+  if (e) {
     ui::ShowMessage(machine_, {profile_.fileName + " could not be read.", e->Text(), "Nothing was written."});
     return false;
   }

@@ -192,6 +192,12 @@ class AreaDesktop {
   // loaded; then the sysop chooses between reloading the desktop from the
   // file and going back to the list) and the result is false.
   bool ReadUnchanged(std::vector<uint8_t>& bytes);
+  // Takes the area file's lock (AreaFileLock) for a read that a write will
+  // build on, waiting as Replace does while another holds it: a file that
+  // another ZANTOR is writing in place may keep its stamp (its clock ticks
+  // coarsely) and must not be read half written. ReadUnchanged and the
+  // area editor's read of its record hold it.
+  std::optional<FileError> LockForReading(AreaFileLock& lock);
   // The same check without reading the file (without the lock: Write
   // checks again under it).
   // Where the changed-file box goes back to: the list, or the area editor

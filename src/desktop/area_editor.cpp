@@ -126,7 +126,14 @@ class AreaEditor {
     std::vector<uint8_t> record(size_);
     FileStamp stamp;
     const AreaFile& file = desk_.areaFile();
-    if (auto e = ReadRecordAt(file.path, static_cast<uint64_t>(record_ - 1) * size_, record, stamp)) {
+    std::optional<FileError> e;
+    {
+      // The record is what the write puts back: not one half written.
+      AreaFileLock lock;
+      e = desk_.LockForReading(lock);
+      if (!e) e = ReadRecordAt(file.path, static_cast<uint64_t>(record_ - 1) * size_, record, stamp);
+    }
+    if (e) {
       ui::ShowMessage(m_, {desk_.profile().fileName + " could not be read.", e->Text(), std::string(outcome)});
       return false;
     }

@@ -209,21 +209,12 @@ class AreaEditorE2E : public ::testing::TestWithParam<Layout> {
       return sc.Text(1, L.wholeRow, static_cast<int>(text.size())) == text && sc.Attr(1, L.wholeRow) == attr;
     }, "the whole value \"" + text + "\" below the box");
   }
-  static bool Shows(const ScreenImage& sc, std::string_view text) {
-    for (int y = 1; y <= 25; ++y)
-      if (sc.RowContains(y, text)) return true;
-    return false;
-  }
   // A pop-up closed: its prompt is off the screen.
   ::testing::AssertionResult WaitForGone(std::string_view text) {
-    return s.WaitUntil([&](const ScreenImage& sc) { return !Shows(sc, text); }, std::string(text) + " gone");
+    return s.WaitUntil([&](const ScreenImage& sc) { return !sc.Shows(text); }, std::string(text) + " gone");
   }
   ::testing::AssertionResult WaitForBox(std::string_view text) {
-    return s.WaitUntil([&](const ScreenImage& sc) {
-      for (int y = 1; y <= 25; ++y)
-        if (sc.RowContains(y, text)) return true;
-      return false;
-    }, std::string(text));
+    return s.WaitUntil([&](const ScreenImage& sc) { return sc.Shows(text); }, std::string(text));
   }
 };
 
@@ -397,7 +388,7 @@ TEST_P(AreaEditorE2E, TheLineShowsTheNewNameAndTheNextSaveWrites) {
   ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return File() != written; }, "the save"));
   ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
   ASSERT_TRUE(s.WaitForInputRead());
-  EXPECT_FALSE(Shows(s.Capture(), "was changed by another program")) << s.Last().Dump();
+  EXPECT_FALSE(s.Capture().Shows("was changed by another program")) << s.Last().Dump();
   const std::string saved = File();
   ASSERT_EQ(saved.size(), original.size());
   std::string second = RecordOf(saved, 2);

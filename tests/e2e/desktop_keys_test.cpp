@@ -7,32 +7,16 @@
 
 #include "e2e/desktop_screen.h"
 #include "e2e/tmux_session.h"
-#include "records/file_area.h"
+#include "unit/support/file_records.h"
 
 namespace zantor::e2e {
 namespace {
 
-constexpr uint8_t Tick = 251;
+using zantor::testing::NamedAreas;
+
 constexpr uint8_t HighlightAttr = 0x4F;
 
-std::string Records(const std::vector<std::string>& names) {
-  std::string s;
-  for (const std::string& n : names) {
-    records::FileAreaRecord r;
-    r.setName(n);
-    r.setGroup(1, 1);
-    s.append(reinterpret_cast<const char*>(r.data()), records::FileAreaRecordSize);
-  }
-  return s;
-}
-
-bool Shows(const ScreenImage& sc, std::string_view text) {
-  for (int y = 1; y <= sc.Rows(); ++y)
-    if (sc.RowContains(y, text)) return true;
-  return false;
-}
-
-class DesktopKeysE2E : public testing::Test {
+class DesktopKeysE2E : public ::testing::Test {
  protected:
   TmuxSession s;
   void Open() {
@@ -41,15 +25,15 @@ class DesktopKeysE2E : public testing::Test {
     ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
   }
   void Start(const std::vector<std::string>& names) {
-    s.WriteFile("FILECFG.PRO", Records(names));
+    s.WriteFile("FILECFG.PRO", NamedAreas(names));
     s.StartZantor();
     Open();
   }
-  testing::AssertionResult WaitForShown(std::string_view text) {
-    return s.WaitUntil([&](const ScreenImage& sc) { return Shows(sc, text); }, "the screen shows " + std::string(text));
+  ::testing::AssertionResult WaitForShown(std::string_view text) {
+    return s.WaitUntil([&](const ScreenImage& sc) { return sc.Shows(text); }, "the screen shows " + std::string(text));
   }
   // The list line highlighted (from 1), as the window shows it from its top.
-  testing::AssertionResult WaitForHighlight(int line) {
+  ::testing::AssertionResult WaitForHighlight(int line) {
     return s.WaitUntil(
         [&](const ScreenImage& sc) {
           for (int y = 3; y <= 22; ++y)
@@ -58,15 +42,7 @@ class DesktopKeysE2E : public testing::Test {
         },
         "line " + std::to_string(line) + " highlighted");
   }
-  testing::AssertionResult WaitForTags(const std::string& marks) {  // 'x' tagged, '.' not
-    return s.WaitUntil(
-        [&](const ScreenImage& sc) {
-          for (size_t k = 0; k < marks.size(); ++k)
-            if ((sc.Char(2, static_cast<int>(k) + 3) == Tick) != (marks[k] == 'x')) return false;
-          return true;
-        },
-        "tag marks " + marks);
-  }
+  ::testing::AssertionResult WaitForTags(const std::string& marks) { return e2e::WaitForTags(s, marks); }
   bool Rang() { return s.PaneFormat("#{window_bell_flag}") == "1"; }
 };
 
@@ -97,7 +73,7 @@ TEST_F(DesktopKeysE2E, FindWrapsAroundAndSeesTheWholeName) {
   ASSERT_TRUE(WaitForShown("No area name holds \"nowhere\"."));
   EXPECT_TRUE(s.WaitUntil([&](const ScreenImage&) { return Rang(); }, "a beep"));
   s.SendKeys({"Enter"});
-  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return !Shows(sc, "No area name"); }, "the box closed"));
+  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return !sc.Shows("No area name"); }, "the box closed"));
   ASSERT_TRUE(WaitForHighlight(2));
 }
 
@@ -113,7 +89,7 @@ TEST_F(DesktopKeysE2E, PlusMinusAndStarTagByName) {
   ASSERT_TRUE(WaitForShown("4 of 7 lines are tagged now."));
   ASSERT_TRUE(WaitForTags("x...xxx"));
   s.SendKeys({"F9"});  // closes the box sooner (a key the desktop has no use for)
-  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return !Shows(sc, "tagged now"); }, "the box closed"));
+  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return !sc.Shows("tagged now"); }, "the box closed"));
 
   s.SendKeys({"M-t", "-"});
   ASSERT_TRUE(WaitForShown("Untag the areas whose name is like (* and ?):"));
@@ -123,7 +99,7 @@ TEST_F(DesktopKeysE2E, PlusMinusAndStarTagByName) {
   ASSERT_TRUE(WaitForShown("5 of 7 lines are tagged now."));
   ASSERT_TRUE(WaitForTags("x..xxxx"));  // FIDO1 and fido2 go, FIDO12 stays
   s.SendKeys({"F9"});
-  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return !Shows(sc, "tagged now"); }, "the box closed"));
+  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return !sc.Shows("tagged now"); }, "the box closed"));
 
   s.SendKeys({"*"});
   ASSERT_TRUE(WaitForShown("2 of 7 lines are tagged now."));
@@ -132,13 +108,13 @@ TEST_F(DesktopKeysE2E, PlusMinusAndStarTagByName) {
   ASSERT_TRUE(WaitForShown("5 of 7 lines are tagged now."));
   ASSERT_TRUE(WaitForTags("x..xxxx"));
   // The box closes by itself, and only tags changed: Esc leaves at once.
-  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return !Shows(sc, "tagged now"); }, "the box gone by itself"));
+  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return !sc.Shows("tagged now"); }, "the box gone by itself"));
   s.SendKeys({"Escape"});
   ASSERT_TRUE(s.WaitForText(3, "File Areas"));
 }
 
 TEST_F(DesktopKeysE2E, TheLeaveQuestionAndItsThreeAnswers) {
-  const std::string original = Records({"A", "B", "C"});
+  const std::string original = NamedAreas({"A", "B", "C"});
   Start({"A", "B", "C"});
   // Tags are no change: no question.
   s.SendKeys({"Space", "Space", "Escape"});
@@ -160,7 +136,7 @@ TEST_F(DesktopKeysE2E, TheLeaveQuestionAndItsThreeAnswers) {
   s.SendKeys({"Escape"});
   ASSERT_TRUE(WaitForShown("Save the changes to FILECFG.PRO?"));
   s.SendKeys({"Escape"});
-  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return !Shows(sc, "Save the changes"); }, "back to the list"));
+  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return !sc.Shows("Save the changes"); }, "back to the list"));
   ASSERT_TRUE(WaitForNames(s, {"B", "C", ""}));
   s.SendKeys({"M-F10"});
   ASSERT_TRUE(WaitForShown("Save the changes to FILECFG.PRO?"));
@@ -177,7 +153,7 @@ TEST_F(DesktopKeysE2E, TheLeaveQuestionAndItsThreeAnswers) {
   ASSERT_TRUE(WaitForShown("Save the changes to FILECFG.PRO?"));
   s.SendKeys({"y"});
   ASSERT_TRUE(s.WaitForText(3, "File Areas"));
-  EXPECT_EQ(s.ReadFile("FILECFG.PRO"), Records({"A", "C"}));
+  EXPECT_EQ(s.ReadFile("FILECFG.PRO"), NamedAreas({"A", "C"}));
   EXPECT_EQ(s.ReadFile("FILECFG.QZB"), original);
   s.SendKeys({"Escape"});
   EXPECT_EQ(s.WaitForExit(), 0);
@@ -189,11 +165,11 @@ TEST_F(DesktopKeysE2E, TheKeyHelpListsTheKeysUntilAnyKey) {
     SCOPED_TRACE(k);
     s.SendKeys({k});
     ASSERT_TRUE(WaitForShown(" Keys of this desktop "));
-    EXPECT_TRUE(Shows(s.Last(), "Shift-F3      find the next one")) << s.Last().Dump();
-    EXPECT_TRUE(Shows(s.Last(), "Alt-Backspace  undo, as Alt-U does")) << s.Last().Dump();
+    EXPECT_TRUE(s.Last().Shows("Shift-F3      find the next one")) << s.Last().Dump();
+    EXPECT_TRUE(s.Last().Shows("Alt-Backspace  undo, as Alt-U does")) << s.Last().Dump();
     EXPECT_TRUE(s.Last().RowContains(1, "F1 - UNTAG | F4 - SORT")) << "row 1 stays";
     s.SendKeys({"x"});
-    ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return !Shows(sc, "Keys of this desktop"); }, "the box closed"));
+    ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return !sc.Shows("Keys of this desktop"); }, "the box closed"));
     ASSERT_TRUE(WaitForNames(s, {"ONE", "TWO"}));
   }
 }

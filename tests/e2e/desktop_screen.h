@@ -7,6 +7,9 @@
 
 namespace zantor::e2e {
 
+// The check mark of a tagged line, in column 2.
+constexpr uint8_t TagMark = 251;
+
 // The name column of list row k (screen row k + 2), trimmed.
 inline std::string NameOnRow(const ScreenImage& s, int k) {
   std::string t = s.Text(4, k + 2, 33);
@@ -24,6 +27,18 @@ inline std::vector<std::string> Names(const ScreenImage& s, int n) {
 inline testing::AssertionResult WaitForNames(TmuxSession& s, const std::vector<std::string>& names) {
   return s.WaitUntil([&](const ScreenImage& sc) { return Names(sc, static_cast<int>(names.size())) == names; },
                      "the list shows the expected lines");
+}
+
+// Waits until the list's first rows are tagged as Marks says: 'x' for a
+// tagged line, '.' for one that is not.
+inline testing::AssertionResult WaitForTags(TmuxSession& s, const std::string& marks) {
+  return s.WaitUntil(
+      [&](const ScreenImage& sc) {
+        for (size_t k = 0; k < marks.size(); ++k)
+          if ((sc.Char(2, static_cast<int>(k) + 3) == TagMark) != (marks[k] == 'x')) return false;
+        return true;
+      },
+      "tag marks " + marks);
 }
 
 }  // namespace zantor::e2e

@@ -19,7 +19,6 @@ using records::FileAreaRecordSize;
 constexpr const char* Title = " ESC - Exit  File Util Desktop  F2 - SAVE  F7 - Global Change  ";
 constexpr const char* KeyRow1 = "F1 - UNTAG | F4 - SORT | INS - INSERT | DEL - DELETE | F8 - PACK";
 constexpr const char* KeyRow24 = " F10 - SWAP | F11 - BLOCK MOVE SORT OFF | F12 - BLOCK MOVE SORT ON ";
-constexpr uint8_t Tick = 251;
 
 std::string Record(const std::string& name, uint8_t g1 = 1, uint8_t g2 = 2, uint8_t g3 = 3, uint8_t g4 = 4) {
   FileAreaRecord r;
@@ -59,23 +58,9 @@ class FileDesktopE2E : public testing::Test {
     ASSERT_TRUE(s.WaitForText(3, "File Areas"));
   }
   testing::AssertionResult WaitForBoxLine(const std::string& text) {
-    return s.WaitUntil(
-        [&](const ScreenImage& sc) {
-          for (int y = 1; y <= 25; ++y)
-            if (sc.RowContains(y, text)) return true;
-          return false;
-        },
-        "a box saying " + text);
+    return s.WaitUntil([&](const ScreenImage& sc) { return sc.Shows(text); }, "a box saying " + text);
   }
-  testing::AssertionResult WaitForTags(const std::string& marks) {  // 'x' tagged, '.' not, per row
-    return s.WaitUntil(
-        [&](const ScreenImage& sc) {
-          for (size_t k = 0; k < marks.size(); ++k)
-            if ((sc.Char(2, static_cast<int>(k) + 3) == Tick) != (marks[k] == 'x')) return false;
-          return true;
-        },
-        "tag marks " + marks);
-  }
+  testing::AssertionResult WaitForTags(const std::string& marks) { return e2e::WaitForTags(s, marks); }
 };
 
 TEST_F(FileDesktopE2E, ShowsTheAreaLinesKeyRowsAndTitle) {
@@ -219,7 +204,7 @@ TEST_F(FileDesktopE2E, InsertInAScrolledListHighlightsTheTaggedLine) {
   s.WriteFile("FILECFG.PRO", Records(names));
   Open();
   s.SendKeys({"PageDown", "PageDown", "Down", "Down", "Down", "Down", "Space"});
-  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return NameOnRow(sc, 1) == "L41" && sc.Char(2, 7) == Tick; },
+  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return NameOnRow(sc, 1) == "L41" && sc.Char(2, 7) == TagMark; },
                           "the window from L41 with L45 tagged"));
   s.SendKeys({"IC"});
   ASSERT_TRUE(WaitForNames({"L41", "L42", "L43", "L44", "L45", "---------", "L46"}));
@@ -232,7 +217,7 @@ TEST_F(FileDesktopE2E, InsertInAScrolledListHighlightsTheTaggedLine) {
       "L45 highlighted and no other line"));
   // Space tags the highlighted L45 again.
   s.SendKeys({"Space"});
-  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return sc.Char(2, 7) == Tick && sc.Looks(4, 8, '-', 0x4F); },
+  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return sc.Char(2, 7) == TagMark && sc.Looks(4, 8, '-', 0x4F); },
                           "L45 tagged and the highlight on the placeholder below it"));
 }
 

@@ -267,6 +267,12 @@ bool ScreenImage::RowContains(int y, std::string_view text) const {
   return Row(y).find(text) != std::string::npos;
 }
 
+bool ScreenImage::Shows(std::string_view text) const {
+  for (int y = 1; y <= rows_; ++y)
+    if (RowContains(y, text)) return true;
+  return false;
+}
+
 bool ScreenImage::Looks(int x, int y, uint8_t ch, uint8_t attr) const {
   const ScreenCell& c = At(x, y);
   if (c.ch != ch) return false;

@@ -45,6 +45,8 @@ class ScreenImage {
   std::string Text(int x, int y, int length) const;
   // Whether the row holds the CP437 text anywhere.
   bool RowContains(int y, std::string_view text) const;
+  // Whether any row holds it.
+  bool Shows(std::string_view text) const;
   // Whether (x, y) shows that character in that attribute. For a space only
   // the background counts, since its foreground cannot be seen (and terminals
   // and ncurses are free to clear with any foreground).

@@ -9,6 +9,7 @@
 #include "desktop/desktop_keys.h"
 #include "fileareas/file_desktop.h"
 #include "platform/headless.h"
+#include "support/file_records.h"
 #include "support/temp_dir.h"
 
 namespace zantor::fileareas {
@@ -17,19 +18,9 @@ namespace {
 using desktop::AreaDesktop;
 using platform::HeadlessBackend;
 using platform::Machine;
+using testing::NamedAreas;
 using testing::TempDir;
 namespace key = platform::key;
-
-std::string Bytes(const std::vector<std::string>& names) {
-  std::string s;
-  for (const std::string& n : names) {
-    records::FileAreaRecord r;
-    r.setName(n);
-    r.setGroup(1, 1);
-    s.append(reinterpret_cast<const char*>(r.data()), records::FileAreaRecordSize);
-  }
-  return s;
-}
 
 // Whether any row of the screen as last shown holds the text.
 bool Shows(const platform::Screen& s, const std::string& text) {
@@ -47,7 +38,7 @@ class DesktopKeys : public ::testing::Test {
   AreaDesktop desk{machine, FileAreaProfile(), state.working, std::string(34, 'N')};
 
   void Load(const std::vector<std::string>& names) {
-    TempDir::Write("FILECFG.PRO", Bytes(names));
+    TempDir::Write("FILECFG.PRO", NamedAreas(names));
     ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
     desk.browser().AssignList(desk.lines());
   }
@@ -246,7 +237,7 @@ TEST_F(DesktopKeys, TheKeyHelpShowsEveryKeyAndAnyKeyClosesIt) {
 // Esc and Alt-F10 ask before the changes of the list are lost; tags are no
 // change, nor a list that is back in the order the file has.
 TEST_F(DesktopKeys, LeavingAsksOnlyWhenTheListDiffersFromTheFile) {
-  const std::string original = Bytes({"A", "B", "C"});
+  const std::string original = NamedAreas({"A", "B", "C"});
   auto leave = [&](platform::Key k) { return Press(k) == ui::HookResult::None; };
   auto question = [&] {
     backend.PushCheck([](const platform::Screen& s) { EXPECT_TRUE(Shows(s, "Save the changes to FILECFG.PRO?")); });
@@ -291,7 +282,7 @@ TEST_F(DesktopKeys, LeavingAsksOnlyWhenTheListDiffersFromTheFile) {
   question();
   backend.PushKey(key::Char('y'));
   EXPECT_TRUE(leave(key::Esc));
-  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({"A", "C"}));
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), NamedAreas({"A", "C"}));
   EXPECT_EQ(TempDir::Read("FILECFG.QZB"), original);
   EXPECT_EQ(desk.lines().Count(), 0);  // Esc takes the list away as it leaves
   EXPECT_TRUE(backend.ScriptDone());
@@ -303,7 +294,7 @@ TEST_F(DesktopKeys, YesStaysWhenTheSaveDoesNotHappen) {
   Press(key::Del);
   // Another program changed the file: the box of a changed file, and back
   // to the list.
-  TempDir::Write("FILECFG.PRO", Bytes({"A", "B", "NEW"}));
+  TempDir::Write("FILECFG.PRO", NamedAreas({"A", "B", "NEW"}));
   backend.PushKey(key::Char('y'));
   backend.PushCheck([](const platform::Screen& s) { EXPECT_TRUE(Shows(s, "was changed by another program")); });
   backend.PushKey(key::Char('b'));
@@ -317,7 +308,7 @@ TEST_F(DesktopKeys, YesStaysWhenTheSaveDoesNotHappen) {
   backend.PushKey(key::Char('y'));
   backend.PushKey(key::Char('n'));  // "Save an empty list?"
   EXPECT_EQ(Press(key::AltF10), ui::HookResult::Refresh);
-  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({"A", "B"}));
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), NamedAreas({"A", "B"}));
   EXPECT_TRUE(backend.ScriptDone());
 }
 

@@ -8,11 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <thread>
 
+#include "desktop/area_file.h"
 #include "platform/errors.h"
 #include "platform/headless.h"
+#include "support/file_records.h"
 #include "support/temp_dir.h"
 #include "ui/text.h"
 
@@ -22,6 +27,7 @@ namespace {
 using desktop::AreaDesktop;
 using platform::HeadlessBackend;
 using platform::Machine;
+using testing::Bytes;
 using testing::TempDir;
 using records::FileAreaRecord;
 using records::FileAreaRecordSize;
@@ -38,12 +44,6 @@ FileAreaRecord Area(const std::string& name, uint8_t g1 = 1, uint8_t g2 = 0, uin
   r.setGroup(3, g3);
   r.setGroup(4, g4);
   return r;
-}
-
-std::string Bytes(const std::vector<FileAreaRecord>& records) {
-  std::string s;
-  for (auto& r : records) s.append(reinterpret_cast<const char*>(r.data()), FileAreaRecordSize);
-  return s;
 }
 
 std::string RecordAt(const std::string& file, int index) {
@@ -386,6 +386,39 @@ TEST_F(FileDesktop, TheUndoHistoryOutlivesAFailedSaveAndEndsWithASave) {
   }
   EXPECT_EQ(backend.beeps, 3);
   EXPECT_EQ(desk.history().done() + desk.history().undone(), 0u);
+}
+
+// Another ZANTOR writing the file in place holds its lock until the write
+// is done, and a file written in place within one tick of the clock keeps
+// its stamp (here the writer sets the time back, as such a clock would).
+// F2 reads the file it builds on under that lock: it waits, and saves the
+// other program's whole write in its own order, not one half written.
+TEST_F(FileDesktop, ASaveReadsTheFileOnceAWriteInPlaceIsDone) {
+  TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B")}));
+  desk.Load();
+  desk.lines().Exchange(1, 2);
+  const std::string a2 = RecordAt(Bytes({Area("A2")}), 0), b2 = RecordAt(Bytes({Area("B2")}), 0);
+  struct stat st;
+  ASSERT_EQ(stat("FILECFG.PRO", &st), 0);
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  const int fd = ::open("FILECFG.PRO", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  auto lock = std::make_unique<desktop::AreaFileLock>();
+  ASSERT_FALSE(lock->Take("FILECFG.PRO", 0));
+  ASSERT_EQ(::pwrite(fd, a2.data(), a2.size(), 0), static_cast<ssize_t>(a2.size()));
+  ASSERT_EQ(::futimens(fd, times), 0);
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool whole = ::pwrite(fd, b2.data(), b2.size(), FileAreaRecordSize) == static_cast<ssize_t>(b2.size());
+    ::futimens(fd, times);
+    ::close(fd);
+    lock.reset();
+    EXPECT_TRUE(whole);
+  });
+  Press(platform::key::F(2));
+  writer.join();
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), b2 + a2);
+  EXPECT_EQ(TempDir::Read("FILECFG.QZB"), a2 + b2);
 }
 
 TEST_F(FileDesktop, AFailedSaveLeavesTheWorkingRecordAsItWas) {

@@ -3,19 +3,25 @@
 // and what reaches the file, the desktop's line and its record of the file.
 #include "fileareas/file_editor.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <thread>
 
 #include "desktop/area_file.h"
 #include "fileareas/file_desktop.h"
 #include "platform/headless.h"
 #include "support/dialogue_script.h"
 #include "support/editor_table.h"
+#include "support/file_records.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
 
@@ -29,6 +35,7 @@ using platform::Machine;
 using platform::Screen;
 using records::FileAreaRecord;
 using records::FileAreaRecordSize;
+using testing::Bytes;
 using testing::TempDir;
 namespace key = platform::key;
 
@@ -52,12 +59,6 @@ FileAreaRecord Area(const std::string& name) {
   r.setGroup(4, 255);
   r.setAllGroups(0);
   return r;
-}
-
-std::string Bytes(const std::vector<FileAreaRecord>& records) {
-  std::string s;
-  for (auto& r : records) s.append(reinterpret_cast<const char*>(r.data()), FileAreaRecordSize);
-  return s;
 }
 
 // The attributes of the editor's screens as letters.
@@ -373,6 +374,41 @@ TEST_F(FileEditor, AFileChangedByAnotherProgramKeepsTheEdits) {
   EXPECT_EQ(Now(), Bytes({theirs[0], want, theirs[2]}));
   EXPECT_EQ(desk.lines().LineAt(3)->text.substr(0, 7), "THREE B");
   EXPECT_TRUE(desktop::UnchangedSinceLoad(desk.areaFile()));
+}
+
+// Another ZANTOR writing the file in place holds its lock until the write
+// is done, and a file written in place within one tick of the clock keeps
+// its stamp (here the writer sets the time back, as such a clock would).
+// F5 reads its record under that lock: the record it writes back is the
+// other program's whole record with the edit, not one half written.
+TEST_F(FileEditor, TheRecordIsReadOnceAWriteInPlaceIsDone) {
+  Open({Area("One"), Area("Two")});
+  FileAreaRecord theirs = Area("Two");
+  theirs.setName("Theirs");
+  theirs.setMaxKb(77);
+  const std::string record = Bytes({theirs}), first = record.substr(0, 100), rest = record.substr(100);
+  struct stat st;
+  ASSERT_EQ(::stat("FILECFG.PRO", &st), 0);
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  const int fd = ::open("FILECFG.PRO", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  auto lock = std::make_unique<desktop::AreaFileLock>();
+  ASSERT_FALSE(lock->Take("FILECFG.PRO", 0));
+  ASSERT_EQ(::pwrite(fd, first.data(), first.size(), FileAreaRecordSize), static_cast<ssize_t>(first.size()));
+  ASSERT_EQ(::futimens(fd, times), 0);
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const off_t at = static_cast<off_t>(FileAreaRecordSize + first.size());
+    const bool whole = ::pwrite(fd, rest.data(), rest.size(), at) == static_cast<ssize_t>(rest.size());
+    ::futimens(fd, times);
+    ::close(fd);
+    lock.reset();
+    EXPECT_TRUE(whole);
+  });
+  F5(2, {key::Char('c'), key::Char('y'), key::F(2), key::Esc});
+  writer.join();
+  theirs.setCdromFlags(1);
+  EXPECT_EQ(RecordOf(Now(), 2), Bytes({theirs}));
 }
 
 // A new line has no record to edit yet; "File not found" has none at all.

@@ -14,6 +14,7 @@
 #include "fileareas/file_desktop.h"
 #include "platform/headless.h"
 #include "support/dialogue_script.h"
+#include "support/file_records.h"
 #include "support/rows_and_settings.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
@@ -29,7 +30,9 @@ using platform::Screen;
 using records::FileAreaRecord;
 using records::FileAreaRecordSize;
 using testing::AllRows;
+using testing::Bytes;
 using testing::Keys;
+using testing::RecordOf;
 using testing::TempDir;
 namespace key = platform::key;
 
@@ -48,18 +51,6 @@ FileAreaRecord Area(const std::string& name, const std::string& location, const 
   r.setFreeArea(7);
   for (int g = 1; g <= 4; ++g) r.setGroup(g, static_cast<uint8_t>(g));
   r.setAllGroups(7);
-  return r;
-}
-
-std::string Bytes(const std::vector<FileAreaRecord>& records) {
-  std::string s;
-  for (auto& r : records) s.append(reinterpret_cast<const char*>(r.data()), FileAreaRecordSize);
-  return s;
-}
-
-FileAreaRecord RecordOf(const std::string& file, int index) {
-  FileAreaRecord r;
-  std::memcpy(r.data(), file.data() + static_cast<size_t>(index) * FileAreaRecordSize, FileAreaRecordSize);
   return r;
 }
 
