@@ -266,10 +266,17 @@ TEST(External, DosShellThatRenamesTheHostDirectory) {
   OpenExternal(s, 1);
   s.SendKeys({"Enter"});
   const std::string renamed = s.Dir() + ".renamed";
+  // The menu looks the same before the shell as after it: the shell's last
+  // line in the record and the swap file gone tell that it has ended.
+  const auto deadline = Clock::now() + DefaultTimeout;
+  auto ended = [&] {
+    std::ifstream record(renamed + "/record");
+    return std::string(std::istreambuf_iterator<char>(record), {}).find("\nrenamed\n") != std::string::npos &&
+           !fs::exists(renamed + "/Dos.$$$");
+  };
+  while (!ended() && Clock::now() < deadline) std::this_thread::sleep_for(Ms(20));
+  ASSERT_TRUE(ended()) << "the shell never ended, or its swap file stayed\n" << s.Capture().Dump();
   ASSERT_TRUE(WaitForScreen(s, Menu(3, 1), "the menu back on Dos Shell"));
-  std::ifstream record(renamed + "/record");
-  EXPECT_NE(std::string(std::istreambuf_iterator<char>(record), {}).find("\nrenamed\n"), std::string::npos);
-  EXPECT_FALSE(fs::exists(renamed + "/Dos.$$$"));
   EXPECT_FALSE(s.ExitCode());
   s.SendKeys({"f", "Enter"});
   ASSERT_TRUE(s.WaitForText(3, "UPLOADS AWAITING SYSOP REVIEW"));
