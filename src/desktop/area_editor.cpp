@@ -231,11 +231,27 @@ class AreaEditor {
     if (i < 0 || i >= static_cast<int>(fields_.size())) return;
     Highlight(i);
     const Shown& f = fields_[static_cast<size_t>(i)];
-    if (const std::optional<FieldValue> value = Ask(f))
-      if (auto why = records::Read(working_.data(), *f.spec, *value, Akas(), f.element))
+    if (const std::optional<FieldValue> value = Ask(f)) {
+      std::vector<uint8_t> edited = working_;
+      if (auto why = records::Read(edited.data(), *f.spec, *value, Akas(), f.element))
         ui::ShowMessage(m_, {Named(f.spec->label(f.element == records::AllElements ? 0 : f.element)) + ": " + *why,
                              "The value was not changed."});
+      else
+        Rebase(original_, edited);
+    }
     Draw();
+  }
+
+  // The working copy made again from the record as read, with each field
+  // whose value Edited has and Before had not set once to Edited's value:
+  // a text typed twice, or back to what it was, leaves the bytes after its
+  // zero byte as the file holds them, not the rest of a longer text typed
+  // before.
+  void Rebase(const std::vector<uint8_t>& before, const std::vector<uint8_t>& edited) {
+    working_ = original_;
+    for (const Shown& f : fields_)
+      if (Value(edited, f) != Value(before, f))
+        (void)records::Read(working_.data(), *f.spec, Value(edited, f), nullptr, f.element);
   }
 
   int64_t Number(const Shown& f) { return Value(working_, f).number; }
@@ -388,9 +404,7 @@ class AreaEditor {
       gone_ = true;
       return;
     }
-    working_ = original_;
-    for (const Shown& f : fields_)
-      if (Value(edited, f) != Value(before, f)) (void)records::Read(working_.data(), *f.spec, Value(edited, f), nullptr, f.element);
+    Rebase(before, edited);
   }
 
   // The line of the record shows its name and groups as written, and the

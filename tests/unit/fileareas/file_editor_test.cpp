@@ -244,6 +244,46 @@ TEST_F(FileEditor, EachFieldChangesExactlyItsBytes) {
   }
 }
 
+// A text edited more than once is written as if typed once onto the record
+// as read: the bytes after its zero byte are those of the file, not the
+// rest of a longer text typed before; one typed back to what it was is no
+// change of its bytes at all.
+TEST_F(FileEditor, ATextEditedTwiceKeepsTheBytesAfterItsZeroByteAsRead) {
+  const Key CtrlY = key::Char(25);
+  auto typed = [&](std::vector<Key>& keys, std::vector<Key> start, std::string_view s) {
+    keys.insert(keys.end(), start.begin(), start.end());
+    keys.push_back(CtrlY);
+    Text(keys, s);
+    keys.push_back(key::Enter);
+  };
+  struct Case {
+    std::string what;
+    std::vector<std::pair<Key, std::string>> edits;  // the field's key, the text typed
+    std::function<void(FileAreaRecord&)> change;
+  };
+  const Case cases[] = {
+      {"name, long then short", {{key::Enter, "A name much longer than the one stored"}, {key::Enter, "Short"}},
+       [](auto& r) { r.setName("Short"); }},
+      {"name and back, level", {{key::Enter, "Another, longer name"}, {key::Enter, "Two"}, {key::Char('b'), "7"}},
+       [](auto& r) { r.setLevel(7); }},
+      {"file location, long then short", {{key::Char('1'), "D:\\A\\VERY\\LONG\\PATH\\"}, {key::Char('1'), "E:\\"}},
+       [](auto& r) { r.setFileLocation("E:\\"); }},
+  };
+  const std::vector<FileAreaRecord> areas = {Area("One"), Area("Two")};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(areas);
+    std::vector<Key> keys;
+    for (const auto& [field, text] : c.edits) typed(keys, {field}, text);
+    keys.push_back(key::F(2));
+    keys.push_back(key::Esc);
+    F5(2, keys);
+    FileAreaRecord want = areas[1];
+    c.change(want);
+    EXPECT_EQ(RecordOf(Now(), 2), Bytes({want}));
+  }
+}
+
 // Written, the line of the record shows its new name and groups, the name
 // store has the name, the list keeps its unsaved order and undo history,
 // and the desktop's stamp is the file's, so that its next F2 writes.
