@@ -560,7 +560,10 @@ bool AreaDesktop::AskText(std::string_view prompt, std::string& text) {
   uint8_t ended = 0;
   const std::string_view lines[] = {prompt};
   ui::AskInWindow(popups_, Corners, lines, [&] { ended = popups_.EnterString(typed, Length, 4, 2); });
-  if (ended == ui::fieldkey::Esc) return false;
+  // A function key (F3 pressed again, say) ends the field with the text it
+  // stands for, which nothing sets: it leaves as Esc does, the last text
+  // kept for the next time.
+  if (ended == ui::fieldkey::Esc || (ended >= ui::fieldkey::F1 && ended <= ui::fieldkey::F10)) return false;
   text = typed;
   return true;
 }

@@ -123,6 +123,45 @@ TEST_F(DesktopKeys, NothingFoundBeepsAndSaysSoAndPlaceholdersHaveNoName) {
   EXPECT_TRUE(backend.ScriptDone());
 }
 
+// A function key in the pop-up of F3, + or - (F3 again, say) leaves it as
+// Esc does: nothing is found or tagged, and the last text is kept for the
+// next time, not emptied.
+TEST_F(DesktopKeys, AFunctionKeyInThePopUpKeepsTheLastText) {
+  Load({"Echo one", "Local", "echo two"});
+  desk.browser().HighlightItem(1);
+  Type("echo");
+  Press(key::F(3));
+  ASSERT_EQ(Highlighted(), 3);
+  Type("*ECHO*");
+  backend.PushKey(key::Char('z'));  // closes the box of the count
+  Press(key::Char('+'));
+  ASSERT_EQ(Tags(), "x.x");
+  const size_t steps = desk.history().done();
+
+  for (const int f : {3, 1, 10}) {
+    SCOPED_TRACE(f);
+    for (const platform::Key k : {key::F(3), key::Char('+'), key::Char('-')}) {
+      backend.PushText("local");
+      backend.PushKey(key::F(f));
+      Press(k);
+      EXPECT_TRUE(backend.ScriptDone());
+    }
+    EXPECT_EQ(Highlighted(), 3);
+    EXPECT_EQ(Tags(), "x.x");
+    EXPECT_EQ(desk.history().done(), steps);
+  }
+  EXPECT_EQ(backend.beeps, 0);
+  // Shift-F3 finds with the text of the last F3 that ended with Enter, and
+  // "-" offers the last pattern.
+  Press(key::ShiftF3);
+  EXPECT_EQ(Highlighted(), 1);
+  backend.PushCheck([](const platform::Screen& s) { EXPECT_TRUE(Shows(s, "*ECHO*")); });
+  backend.PushKeys({key::Enter, key::Char('z')});
+  Press(key::Char('-'));
+  EXPECT_EQ(Tags(), "...");
+  EXPECT_TRUE(backend.ScriptDone());
+}
+
 // The tag keys change tags only and say how many lines are tagged now.
 TEST_F(DesktopKeys, PlusMinusAndStarTagByWholeNames) {
   Load({"FIDONET ECHO", "FIDO1", "fido2", "FIDO12", "Local echo mail", "ECHO", "", "A name longer than 33 characters ECHO"});
