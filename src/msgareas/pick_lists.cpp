@@ -144,7 +144,9 @@ std::optional<uint16_t> AkaPicker(platform::Machine& machine, AkaLines& aka, con
     }
     return ui::HookResult::None;
   });
-  const int start = from.line >= 0 && from.line < lines.Count() ? from.line + 1 : 1;
+  // An index with no record of AKA.PRO starts on the first address, not on
+  // a blank line of the twenty, which would show a page without one.
+  const int start = from.line >= 0 && from.line < addresses ? from.line + 1 : 1;
   const Picked picked = RunPickList(machine, b, start);
   if (!picked.entered && from.escPicksNothing) return std::nullopt;
   if (picked.line < 1 || picked.line > addresses) return std::nullopt;  // left with Esc on a line without one

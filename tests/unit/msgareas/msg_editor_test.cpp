@@ -205,8 +205,8 @@ TEST_P(MsgEditor, TheMenuWithTheValuesCellForCell) {
 }
 
 // A choice list starts on the area's own entry and the AKA picker on its
-// address; Esc keeps the value, even one outside the list, and Enter takes
-// the entry picked.
+// address (both on the first line for a value outside them); Esc keeps the
+// value, even one outside the list, and Enter takes the entry picked.
 TEST_P(MsgEditor, PickListsStartOnTheAreasValue) {
   Open();
   int typeRow = 0, akaRow = 0;
@@ -223,7 +223,9 @@ TEST_P(MsgEditor, PickListsStartOnTheAreasValue) {
   backend.PushKeys({key::Char('d'), key::Up, key::Enter, key::F(2), key::Esc});
   F5(2, {});
   EXPECT_EQ(typeRow, 14);  // Private Only, the second entry
-  EXPECT_EQ(akaRow, 17);  // line 20 of the list (index 19), scrolled to the window's last row
+  // Index 19 has no address in AKA.PRO: the first address, not the blank
+  // line 20 of the list on a page without one.
+  EXPECT_EQ(akaRow, 8);
   std::string want = areas[1];
   auto* r = reinterpret_cast<uint8_t*>(want.data());
   records::SetU16(r, L.akaIndex, 2);

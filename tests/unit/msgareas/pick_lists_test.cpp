@@ -120,6 +120,17 @@ TEST_F(PickLists, AListFromTheAreasOwnEntryWhereEscPicksNothing) {
   EXPECT_EQ(AkaPicker(machine, aka, PickFrom{2, true}), std::nullopt);
   Keys({key::Esc});  // an index beyond the lines starts on the first
   EXPECT_EQ(AkaPicker(machine, aka, PickFrom{19000, false}), std::optional<uint16_t>(0));
+  // So does one beyond the addresses that falls on a blank line of the
+  // list's twenty: the addresses are in sight, the first highlighted.
+  for (const int index : {3, 19}) {
+    shown.clear();
+    Snapshot();
+    Keys({key::Esc});
+    EXPECT_EQ(AkaPicker(machine, aka, PickFrom{index, true}), std::nullopt) << index;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].At(35, 8).attr, 0x6E) << index;
+    EXPECT_EQ(Inside(shown[0], 8, 34, 55).substr(0, 7), "1:1/1.0") << index;
+  }
 }
 
 TEST_F(PickLists, AkaRecordsAreReadWholeAndOnlyFromARegularFile) {
