@@ -726,10 +726,12 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
     case desktop::ReplaceOutcome::Failed:
       break;
   }
-  err << "zantor: " << (r.error ? r.error->Text() : file.path + ": not written") << "\n";
+  err << "zantor: " << (r.error ? r.error->Text() : file.path + ": not written");
   if (r.error && r.error->fileChanged)
-    err << "zantor: " << file.path << " may hold part of the changes"
+    err << "\nzantor: " << file.path << " may hold part of the changes"
         << (r.backupMade ? "; " + file.backupPath + " holds it as it was" : std::string()) << "\n";
+  else
+    err << "; " << file.path << " was not written\n";
   return 2;
 }
 

@@ -440,7 +440,7 @@ TEST(ApplyAreas, WhichFileAndWhenNot) {
   ASSERT_EQ(::chmod("FILECFG.PRO", 0444), 0);
   Outcome r = Apply(AreaKind::Files, R"([{"record": 1, "name": "Changed"}])");
   EXPECT_EQ(r.code, 2);
-  EXPECT_EQ(r.err, "zantor: FILECFG.PRO: Permission denied\n");
+  EXPECT_EQ(r.err, "zantor: FILECFG.PRO: Permission denied; FILECFG.PRO was not written\n");
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), FileAreas);
   EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
 }
