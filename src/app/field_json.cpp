@@ -48,7 +48,10 @@ ValueFromJson FromJson(const Json& j) {
     std::vector<int64_t> numbers;
     for (const Json& e : j) {
       if (!e.is_number_integer()) {
-        r.refusal = "an array may hold only whole numbers, not " + Dump(e);
+        // An array or object is named, not shown: showing one nested
+        // deep enough would take more stack than there is.
+        r.refusal = "an array may hold only whole numbers, not " +
+                    std::string(e.is_array() ? "an array" : e.is_object() ? "an object" : Dump(e));
         return r;
       }
       numbers.push_back(e.get<int64_t>());

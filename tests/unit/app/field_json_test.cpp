@@ -147,6 +147,12 @@ TEST(FieldJson, WhatIsNoValue) {
       {Json(18446744073709551615ull), "18446744073709551615 is far too large"},
   };
   for (const Case& c : cases) EXPECT_EQ(FromJson(c.json).refusal, c.refusal) << c.json.dump();
+  // An array or object inside an array is refused by what it is, not
+  // shown: one nested 100,000 deep (a few hundred kilobytes of JSON) would
+  // take more stack to show than there is.
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  EXPECT_EQ(FromJson(Json::parse("[1, " + deep + "]")).refusal, "an array may hold only whole numbers, not an array");
+  EXPECT_EQ(FromJson(Json::parse(R"([1, {"a": []}])")).refusal, "an array may hold only whole numbers, not an object");
   EXPECT_EQ(FromJson(nullptr).value, FieldValue::Nothing());
   EXPECT_EQ(FromJson(-3).value, FieldValue::Of(-3));
   EXPECT_EQ(FromJson(true).value, FieldValue::Yes(true));
