@@ -104,6 +104,13 @@ class JsonBytes {
   uint64_t line() { return PlaceOf(blockStart_ + static_cast<uint64_t>(next_ - buf_.data())).line; }
   // Why the input could not be read to its end; empty when it was.
   const std::string& error() const { return error_; }
+  // Where the parser stopped, when it stopped at a NUL byte: the parser
+  // takes one outside a string for the end of its input, and whatever
+  // follows would be left unread without a word.
+  std::optional<Place> StoppedAtNul() {
+    if (next_ == buf_.data() || next_[-1] != '\0') return std::nullopt;
+    return PlaceOf(blockStart_ + static_cast<uint64_t>(next_ - buf_.data()));
+  }
 
  private:
   // The line ends of the bytes read since the last count.
@@ -673,7 +680,8 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
   Import import(table, msg, file.path, records, count, aka, say);
   JsonBytes input(request.input);
   ArrayReader reader(input, [&](const Element& e) { import.Take(e); }, say);
-  Json::sax_parse(input.begin(), input.end(), &reader, nlohmann::json::input_format_t::json, true);
+  if (Json::sax_parse(input.begin(), input.end(), &reader, nlohmann::json::input_format_t::json, true))
+    if (auto nul = input.StoppedAtNul()) say(nul->line, nul->column, "a NUL byte, which JSON does not allow");
   if (!input.error().empty()) {
     err << "zantor: " << request.inputName << ": " << input.error() << "\n";
     return 2;

@@ -323,6 +323,11 @@ TEST(ApplyAreas, EachFindingIsToldAndNothingIsWritten) {
                                                                 "end of input; expected ']'"},
       {"bytes that are not UTF-8", AreaKind::Files, "[{\"record\": 1, \"name\": \"\xE4\"}]",
        "1:26: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\xEF\xBF\xBD\"'"},
+      // The parser takes a NUL for the end: what follows is not dropped
+      // without a word.
+      {"a NUL byte after the array", AreaKind::Files,
+       std::string("[{\"record\": 1, \"level\": 5}]\n") + '\0' + R"([{"record": 2, "level": 6}])",
+       "2:1: a NUL byte, which JSON does not allow"},
       {"an area file that is not whole records", AreaKind::Files, R"([{"record": 1, "level": 5}])", "",
        [] { TempDir::Write("FILECFG.PRO", FileAreas + "xy"); }},
   };
