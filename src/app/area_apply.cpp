@@ -236,6 +236,9 @@ class ArrayReader : public nlohmann::json_sax<Json> {
   }
   bool end_array() override { return open_.empty() ? true : Close(); }
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+    // Input that could not be read ends where the read failed; the failure
+    // is told, not the end of input the parser saw there.
+    if (!in_.error().empty()) return false;
     // "[json.exception.parse_error.101] parse error at line 1, column 2:
     // syntax error ...": what follows the place, which is told as ours.
     std::string what = e.what();

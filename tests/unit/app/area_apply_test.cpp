@@ -450,6 +450,22 @@ TEST(ApplyAreas, WhichFileAndWhenNot) {
   EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
 }
 
+// Input that cannot be read (here a directory) is said with the reason,
+// exit 2, and no finding about the JSON it did not give.
+TEST(ApplyAreas, InputThatCannotBeReadIsSaid) {
+  TempDir dir;
+  WriteHost();
+  std::filesystem::create_directory("in");
+  const int fd = ::open("in", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  std::ostringstream out, err;
+  EXPECT_EQ(ApplyAreas({AreaKind::Files, fd, "in", false}, out, err), 2);
+  ::close(fd);
+  EXPECT_EQ(err.str(), "zantor: in: Is a directory\n");
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), FileAreas);
+}
+
 // ---------------------------------------------------------------- other writers
 
 // Another program holding the file's lock (writing it) is waited for, and
