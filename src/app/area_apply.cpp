@@ -240,10 +240,14 @@ class ArrayReader : public nlohmann::json_sax<Json> {
     // is told, not the end of input the parser saw there.
     if (!in_.error().empty()) return false;
     // "[json.exception.parse_error.101] parse error at line 1, column 2:
-    // syntax error ...": what follows the place, which is told as ours.
+    // syntax error ...": what follows the place, which is told as ours;
+    // "[json.exception.out_of_range.406] number overflow parsing '1e400'":
+    // what follows the library's tag.
     std::string what = e.what();
-    const size_t colon = what.find(": ", what.find("parse error"));
-    if (colon != std::string::npos) what.erase(0, colon + 2);
+    if (const size_t tag = what.find("] "); what.starts_with("[json.exception.") && tag != std::string::npos)
+      what.erase(0, tag + 2);
+    if (what.starts_with("parse error"))
+      if (const size_t colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
     const JsonBytes::Place p = in_.PlaceOf(position);
     say_(p.line, p.column, SafeUtf8(what));
     return false;

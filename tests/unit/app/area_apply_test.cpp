@@ -319,6 +319,8 @@ TEST(ApplyAreas, EachFindingIsToldAndNothingIsWritten) {
       {"no array", AreaKind::Files, R"({"record": 1})", "1: not an array of areas but an object"},
       {"bad JSON", AreaKind::Files, "[\n{\"record\": 1,\n \"level\": 5,,\n\"name\": \"x\"}]",
        "3:13: syntax error while parsing object key - unexpected ','; expected string literal"},
+      {"a number beyond any", AreaKind::Files, R"([{"record": 1, "level": 1e400}])",
+       "1:29: number overflow parsing '1e400'"},
       {"JSON cut short", AreaKind::Files, "[{\"record\": 1}\n", "2:1: syntax error while parsing array - unexpected "
                                                                 "end of input; expected ']'"},
       {"bytes that are not UTF-8", AreaKind::Files, "[{\"record\": 1, \"name\": \"\xE4\"}]",
