@@ -51,6 +51,15 @@ std::string SafeUtf8(std::string_view text) {
 
 std::string Dump(const Json& j) { return SafeUtf8(j.dump(-1, ' ', false, Json::error_handler_t::replace)); }
 
+// A key of the input as a finding names it: as it is, or, when it holds a
+// control character (a line end would split the finding's line, an escape
+// would reach the terminal), as a JSON string with its escapes.
+std::string KeyText(const std::string& key) {
+  if (std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F; }))
+    return SafeUtf8(key);
+  return Dump(Json(key));
+}
+
 // ---------------------------------------------------------------- the input
 
 // The JSON as it arrives, a block at a time: the parser holds no more of
@@ -397,7 +406,7 @@ Import::Number Import::RecordNumber(const Json& j, std::string_view key) const {
 }
 
 std::string Import::Unknown(const std::string& key) const {
-  std::string s = "unknown field \"" + SafeUtf8(key) + "\"";
+  std::string s = "unknown field " + Dump(Json(key));
   for (const FieldSpec& f : table_.fields)
     if (ui::UpperCase(f.name) == ui::UpperCase(key)) return s + " (the field is \"" + std::string(f.name) + "\")";
   return s;
@@ -474,7 +483,7 @@ void Import::Take(const Element& e) {
         Finding(lineOf("like"), label + ": " + n.problem);
     }
   }
-  for (const auto& [key, line] : e.repeated) Finding(line, label + ": " + SafeUtf8(key) + " is given twice");
+  for (const auto& [key, line] : e.repeated) Finding(line, label + ": " + KeyText(key) + " is given twice");
   if (target) {
     uint32_t& by = setBy_[*target];
     if (by)

@@ -276,6 +276,10 @@ TEST(ApplyAreas, EachFindingIsToldAndNothingIsWritten) {
        R"(1: object 1 (record 1 "Uploads"): unknown field "levle")"},
       {"a field in another letter case", AreaKind::Files, R"([{"record": 1, "Level": 5}])",
        R"(1: object 1 (record 1 "Uploads"): unknown field "Level" (the field is "level"))"},
+      // A line end or an escape in a key is shown escaped: the finding
+      // stays one line, and nothing of it reaches the terminal raw.
+      {"an unknown field with control characters", AreaKind::Files, R"([{"record": 1, "le\nvel\u001b[2J": 5}])",
+       R"(1: object 1 (record 1 "Uploads"): unknown field "le\nvel\u001b[2J")"},
       {"a number as a text", AreaKind::Files, R"([{"record": 1, "level": "5"}])",
        R"(1: object 1 (record 1 "Uploads"): level: must be a number)"},
       {"a number for yes or no", AreaKind::Files, R"([{"record": 2, "freeArea": 1}])",
