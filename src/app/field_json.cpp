@@ -86,7 +86,7 @@ Cp437Text Utf8ToCp437(std::string_view utf8) {
     r.refusal = std::string("holds ") + code;
     if (c == 0xFFFD)
       r.refusal += " (or bytes that are not UTF-8)";
-    else if (c >= 0x20)
+    else if (c >= 0xA0)  // a control character (C0, DEL, C1) is not shown, so none reaches a terminal
       r.refusal += " \"" + platform::Utf8Encode(c) + "\"";
     r.refusal += ", which code page 437 lacks";
     r.text.clear();

@@ -143,6 +143,8 @@ TEST(FieldJson, WhatIsNoValue) {
       {Json::object({{"a", 1}}), "an object is not a value"},
       {"Euro \u20AC", "holds U+20AC \"\u20AC\", which code page 437 lacks"},
       {"tab\t", "holds U+0009, which code page 437 lacks"},
+      {"DEL \x7F", "holds U+007F, which code page 437 lacks"},
+      {"CSI \u009B", "holds U+009B, which code page 437 lacks"},
       {std::string("\xFF"), "holds U+FFFD (or bytes that are not UTF-8), which code page 437 lacks"},
       {Json(18446744073709551615ull), "18446744073709551615 is far too large"},
   };
