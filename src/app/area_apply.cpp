@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -219,17 +220,17 @@ class ArrayReader : public nlohmann::json_sax<Json> {
       slot_ = &object[std::move(k)];
       return true;
     }
-    // The element's own keys: each once. A hash of each is kept, so that
-    // an object of many keys is not searched key by key for each.
+    // The element's own keys: each once. Where each is, by its hash, is
+    // kept, so that an object of many keys is not searched key by key for
+    // each (which took half a minute for 400,000 keys).
     const uint64_t hash = std::hash<std::string>{}(k);
-    for (size_t i = 0; i < element_.keyLines.size(); ++i)
-      if (keyHashes_[i] == hash && (object.begin() + static_cast<std::ptrdiff_t>(i))->first == k) {
+    for (auto [at, end] = keyAt_.equal_range(hash); at != end; ++at)
+      if ((object.begin() + static_cast<std::ptrdiff_t>(at->second))->first == k) {
         element_.repeated.emplace_back(std::move(k), in_.line());
         slot_ = &discard_;
         return true;
       }
-    keyHashes_.resize(element_.keyLines.size());
-    keyHashes_.push_back(hash);
+    keyAt_.emplace(hash, element_.keyLines.size());
     element_.keyLines.push_back(in_.line());
     object.emplace_back(std::move(k), nullptr);
     slot_ = &object.back().second;
@@ -268,6 +269,12 @@ class ArrayReader : public nlohmann::json_sax<Json> {
     return false;
   }
   void Begin() {
+    // A table grown by an object of many keys is let go rather than
+    // cleared bucket by bucket for each object after it.
+    if (keyAt_.bucket_count() > 1024)
+      decltype(keyAt_)().swap(keyAt_);
+    else
+      keyAt_.clear();
     element_.keyLines.clear();
     element_.repeated.clear();
     element_.index = ++count_;
@@ -326,7 +333,7 @@ class ArrayReader : public nlohmann::json_sax<Json> {
   std::vector<Json*> open_;  // the element's arrays and objects being read, the element first
   Json* slot_ = nullptr;     // where the value of the key just read goes
   Json discard_;             // the value of a key given again
-  std::vector<uint64_t> keyHashes_;  // of the element's keys
+  std::unordered_multimap<uint64_t, size_t> keyAt_;  // the hash of each of the element's keys, and its place
 };
 
 // ---------------------------------------------------------------- the objects
