@@ -157,6 +157,16 @@ TEST(FieldJson, WhatIsNoValue) {
   EXPECT_EQ(FromJson(Json::parse(R"([1, {"a": []}])")).refusal, "an array may hold only whole numbers, not an object");
   EXPECT_EQ(FromJson(nullptr).value, FieldValue::Nothing());
   EXPECT_EQ(FromJson(-3).value, FieldValue::Of(-3));
+  // A whole number written as a fraction or with an exponent is that
+  // number; one beyond any field is far too large.
+  EXPECT_EQ(FromJson(Json::parse("5.0")).value, FieldValue::Of(5));
+  EXPECT_EQ(FromJson(Json::parse("-1e2")).value, FieldValue::Of(-100));
+  EXPECT_EQ(FromJson(Json::parse("-0.0")).value, FieldValue::Of(0));
+  EXPECT_EQ(FromJson(Json::parse("1e19")).refusal, "1e+19 is far too large");
+  EXPECT_EQ(FromJson(Json::parse("[1.0, 2, 0, 0]")).value, FieldValue::OfNumbers({1, 2, 0, 0}));
+  EXPECT_EQ(FromJson(Json::parse("[1.5, 2, 0, 0]")).refusal, "1.5 is not a whole number");
+  EXPECT_EQ(FromJson(Json::parse("[18446744073709551615, 0, 0, 0]")).refusal,
+            "18446744073709551615 is far too large");
   EXPECT_EQ(FromJson(true).value, FieldValue::Yes(true));
   EXPECT_EQ(FromJson(Json::array({1, 2})).value, FieldValue::OfNumbers({1, 2}));
   // The glyphs of the control bytes are those bytes again.
