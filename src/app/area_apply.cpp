@@ -249,6 +249,12 @@ class ArrayReader : public nlohmann::json_sax<Json> {
     // Input that could not be read ends where the read failed; the failure
     // is told, not the end of input the parser saw there.
     if (!in_.error().empty()) return false;
+    // A NUL byte read last is what the parser stopped at, whatever it
+    // took it for (the end of the input, outside a string).
+    if (auto nul = in_.StoppedAtNul()) {
+      say_(nul->line, nul->column, "a NUL byte, which JSON does not allow");
+      return false;
+    }
     // "[json.exception.parse_error.101] parse error at line 1, column 2:
     // syntax error ...": what follows the place, which is told as ours;
     // "[json.exception.out_of_range.406] number overflow parsing '1e400'":

@@ -334,6 +334,10 @@ TEST(ApplyAreas, EachFindingIsToldAndNothingIsWritten) {
       {"a NUL byte after the array", AreaKind::Files,
        std::string("[{\"record\": 1, \"level\": 5}]\n") + '\0' + R"([{"record": 2, "level": 6}])",
        "2:1: a NUL byte, which JSON does not allow"},
+      {"a NUL byte inside the array", AreaKind::Files, std::string("[{\"record\": 1, \"level\": 5}") + '\0' + "]",
+       "1:27: a NUL byte, which JSON does not allow"},
+      {"a NUL byte inside a text", AreaKind::Files, std::string("[{\"record\": 1, \"name\": \"a") + '\0' + "\"}]",
+       "1:26: a NUL byte, which JSON does not allow"},
       {"an area file that is not whole records", AreaKind::Files, R"([{"record": 1, "level": 5}])", "",
        [] { TempDir::Write("FILECFG.PRO", FileAreas + "xy"); }},
   };
