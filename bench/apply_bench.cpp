@@ -5,7 +5,8 @@
 // compared with the file's size. Prints one line per measure:
 // "<file> <name>: <ms> ms, floor <ms> ms, ratio <r>, goal 1000 ms; peak
 // memory <MB> MB, <x> times the file (limit 3)". Each time is the best of a
-// few runs; the memory is the largest of them.
+// few runs; the memory is the largest of them. Last, one object of many
+// keys against as many objects of one key each.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -170,6 +171,28 @@ int main() {
     }
     fs::copy_file(original, path, fs::copy_options::overwrite_existing);
   }
+
+  // The keys of one object are told apart in constant time each: one
+  // object of 100,000 unknown keys takes about what 100,000 objects of one
+  // unknown key take (each a finding, exit 1), not the square of it.
+  WriteArray(dir / "objects.json", Areas, [](int i) { return "{\"k" + std::to_string(i) + "\": 1}"; });
+  {
+    std::ofstream f(dir / "keys.json", std::ios::binary | std::ios::trunc);
+    f << "[{";
+    for (int i = 1; i <= Areas; ++i) f << (i > 1 ? ",\n" : "\n") << "\"k" << i << "\": 1";
+    f << "}]\n";
+    if (!f.flush()) Fail("cannot write keys.json");
+  }
+  double best[2] = {1e300, 1e300};
+  for (int i = 0; i < Runs; ++i)
+    for (int k = 0; k < 2; ++k) {
+      const Run r = RunProgram(dir, {"--apply=files", (dir / (k ? "keys.json" : "objects.json")).string()}, dir / "apply.out");
+      if (r.code != 1) Fail("the unknown keys: exit " + std::to_string(r.code));
+      best[k] = std::min(best[k], r.ms);
+    }
+  std::printf("FILECFG.PRO one object of 100,000 keys: %.1f ms, against 100,000 objects of one key %.1f ms, ratio %.2f, "
+              "goal 2\n",
+              best[1], best[0], best[1] / best[0]);
   fs::remove_all(dir);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,15 @@ std::string SafeUtf8(std::string_view text) {
 }
 
 std::string Dump(const Json& j) { return SafeUtf8(j.dump(-1, ' ', false, Json::error_handler_t::replace)); }
+
+// A key of the input as a finding names it: as it is, or, when it holds a
+// control character (a line end would split the finding's line, an escape
+// would reach the terminal), as a JSON string with its escapes.
+std::string KeyText(const std::string& key) {
+  if (std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F; }))
+    return SafeUtf8(key);
+  return Dump(Json(key));
+}
 
 // ---------------------------------------------------------------- the input
 
@@ -104,6 +114,13 @@ class JsonBytes {
   uint64_t line() { return PlaceOf(blockStart_ + static_cast<uint64_t>(next_ - buf_.data())).line; }
   // Why the input could not be read to its end; empty when it was.
   const std::string& error() const { return error_; }
+  // Where the parser stopped, when it stopped at a NUL byte: the parser
+  // takes one outside a string for the end of its input, and whatever
+  // follows would be left unread without a word.
+  std::optional<Place> StoppedAtNul() {
+    if (next_ == buf_.data() || next_[-1] != '\0') return std::nullopt;
+    return PlaceOf(blockStart_ + static_cast<uint64_t>(next_ - buf_.data()));
+  }
 
  private:
   // The line ends of the bytes read since the last count.
@@ -203,17 +220,17 @@ class ArrayReader : public nlohmann::json_sax<Json> {
       slot_ = &object[std::move(k)];
       return true;
     }
-    // The element's own keys: each once. A hash of each is kept, so that
-    // an object of many keys is not searched key by key for each.
+    // The element's own keys: each once. Where each is, by its hash, is
+    // kept, so that an object of many keys is not searched key by key for
+    // each (which took half a minute for 400,000 keys).
     const uint64_t hash = std::hash<std::string>{}(k);
-    for (size_t i = 0; i < element_.keyLines.size(); ++i)
-      if (keyHashes_[i] == hash && (object.begin() + static_cast<std::ptrdiff_t>(i))->first == k) {
+    for (auto [at, end] = keyAt_.equal_range(hash); at != end; ++at)
+      if ((object.begin() + static_cast<std::ptrdiff_t>(at->second))->first == k) {
         element_.repeated.emplace_back(std::move(k), in_.line());
         slot_ = &discard_;
         return true;
       }
-    keyHashes_.resize(element_.keyLines.size());
-    keyHashes_.push_back(hash);
+    keyAt_.emplace(hash, element_.keyLines.size());
     element_.keyLines.push_back(in_.line());
     object.emplace_back(std::move(k), nullptr);
     slot_ = &object.back().second;
@@ -229,11 +246,24 @@ class ArrayReader : public nlohmann::json_sax<Json> {
   }
   bool end_array() override { return open_.empty() ? true : Close(); }
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+    // Input that could not be read ends where the read failed; the failure
+    // is told, not the end of input the parser saw there.
+    if (!in_.error().empty()) return false;
+    // A NUL byte read last is what the parser stopped at, whatever it
+    // took it for (the end of the input, outside a string).
+    if (auto nul = in_.StoppedAtNul()) {
+      say_(nul->line, nul->column, "a NUL byte, which JSON does not allow");
+      return false;
+    }
     // "[json.exception.parse_error.101] parse error at line 1, column 2:
-    // syntax error ...": what follows the place, which is told as ours.
+    // syntax error ...": what follows the place, which is told as ours;
+    // "[json.exception.out_of_range.406] number overflow parsing '1e400'":
+    // what follows the library's tag.
     std::string what = e.what();
-    const size_t colon = what.find(": ", what.find("parse error"));
-    if (colon != std::string::npos) what.erase(0, colon + 2);
+    if (const size_t tag = what.find("] "); what.starts_with("[json.exception.") && tag != std::string::npos)
+      what.erase(0, tag + 2);
+    if (what.starts_with("parse error"))
+      if (const size_t colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
     const JsonBytes::Place p = in_.PlaceOf(position);
     say_(p.line, p.column, SafeUtf8(what));
     return false;
@@ -245,6 +275,12 @@ class ArrayReader : public nlohmann::json_sax<Json> {
     return false;
   }
   void Begin() {
+    // A table grown by an object of many keys is let go rather than
+    // cleared bucket by bucket for each object after it.
+    if (keyAt_.bucket_count() > 1024)
+      decltype(keyAt_)().swap(keyAt_);
+    else
+      keyAt_.clear();
     element_.keyLines.clear();
     element_.repeated.clear();
     element_.index = ++count_;
@@ -303,7 +339,7 @@ class ArrayReader : public nlohmann::json_sax<Json> {
   std::vector<Json*> open_;  // the element's arrays and objects being read, the element first
   Json* slot_ = nullptr;     // where the value of the key just read goes
   Json discard_;             // the value of a key given again
-  std::vector<uint64_t> keyHashes_;  // of the element's keys
+  std::unordered_multimap<uint64_t, size_t> keyAt_;  // the hash of each of the element's keys, and its place
 };
 
 // ---------------------------------------------------------------- the objects
@@ -383,7 +419,7 @@ Import::Number Import::RecordNumber(const Json& j, std::string_view key) const {
 }
 
 std::string Import::Unknown(const std::string& key) const {
-  std::string s = "unknown field \"" + SafeUtf8(key) + "\"";
+  std::string s = "unknown field " + Dump(Json(key));
   for (const FieldSpec& f : table_.fields)
     if (ui::UpperCase(f.name) == ui::UpperCase(key)) return s + " (the field is \"" + std::string(f.name) + "\")";
   return s;
@@ -460,7 +496,7 @@ void Import::Take(const Element& e) {
         Finding(lineOf("like"), label + ": " + n.problem);
     }
   }
-  for (const auto& [key, line] : e.repeated) Finding(line, label + ": " + SafeUtf8(key) + " is given twice");
+  for (const auto& [key, line] : e.repeated) Finding(line, label + ": " + KeyText(key) + " is given twice");
   if (target) {
     uint32_t& by = setBy_[*target];
     if (by)
@@ -673,7 +709,8 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
   Import import(table, msg, file.path, records, count, aka, say);
   JsonBytes input(request.input);
   ArrayReader reader(input, [&](const Element& e) { import.Take(e); }, say);
-  Json::sax_parse(input.begin(), input.end(), &reader, nlohmann::json::input_format_t::json, true);
+  if (Json::sax_parse(input.begin(), input.end(), &reader, nlohmann::json::input_format_t::json, true))
+    if (auto nul = input.StoppedAtNul()) say(nul->line, nul->column, "a NUL byte, which JSON does not allow");
   if (!input.error().empty()) {
     err << "zantor: " << request.inputName << ": " << input.error() << "\n";
     return 2;
@@ -726,10 +763,12 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
     case desktop::ReplaceOutcome::Failed:
       break;
   }
-  err << "zantor: " << (r.error ? r.error->Text() : file.path + ": not written") << "\n";
+  err << "zantor: " << (r.error ? r.error->Text() : file.path + ": not written");
   if (r.error && r.error->fileChanged)
-    err << "zantor: " << file.path << " may hold part of the changes"
+    err << "\nzantor: " << file.path << " may hold part of the changes"
         << (r.backupMade ? "; " + file.backupPath + " holds it as it was" : std::string()) << "\n";
+  else
+    err << "; " << file.path << " was not written\n";
   return 2;
 }
 

@@ -442,6 +442,10 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
     return 2;
   }
   const Akas akas = msg ? ReadAkas(dir) : Akas{};
+  // An AKA.PRO that is there but cannot be read names no address: the
+  // listing goes on without them, and says so.
+  const bool akasUnread = akas.present && !akas.error.empty();
+  if (akasUnread) err << "zantor: " << akas.name << ": " << akas.error << "; every aka is left empty\n";
   const std::optional<records::AkaAddresses> addresses = akas.addresses();
   const records::AkaAddresses* aka = addresses ? &*addresses : nullptr;
 
@@ -488,9 +492,9 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
   }
   if (size_t rest = file.leftOver()) {
     err << "zantor: " << LeftOver(file.name(), rest, size) << " (not listed)\n";
-    return 1;
+    return akasUnread ? 2 : 1;
   }
-  return 0;
+  return akasUnread ? 2 : 0;
 }
 
 int CheckAreas(std::ostream& out, std::ostream& err) {

@@ -1,6 +1,7 @@
 #include "app/field_json.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -37,7 +38,15 @@ ValueFromJson FromJson(const Json& j) {
   } else if (j.is_number_integer()) {
     r.value = FieldValue::Of(j.get<int64_t>());
   } else if (j.is_number()) {
-    r.refusal = Dump(j) + " is not a whole number";
+    // A whole number written as a fraction or with an exponent (5.0, 1e2,
+    // as many JSON writers give a computed number) is that number.
+    const double d = j.get<double>();
+    if (d != std::trunc(d) || !std::isfinite(d))
+      r.refusal = Dump(j) + " is not a whole number";
+    else if (std::fabs(d) >= 0x1p63)
+      r.refusal = Dump(j) + " is far too large";
+    else
+      r.value = FieldValue::Of(static_cast<int64_t>(d));
   } else if (j.is_string()) {
     Cp437Text t = Utf8ToCp437(j.get<std::string>());
     if (!t.refusal.empty())
@@ -47,11 +56,18 @@ ValueFromJson FromJson(const Json& j) {
   } else if (j.is_array()) {
     std::vector<int64_t> numbers;
     for (const Json& e : j) {
-      if (!e.is_number_integer()) {
-        r.refusal = "an array may hold only whole numbers, not " + Dump(e);
+      if (!e.is_number()) {
+        // An array or object is named, not shown: showing one nested
+        // deep enough would take more stack than there is.
+        r.refusal = "an array may hold only whole numbers, not " +
+                    std::string(e.is_array() ? "an array" : e.is_object() ? "an object" : Dump(e));
         return r;
       }
-      numbers.push_back(e.get<int64_t>());
+      // Each taken as a number on its own is (5.0 as 5; 1.5 or a number
+      // beyond any field refused as such).
+      ValueFromJson n = FromJson(e);
+      if (!n.refusal.empty()) return n;
+      numbers.push_back(n.value.number);
     }
     r.value = FieldValue::OfNumbers(std::move(numbers));
   } else {
@@ -83,7 +99,7 @@ Cp437Text Utf8ToCp437(std::string_view utf8) {
     r.refusal = std::string("holds ") + code;
     if (c == 0xFFFD)
       r.refusal += " (or bytes that are not UTF-8)";
-    else if (c >= 0x20)
+    else if (c >= 0xA0)  // a control character (C0, DEL, C1) is not shown, so none reaches a terminal
       r.refusal += " \"" + platform::Utf8Encode(c) + "\"";
     r.refusal += ", which code page 437 lacks";
     r.text.clear();

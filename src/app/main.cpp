@@ -1,3 +1,4 @@
+#include <csignal>
 #include <exception>
 #include <iostream>
 
@@ -5,6 +6,11 @@
 #include "app/program.h"
 
 int main(int argc, char** argv) {
+  // Under a file-size limit a write that goes past it fails like a full
+  // disk, and --apply, --list or a save says so, instead of the signal
+  // ending the program without a word (and, full screen, the terminal left
+  // raw).
+  std::signal(SIGXFSZ, SIG_IGN);
   // No exception leaves the program: one nobody planned for is said on
   // standard error, with exit code 2.
   try {

@@ -36,6 +36,7 @@ struct Result {
 struct RunOptions {
   std::vector<std::string> command;  // runs the program instead of ZANTOR_BINARY (env, setpriv ...)
   rlim_t addressSpace = RLIM_INFINITY;
+  rlim_t fileSize = RLIM_INFINITY;  // bytes a file may grow to (ulimit -f)
 };
 
 // Runs the program with these arguments in dir, standard input from
@@ -57,6 +58,8 @@ Result RunZantor(const std::vector<std::string>& args, const std::string& dir, c
     if (chdir(dir.c_str()) != 0) _exit(127);
     const rlimit limit{options.addressSpace, options.addressSpace};
     if (options.addressSpace != RLIM_INFINITY && setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    const rlimit fileSize{options.fileSize, options.fileSize};
+    if (options.fileSize != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(127);
     std::vector<char*> argv;
     for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -331,6 +334,30 @@ Result RunShell(const std::string& script, const std::string& dir) {
   RunOptions shell;
   shell.command = {"/bin/sh", "-c", script, ZANTOR_BINARY};
   return RunZantor({}, dir, shell);
+}
+
+// Under a file-size limit smaller than the area file (a full disk, as far
+// as the program can tell) --apply says so and leaves the file, its backup
+// and the directory as they were; a listing into a file says "write error".
+// Neither is ended by SIGXFSZ.
+TEST_F(CommandLine, AFileSizeLimitIsSaidAndNothingIsLost) {
+  const std::string host = dir_ + "/host";
+  std::filesystem::copy_file(host + "/FILECFG.PRO", host + "/FILECFG.QZB");
+  std::ofstream(dir_ + "/change.json") << R"([{"record": 1, "name": "Changed"}])";
+  const auto before = Snapshot(host);
+  RunOptions limited;
+  limited.fileSize = 8192;  // FILECFG.PRO is 10,640 bytes
+  Result r = RunZantor({"-C", "host", "--apply=files", "change.json"}, dir_, limited);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "zantor: FILECFG.PRO: File too large; FILECFG.PRO was not written\n");
+  EXPECT_EQ(Snapshot(host), before);
+
+  limited.fileSize = 1024;  // the listing is some 5,000 bytes
+  limited.command = {"/bin/sh", "-c", "\"$0\" -C host --list=files > listed", ZANTOR_BINARY};
+  Result list = RunZantor({}, dir_, limited);
+  EXPECT_EQ(list.code, 2);
+  EXPECT_EQ(list.err, "zantor: write error\n");
 }
 
 // What --list prints, piped into --apply, changes nothing and writes

@@ -276,6 +276,10 @@ TEST(ApplyAreas, EachFindingIsToldAndNothingIsWritten) {
        R"(1: object 1 (record 1 "Uploads"): unknown field "levle")"},
       {"a field in another letter case", AreaKind::Files, R"([{"record": 1, "Level": 5}])",
        R"(1: object 1 (record 1 "Uploads"): unknown field "Level" (the field is "level"))"},
+      // A line end or an escape in a key is shown escaped: the finding
+      // stays one line, and nothing of it reaches the terminal raw.
+      {"an unknown field with control characters", AreaKind::Files, R"([{"record": 1, "le\nvel\u001b[2J": 5}])",
+       R"(1: object 1 (record 1 "Uploads"): unknown field "le\nvel\u001b[2J")"},
       {"a number as a text", AreaKind::Files, R"([{"record": 1, "level": "5"}])",
        R"(1: object 1 (record 1 "Uploads"): level: must be a number)"},
       {"a number for yes or no", AreaKind::Files, R"([{"record": 2, "freeArea": 1}])",
@@ -319,10 +323,21 @@ TEST(ApplyAreas, EachFindingIsToldAndNothingIsWritten) {
       {"no array", AreaKind::Files, R"({"record": 1})", "1: not an array of areas but an object"},
       {"bad JSON", AreaKind::Files, "[\n{\"record\": 1,\n \"level\": 5,,\n\"name\": \"x\"}]",
        "3:13: syntax error while parsing object key - unexpected ','; expected string literal"},
+      {"a number beyond any", AreaKind::Files, R"([{"record": 1, "level": 1e400}])",
+       "1:29: number overflow parsing '1e400'"},
       {"JSON cut short", AreaKind::Files, "[{\"record\": 1}\n", "2:1: syntax error while parsing array - unexpected "
                                                                 "end of input; expected ']'"},
       {"bytes that are not UTF-8", AreaKind::Files, "[{\"record\": 1, \"name\": \"\xE4\"}]",
        "1:26: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\xEF\xBF\xBD\"'"},
+      // The parser takes a NUL for the end: what follows is not dropped
+      // without a word.
+      {"a NUL byte after the array", AreaKind::Files,
+       std::string("[{\"record\": 1, \"level\": 5}]\n") + '\0' + R"([{"record": 2, "level": 6}])",
+       "2:1: a NUL byte, which JSON does not allow"},
+      {"a NUL byte inside the array", AreaKind::Files, std::string("[{\"record\": 1, \"level\": 5}") + '\0' + "]",
+       "1:27: a NUL byte, which JSON does not allow"},
+      {"a NUL byte inside a text", AreaKind::Files, std::string("[{\"record\": 1, \"name\": \"a") + '\0' + "\"}]",
+       "1:26: a NUL byte, which JSON does not allow"},
       {"an area file that is not whole records", AreaKind::Files, R"([{"record": 1, "level": 5}])", "",
        [] { TempDir::Write("FILECFG.PRO", FileAreas + "xy"); }},
   };
@@ -440,9 +455,25 @@ TEST(ApplyAreas, WhichFileAndWhenNot) {
   ASSERT_EQ(::chmod("FILECFG.PRO", 0444), 0);
   Outcome r = Apply(AreaKind::Files, R"([{"record": 1, "name": "Changed"}])");
   EXPECT_EQ(r.code, 2);
-  EXPECT_EQ(r.err, "zantor: FILECFG.PRO: Permission denied\n");
+  EXPECT_EQ(r.err, "zantor: FILECFG.PRO: Permission denied; FILECFG.PRO was not written\n");
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), FileAreas);
   EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
+}
+
+// Input that cannot be read (here a directory) is said with the reason,
+// exit 2, and no finding about the JSON it did not give.
+TEST(ApplyAreas, InputThatCannotBeReadIsSaid) {
+  TempDir dir;
+  WriteHost();
+  std::filesystem::create_directory("in");
+  const int fd = ::open("in", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  std::ostringstream out, err;
+  EXPECT_EQ(ApplyAreas({AreaKind::Files, fd, "in", false}, out, err), 2);
+  ::close(fd);
+  EXPECT_EQ(err.str(), "zantor: in: Is a directory\n");
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), FileAreas);
 }
 
 // ---------------------------------------------------------------- other writers

@@ -415,6 +415,25 @@ TEST(ListAreas, WhichFileAndWhenNot) {
   EXPECT_EQ(notFile.err, "zantor: filecfg.pro: not a regular file\n");
 }
 
+// An AKA.PRO that is there but cannot be read (here a directory): the
+// areas are listed as without it, and that is said, exit 2, as --check and
+// --apply end on it.
+TEST(ListAreas, AnAkaFileThatCannotBeReadIsSaid) {
+  TempDir dir;
+  TempDir::Write("MESSAGES.PB", MsgAreas(records::MessagesLayout));
+  const Outcome without = List(AreaKind::Messages, ListFormat::Json);
+  ASSERT_EQ(without.code, 0);
+  std::filesystem::create_directory("AKA.PRO");
+  for (ListFormat format : {ListFormat::Text, ListFormat::Json}) {
+    Outcome r = List(AreaKind::Messages, format);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "zantor: AKA.PRO: not a regular file; every aka is left empty\n");
+    if (format == ListFormat::Json) {
+      EXPECT_EQ(r.out, without.out);
+    }
+  }
+}
+
 // ---------------------------------------------------------------- checking
 
 // The message areas of the listing with record 2's two faults (msgBase 7,

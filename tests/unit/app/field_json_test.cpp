@@ -143,12 +143,30 @@ TEST(FieldJson, WhatIsNoValue) {
       {Json::object({{"a", 1}}), "an object is not a value"},
       {"Euro \u20AC", "holds U+20AC \"\u20AC\", which code page 437 lacks"},
       {"tab\t", "holds U+0009, which code page 437 lacks"},
+      {"DEL \x7F", "holds U+007F, which code page 437 lacks"},
+      {"CSI \u009B", "holds U+009B, which code page 437 lacks"},
       {std::string("\xFF"), "holds U+FFFD (or bytes that are not UTF-8), which code page 437 lacks"},
       {Json(18446744073709551615ull), "18446744073709551615 is far too large"},
   };
   for (const Case& c : cases) EXPECT_EQ(FromJson(c.json).refusal, c.refusal) << c.json.dump();
+  // An array or object inside an array is refused by what it is, not
+  // shown: one nested 100,000 deep (a few hundred kilobytes of JSON) would
+  // take more stack to show than there is.
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  EXPECT_EQ(FromJson(Json::parse("[1, " + deep + "]")).refusal, "an array may hold only whole numbers, not an array");
+  EXPECT_EQ(FromJson(Json::parse(R"([1, {"a": []}])")).refusal, "an array may hold only whole numbers, not an object");
   EXPECT_EQ(FromJson(nullptr).value, FieldValue::Nothing());
   EXPECT_EQ(FromJson(-3).value, FieldValue::Of(-3));
+  // A whole number written as a fraction or with an exponent is that
+  // number; one beyond any field is far too large.
+  EXPECT_EQ(FromJson(Json::parse("5.0")).value, FieldValue::Of(5));
+  EXPECT_EQ(FromJson(Json::parse("-1e2")).value, FieldValue::Of(-100));
+  EXPECT_EQ(FromJson(Json::parse("-0.0")).value, FieldValue::Of(0));
+  EXPECT_EQ(FromJson(Json::parse("1e19")).refusal, "1e+19 is far too large");
+  EXPECT_EQ(FromJson(Json::parse("[1.0, 2, 0, 0]")).value, FieldValue::OfNumbers({1, 2, 0, 0}));
+  EXPECT_EQ(FromJson(Json::parse("[1.5, 2, 0, 0]")).refusal, "1.5 is not a whole number");
+  EXPECT_EQ(FromJson(Json::parse("[18446744073709551615, 0, 0, 0]")).refusal,
+            "18446744073709551615 is far too large");
   EXPECT_EQ(FromJson(true).value, FieldValue::Yes(true));
   EXPECT_EQ(FromJson(Json::array({1, 2})).value, FieldValue::OfNumbers({1, 2}));
   // The glyphs of the control bytes are those bytes again.
