@@ -234,7 +234,12 @@ std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std:
   int code = cl.action == CommandLine::Action::List    ? ListAreas(cl.list, cl.format, out, err)
              : cl.action == CommandLine::Action::Apply ? ApplyAreas(apply, out, err)
                                                        : CheckAreas(out, err);
-  return Delivered(out, err) ? code : 2;
+  if (Delivered(out, err)) return code;
+  // The summary was lost, not the work: an --apply run again would add its
+  // new areas a second time.
+  if (cl.action == CommandLine::Action::Apply && !cl.dryRun && code == 0)
+    err << ProgramName << ": the area file holds the changes all the same\n" << std::flush;
+  return 2;
 }
 
 }  // namespace zantor::app

@@ -193,6 +193,18 @@ TEST_F(CommandLine, EveryOptionAndItsExitCode) {
       std::ifstream f(dir_ + "/err");
       EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "zantor: write error\n");
     }
+    // An --apply that wrote says so, or it would be run again.
+    auto text = [](const std::string& path) {
+      std::ifstream f(path, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    const std::string before = text(dir_ + "/host/FILECFG.PRO");
+    std::ofstream(dir_ + "/change.json") << R"([{"record": 1, "level": 77}])";
+    std::string cmd = "cd " + dir_ + " && " + ZANTOR_BINARY + " -C host --apply=files change.json >/dev/full 2>err";
+    int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_EQ(text(dir_ + "/err"), "zantor: write error\nzantor: the area file holds the changes all the same\n");
+    EXPECT_NE(text(dir_ + "/host/FILECFG.PRO"), before);
   }
 }
 
