@@ -274,10 +274,17 @@ std::optional<FileError> FillTemp(TempFile& temp, const std::string& display, co
 }
 
 // The target's contents overwritten where they are, for a file whose owner
-// a new file could not get or that has several names.
-std::optional<FileError> WriteInPlace(const Target& t, const NewContents& contents, off_t oldSize,
-                                      FileStamp& stamp, const WriteTold& told) {
-  int fd = ::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+// a new file could not get or that has several names. Only the file that
+// was locked and checked (Checked's device and inode) is written: when the
+// name has been given another file or a link since, nothing is written and
+// Moved is set.
+std::optional<FileError> WriteInPlace(const Target& t, const FileStamp& checked, const NewContents& contents,
+                                      off_t oldSize, FileStamp& stamp, bool& moved, const WriteTold& told) {
+  int fd = ::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno == ELOOP) {
+    moved = true;
+    return std::nullopt;
+  }
   if (fd < 0) return ErrorOf(t.display, errno, true);
   struct Closer {
     int& fd;
@@ -285,6 +292,12 @@ std::optional<FileError> WriteInPlace(const Target& t, const NewContents& conten
       if (fd >= 0) ::close(fd);
     }
   } closer{fd};
+  struct stat opened;
+  if (::fstat(fd, &opened) != 0) return ErrorOf(t.display, errno, true);
+  if (static_cast<uint64_t>(opened.st_dev) != checked.device || static_cast<uint64_t>(opened.st_ino) != checked.inode) {
+    moved = true;
+    return std::nullopt;
+  }
   if (const Patch* p = contents.patch) {
     // Only the patch changes: the rest of the file is already in place.
     if (told) told(0);
@@ -399,7 +412,8 @@ std::optional<FileError> WriteBackup(const AreaFile& file, std::span<const uint8
 // that no other program takes the lock on it before the write is done.
 class Replacement {
  public:
-  explicit Replacement(AreaFile& file) : file_(file) {}
+  // Checked: the stamp of the file as it was found under the lock.
+  Replacement(AreaFile& file, const FileStamp& checked) : file_(file), checked_(checked) {}
   ~Replacement() {
     if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
     if (tempLock_ >= 0) ::close(tempLock_);
@@ -439,17 +453,22 @@ class Replacement {
       if (::rename(tempPath_.c_str(), target_.path.c_str()) != 0) return ErrorOf(target_.display, errno, true);
       tempPath_.clear();
       if (int err = FlushDirectory(DirOf(target_.path))) return ErrorOf(target_.display, err, true, true);
-    } else if (auto e = WriteInPlace(target_, contents_, oldSize_, stamp_, told)) {
-      return e;
+    } else {
+      if (auto e = WriteInPlace(target_, checked_, contents_, oldSize_, stamp_, moved_, told)) return e;
+      if (moved_) return std::nullopt;
     }
     file_.stamp = stamp_;
     return std::nullopt;
   }
 
   ReplaceRoute route() const { return route_; }
+  // Commit wrote nothing: the name no longer leads to the file checked.
+  bool moved() const { return moved_; }
 
  private:
   AreaFile& file_;
+  FileStamp checked_;
+  bool moved_ = false;
   NewContents contents_;
   ReplaceRoute route_ = ReplaceRoute::Renamed;
   Target target_;          // where the contents live, and how messages name it
@@ -730,7 +749,7 @@ ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, con
     }
   }
 
-  Replacement replacement(file);
+  Replacement replacement(file, *now);
   auto e = replacement.Prepare(next, tell(ReplaceStage::WritingNewFile, next.size));
   result.route = replacement.route();
   if (e) return failed(*e);
@@ -744,7 +763,7 @@ ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, con
   const bool inPlace = result.route == ReplaceRoute::InPlace;
   if (auto e = replacement.Commit(inPlace ? tell(ReplaceStage::WritingNewFile, next.size) : WriteTold{}))
     return failed(*e);
-  result.outcome = ReplaceOutcome::Written;
+  result.outcome = replacement.moved() ? ReplaceOutcome::Changed : ReplaceOutcome::Written;
   return result;
 }
 

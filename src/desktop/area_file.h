@@ -202,7 +202,9 @@ struct ReplaceResult {
 //     group: the previous backup stays whole until the new one is complete);
 //  5. renames the temporary file over the target and flushes the directory,
 //     or writes the target in place (room for a longer file is taken first,
-//     so a full disk shows before a byte changes) and flushes it.
+//     so a full disk shows before a byte changes) and flushes it; in place,
+//     only the file checked in step 2 is written: a name given another file
+//     or a link meanwhile gets nothing, and the outcome is Changed.
 // Through a link, the link's target is replaced and the link stays. The
 // area file's stamp becomes that of the new contents, so that the list it
 // was loaded with is not taken for stale.

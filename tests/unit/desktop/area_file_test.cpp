@@ -378,6 +378,49 @@ TEST_F(AreaFileSave, LeftoversOfAKilledSaveGoWithTheNextSave) {
   EXPECT_FALSE(fs::exists(".zantor-save-BUSY00"));
 }
 
+// A file written in place is written through the file that was locked and
+// checked: a name that another program gives a new file, or a link to a
+// file elsewhere, while the backup is being written, gets nothing, and the
+// replacement writes nothing.
+TEST_F(AreaFileSave, WrittenInPlaceOnlyIntoTheFileThatWasChecked) {
+  struct Case {
+    const char* what;
+    bool patch;
+    bool link;  // the name becomes a link to a file outside; else a new file
+  };
+  const Case cases[] = {
+      {"a link to a file elsewhere", false, true},
+      {"another program's new file", false, false},
+      {"a patch, a link to a file elsewhere", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir here;
+    TempDir::Write("FILECFG.PRO", "current");
+    fs::create_hard_link("FILECFG.PRO", "other-name");
+    TempDir::Write("outside", "not an area file");
+    AreaFile f = Loaded();
+    ReplaceOptions o;
+    o.backup = BackupPolicy::Always;
+    bool swapped = false;
+    o.progress = [&](const ReplaceProgress& p) {
+      if (p.stage != ReplaceStage::WritingBackup || std::exchange(swapped, true)) return;
+      if (c.link)
+        fs::create_symlink("outside", "swap");
+      else
+        TempDir::Write("swap", "another program's");
+      fs::rename("swap", "FILECFG.PRO");
+    };
+    const ReplaceResult r = c.patch ? Replace(f, Patch{0, BytesOf("PATCH")}, o) : Replace(f, BytesOf("new"), o);
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(r.outcome, ReplaceOutcome::Changed) << Told(r);
+    EXPECT_EQ(TempDir::Read("outside"), "not an area file");
+    EXPECT_EQ(TempDir::Read("FILECFG.PRO"), c.link ? "not an area file" : "another program's");
+    EXPECT_EQ(TempDir::Read("other-name"), "current");
+    EXPECT_EQ(TempDir::Read("FILECFG.QZB"), "current");
+  }
+}
+
 TEST_F(AreaFileSave, OwnerAndGroupAreKept) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a file another owner needs root";
   TempDir::Write("FILECFG.PRO", "old");
