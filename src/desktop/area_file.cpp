@@ -256,14 +256,23 @@ std::optional<FileError> FillTemp(TempFile& temp, const std::string& display, co
                                   const struct stat& like, bool ownerRequired, bool* ownerRefused,
                                   FileStamp* stamp, const WriteTold& told) {
   // The owner before the mode: a change of owner may clear set-id bits.
+  mode_t mode = like.st_mode & 07777;
   if (::fchown(temp.fd, like.st_uid, like.st_gid) != 0) {
     if (errno != EPERM) return ErrorOf(display, errno, true);
     if (ownerRequired) {
       *ownerRefused = true;
       return std::nullopt;
     }
+    // Without the owner, the group where the system allows it (the program's
+    // user is a member); else the file's rights for its group would go to
+    // the group the new file got, and they are left out.
+    struct stat got;
+    if (::fchown(temp.fd, static_cast<uid_t>(-1), like.st_gid) != 0 && errno != EPERM)
+      return ErrorOf(display, errno, true);
+    if (::fstat(temp.fd, &got) != 0) return ErrorOf(display, errno, true);
+    if (got.st_gid != like.st_gid) mode &= ~static_cast<mode_t>(S_IRWXG | S_ISGID);
   }
-  if (::fchmod(temp.fd, like.st_mode & 07777) != 0) return ErrorOf(display, errno, true);
+  if (::fchmod(temp.fd, mode) != 0) return ErrorOf(display, errno, true);
   if (int err = WriteContents(temp.fd, contents, told)) return ErrorOf(display, err, true);
   if (int err = Flush(temp.fd)) return ErrorOf(display, err, true);
   struct stat st;
@@ -387,16 +396,17 @@ std::optional<FileError> ReadAllOf(int fd, const std::string& path, uint64_t siz
 
 // Writes Bytes as the area file's backup: into a temporary file beside the
 // backup, flushed to the disk, then renamed over the previous backup, with
-// the area file's mode (and its owner and group where that is allowed). The
-// previous backup stays whole until the new one is complete.
+// the area file's mode and its owner and group as far as that is allowed
+// (see FillTemp). The previous backup stays whole until the new one is
+// complete.
 std::optional<FileError> WriteBackup(const AreaFile& file, std::span<const uint8_t> bytes, const WriteTold& told) {
   const std::string& backup = file.backupPath;
   struct stat like;
   if (::stat(file.path.c_str(), &like) != 0) return ErrorOf(file.path, errno, false);
   TempFile temp;
   if (int err = temp.Create(backup)) return ErrorOf(backup, err, true);
-  // The backup is a new file of ours: it keeps the area file's owner only
-  // where the system allows it, but always its mode.
+  // The backup is a new file of ours: it keeps the area file's owner and
+  // group only where the system allows it.
   if (auto e = FillTemp(temp, backup, Whole(bytes), like, false, nullptr, nullptr, told)) return e;
   if (::rename(temp.path.c_str(), backup.c_str()) != 0) return ErrorOf(backup, errno, true);
   ::close(temp.Kept());

@@ -458,6 +458,40 @@ TEST_F(AreaFileSave, OwnerAndGroupAreKept) {
   EXPECT_EQ(StatOf("FILECFG.PRO").st_gid, 23456u);
 }
 
+// The backup of another user's file, made by a sysop account: the system
+// does not give it the file's owner, but it keeps the file's group where
+// the sysop is a member of it; where not even that is allowed, the group's
+// rights are not handed to the sysop's own group.
+TEST_F(AreaFileSave, ABackupTheOwnerCannotBeGivenKeepsTheGroupOrNoGroupRights) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file another owner needs root";
+  for (bool member : {true, false}) {
+    SCOPED_TRACE(member ? "a member of the file's group" : "not a member");
+    TempDir here;
+    ASSERT_EQ(::chown(here.path().c_str(), 65534, 65534), 0);
+    TempDir::Write("FILECFG.PRO", "old");
+    ASSERT_EQ(::chown("FILECFG.PRO", 12345, 23456), 0);
+    // The sysop may write the file: through its group, or as anyone.
+    ::chmod("FILECFG.PRO", member ? 0660 : 0666);
+    AreaFile f = Loaded();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      const gid_t groups[] = {23456};
+      int code = 1;
+      if (::setgroups(member ? 1 : 0, groups) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0)
+        code = Put(f, "by the sysop", BackupPolicy::Always).written() ? 0 : 2;
+      ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(TempDir::Read("FILECFG.QZB"), "old");
+    const struct stat st = StatOf("FILECFG.QZB");
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, member ? 23456u : 65534u);
+    EXPECT_EQ(st.st_mode & 07777, member ? 0660u : 0606u);
+  }
+}
+
 // A child process that runs Body, says so, and then waits to be killed.
 class Child {
  public:
