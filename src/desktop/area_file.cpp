@@ -256,14 +256,23 @@ std::optional<FileError> FillTemp(TempFile& temp, const std::string& display, co
                                   const struct stat& like, bool ownerRequired, bool* ownerRefused,
                                   FileStamp* stamp, const WriteTold& told) {
   // The owner before the mode: a change of owner may clear set-id bits.
+  mode_t mode = like.st_mode & 07777;
   if (::fchown(temp.fd, like.st_uid, like.st_gid) != 0) {
     if (errno != EPERM) return ErrorOf(display, errno, true);
     if (ownerRequired) {
       *ownerRefused = true;
       return std::nullopt;
     }
+    // Without the owner, the group where the system allows it (the program's
+    // user is a member); else the file's rights for its group would go to
+    // the group the new file got, and they are left out.
+    struct stat got;
+    if (::fchown(temp.fd, static_cast<uid_t>(-1), like.st_gid) != 0 && errno != EPERM)
+      return ErrorOf(display, errno, true);
+    if (::fstat(temp.fd, &got) != 0) return ErrorOf(display, errno, true);
+    if (got.st_gid != like.st_gid) mode &= ~static_cast<mode_t>(S_IRWXG | S_ISGID);
   }
-  if (::fchmod(temp.fd, like.st_mode & 07777) != 0) return ErrorOf(display, errno, true);
+  if (::fchmod(temp.fd, mode) != 0) return ErrorOf(display, errno, true);
   if (int err = WriteContents(temp.fd, contents, told)) return ErrorOf(display, err, true);
   if (int err = Flush(temp.fd)) return ErrorOf(display, err, true);
   struct stat st;
@@ -274,10 +283,17 @@ std::optional<FileError> FillTemp(TempFile& temp, const std::string& display, co
 }
 
 // The target's contents overwritten where they are, for a file whose owner
-// a new file could not get or that has several names.
-std::optional<FileError> WriteInPlace(const Target& t, const NewContents& contents, off_t oldSize,
-                                      FileStamp& stamp, const WriteTold& told) {
-  int fd = ::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+// a new file could not get or that has several names. Only the file that
+// was locked and checked (Checked's device and inode) is written: when the
+// name has been given another file or a link since, nothing is written and
+// Moved is set.
+std::optional<FileError> WriteInPlace(const Target& t, const FileStamp& checked, const NewContents& contents,
+                                      off_t oldSize, FileStamp& stamp, bool& moved, const WriteTold& told) {
+  int fd = ::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno == ELOOP) {
+    moved = true;
+    return std::nullopt;
+  }
   if (fd < 0) return ErrorOf(t.display, errno, true);
   struct Closer {
     int& fd;
@@ -285,6 +301,12 @@ std::optional<FileError> WriteInPlace(const Target& t, const NewContents& conten
       if (fd >= 0) ::close(fd);
     }
   } closer{fd};
+  struct stat opened;
+  if (::fstat(fd, &opened) != 0) return ErrorOf(t.display, errno, true);
+  if (static_cast<uint64_t>(opened.st_dev) != checked.device || static_cast<uint64_t>(opened.st_ino) != checked.inode) {
+    moved = true;
+    return std::nullopt;
+  }
   if (const Patch* p = contents.patch) {
     // Only the patch changes: the rest of the file is already in place.
     if (told) told(0);
@@ -374,16 +396,17 @@ std::optional<FileError> ReadAllOf(int fd, const std::string& path, uint64_t siz
 
 // Writes Bytes as the area file's backup: into a temporary file beside the
 // backup, flushed to the disk, then renamed over the previous backup, with
-// the area file's mode (and its owner and group where that is allowed). The
-// previous backup stays whole until the new one is complete.
+// the area file's mode and its owner and group as far as that is allowed
+// (see FillTemp). The previous backup stays whole until the new one is
+// complete.
 std::optional<FileError> WriteBackup(const AreaFile& file, std::span<const uint8_t> bytes, const WriteTold& told) {
   const std::string& backup = file.backupPath;
   struct stat like;
   if (::stat(file.path.c_str(), &like) != 0) return ErrorOf(file.path, errno, false);
   TempFile temp;
   if (int err = temp.Create(backup)) return ErrorOf(backup, err, true);
-  // The backup is a new file of ours: it keeps the area file's owner only
-  // where the system allows it, but always its mode.
+  // The backup is a new file of ours: it keeps the area file's owner and
+  // group only where the system allows it.
   if (auto e = FillTemp(temp, backup, Whole(bytes), like, false, nullptr, nullptr, told)) return e;
   if (::rename(temp.path.c_str(), backup.c_str()) != 0) return ErrorOf(backup, errno, true);
   ::close(temp.Kept());
@@ -399,7 +422,8 @@ std::optional<FileError> WriteBackup(const AreaFile& file, std::span<const uint8
 // that no other program takes the lock on it before the write is done.
 class Replacement {
  public:
-  explicit Replacement(AreaFile& file) : file_(file) {}
+  // Checked: the stamp of the file as it was found under the lock.
+  Replacement(AreaFile& file, const FileStamp& checked) : file_(file), checked_(checked) {}
   ~Replacement() {
     if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
     if (tempLock_ >= 0) ::close(tempLock_);
@@ -439,17 +463,22 @@ class Replacement {
       if (::rename(tempPath_.c_str(), target_.path.c_str()) != 0) return ErrorOf(target_.display, errno, true);
       tempPath_.clear();
       if (int err = FlushDirectory(DirOf(target_.path))) return ErrorOf(target_.display, err, true, true);
-    } else if (auto e = WriteInPlace(target_, contents_, oldSize_, stamp_, told)) {
-      return e;
+    } else {
+      if (auto e = WriteInPlace(target_, checked_, contents_, oldSize_, stamp_, moved_, told)) return e;
+      if (moved_) return std::nullopt;
     }
     file_.stamp = stamp_;
     return std::nullopt;
   }
 
   ReplaceRoute route() const { return route_; }
+  // Commit wrote nothing: the name no longer leads to the file checked.
+  bool moved() const { return moved_; }
 
  private:
   AreaFile& file_;
+  FileStamp checked_;
+  bool moved_ = false;
   NewContents contents_;
   ReplaceRoute route_ = ReplaceRoute::Renamed;
   Target target_;          // where the contents live, and how messages name it
@@ -730,7 +759,7 @@ ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, con
     }
   }
 
-  Replacement replacement(file);
+  Replacement replacement(file, *now);
   auto e = replacement.Prepare(next, tell(ReplaceStage::WritingNewFile, next.size));
   result.route = replacement.route();
   if (e) return failed(*e);
@@ -744,7 +773,7 @@ ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, con
   const bool inPlace = result.route == ReplaceRoute::InPlace;
   if (auto e = replacement.Commit(inPlace ? tell(ReplaceStage::WritingNewFile, next.size) : WriteTold{}))
     return failed(*e);
-  result.outcome = ReplaceOutcome::Written;
+  result.outcome = replacement.moved() ? ReplaceOutcome::Changed : ReplaceOutcome::Written;
   return result;
 }
 

@@ -198,11 +198,15 @@ struct ReplaceResult {
 //     CheckWritable refuses is not written;
 //  4. writes the backup as the policy says (the file as it was, into a
 //     temporary file beside the backup, flushed, renamed over the previous
-//     backup, with the area file's mode and, where allowed, its owner and
-//     group: the previous backup stays whole until the new one is complete);
+//     backup, with the area file's owner and group where allowed (the group
+//     alone where only that is), and its mode, without the group's rights
+//     when the group could not be kept: the previous backup stays whole
+//     until the new one is complete);
 //  5. renames the temporary file over the target and flushes the directory,
 //     or writes the target in place (room for a longer file is taken first,
-//     so a full disk shows before a byte changes) and flushes it.
+//     so a full disk shows before a byte changes) and flushes it; in place,
+//     only the file checked in step 2 is written: a name given another file
+//     or a link meanwhile gets nothing, and the outcome is Changed.
 // Through a link, the link's target is replaced and the link stays. The
 // area file's stamp becomes that of the new contents, so that the list it
 // was loaded with is not taken for stale.

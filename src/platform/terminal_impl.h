@@ -103,6 +103,7 @@ class TerminalImpl final : public TerminalBackend {
   int rows_ = 0, cols_ = 0;
 
   bool suspended_ = false;  // a child program has the terminal
+  bool foreground_ = false; // the program's process group had the terminal when the child got it
   bool restored_ = false;   // given back for good
 };
 

@@ -213,9 +213,30 @@ void TerminalImpl::HandleJobSignals() {
   }
 }
 
+// The terminal's foreground for the program's process group again, as it
+// was before a child had the terminal. A shell with job control gives the
+// terminal to a group of its own and hands it back when it exits; one
+// killed by a signal cannot, and the program, left in the background, would
+// be stopped by its first change of terminal modes, or end at its first
+// read as if the terminal had gone away.
+namespace {
+void TakeForeground() {
+  const pid_t own = getpgrp();
+  if (tcgetpgrp(gTtyIn) == own) return;
+  // Asked from the background, the change itself would stop the program.
+  sigset_t ttou, old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &old);
+  tcsetpgrp(gTtyIn, own);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+}  // namespace
+
 void TerminalImpl::Suspend() {
   if (suspended_ || restored_) return;
   GiveBack();
+  foreground_ = tcgetpgrp(gTtyIn) == getpgrp();
   gSuspended = 1;
   suspended_ = true;
 }
@@ -226,6 +247,7 @@ void TerminalImpl::Resume() {
   gSuspended = 0;
   gStopWanted = 0;
   gContinued = 0;
+  if (foreground_) TakeForeground();
   TakeBack();
 }
 

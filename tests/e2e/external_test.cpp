@@ -285,6 +285,31 @@ TEST(External, DosShellThatRenamesTheHostDirectory) {
   EndWithEsc(s);
 }
 
+// A shell with job control takes the terminal for a process group of its
+// own; killed by a signal, it cannot hand it back. The program takes it
+// again: the menu comes back and answers keys, where the program once ended
+// at its first key as if the terminal had gone away.
+TEST(External, AShellKilledWithTheTerminalGivesItBack) {
+  TmuxSession s;
+  FakeTool(s, "fake shell", "shell",
+           "set -m\n"
+           "case $- in *m*) echo 'job control: on' >> \"$R\";; *) echo 'job control: off' >> \"$R\";; esac\n"
+           "kill -KILL $$");
+  StartWith(s, {PathWith(s, {}), "SHELL=" + s.PathOf("fake shell")});
+  OpenExternal(s, 1);
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(WaitForRecord(s, "job control: o"));
+  if (Record(s).find("job control: on") == std::string::npos) GTEST_SKIP() << "/bin/sh has no set -m";
+  const auto deadline = Clock::now() + DefaultTimeout;
+  while (s.HasFile("Dos.$$$") && Clock::now() < deadline) std::this_thread::sleep_for(Ms(20));
+  ASSERT_FALSE(s.HasFile("Dos.$$$")) << "the shell never ended\n" << s.Capture().Dump();
+  ASSERT_TRUE(WaitForScreen(s, Menu(3, 1), "the menu back on Dos Shell"));
+  s.SendKeys({"Down"});
+  ASSERT_TRUE(WaitForScreen(s, Menu(3, 2), "the menu on ProCfg"));
+  EXPECT_FALSE(s.ExitCode());
+  EndWithEsc(s);
+}
+
 // A DOS program runs through the launcher named in the environment; without
 // one the sysop is told why it cannot start.
 TEST(External, ADosProgramNeedsTheLauncher) {

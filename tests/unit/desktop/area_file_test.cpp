@@ -378,6 +378,49 @@ TEST_F(AreaFileSave, LeftoversOfAKilledSaveGoWithTheNextSave) {
   EXPECT_FALSE(fs::exists(".zantor-save-BUSY00"));
 }
 
+// A file written in place is written through the file that was locked and
+// checked: a name that another program gives a new file, or a link to a
+// file elsewhere, while the backup is being written, gets nothing, and the
+// replacement writes nothing.
+TEST_F(AreaFileSave, WrittenInPlaceOnlyIntoTheFileThatWasChecked) {
+  struct Case {
+    const char* what;
+    bool patch;
+    bool link;  // the name becomes a link to a file outside; else a new file
+  };
+  const Case cases[] = {
+      {"a link to a file elsewhere", false, true},
+      {"another program's new file", false, false},
+      {"a patch, a link to a file elsewhere", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir here;
+    TempDir::Write("FILECFG.PRO", "current");
+    fs::create_hard_link("FILECFG.PRO", "other-name");
+    TempDir::Write("outside", "not an area file");
+    AreaFile f = Loaded();
+    ReplaceOptions o;
+    o.backup = BackupPolicy::Always;
+    bool swapped = false;
+    o.progress = [&](const ReplaceProgress& p) {
+      if (p.stage != ReplaceStage::WritingBackup || std::exchange(swapped, true)) return;
+      if (c.link)
+        fs::create_symlink("outside", "swap");
+      else
+        TempDir::Write("swap", "another program's");
+      fs::rename("swap", "FILECFG.PRO");
+    };
+    const ReplaceResult r = c.patch ? Replace(f, Patch{0, BytesOf("PATCH")}, o) : Replace(f, BytesOf("new"), o);
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(r.outcome, ReplaceOutcome::Changed) << Told(r);
+    EXPECT_EQ(TempDir::Read("outside"), "not an area file");
+    EXPECT_EQ(TempDir::Read("FILECFG.PRO"), c.link ? "not an area file" : "another program's");
+    EXPECT_EQ(TempDir::Read("other-name"), "current");
+    EXPECT_EQ(TempDir::Read("FILECFG.QZB"), "current");
+  }
+}
+
 TEST_F(AreaFileSave, OwnerAndGroupAreKept) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a file another owner needs root";
   TempDir::Write("FILECFG.PRO", "old");
@@ -413,6 +456,40 @@ TEST_F(AreaFileSave, OwnerAndGroupAreKept) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "by the sysop");
   EXPECT_EQ(StatOf("FILECFG.PRO").st_gid, 23456u);
+}
+
+// The backup of another user's file, made by a sysop account: the system
+// does not give it the file's owner, but it keeps the file's group where
+// the sysop is a member of it; where not even that is allowed, the group's
+// rights are not handed to the sysop's own group.
+TEST_F(AreaFileSave, ABackupTheOwnerCannotBeGivenKeepsTheGroupOrNoGroupRights) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file another owner needs root";
+  for (bool member : {true, false}) {
+    SCOPED_TRACE(member ? "a member of the file's group" : "not a member");
+    TempDir here;
+    ASSERT_EQ(::chown(here.path().c_str(), 65534, 65534), 0);
+    TempDir::Write("FILECFG.PRO", "old");
+    ASSERT_EQ(::chown("FILECFG.PRO", 12345, 23456), 0);
+    // The sysop may write the file: through its group, or as anyone.
+    ::chmod("FILECFG.PRO", member ? 0660 : 0666);
+    AreaFile f = Loaded();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      const gid_t groups[] = {23456};
+      int code = 1;
+      if (::setgroups(member ? 1 : 0, groups) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0)
+        code = Put(f, "by the sysop", BackupPolicy::Always).written() ? 0 : 2;
+      ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(TempDir::Read("FILECFG.QZB"), "old");
+    const struct stat st = StatOf("FILECFG.QZB");
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, member ? 23456u : 65534u);
+    EXPECT_EQ(st.st_mode & 07777, member ? 0660u : 0606u);
+  }
 }
 
 // A child process that runs Body, says so, and then waits to be killed.
