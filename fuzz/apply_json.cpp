@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                      : kind == 1 ? records::MsgAreaFields(records::MessagesLayout)
                                                  : records::MsgAreaFields(records::MsgAreasLayout);
   std::string held(sizes[kind], '\0');
-  for (const records::FieldSpec& f : table.fields)
+  for (const records::FieldSetting& f : table.fields)
     for (int i = 0; i < f.field.size; ++i) held[static_cast<size_t>(f.field.offset + i)] = 1;
   for (size_t at = 0; at < original.size(); ++at)
     if (!held[at % sizes[kind]]) FUZZ_CHECK(now[at] == original[at]);

@@ -84,7 +84,7 @@ void CheckFields(const uint8_t* rec, const records::RecordLayout& layout) {
 // leaves the record as it was; its screen text is made without fault.
 void CheckSettings(const uint8_t* rec, const records::FieldTable& table) {
   std::vector<uint8_t> r(rec, rec + table.recordSize);
-  for (const records::FieldSpec& f : table.fields)
+  for (const records::FieldSetting& f : table.fields)
     for (int e = records::AllElements; e < (f.elements() > 1 ? f.elements() : 0); ++e) {
       FUZZ_CHECK(!records::Read(r.data(), f, records::Show(r.data(), f, nullptr, e), nullptr, e));
       FUZZ_CHECK(!records::ShowText(r.data(), f, nullptr, e).empty() || f.kind == records::ValueKind::Text);

@@ -29,7 +29,7 @@ namespace zantor::app {
 
 namespace {
 
-using records::FieldSpec;
+using records::FieldSetting;
 using records::FieldTable;
 using records::FieldValue;
 
@@ -387,9 +387,9 @@ class Import {
   const FieldTable& table_;
   const size_t size_;
   const records::Field* areaNumber_;
-  const FieldSpec* replyBoard_;
-  const FieldSpec* akaIndex_;
-  const FieldSpec* aka_;
+  const FieldSetting* replyBoard_;
+  const FieldSetting* akaIndex_;
+  const FieldSetting* aka_;
   const std::string fileName_;
   std::vector<uint8_t>& records_;
   const size_t count_;
@@ -420,7 +420,7 @@ Import::Number Import::RecordNumber(const Json& j, std::string_view key) const {
 
 std::string Import::Unknown(const std::string& key) const {
   std::string s = "unknown field " + Dump(Json(key));
-  for (const FieldSpec& f : table_.fields)
+  for (const FieldSetting& f : table_.fields)
     if (ui::UpperCase(f.name) == ui::UpperCase(key)) return s + " (the field is \"" + std::string(f.name) + "\")";
   return s;
 }
@@ -539,7 +539,7 @@ void Import::Take(const Element& e) {
     const std::string& key = it.key();
     if (key == "record" || key == "like") continue;
     const uint64_t line = e.keyLines[i];
-    const FieldSpec* f = table_.Find(key);
+    const FieldSetting* f = table_.Find(key);
     if (!f) {
       Finding(line, label + ": " + Unknown(key));
       continue;
@@ -582,7 +582,7 @@ bool PrintChanges(const FieldTable& table, std::span<const uint8_t> old, std::sp
     const uint8_t* a = old.data() + r * size;
     const uint8_t* b = now.data() + r * size;
     if (std::equal(a, a + size, b)) continue;
-    for (const FieldSpec& f : table.fields) {
+    for (const FieldSetting& f : table.fields) {
       const FieldValue x = records::Show(a, f, akas), y = records::Show(b, f, akas);
       if (x == y) continue;
       text += std::to_string(r + 1) + "\t" + std::string(f.name) + "\t" + ListedValue(x) + "\t" + ListedValue(y) + "\n";
@@ -592,7 +592,7 @@ bool PrintChanges(const FieldTable& table, std::span<const uint8_t> old, std::sp
   const size_t count = now.size() / size;
   for (size_t r = 0; r * size < added.size(); ++r) {
     const uint8_t* b = added.data() + r * size;
-    for (const FieldSpec& f : table.fields)
+    for (const FieldSetting& f : table.fields)
       text += std::to_string(count + r + 1) + "\t" + std::string(f.name) + "\t\t" +
               ListedValue(records::Show(b, f, akas)) + "\n";
     if (!flush(false)) return false;

@@ -304,7 +304,7 @@ class SameNames {
 // cannot be read (the reason on err).
 bool CheckRecords(const CheckedLayout& l, const std::string& entry, const Akas& akas, Findings& out,
                   std::ostream& err) {
-  using records::FieldSpec;
+  using records::FieldSetting;
   using records::ValueKind;
   const records::FieldTable& table = *l.table;
   const size_t size = table.recordSize;
@@ -314,8 +314,8 @@ bool CheckRecords(const CheckedLayout& l, const std::string& entry, const Akas& 
     return false;
   }
   const Field& nameField = table.Find("name")->field;
-  const FieldSpec* msgKind = table.Find("msgKind");
-  const FieldSpec* akaIndex = table.Find("akaIndex");
+  const FieldSetting* msgKind = table.Find("msgKind");
+  const FieldSetting* akaIndex = table.Find("akaIndex");
   SameNames sameNames(file, nameField);
   const bool akasKnown = akas.present && akas.error.empty();
   size_t emptySlots = 0;
@@ -330,7 +330,7 @@ bool CheckRecords(const CheckedLayout& l, const std::string& entry, const Akas& 
       if (++emptySlots <= 10) emptyList += (emptySlots > 1 ? ", " : "") + std::to_string(number);
       continue;
     }
-    for (const FieldSpec& f : table.fields)
+    for (const FieldSetting& f : table.fields)
       if (f.kind == ValueKind::Text && !std::memchr(rec + f.field.offset, 0, f.field.size))
         out.Add(Weight::Warning, at + std::string(f.name) + " has no zero byte");
     const std::string upper = ui::UpperCase(name);
@@ -342,7 +342,7 @@ bool CheckRecords(const CheckedLayout& l, const std::string& entry, const Akas& 
       if (n != number)
         out.Add(Weight::Note, at + "areaNumber is " + std::to_string(n) + "; a save makes it " + std::to_string(number));
     }
-    for (const FieldSpec& f : table.fields) {
+    for (const FieldSetting& f : table.fields) {
       if (f.kind != ValueKind::Choice) continue;
       const uint8_t code = records::GetU8(rec, f.field);
       if (code >= f.choices().size())
@@ -453,10 +453,10 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
   std::string text;
   Json object;
   object["record"] = nullptr;
-  for (const records::FieldSpec& f : table.fields) object[std::string(f.name)] = nullptr;
+  for (const records::FieldSetting& f : table.fields) object[std::string(f.name)] = nullptr;
   if (format == ListFormat::Text) {
     text += "record";
-    for (const records::FieldSpec& f : table.fields) text += "\t" + std::string(f.name);
+    for (const records::FieldSetting& f : table.fields) text += "\t" + std::string(f.name);
     text += "\n";
   } else {
     text += "[";
@@ -467,14 +467,14 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
     const int64_t number = static_cast<int64_t>(file.count());
     if (format == ListFormat::Text) {
       text += std::to_string(number);
-      for (const records::FieldSpec& f : table.fields) text += "\t" + ListedValue(records::Show(rec, f, aka));
+      for (const records::FieldSetting& f : table.fields) text += "\t" + ListedValue(records::Show(rec, f, aka));
       text += "\n";
     } else {
       // The keys stay from one record to the next; the values are set in
       // their order.
       auto value = object.begin();
       *value++ = number;
-      for (const records::FieldSpec& f : table.fields) *value++ = ToJson(records::Show(rec, f, aka));
+      for (const records::FieldSetting& f : table.fields) *value++ = ToJson(records::Show(rec, f, aka));
       text += file.count() > 1 ? ",\n" : "\n";
       DumpOneLine(object, text);
     }

@@ -127,7 +127,7 @@ void WriteMsgAreas(const records::MsgAreaLayout& layout) {
     if (a.kind != 0) records::SetText(r.data(), layout.originLine, "The Harbour Light BBS");
     // MESSAGES.PB's reply area, echomail tag and QWK name.
     const records::FieldTable& t = records::MsgAreaFields(layout);
-    if (const records::FieldSpec* reply = t.Find("replyBoard")) {
+    if (const records::FieldSetting* reply = t.Find("replyBoard")) {
       records::SetI16(r.data(), reply->field, static_cast<int16_t>(number));
       if (a.kind == 2) {
         std::string tag;

@@ -16,7 +16,7 @@ namespace zantor::desktop {
 namespace {
 
 using records::Editor;
-using records::FieldSpec;
+using records::FieldSetting;
 using records::FieldValue;
 namespace key = platform::key;
 
@@ -26,7 +26,7 @@ constexpr int EntryX = 4, EntryY = 2;
 // A field of the screen whose setting the layout has.
 struct Shown {
   const EditorField* at;
-  const FieldSpec* spec;
+  const FieldSetting* setting;
   int element;  // the group, or AllElements
 };
 
@@ -42,8 +42,9 @@ class AreaEditor {
       : desk_(desk), popups_(popups), m_(desk.machine()), screen_(screen), record_(record),
         size_(desk.profile().recordSize) {
     for (const EditorField& f : screen.fields)
-      if (const FieldSpec* spec = screen.settings->Find(f.setting))
-        fields_.push_back({&f, spec, spec->kind == records::ValueKind::Groups ? f.element : records::AllElements});
+      if (const FieldSetting* setting = screen.settings->Find(f.setting))
+        fields_.push_back(
+            {&f, setting, setting->kind == records::ValueKind::Groups ? f.element : records::AllElements});
   }
 
   // Reads the record as the file holds it; false, after a box, when it
@@ -150,7 +151,7 @@ class AreaEditor {
   }
 
   FieldValue Value(const std::vector<uint8_t>& rec, const Shown& f) {
-    return records::Show(rec.data(), *f.spec, Akas(), f.element);
+    return records::Show(rec.data(), *f.setting, Akas(), f.element);
   }
   bool Changed(const Shown& f) { return Value(working_, f) != Value(original_, f); }
   bool AnyChange() {
@@ -179,7 +180,7 @@ class AreaEditor {
   void DrawField(int i) {
     const Shown& f = fields_[static_cast<size_t>(i)];
     const std::string text =
-        FitValue(records::ShowText(working_.data(), *f.spec, Akas(), f.element), f.at->width, f.at->rightAligned);
+        FitValue(records::ShowText(working_.data(), *f.setting, Akas(), f.element), f.at->width, f.at->rightAligned);
     const uint8_t attr = i == current_ ? HighlightAttr : Changed(f) ? ChangedAttr : ValueAttr;
     m_.screen.Write(f.at->column, f.at->row, text, attr);
   }
@@ -189,7 +190,7 @@ class AreaEditor {
     if (fields_.empty()) return;
     const Shown& f = fields_[static_cast<size_t>(current_)];
     const int row = screen_.wholeRow;
-    const std::string text = FitValue(records::ShowText(working_.data(), *f.spec, Akas(), f.element),
+    const std::string text = FitValue(records::ShowText(working_.data(), *f.setting, Akas(), f.element),
                                       platform::ScreenCols, false);
     m_.screen.Write(1, row, text, Changed(f) ? WholeChangedAttr : WholeAttr);
   }
@@ -218,10 +219,11 @@ class AreaEditor {
 
   void EditByKey(char c) {
     int element = 0;
-    const FieldSpec* spec = screen_.settings->FindKey(c, &element);
-    if (!spec) return;
+    const FieldSetting* setting = screen_.settings->FindKey(c, &element);
+    if (!setting) return;
     for (size_t i = 0; i < fields_.size(); ++i)
-      if (fields_[i].spec == spec && (fields_[i].element == records::AllElements || fields_[i].element == element)) {
+      if (fields_[i].setting == setting &&
+          (fields_[i].element == records::AllElements || fields_[i].element == element)) {
         Edit(static_cast<int>(i));
         return;
       }
@@ -233,8 +235,8 @@ class AreaEditor {
     const Shown& f = fields_[static_cast<size_t>(i)];
     if (const std::optional<FieldValue> value = Ask(f)) {
       std::vector<uint8_t> edited = working_;
-      if (auto why = records::Read(edited.data(), *f.spec, *value, Akas(), f.element))
-        ui::ShowMessage(m_, {Named(f.spec->label(f.element == records::AllElements ? 0 : f.element)) + ": " + *why,
+      if (auto why = records::Read(edited.data(), *f.setting, *value, Akas(), f.element))
+        ui::ShowMessage(m_, {Named(f.setting->label(f.element == records::AllElements ? 0 : f.element)) + ": " + *why,
                              "The value was not changed."});
       else
         Rebase(original_, edited);
@@ -251,7 +253,7 @@ class AreaEditor {
     working_ = original_;
     for (const Shown& f : fields_)
       if (Value(edited, f) != Value(before, f))
-        (void)records::Read(working_.data(), *f.spec, Value(edited, f), nullptr, f.element);
+        (void)records::Read(working_.data(), *f.setting, Value(edited, f), nullptr, f.element);
   }
 
   int64_t Number(const Shown& f) { return Value(working_, f).number; }
@@ -263,7 +265,7 @@ class AreaEditor {
   // The new value of a field as its editor gives it; nothing when the
   // sysop kept the value (Esc, or a list left without a pick).
   std::optional<FieldValue> Ask(const Shown& f) {
-    const FieldSpec& spec = *f.spec;
+    const FieldSetting& setting = *f.setting;
     const std::string_view prompt[] = {f.at->prompt};
     uint8_t ended = 0;
     auto numberIn = [&](auto&& enter) {
@@ -271,11 +273,11 @@ class AreaEditor {
       return ended;
     };
     using Zero = ui::Popups::StartZero;
-    switch (spec.editor) {
+    switch (setting.editor) {
       case Editor::Text: {
-        ui::Text text(records::TextView(working_.data(), spec.field));
+        ui::Text text(records::TextView(working_.data(), setting.field));
         ui::AskInWindow(popups_, f.at->window, prompt,
-                        [&] { ended = popups_.EnterString(text, spec.length, EntryX, EntryY, Columns(*f.at)); });
+                        [&] { ended = popups_.EnterString(text, setting.length, EntryX, EntryY, Columns(*f.at)); });
         // F7's text field is emptied by a function key; here it held the
         // area's own value, which a function key (F2 to write, say) must
         // not throw away: it keeps the value, as Esc does.
@@ -285,21 +287,21 @@ class AreaEditor {
       }
       case Editor::Integer: {
         auto v = static_cast<int16_t>(Number(f));
-        if (numberIn([&] { ended = popups_.EnterInteger(v, spec.length, EntryX, EntryY, Zero::Shown); }) ==
+        if (numberIn([&] { ended = popups_.EnterInteger(v, setting.length, EntryX, EntryY, Zero::Shown); }) ==
             ui::fieldkey::Esc)
           return std::nullopt;
         return FieldValue::Of(v);
       }
       case Editor::Word: {
         auto v = static_cast<uint16_t>(Number(f));
-        if (numberIn([&] { ended = popups_.EnterWord(v, spec.length, EntryX, EntryY, Zero::Shown); }) ==
+        if (numberIn([&] { ended = popups_.EnterWord(v, setting.length, EntryX, EntryY, Zero::Shown); }) ==
             ui::fieldkey::Esc)
           return std::nullopt;
         return FieldValue::Of(v);
       }
       case Editor::Byte: {
         auto v = static_cast<uint8_t>(Number(f));
-        if (numberIn([&] { ended = popups_.EnterByte(v, spec.length, EntryX, EntryY, Zero::Shown); }) ==
+        if (numberIn([&] { ended = popups_.EnterByte(v, setting.length, EntryX, EntryY, Zero::Shown); }) ==
             ui::fieldkey::Esc)
           return std::nullopt;
         return FieldValue::Of(v);
@@ -307,7 +309,7 @@ class AreaEditor {
       case Editor::YesNo: return AskYesOrNo(f);
       case Editor::Flags: {
         const std::optional<ui::FlagSet> flags =
-            ui::EditFlags(popups_, static_cast<ui::FlagSet>(records::GetU32(working_.data(), spec.field)));
+            ui::EditFlags(popups_, static_cast<ui::FlagSet>(records::GetU32(working_.data(), setting.field)));
         if (!flags) return std::nullopt;
         return FieldValue::OfText(records::FlagsToText(*flags));
       }
@@ -315,14 +317,14 @@ class AreaEditor {
       case Editor::AkaPicker: {
         if (!screen_.pick) return std::nullopt;
         // The code or index as stored, even one outside its list.
-        const int64_t current = spec.editor == Editor::Choice ? records::GetU8(working_.data(), spec.field)
-                                                              : records::GetU16(working_.data(), spec.field);
-        const std::optional<int64_t> picked = screen_.pick(popups_, spec, current);
+        const int64_t current = setting.editor == Editor::Choice ? records::GetU8(working_.data(), setting.field)
+                                                              : records::GetU16(working_.data(), setting.field);
+        const std::optional<int64_t> picked = screen_.pick(popups_, setting, current);
         // The picker read AKA.PRO again: the addresses as it showed them.
-        if (spec.editor == Editor::AkaPicker && screen_.readAkas) akas_ = screen_.readAkas();
+        if (setting.editor == Editor::AkaPicker && screen_.readAkas) akas_ = screen_.readAkas();
         if (!picked) return std::nullopt;
-        if (spec.editor == Editor::AkaPicker) return FieldValue::Of(*picked);
-        const auto texts = spec.choices();
+        if (setting.editor == Editor::AkaPicker) return FieldValue::Of(*picked);
+        const auto texts = setting.choices();
         if (*picked < 0 || static_cast<size_t>(*picked) >= texts.size()) return std::nullopt;
         return FieldValue::OfText(std::string(texts[static_cast<size_t>(*picked)]));
       }
@@ -334,8 +336,8 @@ class AreaEditor {
   // "Select Y or N" in the field's pop-up, and which answer Esc keeps.
   std::optional<FieldValue> AskYesOrNo(const Shown& f) {
     platform::Console& con = m_.console;
-    const FieldSpec& spec = *f.spec;
-    const bool shownYes = (Number(f) != 0) != spec.inverted;
+    const FieldSetting& setting = *f.setting;
+    const bool shownYes = (Number(f) != 0) != setting.inverted;
     const std::string_view prompt[] = {f.at->prompt, ""};
     std::optional<bool> yes;
     ui::AskInWindow(popups_, f.at->window, prompt, [&] {
@@ -351,7 +353,7 @@ class AreaEditor {
       }
     });
     if (!yes) return std::nullopt;
-    return FieldValue::Yes(*yes != spec.inverted);
+    return FieldValue::Yes(*yes != setting.inverted);
   }
 
   // ---- Writing

@@ -49,7 +49,7 @@ struct EditorScreen {
   int wholeRow = 0;              // the highlighted field's whole value
   // A choice or an address from its list, the highlight on the area's own
   // value: the code or index picked; nothing when nothing was (Esc).
-  std::function<std::optional<int64_t>(ui::Popups&, const records::FieldSpec&, int64_t current)> pick;
+  std::function<std::optional<int64_t>(ui::Popups&, const records::FieldSetting&, int64_t current)> pick;
   // AKA.PRO's whole records, to show an address by (none: empty).
   std::function<std::vector<uint8_t>()> readAkas;
 };

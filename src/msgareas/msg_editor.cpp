@@ -74,14 +74,14 @@ desktop::EditorScreen MsgEditorScreen(const records::MsgAreaLayout& layout, AkaL
   s.keysRow = 22;
   s.keys = "Up, Down: field   Enter, A - U, 1 - 2: change   F2: write   Esc: leave";
   s.wholeRow = 23;
-  s.pick = [&aka](ui::Popups& p, const records::FieldSpec& spec, int64_t current) -> std::optional<int64_t> {
+  s.pick = [&aka](ui::Popups& p, const records::FieldSetting& setting, int64_t current) -> std::optional<int64_t> {
     const PickFrom from{static_cast<int>(current), true};
-    if (spec.editor == records::Editor::AkaPicker) {
+    if (setting.editor == records::Editor::AkaPicker) {
       const std::optional<uint16_t> picked = AkaPicker(p.machine, aka, from);
       if (!picked) return std::nullopt;
       return *picked;
     }
-    const std::optional<uint16_t> picked = ChoiceList(p.machine, spec.list, from);
+    const std::optional<uint16_t> picked = ChoiceList(p.machine, setting.list, from);
     if (!picked) return std::nullopt;
     return *picked;
   };

@@ -105,7 +105,7 @@ void DrawMenu(platform::Console& con) { DrawMessageAreaFieldMenu(con.screen()); 
 
 // The question of a row as its setting asks it: the editor and length of a
 // prompt, the bytes that Y and N stand for.
-Question AsItsSettingAsks(Question q, const records::FieldSpec& f) {
+Question AsItsSettingAsks(Question q, const records::FieldSetting& f) {
   switch (q.entry) {
     case Entry::YesNo:
       q.yes = f.inverted ? 0 : 1;
@@ -129,7 +129,7 @@ std::vector<ChangeRow> MsgChangeRows(const records::MsgAreaLayout& layout, AkaLi
   const records::FieldTable& settings = records::MsgAreaFields(layout);
   std::vector<ChangeRow> rows;
   for (const MsgRow& m : Table()) {
-    const records::FieldSpec& setting = *settings.Find(m.field);
+    const records::FieldSetting& setting = *settings.Find(m.field);
     ChangeRow r;
     r.key = m.key;
     r.window = m.window;

@@ -47,7 +47,7 @@ void SetNumber(uint8_t* rec, const Field& f, int64_t v) {
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-std::string Range(int64_t v, const FieldSpec& f) {
+std::string Range(int64_t v, const FieldSetting& f) {
   return std::to_string(v) + " is outside " + std::to_string(f.min) + " to " + std::to_string(f.max);
 }
 
@@ -59,7 +59,7 @@ std::string IndexText(uint16_t index, const AkaAddresses* akas) {
 }
 
 // The wrong kind of value for a setting.
-std::string Wanted(const FieldSpec& f) {
+std::string Wanted(const FieldSetting& f) {
   switch (f.kind) {
     case ValueKind::Number:
     case ValueKind::AkaIndex: return "must be a number";
@@ -73,7 +73,7 @@ std::string Wanted(const FieldSpec& f) {
   return "must be a text";
 }
 
-std::optional<std::string> ReadText(uint8_t* rec, const FieldSpec& f, std::string_view t) {
+std::optional<std::string> ReadText(uint8_t* rec, const FieldSetting& f, std::string_view t) {
   if (t.find('\0') != std::string_view::npos) return "holds a zero byte";
   if (t.size() > static_cast<size_t>(f.length))
     return std::to_string(t.size()) + " characters where " + std::to_string(f.length) + " fit";
@@ -81,7 +81,7 @@ std::optional<std::string> ReadText(uint8_t* rec, const FieldSpec& f, std::strin
   return std::nullopt;
 }
 
-std::optional<std::string> ReadChoice(uint8_t* rec, const FieldSpec& f, std::string_view t) {
+std::optional<std::string> ReadChoice(uint8_t* rec, const FieldSetting& f, std::string_view t) {
   const auto texts = f.choices().first(f.offered);
   for (size_t code = 0; code < texts.size(); ++code)
     if (SameIgnoringCase(Trimmed(t), Trimmed(texts[code]))) {
@@ -94,7 +94,7 @@ std::optional<std::string> ReadChoice(uint8_t* rec, const FieldSpec& f, std::str
   return Quoted(t) + " is not " + all;
 }
 
-std::optional<std::string> ReadFlags(uint8_t* rec, const FieldSpec& f, std::string_view t) {
+std::optional<std::string> ReadFlags(uint8_t* rec, const FieldSetting& f, std::string_view t) {
   if (t.size() != FlagLetters.size())
     return Quoted(t) + " is not 32 flags: each letter of " + std::string(FlagLetters) + " in its place, or -";
   for (size_t k = 0; k < t.size(); ++k) {
@@ -107,7 +107,7 @@ std::optional<std::string> ReadFlags(uint8_t* rec, const FieldSpec& f, std::stri
   return std::nullopt;
 }
 
-std::optional<std::string> ReadAddress(uint8_t* rec, const FieldSpec& f, std::string_view t,
+std::optional<std::string> ReadAddress(uint8_t* rec, const FieldSetting& f, std::string_view t,
                                        const AkaAddresses* akas) {
   const std::optional<AkaNumbers> a = ParseAka(t);
   if (!a) return Quoted(t) + " is not an address (zone:net/node.point)";
@@ -118,7 +118,7 @@ std::optional<std::string> ReadAddress(uint8_t* rec, const FieldSpec& f, std::st
   return std::nullopt;
 }
 
-std::optional<std::string> ReadNumber(uint8_t* rec, const FieldSpec& f, int64_t n, const AkaAddresses* akas) {
+std::optional<std::string> ReadNumber(uint8_t* rec, const FieldSetting& f, int64_t n, const AkaAddresses* akas) {
   if (n < f.min || n > f.max) return Range(n, f);
   if (f.kind == ValueKind::AkaIndex && akas && static_cast<size_t>(n) >= akas->count())
     return std::to_string(n) + " is beyond the " + std::to_string(akas->count()) + " records of AKA.PRO";
@@ -128,7 +128,7 @@ std::optional<std::string> ReadNumber(uint8_t* rec, const FieldSpec& f, int64_t 
 
 }  // namespace
 
-std::string_view FieldSpec::label(int element) const {
+std::string_view FieldSetting::label(int element) const {
   std::string_view rest = labels;
   for (int i = 0; i < element; ++i) {
     const size_t bar = rest.find('|');
@@ -138,12 +138,12 @@ std::string_view FieldSpec::label(int element) const {
   return rest.substr(0, rest.find('|'));
 }
 
-std::span<const std::string_view> FieldSpec::choices() const {
+std::span<const std::string_view> FieldSetting::choices() const {
   if (list < 1 || list > ChoiceFields.size()) return {};
   return ChoiceFields[list - 1u].texts;
 }
 
-FieldValue Show(const uint8_t* rec, const FieldSpec& f, const AkaAddresses* akas, int element) {
+FieldValue Show(const uint8_t* rec, const FieldSetting& f, const AkaAddresses* akas, int element) {
   switch (f.kind) {
     case ValueKind::Text: return FieldValue::OfText(std::string(TextView(rec, f.field)));
     case ValueKind::Number:
@@ -170,7 +170,7 @@ FieldValue Show(const uint8_t* rec, const FieldSpec& f, const AkaAddresses* akas
   return FieldValue::Nothing();
 }
 
-std::string ShowText(const uint8_t* rec, const FieldSpec& f, const AkaAddresses* akas, int element) {
+std::string ShowText(const uint8_t* rec, const FieldSetting& f, const AkaAddresses* akas, int element) {
   switch (f.kind) {
     case ValueKind::YesNo: return (GetU8(rec, f.field) != 0) != f.inverted ? "Yes" : "No";
     case ValueKind::Choice: {
@@ -193,7 +193,7 @@ std::string ShowText(const uint8_t* rec, const FieldSpec& f, const AkaAddresses*
   return Show(rec, f).text;
 }
 
-std::optional<std::string> Read(uint8_t* rec, const FieldSpec& f, const FieldValue& v, const AkaAddresses* akas,
+std::optional<std::string> Read(uint8_t* rec, const FieldSetting& f, const FieldValue& v, const AkaAddresses* akas,
                                 int element) {
   using K = FieldValue::Kind;
   if (f.kind != ValueKind::Groups) element = AllElements;
@@ -241,15 +241,15 @@ std::optional<std::string> Read(uint8_t* rec, const FieldSpec& f, const FieldVal
   return Wanted(f);
 }
 
-const FieldSpec* FieldTable::Find(std::string_view name) const {
-  for (const FieldSpec& f : fields)
+const FieldSetting* FieldTable::Find(std::string_view name) const {
+  for (const FieldSetting& f : fields)
     if (f.name == name) return &f;
   return nullptr;
 }
 
-const FieldSpec* FieldTable::FindKey(char key, int* element) const {
+const FieldSetting* FieldTable::FindKey(char key, int* element) const {
   if (key == 0) return nullptr;
-  for (const FieldSpec& f : fields) {
+  for (const FieldSetting& f : fields) {
     const size_t at = f.keys.find(key);
     if (at == std::string_view::npos) continue;
     if (element) *element = f.kind == ValueKind::Groups ? static_cast<int>(at) : 0;

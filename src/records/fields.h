@@ -45,7 +45,7 @@ enum class Editor : uint8_t {
 };
 
 // One setting of a layout.
-struct FieldSpec {
+struct FieldSetting {
   std::string_view name;  // as --list names it
   Field field;            // where it is stored
   ValueKind kind;
@@ -99,7 +99,7 @@ inline constexpr int AllElements = -1;
 // number, an address as the text AKA.PRO gives it (nothing when akas is
 // null or has no such record). A text without its zero byte is the whole
 // field. Element i of the groups is group i + 1 alone.
-FieldValue Show(const uint8_t* rec, const FieldSpec& f, const AkaAddresses* akas = nullptr,
+FieldValue Show(const uint8_t* rec, const FieldSetting& f, const AkaAddresses* akas = nullptr,
                 int element = AllElements);
 
 // The value as a screen shows it, in code page 437: texts as stored, numbers
@@ -107,7 +107,7 @@ FieldValue Show(const uint8_t* rec, const FieldSpec& f, const AkaAddresses* akas
 // without trailing blanks or "code 187", flags as 32 letters and dashes,
 // the groups as "1,0,0,255" (one element: its number), akaIndex and the
 // address as the address or "#19, not in AKA.PRO".
-std::string ShowText(const uint8_t* rec, const FieldSpec& f, const AkaAddresses* akas = nullptr,
+std::string ShowText(const uint8_t* rec, const FieldSetting& f, const AkaAddresses* akas = nullptr,
                      int element = AllElements);
 
 // Stores a value into the setting's bytes, nothing else of the record: a
@@ -122,19 +122,19 @@ std::string ShowText(const uint8_t* rec, const FieldSpec& f, const AkaAddresses*
 // akaIndex beyond AKA.PRO, an address it lacks. The value the record
 // already holds (as Show gives it) is always taken and changes nothing, so
 // that what was shown reads back unchanged, a bad record included.
-std::optional<std::string> Read(uint8_t* rec, const FieldSpec& f, const FieldValue& v,
+std::optional<std::string> Read(uint8_t* rec, const FieldSetting& f, const FieldValue& v,
                                 const AkaAddresses* akas = nullptr, int element = AllElements);
 
 // The settings of one layout.
 struct FieldTable {
   std::string_view fileName;  // as the host spells it
   size_t recordSize;
-  std::span<const FieldSpec> fields;  // in the order --list gives them
+  std::span<const FieldSetting> fields;  // in the order --list gives them
   // The setting of that name; nullptr when the layout has none.
-  const FieldSpec* Find(std::string_view name) const;
+  const FieldSetting* Find(std::string_view name) const;
   // The setting an F7 key selects (upper case), and which of its elements;
   // nullptr when the key selects none.
-  const FieldSpec* FindKey(char key, int* element = nullptr) const;
+  const FieldSetting* FindKey(char key, int* element = nullptr) const;
 };
 
 }  // namespace zantor::records

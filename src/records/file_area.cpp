@@ -15,7 +15,7 @@ using E = Editor;
 // The settings in the order --list gives them; the labels and keys of the
 // "Files Templet", the editors and lengths of its global change. The name,
 // which the templet has no row for, has a label of its own.
-constexpr FieldSpec Settings[] = {
+constexpr FieldSetting Settings[] = {
     {.name = "name", .field = file::name, .kind = K::Text, .editor = E::Text, .length = 79,
      .labels = "Area Name    :"},
     {.name = "groups", .field = file::groups, .kind = K::Groups, .editor = E::Byte, .length = 3, .min = 0,

@@ -114,36 +114,36 @@ namespace {
 // and keys of the message-area field menu and the editors of its global
 // change; a text takes as many characters as its field holds besides its
 // zero byte.
-std::vector<FieldSpec> MsgSettings(const MsgAreaLayout& l) {
+std::vector<FieldSetting> MsgSettings(const MsgAreaLayout& l) {
   using K = ValueKind;
   using E = Editor;
   auto text = [](const Field& f, std::string_view label, std::string_view keys) {
-    return FieldSpec{.name = f.name, .field = f, .kind = K::Text, .editor = E::Text, .length = f.size - 1,
+    return FieldSetting{.name = f.name, .field = f, .kind = K::Text, .editor = E::Text, .length = f.size - 1,
                      .labels = label, .keys = keys};
   };
   auto choice = [](const Field& f, std::string_view label, std::string_view key, uint8_t list, uint8_t offered) {
-    return FieldSpec{.name = f.name, .field = f, .kind = K::Choice, .editor = E::Choice, .labels = label,
+    return FieldSetting{.name = f.name, .field = f, .kind = K::Choice, .editor = E::Choice, .labels = label,
                      .keys = key, .list = list, .offered = offered};
   };
   auto level = [](const Field& f, std::string_view label, std::string_view key) {
-    return FieldSpec{.name = f.name, .field = f, .kind = K::Number, .editor = E::Word, .length = 5, .min = 0,
+    return FieldSetting{.name = f.name, .field = f, .kind = K::Number, .editor = E::Word, .length = 5, .min = 0,
                      .max = 65535, .labels = label, .keys = key};
   };
   auto flags = [](const Field& f, std::string_view label, std::string_view key) {
-    return FieldSpec{.name = f.name, .field = f, .kind = K::Flags, .editor = E::Flags, .labels = label, .keys = key};
+    return FieldSetting{.name = f.name, .field = f, .kind = K::Flags, .editor = E::Flags, .labels = label, .keys = key};
   };
   // EnterInteger with Length characters: a minus sign and one digit fewer
   // at the least.
   auto integer = [](const Field& f, std::string_view label, std::string_view key, int length) {
     int32_t most = 1;
     for (int i = 0; i < length; ++i) most *= 10;
-    return FieldSpec{.name = f.name, .field = f, .kind = K::Number, .editor = E::Integer, .length = length,
+    return FieldSetting{.name = f.name, .field = f, .kind = K::Number, .editor = E::Integer, .length = length,
                      .min = -(most / 10 - 1), .max = std::min<int32_t>(most - 1, INT16_MAX), .labels = label,
                      .keys = key};
   };
   // The name-option list offers its fourth text only beside MESSAGES.PB.
   const uint8_t nameOptions = l.size == 500 ? 4 : 3;
-  std::vector<FieldSpec> s = {
+  std::vector<FieldSetting> s = {
       text(l.name, "Name         :", ""),
       {.name = "groups", .field = l.groups, .kind = K::Groups, .editor = E::Byte, .length = 3, .min = 0, .max = 255,
        .labels = "Group #1 :|Group #2 :|Group #3 :|Group #4 :", .keys = "KLMN"},
@@ -185,7 +185,7 @@ std::vector<FieldSpec> MsgSettings(const MsgAreaLayout& l) {
 }  // namespace
 
 const FieldTable& MsgAreaFields(const MsgAreaLayout& layout) {
-  static const std::vector<FieldSpec> messages = MsgSettings(MessagesLayout), msgAreas = MsgSettings(MsgAreasLayout);
+  static const std::vector<FieldSetting> messages = MsgSettings(MessagesLayout), msgAreas = MsgSettings(MsgAreasLayout);
   static const FieldTable tables[] = {{MessagesLayout.fileName, MessagesLayout.size, messages},
                                       {MsgAreasLayout.fileName, MsgAreasLayout.size, msgAreas}};
   return layout.size == MsgAreasLayout.size ? tables[1] : tables[0];

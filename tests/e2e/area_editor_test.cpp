@@ -84,7 +84,7 @@ std::string MsgArea(const records::MsgAreaLayout& L, const std::string& name, in
   records::SetText(r, L.sysopName, "Sysop");
   records::SetU8(r, L.allGroups, 0);
   const records::FieldTable& t = records::MsgAreaFields(L);
-  if (const records::FieldSpec* reply = t.Find("replyBoard")) {
+  if (const records::FieldSetting* reply = t.Find("replyBoard")) {
     records::SetI16(r, reply->field, 2);
     records::SetText(r, t.Find("echoTag")->field, "TAG");
     records::SetText(r, t.Find("qwkName")->field, "QWK");
@@ -199,7 +199,7 @@ class AreaEditorE2E : public ::testing::TestWithParam<Layout> {
   std::string File() { return s.ReadFile(L.fileName); }
   std::string RecordOf(const std::string& file, int n) { return file.substr(static_cast<size_t>(n - 1) * L.size, L.size); }
   // The value as the editor shows it, whole, below the box.
-  std::string Shown(const std::string& record, const records::FieldSpec& f, int element) {
+  std::string Shown(const std::string& record, const records::FieldSetting& f, int element) {
     const records::AkaAddresses akas{std::span(reinterpret_cast<const uint8_t*>(aka.data()), aka.size())};
     return records::ShowText(reinterpret_cast<const uint8_t*>(record.data()), f, &akas,
                              f.kind == records::ValueKind::Groups ? element : records::AllElements);
@@ -237,7 +237,7 @@ TEST_P(AreaEditorE2E, EveryFieldChangesExactlyItsBytes) {
   std::vector<bool> touched(L.size, false);
   for (const Edit& e : L.edits) {
     SCOPED_TRACE(e.setting + " " + std::to_string(e.element));
-    const records::FieldSpec* f = L.settings->Find(e.setting);
+    const records::FieldSetting* f = L.settings->Find(e.setting);
     ASSERT_NE(f, nullptr);
     std::string want = RecordOf(before, 2);
     const records::AkaAddresses akas{std::span(reinterpret_cast<const uint8_t*>(aka.data()), aka.size())};
@@ -264,7 +264,7 @@ TEST_P(AreaEditorE2E, EveryFieldChangesExactlyItsBytes) {
     before = now;
   }
   // Every setting the editor shows was edited.
-  for (const records::FieldSpec& f : L.settings->fields) {
+  for (const records::FieldSetting& f : L.settings->fields) {
     if (f.editor == records::Editor::None) continue;
     EXPECT_TRUE(std::any_of(touched.begin() + f.field.offset, touched.begin() + f.field.offset + f.field.size,
                             [](bool t) { return t; }))
@@ -281,7 +281,7 @@ TEST_P(AreaEditorE2E, EscAndNoWriteNothing) {
   Open();
   s.SendKeys({"Down"});
   Editor();
-  const records::FieldSpec& level = *L.settings->Find(L.fileName == "FILECFG.PRO" ? "level" : "readLevel");
+  const records::FieldSetting& level = *L.settings->Find(L.fileName == "FILECFG.PRO" ? "level" : "readLevel");
   const std::string shown = Shown(RecordOf(original, 2), level, 0);
   const std::string prompt = L.fileName == "FILECFG.PRO" ? "Enter Level" : "Enter level needed to read";
   s.SendKeys({L.fileName == "FILECFG.PRO" ? "b" : "e"});
@@ -319,7 +319,7 @@ TEST_P(AreaEditorE2E, AChangedOrReadOnlyFileKeepsTheEdits) {
   Open();
   s.SendKeys({"Down"});
   Editor();
-  const records::FieldSpec& sysop = *L.settings->Find(L.fileName == "FILECFG.PRO" ? "level" : "sysopLevel");
+  const records::FieldSetting& sysop = *L.settings->Find(L.fileName == "FILECFG.PRO" ? "level" : "sysopLevel");
   s.SendKeys({L.fileName == "FILECFG.PRO" ? "b" : "g", "C-y"});
   s.SendText("77");
   s.SendKeys({"Enter"});

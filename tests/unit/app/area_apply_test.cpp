@@ -567,7 +567,7 @@ TEST(ApplyAreas, OneFieldOfEveryRecordAndAThousandNewAreas) {
     records::SetI16(e, records::file::maxKb, static_cast<int16_t>((i <= Areas ? i : i - Areas) % 30000));
     if (i > Areas) records::SetText(e, records::file::name, "New " + std::to_string(i - Areas));
     const auto* got = reinterpret_cast<const uint8_t*>(now.data() + (i - 1) * size);
-    for (const records::FieldSpec& f : table.fields)
+    for (const records::FieldSetting& f : table.fields)
       if (records::Show(got, f) != records::Show(e, f)) {
         ADD_FAILURE() << "record " << i << ": " << f.name << " is " << records::ShowText(got, f) << ", not "
                       << records::ShowText(e, f);

@@ -19,7 +19,7 @@
 namespace zantor::app {
 namespace {
 
-using records::FieldSpec;
+using records::FieldSetting;
 using records::FieldTable;
 using records::FieldValue;
 using testing::TempDir;
@@ -70,7 +70,7 @@ TEST(FieldJson, TheListingReadsBackIntoItsRecordsUnchanged) {
       std::vector<uint8_t> rec(file.begin() + static_cast<long>(i * h.table.recordSize),
                                file.begin() + static_cast<long>((i + 1) * h.table.recordSize));
       const std::vector<uint8_t> before = rec;
-      for (const FieldSpec& f : h.table.fields) {
+      for (const FieldSetting& f : h.table.fields) {
         SCOPED_TRACE(std::string(f.name) + " of record " + std::to_string(i + 1));
         const ValueFromJson v = FromJson(object.at(std::string(f.name)));
         ASSERT_EQ(v.refusal, "");
@@ -112,7 +112,7 @@ TEST(FieldJson, AChangedValueChangesOnlyItsField) {
     const std::string file = Records(h.table.recordSize);
     TempDir::Write("AKA.PRO", AkaFile);
     const records::AkaAddresses akas{std::span(reinterpret_cast<const uint8_t*>(AkaFile.data()), AkaFile.size())};
-    const FieldSpec& f = *h.table.Find(c.setting);
+    const FieldSetting& f = *h.table.Find(c.setting);
     std::vector<uint8_t> rec(file.begin(), file.begin() + static_cast<long>(h.table.recordSize));
     const std::vector<uint8_t> before = rec;
     const ValueFromJson v = FromJson(c.value);

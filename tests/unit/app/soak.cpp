@@ -661,8 +661,8 @@ void Soak::EndEdit(const std::vector<Line>* after) {
   const auto fields = k.settings == &records::FileAreaFields() ? fileareas::FileEditorScreen().fields
                                                                : msgareas::MsgEditorFields();
   for (const desktop::EditorField& f : fields)
-    if (const records::FieldSpec* spec = k.settings->Find(f.setting))
-      for (int b = 0; b < spec->field.size; ++b) editable[spec->field.offset + static_cast<size_t>(b)] = true;
+    if (const records::FieldSetting* setting = k.settings->Find(f.setting))
+      for (int b = 0; b < setting->field.size; ++b) editable[setting->field.offset + static_cast<size_t>(b)] = true;
   bool changed = false;
   for (size_t r = 0; r < old.size() / k.recordSize; ++r)
     for (size_t b = 0; b < k.recordSize; ++b) {

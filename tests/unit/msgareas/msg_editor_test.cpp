@@ -75,7 +75,7 @@ class MsgEditor : public ::testing::TestWithParam<const MsgAreaFile*> {
     records::SetText(r, L.sysopName, "The Harbourmaster");
     records::SetU8(r, L.allGroups, 0);
     const records::FieldTable& t = records::MsgAreaFields(L);
-    if (const records::FieldSpec* reply = t.Find("replyBoard")) {
+    if (const records::FieldSetting* reply = t.Find("replyBoard")) {
       records::SetI16(r, reply->field, 4);
       const records::Field& tag = t.Find("echoTag")->field;
       const std::string full = "NETMAIL.OF.THE.HARBOUR.LIGHT.DATA.LINE.FOR.ZONE.TWO.AND.THREE";

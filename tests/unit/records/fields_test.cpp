@@ -50,7 +50,7 @@ Bytes AkaFile() {
 
 // A value within the setting's limits, as far from 0 as they allow, and
 // unlike any pattern.
-FieldValue Sound(const FieldSpec& f) {
+FieldValue Sound(const FieldSetting& f) {
   switch (f.kind) {
     case ValueKind::Text: {
       std::string t;
@@ -82,7 +82,7 @@ TEST(FieldTables, EachSettingIsAFieldOfItsLayout) {
   for (const Layout& l : Layouts) {
     SCOPED_TRACE(std::string(l.table.fileName));
     EXPECT_EQ(l.table.recordSize, l.layout.size);
-    for (const FieldSpec& f : l.table.fields) {
+    for (const FieldSetting& f : l.table.fields) {
       SCOPED_TRACE(std::string(f.name));
       EXPECT_EQ(l.table.Find(f.name), &f);
       const Field& stored = l.layout.Find(f.name == "aka" ? "akaIndex" : f.name);
@@ -113,10 +113,10 @@ TEST(FieldTables, EverySettingReadsBackWhatItShows) {
   for (const Layout& l : Layouts) {
     SCOPED_TRACE(std::string(l.table.fileName));
     Bytes from = Pattern(l.table.recordSize, 3);
-    for (const FieldSpec& f : l.table.fields) {
+    for (const FieldSetting& f : l.table.fields) {
       ASSERT_EQ(Read(from.data(), f, Sound(f), &akas), std::nullopt) << f.name;
     }
-    for (const FieldSpec& f : l.table.fields) {
+    for (const FieldSetting& f : l.table.fields) {
       SCOPED_TRACE(std::string(f.name));
       const FieldValue shown = Show(from.data(), f, &akas);
       if (f.kind != ValueKind::Address && f.name != "akaIndex") {
@@ -157,7 +157,7 @@ TEST(FieldTables, BadRecordsAreShownAndReadBackUnchanged) {
     SCOPED_TRACE(std::string(l.table.fileName));
     Bytes bad = Pattern(l.table.recordSize, 9);
     const Bytes before = bad;
-    for (const FieldSpec& f : l.table.fields) {
+    for (const FieldSetting& f : l.table.fields) {
       SCOPED_TRACE(std::string(f.name));
       const FieldValue shown = Show(bad.data(), f);
       if (f.kind == ValueKind::Text) {
@@ -171,7 +171,7 @@ TEST(FieldTables, BadRecordsAreShownAndReadBackUnchanged) {
       EXPECT_EQ(Read(bad.data(), f, shown), std::nullopt);
       EXPECT_EQ(bad, before);
       Bytes sound = Pattern(l.table.recordSize, 3);
-      for (const FieldSpec& g : l.table.fields) {
+      for (const FieldSetting& g : l.table.fields) {
         ASSERT_EQ(Read(sound.data(), g, Sound(g), &akas), std::nullopt) << g.name;
       }
       const Bytes soundBefore = sound;
@@ -261,7 +261,7 @@ TEST(FieldTables, TheEditorsLimitsAreRefusedWithTheirReasons) {
   const AkaAddresses akas{akaFile};
   for (const Limit& c : cases) {
     SCOPED_TRACE(std::string(c.table.fileName) + " " + std::string(c.setting));
-    const FieldSpec* f = c.table.Find(c.setting);
+    const FieldSetting* f = c.table.Find(c.setting);
     ASSERT_NE(f, nullptr);
     Bytes rec(c.table.recordSize, 0);
     const Bytes before = rec;
@@ -336,7 +336,7 @@ TEST(FieldTables, ScreenTextsAndStoredBytes) {
 // name without its zero byte is shown to 305, not into the reply area.
 TEST(FieldTables, TheSysopNameLeavesTheReplyAreaAlone) {
   const FieldTable& messages = MsgAreaFields(MessagesLayout);
-  const FieldSpec &sysop = *messages.Find("sysopName"), &reply = *messages.Find("replyBoard");
+  const FieldSetting &sysop = *messages.Find("sysopName"), &reply = *messages.Find("replyBoard");
   EXPECT_EQ(sysop.field.offset + sysop.field.size, 306);
   EXPECT_EQ(reply.field.offset, 306);
   EXPECT_EQ(messages.Find("echoTag")->field.offset, 308);
@@ -354,7 +354,7 @@ TEST(FieldTables, TheSysopNameLeavesTheReplyAreaAlone) {
 
   // MSGAREAS.PB keeps nothing known after its 37-byte sysop name: it takes
   // 36 characters.
-  const FieldSpec& older = *MsgAreaFields(MsgAreasLayout).Find("sysopName");
+  const FieldSetting& older = *MsgAreaFields(MsgAreasLayout).Find("sysopName");
   Bytes old = Pattern(MsgAreasLayout.size, 5);
   const Bytes oldBefore = old;
   ASSERT_EQ(Read(old.data(), older, FieldValue::OfText(std::string(36, 'S'))), std::nullopt);

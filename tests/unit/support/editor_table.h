@@ -24,14 +24,14 @@ inline void ExpectValuesInTheBlanksAfterTheirLabels(const desktop::EditorScreen&
   screen.drawMenu(m.console);
   const platform::Screen& s = m.screen;
   const records::FieldTable& settings = *screen.settings;
-  std::set<std::pair<const records::FieldSpec*, int>> shown;
+  std::set<std::pair<const records::FieldSetting*, int>> shown;
   std::set<std::pair<int, int>> cells;
   for (const desktop::EditorField& f : screen.fields) {
-    const records::FieldSpec* spec = settings.Find(f.setting);
-    if (!spec) continue;
+    const records::FieldSetting* setting = settings.Find(f.setting);
+    if (!setting) continue;
     SCOPED_TRACE(std::string(f.setting) + " " + std::to_string(f.element));
-    EXPECT_TRUE(shown.insert({spec, spec->kind == records::ValueKind::Groups ? f.element : 0}).second);
-    const std::string label(spec->label(f.element));
+    EXPECT_TRUE(shown.insert({setting, setting->kind == records::ValueKind::Groups ? f.element : 0}).second);
+    const std::string label(setting->label(f.element));
     ASSERT_FALSE(label.empty());
     const std::string row = s.RowText(f.row);
     const size_t at = row.rfind(label, static_cast<size_t>(f.column - 1));
@@ -47,10 +47,10 @@ inline void ExpectValuesInTheBlanksAfterTheirLabels(const desktop::EditorScreen&
       EXPECT_TRUE(cells.insert({x, f.row}).second) << "column " << x << " holds two values";
     }
   }
-  for (const records::FieldSpec& spec : settings.fields) {
-    if (spec.editor == records::Editor::None) continue;
-    for (int e = 0; e < spec.elements(); ++e)
-      EXPECT_TRUE(shown.count({&spec, e})) << spec.name << " " << e << " is not on the screen";
+  for (const records::FieldSetting& setting : settings.fields) {
+    if (setting.editor == records::Editor::None) continue;
+    for (int e = 0; e < setting.elements(); ++e)
+      EXPECT_TRUE(shown.count({&setting, e})) << setting.name << " " << e << " is not on the screen";
   }
 }
 

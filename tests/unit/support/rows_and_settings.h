@@ -22,7 +22,7 @@ inline void ExpectRowsAgreeWithSettings(std::span<const desktop::ChangeRow> rows
   for (const desktop::ChangeRow& r : rows) {
     SCOPED_TRACE(std::string("key ") + r.key);
     int element = -1;
-    const records::FieldSpec* f = table.FindKey(r.key, &element);
+    const records::FieldSetting* f = table.FindKey(r.key, &element);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(r.field.offset, f->field.offset);
     EXPECT_EQ(r.field.size, f->field.size);
@@ -48,7 +48,7 @@ inline void ExpectRowsAgreeWithSettings(std::span<const desktop::ChangeRow> rows
       EXPECT_EQ(q.length, f->length);
     }
   }
-  for (const records::FieldSpec& f : table.fields)
+  for (const records::FieldSetting& f : table.fields)
     for (char k : f.keys) EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.key == k; }))
         << f.name << " " << k;
 }
