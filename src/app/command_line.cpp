@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace zantor::app {
 
 namespace {
@@ -209,19 +211,18 @@ std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std:
   }
   // The JSON is named from where the command was given, before -C.
   ApplyRequest apply{cl.apply, -1, cl.applyFile, cl.dryRun};
-  struct Closer {
-    int fd = -1;
-    ~Closer() {
-      if (fd > 0) ::close(fd);
-    }
-  } input;
+  platform::UniqueFd input;
   if (cl.action == CommandLine::Action::Apply) {
     if (cl.applyFile == "-") {
       apply.input = 0;
       apply.inputName = "standard input";
-    } else if ((apply.input = input.fd = ::open(cl.applyFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0) {
-      err << ProgramName << ": cannot open '" << cl.applyFile << "': " << std::strerror(errno) << "\n" << std::flush;
-      return 2;
+    } else {
+      input.Reset(::open(cl.applyFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+      if ((apply.input = input.get()) < 0) {
+        err << ProgramName << ": cannot open '" << cl.applyFile << "': " << std::strerror(errno) << "\n"
+            << std::flush;
+        return 2;
+      }
     }
   }
   for (const std::string& dir : cl.directories) {

@@ -289,18 +289,13 @@ std::optional<FileError> FillTemp(TempFile& temp, const std::string& display, co
 // Moved is set.
 std::optional<FileError> WriteInPlace(const Target& t, const FileStamp& checked, const NewContents& contents,
                                       off_t oldSize, FileStamp& stamp, bool& moved, const WriteTold& told) {
-  int fd = ::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  platform::UniqueFd file(::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  const int fd = file.get();
   if (fd < 0 && errno == ELOOP) {
     moved = true;
     return std::nullopt;
   }
   if (fd < 0) return ErrorOf(t.display, errno, true);
-  struct Closer {
-    int& fd;
-    ~Closer() {
-      if (fd >= 0) ::close(fd);
-    }
-  } closer{fd};
   struct stat opened;
   if (::fstat(fd, &opened) != 0) return ErrorOf(t.display, errno, true);
   if (static_cast<uint64_t>(opened.st_dev) != checked.device || static_cast<uint64_t>(opened.st_ino) != checked.inode) {
@@ -331,7 +326,8 @@ std::optional<FileError> WriteInPlace(const Target& t, const FileStamp& checked,
   struct stat st;
   if (::fstat(fd, &st) != 0) return ErrorOf(t.display, errno, true, true);
   stamp = StampOf(st);
-  if (int err = CloseChecked(fd)) return ErrorOf(t.display, err, true, true);
+  int held = file.Release();
+  if (int err = CloseChecked(held)) return ErrorOf(t.display, err, true, true);
   return std::nullopt;
 }
 
@@ -710,36 +706,32 @@ ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, con
     return result;
   }
 
+  // The file as it is is read from the locked descriptor or, without locks,
+  // from the file at the name, opened once.
+  platform::UniqueFd unlocked;
+  auto source = [&]() -> int {
+    if (lock.fd() >= 0) return lock.fd();
+    if (unlocked.get() < 0) unlocked.Reset(::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    return unlocked.get();
+  };
   // The file's contents, from the caller or read now, once they are needed.
   std::vector<uint8_t> read;
   std::optional<std::span<const uint8_t>> current = options.current;
   auto currentBytes = [&]() -> std::optional<FileError> {
     if (current) return std::nullopt;
-    int fd = lock.fd();
-    int own = -1;
-    if (fd < 0) fd = own = ::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = source();
     if (fd < 0) return ErrorOf(file.path, errno, false);
-    auto e = ReadAllOf(fd, file.path, now->size, read);
-    if (own >= 0) ::close(own);
-    if (e) return e;
+    if (auto e = ReadAllOf(fd, file.path, now->size, read)) return e;
     current = std::span<const uint8_t>(read);
     return std::nullopt;
   };
-  // A patch: the file as it is, read by the system from the locked file (or
-  // the file at the name), with the patch put into it.
+  // A patch: the file as it is, read by the system, with the patch put
+  // into it.
   NewContents next = Whole(contents);
-  int own = -1;
-  struct Closer {
-    int& fd;
-    ~Closer() {
-      if (fd >= 0) ::close(fd);
-    }
-  } closeOwn{own};
   if (patch) {
     if (patch->offset > now->size || patch->bytes.size() > now->size - patch->offset)
       return failed(FileError{file.path, "the record is not in the file", DiskReadError});
-    int fd = lock.fd();
-    if (fd < 0) fd = own = ::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = source();
     if (fd < 0) return failed(ErrorOf(file.path, errno, false));
     next = NewContents{{}, patch, fd, now->size};
   }
