@@ -650,17 +650,18 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
   std::vector<uint8_t> akaBytes;
   std::optional<records::AkaAddresses> akas;
   if (msg) {
-    const std::vector<std::string> names = platform::MatchingNames(AkaName);
-    if (!names.empty()) {
-      const auto exact = std::find(names.begin(), names.end(), AkaName);
-      const std::string& name = exact != names.end() ? *exact : names.front();
+    if (const std::optional<std::string> name = platform::FindName(AkaName)) {
+      // Read a block at a time, so that a huge file planted there costs no
+      // more memory than the records kept.
+      constexpr size_t Named = (size_t{UINT16_MAX} + 1) * records::AkaRecordSize;
       desktop::FileStamp stamp;
-      if (auto e = desktop::ReadWholeFile(name, akaBytes, stamp)) {
+      if (auto e = desktop::ReadFileInBlocks(*name, records::AkaRecordSize, stamp, [&](std::span<const uint8_t> b) {
+            const size_t whole = b.size() - b.size() % records::AkaRecordSize;
+            akaBytes.insert(akaBytes.end(), b.begin(), b.begin() + std::min(whole, Named - akaBytes.size()));
+          })) {
         err << "zantor: " << e->Text() << "\n";
         return 2;
       }
-      akaBytes.resize(std::min<size_t>(akaBytes.size() / records::AkaRecordSize, size_t{UINT16_MAX} + 1) *
-                      records::AkaRecordSize);
       akas = records::AkaAddresses{akaBytes};
     }
   }
@@ -734,13 +735,9 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
   // The new contents in one piece: the records, then the new areas. The
   // file as it was is read again by Replace, under the lock, for the backup.
   if (added) {
-    std::vector<uint8_t> whole;
-    whole.reserve(records.size() + import.added().size());
-    whole.insert(whole.end(), records.begin(), records.end());
-    std::vector<uint8_t>().swap(records);
-    whole.insert(whole.end(), import.added().begin(), import.added().end());
+    records.reserve(records.size() + import.added().size());
+    records.insert(records.end(), import.added().begin(), import.added().end());
     std::vector<uint8_t>().swap(import.added());
-    records.swap(whole);
   }
   desktop::ReplaceOptions options;
   options.backup = desktop::BackupPolicy::Always;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/process.h"
 
 namespace zantor::exec {
@@ -11,12 +12,6 @@ namespace zantor::exec {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return upper(x) == upper(y); });
-}
 
 bool IsRegular(const fs::path& p) {
   std::error_code ec;
@@ -30,7 +25,7 @@ std::optional<fs::path> MatchIn(const fs::path& dir, std::string_view name) {
   std::error_code ec;
   for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string entry = it->path().filename().string();
-    if (SameIgnoringCase(entry, name) && IsRegular(dir / entry)) found.push_back(std::move(entry));
+    if (platform::SameIgnoringCase(entry, name) && IsRegular(dir / entry)) found.push_back(std::move(entry));
   }
   if (found.empty()) return std::nullopt;
   std::sort(found.begin(), found.end());

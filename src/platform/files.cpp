@@ -15,17 +15,6 @@ namespace zantor::platform {
 
 namespace {
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x -= 32;
-    if (y >= 'a' && y <= 'z') y -= 32;
-    if (x != y) return false;
-  }
-  return true;
-}
-
 void SplitPath(std::string_view name, std::string& dir, std::string& base) {
   auto slash = name.find_last_of('/');
   if (slash == std::string_view::npos) {
@@ -50,6 +39,17 @@ int OpenFlags(OpenMode mode) {
 }
 
 }  // namespace
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x -= 32;
+    if (y >= 'a' && y <= 'z') y -= 32;
+    if (x != y) return false;
+  }
+  return true;
+}
 
 std::vector<std::string> MatchingNames(std::string_view name) {
   std::string dir, base;

@@ -12,6 +12,8 @@
 
 namespace zantor::platform {
 
+// Whether two names are the same but for the letter case of A to Z.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
 // The existing directory entry that Name denotes, matched without regard to
 // case (an exact match wins); nothing when there is none.
 std::optional<std::string> FindName(std::string_view name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/files.h"
 #include "records/aka.h"
 #include "records/choices.h"
 #include "records/flags.h"
@@ -18,12 +19,6 @@ std::string_view Trimmed(std::string_view t) {
   return t;
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return low(x) == low(y);
-         });
-}
 
 int64_t GetNumber(const uint8_t* rec, const Field& f) {
   switch (f.kind) {
@@ -84,7 +79,7 @@ std::optional<std::string> ReadText(uint8_t* rec, const FieldSetting& f, std::st
 std::optional<std::string> ReadChoice(uint8_t* rec, const FieldSetting& f, std::string_view t) {
   const auto texts = f.choices().first(f.offered);
   for (size_t code = 0; code < texts.size(); ++code)
-    if (SameIgnoringCase(Trimmed(t), Trimmed(texts[code]))) {
+    if (platform::SameIgnoringCase(Trimmed(t), Trimmed(texts[code]))) {
       SetU8(rec, f.field, static_cast<uint8_t>(code));
       return std::nullopt;
     }
@@ -99,7 +94,7 @@ std::optional<std::string> ReadFlags(uint8_t* rec, const FieldSetting& f, std::s
     return Quoted(t) + " is not 32 flags: each letter of " + std::string(FlagLetters) + " in its place, or -";
   for (size_t k = 0; k < t.size(); ++k) {
     const char c = t[k], letter = FlagLetters[k];
-    if (c != '-' && !SameIgnoringCase(std::string_view(&c, 1), std::string_view(&letter, 1)))
+    if (c != '-' && !platform::SameIgnoringCase(std::string_view(&c, 1), std::string_view(&letter, 1)))
       return "character " + std::to_string(k + 1) + " of " + Quoted(t) + " is " + Quoted(std::string_view(&c, 1)) +
              ": flag " + std::to_string(k + 1) + " is " + letter + " or -";
   }
@@ -151,7 +146,8 @@ FieldValue Show(const uint8_t* rec, const FieldSetting& f, const AkaAddresses* a
     case ValueKind::YesNo: return FieldValue::Yes(GetU8(rec, f.field) != 0);
     case ValueKind::Choice: {
       const uint8_t code = GetU8(rec, f.field);
-      if (code < f.choices().size()) return FieldValue::OfText(std::string(Trimmed(f.choices()[code])));
+      if (f.list >= 1 && f.list <= ChoiceFields.size())
+        if (auto text = ChoiceText(ChoiceFields[f.list - 1u], code)) return FieldValue::OfText(std::string(*text));
       return FieldValue::Of(code);
     }
     case ValueKind::Flags: return FieldValue::OfText(FlagsToText(GetU32(rec, f.field)));
