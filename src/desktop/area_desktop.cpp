@@ -47,16 +47,6 @@ std::vector<std::string> AmbiguousLines(const std::vector<std::string>& names) {
           std::string(two ? "one of them" : "all but one of them") + " must be removed before the desktop can open."};
 }
 
-// A question with No first and Yes second (Esc answers No, F10 Yes): true
-// for Yes.
-bool AskYes(platform::Machine& machine, std::string line) {
-  ui::MessageBox box(machine, 1, "");
-  box.AddLine(std::move(line));
-  box.SetButton(1, " ~N~o   ", 'N', ui::MessageBox::EscResult);
-  box.SetButton(2, " ~Y~es  ", 'Y', ui::MessageBox::F10Result);
-  return box.Show() == ui::MessageBox::F10Result;
-}
-
 }  // namespace
 
 void FormatAreaLine(char* p, std::string_view name, const uint8_t groups[4], int32_t recordNumber) {
@@ -488,7 +478,7 @@ AreaDesktop::SaveOutcome AreaDesktop::SaveList() {
   };
   if (!CheckPresent()) return notSaved();
   const std::string& name = profile_.fileName;
-  if (lines_.Count() == 0 && !AskYes(machine_, "Save an empty list? " + name + " will hold no areas."))
+  if (lines_.Count() == 0 && !popups_.AskYesNo("Save an empty list? " + name + " will hold no areas.", ""))
     return notSaved();
   std::vector<uint8_t> bytes;
   if (!ReadUnchanged(bytes)) return notSaved();
@@ -560,10 +550,9 @@ bool AreaDesktop::AskText(std::string_view prompt, std::string& text) {
   uint8_t ended = 0;
   const std::string_view lines[] = {prompt};
   ui::AskInWindow(popups_, Corners, lines, [&] { ended = popups_.EnterString(typed, Length, 4, 2); });
-  // A function key (F3 pressed again, say) ends the field with the text it
-  // stands for, which nothing sets: it leaves as Esc does, the last text
-  // kept for the next time.
-  if (ended == ui::fieldkey::Esc || (ended >= ui::fieldkey::F1 && ended <= ui::fieldkey::F10)) return false;
+  // A function key (F3 pressed again, say) leaves as Esc does, the last
+  // text kept for the next time.
+  if (ui::LeftWithoutText(ended)) return false;
   text = typed;
   return true;
 }

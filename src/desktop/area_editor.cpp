@@ -278,11 +278,9 @@ class AreaEditor {
         ui::Text text(records::TextView(working_.data(), setting.field));
         ui::AskInWindow(popups_, f.at->window, prompt,
                         [&] { ended = popups_.EnterString(text, setting.length, EntryX, EntryY, Columns(*f.at)); });
-        // F7's text field is emptied by a function key; here it held the
-        // area's own value, which a function key (F2 to write, say) must
-        // not throw away: it keeps the value, as Esc does.
-        if (ended == ui::fieldkey::Esc || (ended >= ui::fieldkey::F1 && ended <= ui::fieldkey::F10))
-          return std::nullopt;
+        // The field held the area's own value, which a function key (F2 to
+        // write, say) must not throw away: it keeps the value, as Esc does.
+        if (ui::LeftWithoutText(ended)) return std::nullopt;
         return FieldValue::OfText(text);
       }
       case Editor::Integer: {

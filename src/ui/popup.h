@@ -62,6 +62,12 @@ inline constexpr std::array<uint8_t, 8> EditKeys = {fieldkey::CtrlD,     fieldke
 // The code of a key for the field editors; 0 for a key that has none (typed
 // characters above 127, extended keys past scan code 127, the mouse).
 uint8_t FieldKeyCode(platform::Key key);
+// Whether a text field that ended with Ended is left with nothing taken
+// from it: Esc, or a function key, which puts the text it stands for in
+// place of what was there (nothing sets those texts).
+inline bool LeftWithoutText(uint8_t ended) {
+  return ended == fieldkey::Esc || (ended >= fieldkey::F1 && ended <= fieldkey::F10);
+}
 // The code page 437 byte of a typed character that a text field takes: 32
 // to 126, and 128 to 255 (\x82 for the e acute); nothing for any other key.
 std::optional<uint8_t> TypedCharacter(platform::Key key);
