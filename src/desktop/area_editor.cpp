@@ -395,12 +395,22 @@ class AreaEditor {
 
   // After a write that did not happen: when the sysop reloaded the list
   // from the file another program changed, the edits go onto the record as
-  // the file holds it now; when it holds no such record any more, the
-  // editor closes.
+  // the file holds it now. When it holds no such record any more, or the
+  // record has another name there (an area put in or taken out before it
+  // moves the others along), the edits are dropped and the editor closes:
+  // they were made for an area the record may no longer be.
   void AfterRefused() {
     if (desk_.loads() == loads_) return;
+    static constexpr std::string_view Dropped = "The changes to this area were dropped.";
     const std::vector<uint8_t> before = original_, edited = working_;
-    if (!ReadRecord("The changes to this area were dropped.")) {
+    if (!ReadRecord(Dropped)) {
+      gone_ = true;
+      return;
+    }
+    const AreaFileProfile& p = desk_.profile();
+    if (records::TextView(original_.data(), p.nameField) != records::TextView(before.data(), p.nameField)) {
+      ui::ShowMessage(m_, {"Area " + std::to_string(record_) + " has another name in " + p.fileName + " now.",
+                           std::string(Dropped)});
       gone_ = true;
       return;
     }

@@ -416,6 +416,34 @@ TEST_F(FileEditor, AFileChangedByAnotherProgramKeepsTheEdits) {
   EXPECT_TRUE(desktop::UnchangedSinceLoad(desk.areaFile()));
 }
 
+// After a Reload, a record that has another name in the file (another
+// program put an area in before it) is not the area the edits were made
+// for: they are dropped with a box, the editor closes, and the file stays
+// theirs.
+TEST_F(FileEditor, EditsAreDroppedWhenTheReloadedRecordIsAnotherArea) {
+  Open({Area("One"), Area("Two"), Area("Three")});
+  const std::vector<FileAreaRecord> theirs = {Area("New"), Area("One"), Area("Two"), Area("Three")};
+  auto otherProgram = [&](const Screen&) {
+    TempDir::Write("FILECFG.NEW", Bytes(theirs));
+    std::filesystem::rename("FILECFG.NEW", "FILECFG.PRO");
+  };
+  std::string box;
+  backend.PushKeys({key::Char('b'), key::Char(25)});
+  backend.PushText("7");
+  backend.PushKeys({key::Enter});
+  backend.PushCheck(otherProgram);
+  backend.PushKeys({key::F(2), key::Char('r')});
+  backend.PushCheck([&](const Screen& s) {
+    for (int y = 1; y <= 25; ++y) box += s.RowText(y) + "\n";
+  });
+  backend.PushKeys({key::Enter});
+  F5(2, {});
+  EXPECT_NE(box.find("Area 2 has another name in FILECFG.PRO now."), std::string::npos) << box;
+  EXPECT_NE(box.find("The changes to this area were dropped."), std::string::npos) << box;
+  EXPECT_EQ(Now(), Bytes(theirs));
+  EXPECT_EQ(desk.lines().LineAt(1)->text.substr(0, 3), "NEW");
+}
+
 // Another ZANTOR writing the file in place holds its lock until the write
 // is done, and a file written in place within one tick of the clock keeps
 // its stamp (here the writer sets the time back, as such a clock would).
