@@ -242,10 +242,13 @@ TEST_P(WriteFailureE2E, TheBoxTellsTheFilesStayAndTheKeyWritesOnceTheCauseIsGone
   ASSERT_NO_FATAL_FAILURE(Edit());
   ASSERT_NO_FATAL_FAILURE(StartWrite());
 
-  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage& sc) { return Shows(sc, c.Failing() + ": " + c.Reason()); },
-                          "the box naming " + c.Failing()));
+  // The box is drawn line by line: its last line tells that it is whole.
+  ASSERT_TRUE(s.WaitUntil(
+      [&](const ScreenImage& sc) {
+        return Shows(sc, c.Failing() + ": " + c.Reason()) && Shows(sc, "Nothing was changed");
+      },
+      "the box naming " + c.Failing()));
   EXPECT_TRUE(Shows(s.Last(), c.list.file + " could not be written.")) << s.Last().Dump();
-  EXPECT_TRUE(Shows(s.Last(), "Nothing was changed")) << s.Last().Dump();
   EXPECT_TRUE(Read(c.list.file) == original) << c.list.file << " changed";
   EXPECT_TRUE(Read(c.list.backup) == previous) << c.list.backup << " changed";
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
