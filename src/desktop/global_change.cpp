@@ -258,4 +258,26 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
   }
 }
 
+// The question of a row as its setting asks it: the editor and length of a
+// prompt, the bytes that Y and N stand for.
+Question AsItsSettingAsks(Question q, const records::FieldSetting& f) {
+  switch (q.entry) {
+    case Entry::YesNo:
+      q.yes = f.inverted ? 0 : 1;
+      q.no = f.inverted ? 1 : 0;
+      break;
+    case Entry::Text:
+      if (q.length != 0) break;  // a path's own question
+      q.length = f.length;
+      q.entry = f.editor == records::Editor::Integer ? Entry::Integer
+                : f.editor == records::Editor::Word  ? Entry::Word
+                : f.editor == records::Editor::Byte  ? Entry::Byte
+                                                      : Entry::Text;
+      break;
+    default:
+      break;
+  }
+  return q;
+}
+
 }  // namespace zantor::desktop

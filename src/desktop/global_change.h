@@ -15,6 +15,7 @@
 
 #include "desktop/area_desktop.h"
 #include "desktop/screen_save_stack.h"
+#include "records/fields.h"
 #include "records/layout.h"
 #include "ui/flag_set.h"
 #include "ui/popup.h"
@@ -42,6 +43,11 @@ struct Question {
   bool keepLast = false;   // a text starts with the one entered last time
   uint8_t yes = 1, no = 0;  // YesNo: the values the answers stand for
 };
+
+// A question as its setting asks it: a text question without a length of
+// its own takes the setting's editor (a number's, or text) and length; Y
+// and N stand for the bytes the setting stores for them.
+Question AsItsSettingAsks(Question q, const records::FieldSetting& f);
 
 // How the apply step changes the row's field.
 enum class Change : uint8_t {

@@ -36,20 +36,14 @@ const records::FieldSetting& Setting(std::string_view name) { return *records::F
 
 // The editor and length of a setting, as its table gives them.
 Question Ask(std::string_view prompt, const records::FieldSetting& f) {
-  switch (f.editor) {
-    case records::Editor::Integer: return Question{{prompt}, Entry::Integer, f.length};
-    case records::Editor::Word: return Question{{prompt}, Entry::Word, f.length};
-    case records::Editor::Byte: return Question{{prompt}, Entry::Byte, f.length};
-    default: return Question{{prompt}, Entry::Text, f.length};
-  }
+  return AsItsSettingAsks(Question{{prompt}}, f);
 }
 Question Capitals(std::string_view prompt, int length, bool keepLast = false) {
   return Question{{prompt}, Entry::Text, length, true, keepLast};
 }
 // Y and N stand for the bytes the setting stores for them.
 Question YesOrNo(std::string_view prompt, const records::FieldSetting& f) {
-  const uint8_t yes = f.inverted ? 0 : 1;
-  return Question{{prompt, ""}, Entry::YesNo, 0, false, false, yes, static_cast<uint8_t>(1 - yes)};
+  return AsItsSettingAsks(Question{{prompt, ""}, Entry::YesNo}, f);
 }
 
 constexpr std::string_view GroupConfirm = "   Update FILECFG.PRO with new Group number   ";

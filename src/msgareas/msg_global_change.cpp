@@ -103,28 +103,6 @@ void DrawMenu(platform::Console& con) { DrawMessageAreaFieldMenu(con.screen()); 
 
 }  // namespace
 
-// The question of a row as its setting asks it: the editor and length of a
-// prompt, the bytes that Y and N stand for.
-Question AsItsSettingAsks(Question q, const records::FieldSetting& f) {
-  switch (q.entry) {
-    case Entry::YesNo:
-      q.yes = f.inverted ? 0 : 1;
-      q.no = f.inverted ? 1 : 0;
-      break;
-    case Entry::Text:
-      if (q.length != 0) break;  // a path's own question
-      q.length = f.length;
-      q.entry = f.editor == records::Editor::Integer ? Entry::Integer
-                : f.editor == records::Editor::Word  ? Entry::Word
-                : f.editor == records::Editor::Byte  ? Entry::Byte
-                                                      : Entry::Text;
-      break;
-    default:
-      break;
-  }
-  return q;
-}
-
 std::vector<ChangeRow> MsgChangeRows(const records::MsgAreaLayout& layout, AkaLines& aka) {
   const records::FieldTable& settings = records::MsgAreaFields(layout);
   std::vector<ChangeRow> rows;
@@ -133,7 +111,7 @@ std::vector<ChangeRow> MsgChangeRows(const records::MsgAreaLayout& layout, AkaLi
     ChangeRow r;
     r.key = m.key;
     r.window = m.window;
-    for (const Question& q : m.questions) r.questions.push_back(AsItsSettingAsks(q, setting));
+    for (const Question& q : m.questions) r.questions.push_back(desktop::AsItsSettingAsks(q, setting));
     r.confirm = m.confirm;
     r.confirmOtherLayout = m.confirmOlder;
     r.field = setting.field;
