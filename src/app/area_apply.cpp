@@ -18,6 +18,7 @@
 
 #include "app/field_json.h"
 #include "desktop/area_file.h"
+#include "msgareas/pick_lists.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "records/aka.h"
@@ -651,14 +652,8 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
   std::optional<records::AkaAddresses> akas;
   if (msg) {
     if (const std::optional<std::string> name = platform::FindName(AkaName)) {
-      // Read a block at a time, so that a huge file planted there costs no
-      // more memory than the records kept.
-      constexpr size_t Named = (size_t{UINT16_MAX} + 1) * records::AkaRecordSize;
       desktop::FileStamp stamp;
-      if (auto e = desktop::ReadFileInBlocks(*name, records::AkaRecordSize, stamp, [&](std::span<const uint8_t> b) {
-            const size_t whole = b.size() - b.size() % records::AkaRecordSize;
-            akaBytes.insert(akaBytes.end(), b.begin(), b.begin() + std::min(whole, Named - akaBytes.size()));
-          })) {
+      if (auto e = msgareas::ReadAkaFile(*name, akaBytes, stamp)) {
         err << "zantor: " << e->Text() << "\n";
         return 2;
       }

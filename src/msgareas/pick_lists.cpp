@@ -74,18 +74,9 @@ std::optional<size_t> ReadAkas(platform::Machine& machine, AkaLines& aka) {
     ui::ShowMessage(machine, AkaMissing);
     return std::nullopt;
   }
-  size_t count = 0;
-  uint64_t bytes = 0;
+  std::vector<uint8_t> bytes;
   desktop::FileStamp stamp;
-  const std::optional<desktop::FileError> error =
-      desktop::ReadFileInBlocks(*path, records::AkaRecordSize, stamp, [&](std::span<const uint8_t> block) {
-        bytes += block.size();
-        for (size_t at = 0; at + records::AkaRecordSize <= block.size() && count < MaxAkas;
-             at += records::AkaRecordSize) {
-          if (count == aka.lines.size()) aka.lines.emplace_back();
-          aka.lines[count++] = records::FormatAka(block.data() + at);
-        }
-      });
+  const std::optional<desktop::FileError> error = ReadAkaFile(*path, bytes, stamp);
   if (error) {
     // Gone meanwhile, or a directory, FIFO ... of that name: as missing.
     if (error->code == platform::errc::FileNotFound || error->code == platform::errc::PathNotFound) {
@@ -95,8 +86,10 @@ std::optional<size_t> ReadAkas(platform::Machine& machine, AkaLines& aka) {
     }
     return std::nullopt;
   }
+  const size_t count = bytes.size() / records::AkaRecordSize;
   aka.lines.resize(std::max<size_t>(count, 20));
-  if (const uint64_t rest = bytes % records::AkaRecordSize; rest != 0)
+  for (size_t i = 0; i < count; ++i) aka.lines[i] = records::FormatAka(bytes.data() + i * records::AkaRecordSize);
+  if (const uint64_t rest = stamp.size % records::AkaRecordSize; rest != 0)
     ui::ShowMessage(machine, {"AKA.PRO ends in " + ui::LongToStr(static_cast<int32_t>(rest)) +
                                   " bytes after its last whole address;",
                               "the list shows the " + ui::LongToStr(static_cast<int32_t>(count)) +
@@ -153,18 +146,22 @@ std::optional<uint16_t> AkaPicker(platform::Machine& machine, AkaLines& aka, con
   return static_cast<uint16_t>(picked.line - 1);
 }
 
+std::optional<desktop::FileError> ReadAkaFile(const std::string& path, std::vector<uint8_t>& bytes,
+                                                 desktop::FileStamp& stamp) {
+  bytes.clear();
+  auto error = desktop::ReadFileInBlocks(path, records::AkaRecordSize, stamp, [&](std::span<const uint8_t> block) {
+    const size_t room = MaxAkas * records::AkaRecordSize - bytes.size();
+    const size_t whole = block.size() / records::AkaRecordSize * records::AkaRecordSize;
+    bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<long>(std::min(room, whole)));
+  });
+  if (error) bytes.clear();
+  return error;
+}
+
 std::vector<uint8_t> ReadAkaRecords() {
   std::vector<uint8_t> bytes;
-  const std::optional<std::string> path = platform::FindName("AKA.PRO");
-  if (!path) return bytes;
   desktop::FileStamp stamp;
-  const std::optional<desktop::FileError> error =
-      desktop::ReadFileInBlocks(*path, records::AkaRecordSize, stamp, [&](std::span<const uint8_t> block) {
-        const size_t room = MaxAkas * records::AkaRecordSize - bytes.size();
-        const size_t whole = block.size() / records::AkaRecordSize * records::AkaRecordSize;
-        bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<long>(std::min(room, whole)));
-      });
-  if (error) bytes.clear();
+  if (const std::optional<std::string> path = platform::FindName("AKA.PRO")) (void)ReadAkaFile(*path, bytes, stamp);
   return bytes;
 }
 
