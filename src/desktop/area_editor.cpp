@@ -262,19 +262,28 @@ class AreaEditor {
   // after the field's place, one left for the cursor after the last one.
   static int Columns(const EditorField& f) { return f.window.x2 - f.window.x1 - 1 - EntryX; }
 
+  // A number in its editor, starting from the area's (0 shown, which the
+  // first digit typed replaces); nothing after Esc.
+  template <typename T>
+  std::optional<FieldValue> AskNumber(const Shown& f, std::span<const std::string_view> prompt,
+                                      uint8_t (ui::Popups::*enter)(T&, int, int, int, ui::Popups::StartZero)) {
+    auto v = static_cast<T>(Number(f));
+    uint8_t ended = 0;
+    ui::AskInWindow(popups_, f.at->window, prompt, [&] {
+      ended = (popups_.*enter)(v, f.setting->length, EntryX, EntryY, ui::Popups::StartZero::Shown);
+    });
+    if (ended == ui::fieldkey::Esc) return std::nullopt;
+    return FieldValue::Of(v);
+  }
+
   // The new value of a field as its editor gives it; nothing when the
   // sysop kept the value (Esc, or a list left without a pick).
   std::optional<FieldValue> Ask(const Shown& f) {
     const FieldSetting& setting = *f.setting;
     const std::string_view prompt[] = {f.at->prompt};
-    uint8_t ended = 0;
-    auto numberIn = [&](auto&& enter) {
-      ui::AskInWindow(popups_, f.at->window, prompt, enter);
-      return ended;
-    };
-    using Zero = ui::Popups::StartZero;
     switch (setting.editor) {
       case Editor::Text: {
+        uint8_t ended = 0;
         ui::Text text(records::TextView(working_.data(), setting.field));
         ui::AskInWindow(popups_, f.at->window, prompt,
                         [&] { ended = popups_.EnterString(text, setting.length, EntryX, EntryY, Columns(*f.at)); });
@@ -283,27 +292,9 @@ class AreaEditor {
         if (ui::LeftWithoutText(ended)) return std::nullopt;
         return FieldValue::OfText(text);
       }
-      case Editor::Integer: {
-        auto v = static_cast<int16_t>(Number(f));
-        if (numberIn([&] { ended = popups_.EnterInteger(v, setting.length, EntryX, EntryY, Zero::Shown); }) ==
-            ui::fieldkey::Esc)
-          return std::nullopt;
-        return FieldValue::Of(v);
-      }
-      case Editor::Word: {
-        auto v = static_cast<uint16_t>(Number(f));
-        if (numberIn([&] { ended = popups_.EnterWord(v, setting.length, EntryX, EntryY, Zero::Shown); }) ==
-            ui::fieldkey::Esc)
-          return std::nullopt;
-        return FieldValue::Of(v);
-      }
-      case Editor::Byte: {
-        auto v = static_cast<uint8_t>(Number(f));
-        if (numberIn([&] { ended = popups_.EnterByte(v, setting.length, EntryX, EntryY, Zero::Shown); }) ==
-            ui::fieldkey::Esc)
-          return std::nullopt;
-        return FieldValue::Of(v);
-      }
+      case Editor::Integer: return AskNumber<int16_t>(f, prompt, &ui::Popups::EnterInteger);
+      case Editor::Word: return AskNumber<uint16_t>(f, prompt, &ui::Popups::EnterWord);
+      case Editor::Byte: return AskNumber<uint8_t>(f, prompt, &ui::Popups::EnterByte);
       case Editor::YesNo: return AskYesOrNo(f);
       case Editor::Flags: {
         const std::optional<ui::FlagSet> flags =
