@@ -164,9 +164,10 @@ TEST_F(DesktopKeysE2E, TheKeyHelpListsTheKeysUntilAnyKey) {
   for (const char* k : {"?", "M-h"}) {
     SCOPED_TRACE(k);
     s.SendKeys({k});
+    // The box is drawn line by line: each line looked for is waited for.
     ASSERT_TRUE(WaitForShown(" Keys of this desktop "));
-    EXPECT_TRUE(s.Last().Shows("Shift-F3      find the next one")) << s.Last().Dump();
-    EXPECT_TRUE(s.Last().Shows("Alt-Backspace  undo, as Alt-U does")) << s.Last().Dump();
+    ASSERT_TRUE(WaitForShown("Shift-F3      find the next one"));
+    ASSERT_TRUE(WaitForShown("Alt-Backspace  undo, as Alt-U does"));
     EXPECT_TRUE(s.Last().RowContains(1, "F1 - UNTAG | F4 - SORT")) << "row 1 stays";
     s.SendKeys({"x"});
     ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return !sc.Shows("Keys of this desktop"); }, "the box closed"));

@@ -147,7 +147,10 @@ TEST_F(FileDesktopE2E, SavingRightAfterLoadingWritesNothingAndSaysSo) {
       if (sc.RowContains(y, "FILECFG.PRO already holds this list;")) return y;
     return 0;
   };
-  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage& sc) { return boxRow(sc) > 0; }, "the box"));
+  // The box is drawn line by line: whole once its last line is there.
+  ASSERT_TRUE(s.WaitUntil(
+      [&](const ScreenImage& sc) { return boxRow(sc) > 0 && sc.RowContains(boxRow(sc) + 1, "nothing was written "); },
+      "the box"));
   const int y = boxRow(s.Last());
   EXPECT_TRUE(s.Last().RowContains(y + 1, "nothing was written ")) << s.Last().Dump();
   EXPECT_FALSE(s.Last().RowContains(y + 1, "was kept")) << "there is no backup to keep";

@@ -109,9 +109,12 @@ TEST_F(FileGlobalChangeE2E, GroupThreeOfTwoTaggedAreas) {
   s.SendText("12");
   ASSERT_TRUE(s.WaitForTextAt(29, 12, "12."));
   s.SendKeys({"Enter"});
-  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return Shows(sc, "Update FILECFG.PRO with new Group number"); },
-                          "the Yes/No box"));
-  EXPECT_TRUE(Shows(s.Last(), " No      Yes ")) << s.Last().Dump();
+  // A box is drawn line by line: it is whole once its last line is there.
+  ASSERT_TRUE(s.WaitUntil(
+      [](const ScreenImage& sc) {
+        return Shows(sc, "Update FILECFG.PRO with new Group number") && Shows(sc, " No      Yes ");
+      },
+      "the Yes/No box"));
   s.SendKeys({"y"});
   ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return File() != original; }, "the file changed"));
   // The lines still show the old G3 (the desktop as before F7, tags and all).
@@ -184,9 +187,11 @@ TEST_F(FileGlobalChangeE2E, PathReplacementIgnoresCaseAndDriveLetter) {
   ASSERT_TRUE(s.WaitUntil(
       [](const ScreenImage& sc) { return Shows(sc, "Update FILECFG.PRO with new drive and path"); }, "the Yes/No box"));
   s.SendKeys({"y"});
-  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return Shows(sc, "No tagged area's path holds D:\\FILES\\GAMES."); },
-                          "the box of a search text found nowhere"));
-  EXPECT_TRUE(Shows(s.Last(), "FILECFG.PRO was not changed.")) << s.Last().Dump();
+  ASSERT_TRUE(s.WaitUntil(
+      [](const ScreenImage& sc) {
+        return Shows(sc, "No tagged area's path holds D:\\FILES\\GAMES.") && Shows(sc, "FILECFG.PRO was not changed.");
+      },
+      "the box of a search text found nowhere"));
   s.SendKeys({"Enter"});
   ASSERT_TRUE(WaitForDesktop());
   EXPECT_EQ(File(), original);
@@ -315,9 +320,11 @@ TEST_F(FileGlobalChangeE2E, AReadOnlyFileGetsTheErrorBoxAndStaysAsItWas) {
   s.SendKeys({"1", "2", "Enter"});
   ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return Shows(sc, " No      Yes "); }, "the Yes/No box"));
   s.SendKeys({"y"});
-  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return Shows(sc, "FILECFG.PRO could not be written."); },
-                          "the box naming the file"));
-  EXPECT_TRUE(Shows(s.Last(), "Permission denied")) << s.Last().Dump();
+  ASSERT_TRUE(s.WaitUntil(
+      [](const ScreenImage& sc) {
+        return Shows(sc, "FILECFG.PRO could not be written.") && Shows(sc, "Permission denied");
+      },
+      "the box naming the file and the reason"));
   s.SendKeys({"Enter"});
   ASSERT_TRUE(WaitForDesktop());
   EXPECT_EQ(File(), original);

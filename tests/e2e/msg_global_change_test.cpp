@@ -189,7 +189,7 @@ TEST_P(MsgGlobalChangeE2E, PathReplacementIgnoresCaseAndSaysWhenItFindsNothing) 
   ASSERT_TRUE(WaitForBox("with new drive and path"));
   s.SendKeys({"y"});
   ASSERT_TRUE(WaitForBox("No tagged area's path holds X:\\NONE."));
-  EXPECT_TRUE(Shows(s.Last(), GetParam().fileName + " was not changed.")) << s.Last().Dump();
+  ASSERT_TRUE(WaitForBox(GetParam().fileName + " was not changed."));  // its last line
   s.SendKeys({"Enter"});
   ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
   struct stat after {};
@@ -257,9 +257,11 @@ TEST(AkaProE2E, AFifoADirectoryOrAFileCutShortGetABoxAndTheListStays) {
   s.WriteFile("AKA.PRO", Aka(2, 250, 1, 0) + Aka(2, 250, 2, 0) + "12345");
   menuI();
   ASSERT_TRUE(s.WaitUntil(
-      [&](const ScreenImage& sc) { return Shows(sc, "AKA.PRO ends in 5 bytes after its last whole address;"); },
+      [&](const ScreenImage& sc) {
+        return Shows(sc, "AKA.PRO ends in 5 bytes after its last whole address;") &&
+               Shows(sc, "the list shows the 2 whole addresses before them.");
+      },
       "the box of a file cut short"));
-  EXPECT_TRUE(Shows(s.Last(), "the list shows the 2 whole addresses before them.")) << s.Last().Dump();
   s.SendKeys({"Enter"});
   ASSERT_TRUE(s.WaitForTextAt(35, 9, "2:250/2.0"));
   EXPECT_EQ(s.Last().Text(35, 10, 20), std::string(20, ' '));
