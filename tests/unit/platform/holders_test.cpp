@@ -1,0 +1,404 @@
+// The programs that hold an area file, and the lock of a write in place,
+// against zantor-holder standing in for the nodes of a DOS emulator.
+#include "platform/holders.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/generation_records.h"
+#include "support/holder_process.h"
+#include "support/range_lock.h"
+#include "support/temp_dir.h"
+
+namespace zantor::platform {
+namespace {
+
+using testing::GenerationRecords;
+using testing::HolderProcess;
+using testing::RangeLock;
+using testing::TempDir;
+
+uint32_t Holds(std::initializer_list<Hold> holds) {
+  uint32_t bits = 0;
+  for (Hold h : holds) bits |= 1u << static_cast<unsigned>(h);
+  return bits;
+}
+
+std::string Describe(const std::vector<FileHolder>& holders) {
+  std::ostringstream s;
+  for (const FileHolder& h : holders) s << "[pid " << h.pid << " " << h.program << " holds " << h.holds << "] ";
+  return s.str();
+}
+
+int Open(const char* name, int flags = O_RDONLY) { return ::open(name, flags | O_CLOEXEC); }
+
+// Each way a node holds the file is found, with the node's process and
+// program, whatever name it opened the file by; and it goes with the node.
+TEST(FileHolders, EachWayOfHoldingIsFoundAndGoesWithTheHolder) {
+  struct Case {
+    std::vector<std::string> how;  // zantor-holder's arguments before and after the file's name
+    std::vector<std::string> range;
+    uint32_t holds;
+  };
+  const Case cases[] = {
+      {{"open"}, {}, Holds({Hold::Open})},
+      {{"open-rw"}, {}, Holds({Hold::Open, Hold::OpenForWriting})},
+      // A whole-file flock is the file held open, no more.
+      {{"flock"}, {}, Holds({Hold::Open})},
+      {{"region-read"}, {"0", "100"}, Holds({Hold::Open, Hold::RegionRead})},
+      {{"region-write"}, {"100", "50"}, Holds({Hold::Open, Hold::OpenForWriting, Hold::RegionWrite})},
+      // Up to the end of the file and over the mark: still a region lock.
+      {{"region-read"}, {"0", "0"}, Holds({Hold::Open, Hold::RegionRead})},
+      {{"mark-read"}, {}, Holds({Hold::Open, Hold::DenyModeRead})},
+      {{"mark-write"}, {}, Holds({Hold::Open, Hold::OpenForWriting, Hold::DenyModeWrite})},
+      {{"--ofd", "region-write"}, {"0", "10"}, Holds({Hold::Open, Hold::OpenForWriting, Hold::RegionWrite})},
+      {{"--ofd", "mark-read"}, {}, Holds({Hold::Open, Hold::DenyModeRead})},
+  };
+  TempDir dir;
+  TempDir::Write("FILECFG.PRO", std::string(1000, 'x'));
+  std::filesystem::create_hard_link("FILECFG.PRO", "LINKED.PRO");
+  UniqueFd own(Open("FILECFG.PRO"));
+  ASSERT_GE(own.get(), 0);
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.how;
+    args.push_back("LINKED.PRO");
+    args.insert(args.end(), c.range.begin(), c.range.end());
+    std::string what;
+    for (const std::string& a : args) what += a + " ";
+    SCOPED_TRACE(what);
+    HolderProcess holder(args);
+    ASSERT_TRUE(holder.Holds());
+
+    for (const HolderSearch& found : {FindHolders(own.get()), FindHolders(std::string("FILECFG.PRO"))}) {
+      EXPECT_EQ(found.error, 0);
+      ASSERT_EQ(found.holders.size(), 1u) << Describe(found.holders);
+      EXPECT_EQ(found.holders[0].pid, holder.pid());
+      EXPECT_EQ(found.holders[0].program, "zantor-holder");
+      EXPECT_EQ(found.holders[0].holds, c.holds);
+    }
+    int status = 0;
+    holder.Stop(&status);
+    EXPECT_EQ(status, 0);
+    HolderSearch after = FindHolders(own.get());
+    EXPECT_TRUE(after.holders.empty()) << Describe(after.holders);
+  }
+}
+
+// Several nodes holding the file at once are each named, in the order of
+// their processes, also where the system would name only one of them as
+// the holder of a lock that others share.
+TEST(FileHolders, SeveralNodesAreEachNamed) {
+  TempDir dir;
+  TempDir::Write("FILECFG.PRO", std::string(1000, 'x'));
+  HolderProcess first({"mark-read", "FILECFG.PRO"});
+  HolderProcess second({"--ofd", "mark-read", "FILECFG.PRO"});
+  HolderProcess third({"region-read", "FILECFG.PRO", "0", "10"});
+  HolderProcess fourth({"region-read", "FILECFG.PRO", "5", "10"});
+  for (HolderProcess* h : {&first, &second, &third, &fourth}) ASSERT_TRUE(h->Holds());
+
+  HolderSearch found = FindHolders(std::string("FILECFG.PRO"));
+  ASSERT_EQ(found.holders.size(), 4u) << Describe(found.holders);
+  std::vector<std::pair<pid_t, uint32_t>> expected = {
+      {first.pid(), Holds({Hold::Open, Hold::DenyModeRead})},
+      {second.pid(), Holds({Hold::Open, Hold::DenyModeRead})},
+      {third.pid(), Holds({Hold::Open, Hold::RegionRead})},
+      {fourth.pid(), Holds({Hold::Open, Hold::RegionRead})},
+  };
+  std::sort(expected.begin(), expected.end());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(found.holders[i].pid, expected[i].first);
+    EXPECT_EQ(found.holders[i].holds, expected[i].second);
+  }
+}
+
+// The program's own descriptors and locks of every kind are not holders,
+// nor is the file it asked about by name; a file that is not there, or not
+// a regular file, is an error.
+TEST(FileHolders, TheProgramItselfHoldsNothing) {
+  TempDir dir;
+  TempDir::Write("FILECFG.PRO", std::string(1000, 'x'));
+  UniqueFd asked(Open("FILECFG.PRO", O_RDWR));
+  UniqueFd region(Open("FILECFG.PRO", O_RDWR));
+  UniqueFd mark(Open("FILECFG.PRO", O_RDWR));
+  UniqueFd flocked(Open("FILECFG.PRO"));
+  ASSERT_EQ(RangeLock(region.get(), F_SETLK, F_WRLCK, 0, 100), 0);
+  ASSERT_EQ(RangeLock(mark.get(), F_OFD_SETLK, F_RDLCK, DenyModeMark, 1), 0);
+  ASSERT_EQ(RangeLock(asked.get(), F_OFD_SETLK, F_WRLCK, 200, 10), 0);
+  ASSERT_EQ(::flock(flocked.get(), LOCK_EX), 0);
+  for (const HolderSearch& found : {FindHolders(asked.get()), FindHolders(std::string("FILECFG.PRO"))}) {
+    EXPECT_EQ(found.error, 0);
+    EXPECT_TRUE(found.holders.empty()) << Describe(found.holders);
+  }
+
+  std::filesystem::create_directory("DIR.PRO");
+  ASSERT_EQ(::mkfifo("FIFO.PRO", 0644), 0);
+  alarm(20);  // an open that waited for the FIFO's writer ends the test here
+  EXPECT_EQ(FindHolders(std::string("MISSING.PRO")).error, ENOENT);
+  EXPECT_EQ(FindHolders(std::string("DIR.PRO")).error, EINVAL);
+  EXPECT_EQ(FindHolders(std::string("FIFO.PRO")).error, EINVAL);
+  alarm(0);
+}
+
+// A child process that holds the file as another user would: opened
+// afresh (its own open file description), then the user changed and the
+// lock taken; it holds until killed.
+class ForkedHolder {
+ public:
+  ForkedHolder(uid_t uid, const std::function<bool(int fd)>& hold) {
+    if (::pipe(ready_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      int fd = Open("FILECFG.PRO", O_RDWR);
+      bool ok = fd >= 0 && ::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0 && hold(fd);
+      // Its own user may look into it, as into any program of one's own.
+      ::prctl(PR_SET_DUMPABLE, 1);
+      if (::write(ready_[1], ok ? "y" : "n", 1) != 1) ::_exit(3);
+      for (;;) ::pause();
+    }
+    ::close(ready_[1]);
+  }
+  ~ForkedHolder() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    ::close(ready_[0]);
+  }
+  bool Holds() {
+    char c = 0;
+    return ::read(ready_[0], &c, 1) == 1 && c == 'y';
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  int ready_[2] = {-1, -1};
+  pid_t pid_ = 0;
+};
+
+// The holders as a program run by nobody finds them, with the system's
+// list of locks hidden from it or not (a container may hide it): one line
+// "pid holds program" each.
+std::string FoundByNobody(bool listHidden) {
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(out[0]);
+    std::string text;
+    UniqueFd fd(Open("FILECFG.PRO"));
+    bool ok = fd.get() >= 0;
+    if (ok && listHidden)
+      ok = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("/dev/null", "/proc/locks", nullptr, MS_BIND, nullptr) == 0;
+    ok = ok && ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+    if (!ok) {
+      text = "could not become nobody";
+    } else {
+      HolderSearch found = FindHolders(fd.get());
+      if (found.error) text = "error " + std::to_string(found.error) + "\n";
+      for (const FileHolder& h : found.holders)
+        text += std::to_string(h.pid) + " " + std::to_string(h.holds) + " " + h.program + "\n";
+    }
+    ssize_t n = ::write(out[1], text.data(), text.size());
+    ::_exit(n == static_cast<ssize_t>(text.size()) ? 0 : 1);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buf[512];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  ::waitpid(pid, nullptr, 0);
+  return text;
+}
+
+// A process of another user that has the file open is not seen, and that
+// is no error; a process of one's own is. The system names the holder of
+// another user's POSIX lock to anyone, and tells of an open-file-
+// description lock without its holder; so they are seen, also where the
+// list of locks is hidden. That list names every node that has the file
+// open denying writes, where a probe of the lock names one.
+TEST(FileHolders, AnotherUsersOpenIsNotSeenButItsLocksAre) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can hold the file as another user";
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  TempDir::Write("FILECFG.PRO", std::string(1000, 'x'));
+  ::chmod("FILECFG.PRO", 0666);
+  const uid_t other = 12345, nobody = 65534;
+  auto readLock = [](int cmd, off_t start, off_t length) {
+    return [=](int fd) { return RangeLock(fd, cmd, F_RDLCK, start, length) == 0; };
+  };
+  ForkedHolder openOnly(other, [](int) { return true; });
+  ForkedHolder regionLock(other, readLock(F_SETLK, 0, 10));
+  ForkedHolder markLock(other, readLock(F_OFD_SETLK, DenyModeMark, 1));
+  ForkedHolder nobodysOwn(nobody, [](int) { return true; });
+  for (ForkedHolder* h : {&openOnly, &regionLock, &markLock, &nobodysOwn}) ASSERT_TRUE(h->Holds());
+
+  std::string comm = TempDir::Read("/proc/self/comm");
+  comm.pop_back();
+  std::vector<std::pair<pid_t, uint32_t>> named = {
+      {regionLock.pid(), Holds({Hold::RegionRead})},
+      {nobodysOwn.pid(), Holds({Hold::Open, Hold::OpenForWriting})},
+  };
+  auto expected = [&] {
+    std::sort(named.begin(), named.end());
+    std::string lines;
+    for (const auto& [pid, holds] : named) lines += std::to_string(pid) + " " + std::to_string(holds) + " " + comm + "\n";
+    return lines + "0 " + std::to_string(Holds({Hold::DenyModeRead})) + " \n";
+  };
+  EXPECT_EQ(FoundByNobody(false), expected());
+  EXPECT_EQ(FoundByNobody(true), expected()) << "with the list of locks hidden";
+
+  ForkedHolder markedByOne(other, readLock(F_SETLK, DenyModeMark, 1));
+  ForkedHolder markedByAnother(other + 1, readLock(F_SETLK, DenyModeMark, 1));
+  ASSERT_TRUE(markedByOne.Holds());
+  ASSERT_TRUE(markedByAnother.Holds());
+  named.push_back({markedByOne.pid(), Holds({Hold::DenyModeRead})});
+  named.push_back({markedByAnother.pid(), Holds({Hold::DenyModeRead})});
+  EXPECT_EQ(FoundByNobody(false), expected());
+}
+
+// ---- The lock of a write in place
+
+// A write waits while a node holds the mark, saying who holds it and how,
+// for the time allowed or until told to stop, and gets the mark once the
+// node has let go.
+TEST(InPlaceWriteGuard, WaitsWhileANodeHoldsTheMark) {
+  struct Case {
+    std::vector<std::string> how;
+    bool named;
+    bool reads;
+  };
+  const Case cases[] = {
+      {{"mark-read"}, true, true},
+      {{"mark-write"}, true, false},
+      {{"--ofd", "mark-read"}, false, true},
+  };
+  TempDir dir;
+  TempDir::Write("FILECFG.PRO", std::string(1000, 'x'));
+  UniqueFd fd(Open("FILECFG.PRO", O_RDWR));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how.back());
+    std::vector<std::string> args = c.how;
+    args.push_back("FILECFG.PRO");
+    HolderProcess node(args);
+    ASSERT_TRUE(node.Holds());
+    const pid_t holder = c.named ? node.pid() : 0;
+
+    InPlaceWriteGuard guard;
+    std::vector<MarkWait> waits;
+    auto r = guard.Take(fd.get(), 60, [&](const MarkWait& w) {
+      waits.push_back(w);
+      return true;
+    });
+    EXPECT_EQ(r.outcome, InPlaceWriteGuard::Outcome::TimedOut);
+    EXPECT_FALSE(guard.held());
+    EXPECT_GE(r.last.waitedMs, 60);
+    EXPECT_EQ(r.last.holder, holder);
+    EXPECT_EQ(r.last.holderReads, c.reads);
+    ASSERT_GE(waits.size(), 2u);
+    EXPECT_LT(waits.front().waitedMs, waits.back().waitedMs);
+    EXPECT_EQ(waits.back().holder, holder);
+
+    int asked = 0;
+    r = guard.Take(fd.get(), -1, [&](const MarkWait&) { return ++asked < 3; });
+    EXPECT_EQ(r.outcome, InPlaceWriteGuard::Outcome::Cancelled);
+    EXPECT_EQ(asked, 3);
+
+    node.Stop();
+    EXPECT_EQ(guard.Take(fd.get(), 0).outcome, InPlaceWriteGuard::Outcome::Held);
+    EXPECT_TRUE(guard.held());
+  }
+  // The write lock needs a descriptor that may write.
+  UniqueFd readOnly(Open("FILECFG.PRO"));
+  InPlaceWriteGuard guard;
+  auto r = guard.Take(readOnly.get(), 0);
+  EXPECT_EQ(r.outcome, InPlaceWriteGuard::Outcome::Failed);
+  EXPECT_EQ(r.error, EBADF);
+}
+
+// While the mark is held no node can open the file denying writes, and a
+// node's region lock is not in its way; the guard's lock is its own
+// descriptor's, not lost when the program closes another descriptor of
+// the file, and is not a holder of the file; it goes with the guard.
+TEST(InPlaceWriteGuard, ShutsNodesOutUntilItGoes) {
+  TempDir dir;
+  TempDir::Write("FILECFG.PRO", std::string(1000, 'x'));
+  UniqueFd fd(Open("FILECFG.PRO", O_RDWR));
+  {
+    InPlaceWriteGuard guard;
+    ASSERT_EQ(guard.Take(fd.get(), 0).outcome, InPlaceWriteGuard::Outcome::Held);
+    EXPECT_TRUE(guard.perDescriptor()) << "this system has open-file-description locks";
+    ::close(Open("FILECFG.PRO"));
+    for (std::vector<std::string> how : {std::vector<std::string>{"mark-read"}, {"--ofd", "mark-read"}, {"mark-write"}}) {
+      how.push_back("FILECFG.PRO");
+      HolderProcess node(how);
+      EXPECT_EQ(node.Line(), "refused") << how.front();
+    }
+    HolderProcess region({"region-write", "FILECFG.PRO", "0", "1000"});
+    EXPECT_TRUE(region.Holds());
+    region.Stop();
+    HolderSearch found = FindHolders(fd.get());
+    EXPECT_TRUE(found.holders.empty()) << Describe(found.holders);
+  }
+  HolderProcess node({"mark-read", "FILECFG.PRO"});
+  EXPECT_TRUE(node.Holds());
+}
+
+// A node reads the list over and over, each time opened denying writes,
+// while the list is written in place again and again under the guard, each
+// time every record given the next generation: it never reads a list half
+// written, one with records of two generations.
+TEST(InPlaceWriteGuard, ANodeReadingOverAndOverNeverSeesAHalfWrittenList) {
+  constexpr size_t Records = 50000;
+  constexpr uint32_t Rewrites = 40;
+  TempDir dir;
+  {
+    const std::vector<uint8_t> first = GenerationRecords::Make(Records, 0);
+    TempDir::Write("FILECFG.PRO", std::string(first.begin(), first.end()));
+  }
+  UniqueFd fd(Open("FILECFG.PRO", O_RDWR));
+  HolderProcess node({"reader", "FILECFG.PRO"});
+  ASSERT_TRUE(node.Holds());
+  for (uint32_t generation = 1; generation <= Rewrites; ++generation) {
+    const std::vector<uint8_t> list = GenerationRecords::Make(Records, generation);
+    InPlaceWriteGuard guard;
+    ASSERT_EQ(guard.Take(fd.get(), 20000).outcome, InPlaceWriteGuard::Outcome::Held);
+    // A block of records at a time, as a save writes in place.
+    constexpr size_t Block = 64 * GenerationRecords::RecordSize;
+    for (size_t at = 0; at < list.size(); at += Block) {
+      const size_t n = std::min(Block, list.size() - at);
+      ASSERT_EQ(::pwrite(fd.get(), list.data() + at, n, static_cast<off_t>(at)), static_cast<ssize_t>(n));
+    }
+    guard.Release();
+    ::usleep(2000);  // the node's turn
+  }
+  int status = 0;
+  const std::string told = node.Stop(&status);
+  EXPECT_EQ(status, 0);
+  long reads = 0, torn = -1, generations = 0, refused = 0;
+  ASSERT_EQ(std::sscanf(told.c_str(), "reads %ld torn %ld generations %ld refused %ld", &reads, &torn,
+                        &generations, &refused),
+            4)
+      << told;
+  EXPECT_EQ(torn, 0) << told;
+  // The node read between the writes, not only before or after them all.
+  EXPECT_GE(generations, 2) << told;
+}
+
+}  // namespace
+}  // namespace zantor::platform
