@@ -50,8 +50,8 @@ constexpr std::string_view GroupConfirm = "   Update MESSAGES.PB with new Group 
                            GroupConfirmOlder = "   Update MSGAREAS.PB with new Group number   ";
 
 // Texts keep their case and take what their field holds besides its zero
-// byte: the origin line 61 characters, the sysop name 35 in MESSAGES.PB
-// (the two bytes after it are the host's reply area) and 36 in MSGAREAS.PB.
+// byte: the origin line 61 characters, the sysop name 35 (in either layout
+// the two bytes after it are the host's reply area).
 const std::vector<MsgRow>& Table() {
   static const std::vector<MsgRow> rows = {
       {'1', DriveWindow, {Capitals(" Enter new drive for area path", 1)}, "   Update MESSAGES.PB with new drive ", {},

@@ -205,12 +205,15 @@ TEST_P(MsgChange, TextsNeverReachPastTheirFields) {
   EXPECT_EQ(std::string(after.data() + L.originLine.offset, 6), std::string("Short\0", 6));
   EXPECT_EQ(after.substr(L.originLine.offset + 6, 56), std::string(54, 'o') + "Z" + std::string(1, '\0'));
 
-  // The sysop name takes what its field holds besides its zero byte: 35
-  // characters in MESSAGES.PB, where the host's reply area follows the
-  // field, 36 in MSGAREAS.PB. Further keys are refused, and the bytes after
-  // the field stay as they were.
-  const size_t most = L.sysopName.size - 1u;
-  EXPECT_EQ(most, L.size == 500 ? 35u : 36u);
+  // The sysop name takes 35 characters in either layout, where the host's
+  // reply area follows its field: the pop-up shows 35 cells, further keys
+  // are refused, and the bytes after the field stay as they were.
+  const size_t most = 35;
+  std::string field;
+  backend.PushKey(key::Char('J'));
+  backend.PushCheck([&](const Screen& s) { field = s.RowText(12, 14, 54); });
+  F7({key::Esc, key::Esc});
+  EXPECT_EQ(field, std::string(most, '.') + std::string(6, ' '));
   const std::string sysop = std::string(most - 1, 's') + "Y";
   F7(Keys("J" + sysop + "!!\ny"));
   const std::string rec = Record(2);
