@@ -41,7 +41,7 @@ const Question Flags{{}, Entry::Flags};
 
 constexpr ui::PromptWindow DriveWindow{25, 10, 65, 14}, Wide{1, 10, 76, 14}, Level{10, 10, 65, 14},
     Sysop{10, 10, 55, 14}, Group1{25, 10, 55, 14}, Group{25, 10, 60, 14}, YesNoWindow{25, 10, 55, 16},
-    Days{25, 10, 65, 14}, Limit{25, 10, 55, 14}, None{0, 0, 0, 0};
+    Days{25, 10, 65, 14}, Limit{25, 10, 65, 14}, None{0, 0, 0, 0};
 
 constexpr std::string_view PickConfirm = "   Update MESSAGES.PB  ", PickConfirmOlder = "   Update MSGAREAS.PB    ";
 constexpr std::string_view LevelConfirm = "   Update MESSAGES.PB with new Level ",

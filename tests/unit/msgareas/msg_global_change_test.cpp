@@ -22,6 +22,7 @@
 #include "support/rows_and_settings.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
+#include "ui/text.h"
 
 namespace zantor::msgareas {
 namespace {
@@ -137,7 +138,7 @@ TEST_P(MsgChange, EveryRowAsksInItsWindowAndConfirmsWithItsListsText) {
        "   Update MESSAGES.PB with new MAX days for unread mail ", ""},
       {'T', {25, 10, 65, 14}, "  Enter MAX days to keep received mail", "\n",
        "   Update MESSAGES.PB with new MAX days to keep received mail  ", ""},
-      {'u', {25, 10, 55, 14}, "  Enter MAX messages for this area", "\n",
+      {'u', {25, 10, 65, 14}, "  Enter MAX messages for this area", "\n",
        "   Update Messages.PB  with new MAX messages for this areas ", ""},
   };
   TempDir::Write("AKA.PRO", Aka(1, 2, 3, 4));
@@ -153,13 +154,15 @@ TEST_P(MsgChange, EveryRowAsksInItsWindowAndConfirmsWithItsListsText) {
       }
       EXPECT_EQ(s.At(c.w.x1, c.w.y1), (platform::Cell{0xC9, 1})) << c.key;
       EXPECT_EQ(s.At(c.w.x2, c.w.y2), (platform::Cell{0xBC, 1})) << c.key;
-      // A prompt wider than its window goes on below (U's does).
-      const int shown = std::min(static_cast<int>(c.prompt.size()), c.w.x2 - c.w.x1 - 1);
-      EXPECT_EQ(s.RowText(c.w.y1 + 1, c.w.x1 + 1, c.w.x1 + shown), c.prompt.substr(0, shown)) << c.key;
+      // The prompt whole on its row, and nothing of it on the next: a
+      // prompt wider than its window would go on there, under the field.
+      const int inner = c.w.x2 - c.w.x1 - 1;
+      EXPECT_EQ(s.RowText(c.w.y1 + 1, c.w.x1 + 1, c.w.x2 - 1), ui::PadRight(c.prompt, inner)) << c.key;
       EXPECT_EQ(s.At(c.w.x1 + 1, c.w.y1 + 1).attr, 0x1B) << c.key;
       if (c.answer == "y") {
         EXPECT_EQ(s.RowText(c.w.y1 + 3, c.w.x1 + 1, c.w.x1 + 20), "     Select Y or N  ") << c.key;
       } else {
+        EXPECT_EQ(s.RowText(c.w.y1 + 2, c.w.x1 + 1, c.w.x1 + 3), "   ") << c.key;
         EXPECT_EQ(s.At(c.w.x1 + 4, c.w.y1 + 2).ch, '.') << c.key;  // the field at column 4, row 2
       }
     });
