@@ -238,13 +238,18 @@ std::vector<ReadmeScreen> DrawReadmeScreens() {
     });
   }
   {
-    // The area editor on a file area, its level being changed.
+    // The area editor on a file area: its keys, a group of 0 being typed
+    // over, the level changed, and the question on leaving.
     HeadlessBackend backend;
     RunMenu(backend, [&](HeadlessBackend& b) {
       b.PushKeys(fileAreas);
       b.PushKeys({key::F(5)});
       b.PushCheck(take("file-editor"));
-      b.PushKeys({key::Char('b'), key::Char(25)});
+      b.PushKeys({key::Char('?')});
+      b.PushCheck(take("editor-keys"));
+      b.PushKeys({key::Esc, key::Char('h'), key::Char('5')});
+      b.PushCheck(take("editor-number"));
+      b.PushKeys({key::Esc, key::Char('b')});
       b.PushText("250");
       b.PushKeys({key::Enter, key::Esc});
       b.PushCheck(take("editor-leave"));
@@ -266,7 +271,9 @@ std::vector<ReadmeScreen> DrawReadmeScreens() {
       b.PushCheck(take("aka-picker"));
       b.PushKeys({key::Esc, key::Esc, key::F(5)});
       b.PushCheck(take("msg-editor"));
-      b.PushKeys({key::Esc, key::Esc});
+      b.PushKeys({key::Char('u')});
+      b.PushCheck(take("editor-limit"));
+      b.PushKeys({key::Esc, key::Esc, key::Esc});
     });
   }
   std::filesystem::remove("MESSAGES.PB");

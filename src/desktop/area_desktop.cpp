@@ -346,8 +346,12 @@ void AreaDesktop::ShowChanged(BackTo back) {
   box.AddLine("");
   box.AddLine("Reload the desktop from the file (the unsaved list is lost),");
   if (editor) {
-    box.AddLine("or go back to the area editor as it is;");
-    box.AddLine("either way the changes to this area are kept.");
+    // Back keeps the editor's changes; after a reload the editor keeps them
+    // only for the same area (its name) at the same record, and otherwise
+    // drops them with a box of its own.
+    box.AddLine("or go back to the area editor as it is, its changes kept.");
+    box.AddLine("A reload keeps them too where the file still has this area in its");
+    box.AddLine("place; otherwise a box says so, and they are dropped.");
   } else {
     box.AddLine("or go back to the list as it is.");
   }
@@ -610,28 +614,9 @@ void AreaDesktop::InvertTags() {
 }
 
 void AreaDesktop::ShowKeyHelp() {
-  // Two columns of the keys, the rows of the table read down the first
-  // column, then the second.
-  const std::span<const DesktopKey> keys = DesktopKeys();
-  const size_t rows = (keys.size() + 1) / 2;
-  size_t nameWidth[2] = {0, 0}, helpWidth[2] = {0, 0};
-  for (size_t i = 0; i < keys.size(); ++i) {
-    nameWidth[i / rows] = std::max(nameWidth[i / rows], keys[i].name.size());
-    helpWidth[i / rows] = std::max(helpWidth[i / rows], keys[i].help.size());
-  }
-  auto cell = [&](size_t i, size_t column) {
-    std::string s;
-    if (i < keys.size()) s = std::string(keys[i].name) + std::string(nameWidth[column] - keys[i].name.size() + 2, ' ') +
-                             std::string(keys[i].help);
-    s.resize(nameWidth[column] + 2 + helpWidth[column], ' ');
-    return s;
-  };
-  ui::MessageBox box(machine_, 1, " Keys of this desktop ");
-  for (size_t r = 0; r < rows; ++r) box.AddLine(cell(r, 0) + "  " + cell(r + rows, 1));
-  box.AddLine("");
-  box.AddLine("Any key goes back to the list.");
-  box.SetAnyKeyCloses(true);
-  box.Show();
+  std::vector<KeyHelpRow> rows;
+  for (const DesktopKey& k : DesktopKeys()) rows.push_back({k.name, k.help});
+  ShowKeyHelpBox(machine_, " Keys of this desktop ", rows, {"Any key goes back to the list."});
 }
 
 bool AreaDesktop::ListDiffers() const {

@@ -201,7 +201,7 @@ class AreaDesktop {
   // The same check without reading the file (without the lock: Write
   // checks again under it).
   // Where the changed-file box goes back to: the list, or the area editor
-  // (whose changes stay either way).
+  // (whose changes Back keeps, and a reload only for the same area).
   enum class BackTo : uint8_t { List, Editor };
   bool CheckUnchanged(BackTo back = BackTo::List);
   // Puts Contents in place of the area file through Replace (area_file.h):

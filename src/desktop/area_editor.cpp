@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "desktop/desktop_keys.h"
 #include "desktop/global_change.h"
 #include "desktop/screen_save_stack.h"
 #include "records/aka.h"
@@ -50,9 +51,21 @@ class AreaEditor {
   // Reads the record as the file holds it; false, after a box, when it
   // cannot be read or the file is not the one the desktop loaded.
   bool Open() {
-    if (!desk_.CheckUnchanged() || !ReadRecord("The area editor was not opened.")) return false;
-    working_ = original_;
-    return true;
+    if (!desk_.CheckUnchanged()) return false;
+    std::string why;
+    switch (ReadRecord(why)) {
+      case Reading::Read: working_ = original_; return true;
+      case Reading::Unreadable:
+        ui::ShowMessage(m_, {desk_.profile().fileName + " could not be read.", why, "The area editor was not opened."});
+        return false;
+      case Reading::Changed: {
+        ReplaceResult changed;
+        changed.outcome = ReplaceOutcome::Changed;
+        desk_.ShowNotWritten(changed, "F5");
+        return false;
+      }
+    }
+    return false;
   }
 
   void Run() {
@@ -75,28 +88,33 @@ class AreaEditor {
     while (!gone_) {
       scr.cursorVisible = false;
       const platform::Key k = NextKey();
-      if (k == key::Esc || k == key::AltF10) {
-        if (Leave()) return;
-      } else if (k == key::Up || k == key::WheelUp) {
-        Highlight(current_ - 1);
-      } else if (k == key::Down || k == key::WheelDown) {
-        Highlight(current_ + 1);
-      } else if (k == key::Home) {
-        Highlight(0);
-      } else if (k == key::End) {
-        Highlight(static_cast<int>(fields_.size()) - 1);
-      } else if (k == key::Enter) {
-        Edit(current_);
-      } else if (k == key::MouseLeft) {
-        const int at = FieldAt(click_.x, click_.y);
-        if (at == current_)
-          Edit(at);
-        else if (at >= 0)
-          Highlight(at);
-      } else if (k == key::F(2)) {
-        WriteNow();
-      } else if (k.typed()) {
-        EditByKey(static_cast<char>(ui::UpperCase(std::string(1, static_cast<char>(k.ch())))[0]));
+      const EditorKey* row = FindEditorKey(k);
+      if (!row) continue;
+      switch (row->action) {
+        case EditorAction::Move:
+          Highlight(k == key::Up ? current_ - 1
+                    : k == key::Down ? current_ + 1
+                    : k == key::Home ? 0
+                                     : static_cast<int>(fields_.size()) - 1);
+          break;
+        case EditorAction::Mouse:
+          if (k == key::WheelUp || k == key::WheelDown) {
+            Highlight(current_ + (k == key::WheelUp ? -1 : 1));
+          } else if (const int at = FieldAt(click_.x, click_.y); at == current_) {
+            Edit(at);
+          } else if (at >= 0) {
+            Highlight(at);
+          }
+          break;
+        case EditorAction::Edit: Edit(current_); break;
+        case EditorAction::ByLetter:
+          EditByKey(static_cast<char>(ui::UpperCase(std::string(1, static_cast<char>(k.ch())))[0]));
+          break;
+        case EditorAction::Write: WriteNow(); break;
+        case EditorAction::Help: ShowKeys(); break;
+        case EditorAction::Leave:
+          if (Leave()) return;
+          break;
       }
     }
   }
@@ -120,10 +138,11 @@ class AreaEditor {
     return screen_.readAkas ? &akaView_ : nullptr;
   }
 
-  // Reads the record from the area file into the original; false after a
-  // box (whose last line is Outcome) when it cannot be read, or after the
-  // box of a changed file when the file is not the one the desktop loaded.
-  bool ReadRecord(std::string_view outcome) {
+  // Reads the record from the area file into the original: Read, or (the
+  // original as it was) Unreadable or Changed, when the file is not the one
+  // the desktop loaded; Why then holds the reason it could not be read.
+  enum class Reading : uint8_t { Read, Unreadable, Changed };
+  Reading ReadRecord(std::string& why) {
     std::vector<uint8_t> record(size_);
     FileStamp stamp;
     const AreaFile& file = desk_.areaFile();
@@ -135,19 +154,14 @@ class AreaEditor {
       if (!e) e = ReadRecordAt(file.path, static_cast<uint64_t>(record_ - 1) * size_, record, stamp);
     }
     if (e) {
-      ui::ShowMessage(m_, {desk_.profile().fileName + " could not be read.", e->Text(), std::string(outcome)});
-      return false;
+      why = e->Text();
+      return Reading::Unreadable;
     }
-    if (!file.stamp || stamp != *file.stamp) {
-      ReplaceResult changed;
-      changed.outcome = ReplaceOutcome::Changed;
-      desk_.ShowNotWritten(changed, "F5");
-      return false;
-    }
+    if (!file.stamp || stamp != *file.stamp) return Reading::Changed;
     original_ = std::move(record);
     loads_ = desk_.loads();
     if (screen_.readAkas) akas_ = screen_.readAkas();
-    return true;
+    return Reading::Read;
   }
 
   FieldValue Value(const std::vector<uint8_t>& rec, const Shown& f) {
@@ -180,7 +194,7 @@ class AreaEditor {
   void DrawField(int i) {
     const Shown& f = fields_[static_cast<size_t>(i)];
     const std::string text =
-        FitValue(records::ShowText(working_.data(), *f.setting, Akas(), f.element), f.at->width, f.at->rightAligned);
+        FitValue(records::ShowText(working_.data(), *f.setting, Akas(), f.element), f.at->width, f.at->align);
     const uint8_t attr = i == current_ ? HighlightAttr : Changed(f) ? ChangedAttr : ValueAttr;
     m_.screen.Write(f.at->column, f.at->row, text, attr);
   }
@@ -191,7 +205,7 @@ class AreaEditor {
     const Shown& f = fields_[static_cast<size_t>(current_)];
     const int row = screen_.wholeRow;
     const std::string text = FitValue(records::ShowText(working_.data(), *f.setting, Akas(), f.element),
-                                      platform::ScreenCols, false);
+                                      platform::ScreenCols, Align::Left);
     m_.screen.Write(1, row, text, Changed(f) ? WholeChangedAttr : WholeAttr);
   }
 
@@ -262,16 +276,16 @@ class AreaEditor {
   // after the field's place, one left for the cursor after the last one.
   static int Columns(const EditorField& f) { return f.window.x2 - f.window.x1 - 1 - EntryX; }
 
-  // A number in its editor, starting from the area's (0 shown, which the
-  // first digit typed replaces); nothing after Esc.
-  template <typename T>
+  // A number in a form's field with its editor's limit, starting from the
+  // area's, selected; nothing after Esc. The number is the one typed, which
+  // Read holds against the setting's limits: a minus sign in a field that
+  // takes none gets the box, not a number counted back from 65535.
   std::optional<FieldValue> AskNumber(const Shown& f, std::span<const std::string_view> prompt,
-                                      uint8_t (ui::Popups::*enter)(T&, int, int, int, ui::Popups::StartZero)) {
-    auto v = static_cast<T>(Number(f));
+                                      std::string_view limit) {
+    auto v = static_cast<int32_t>(Number(f));
     uint8_t ended = 0;
-    ui::AskInWindow(popups_, f.at->window, prompt, [&] {
-      ended = (popups_.*enter)(v, f.setting->length, EntryX, EntryY, ui::Popups::StartZero::Shown);
-    });
+    ui::AskInWindow(popups_, f.at->window, prompt,
+                    [&] { ended = popups_.EnterNumber(v, f.setting->length, EntryX, EntryY, limit); });
     if (ended == ui::fieldkey::Esc) return std::nullopt;
     return FieldValue::Of(v);
   }
@@ -292,9 +306,9 @@ class AreaEditor {
         if (ui::LeftWithoutText(ended)) return std::nullopt;
         return FieldValue::OfText(text);
       }
-      case Editor::Integer: return AskNumber<int16_t>(f, prompt, &ui::Popups::EnterInteger);
-      case Editor::Word: return AskNumber<uint16_t>(f, prompt, &ui::Popups::EnterWord);
-      case Editor::Byte: return AskNumber<uint8_t>(f, prompt, &ui::Popups::EnterByte);
+      case Editor::Integer: return AskNumber(f, prompt, ui::Popups::IntegerLimit);
+      case Editor::Word: return AskNumber(f, prompt, ui::Popups::WordLimit);
+      case Editor::Byte: return AskNumber(f, prompt, ui::Popups::ByteLimit);
       case Editor::YesNo: return AskYesOrNo(f);
       case Editor::Flags: {
         const std::optional<ui::FlagSet> flags =
@@ -388,21 +402,33 @@ class AreaEditor {
   // from the file another program changed, the edits go onto the record as
   // the file holds it now. When it holds no such record any more, or the
   // record has another name there (an area put in or taken out before it
-  // moves the others along), the edits are dropped and the editor closes:
-  // they were made for an area the record may no longer be.
+  // moves the others along), or it cannot be read, the edits are dropped
+  // with a box saying why, and the editor closes: they were made for an
+  // area the record may no longer be.
   void AfterRefused() {
     if (desk_.loads() == loads_) return;
-    static constexpr std::string_view Dropped = "The changes to this area were dropped.";
-    const std::vector<uint8_t> before = original_, edited = working_;
-    if (!ReadRecord(Dropped)) {
+    const AreaFileProfile& p = desk_.profile();
+    const std::string area = "Area " + std::to_string(record_);
+    auto drop = [&](std::string why, std::string more = {}) {
+      std::vector<std::string> lines = {std::move(why)};
+      if (!more.empty()) lines.push_back(std::move(more));
+      lines.emplace_back("The changes to this area were dropped.");
+      ui::ShowMessage(m_, lines);
       gone_ = true;
+    };
+    if (record_ > desk_.names().Count()) {
+      drop(area + " is no longer in " + p.fileName + ".");
       return;
     }
-    const AreaFileProfile& p = desk_.profile();
+    const std::vector<uint8_t> before = original_, edited = working_;
+    std::string why;
+    switch (ReadRecord(why)) {
+      case Reading::Read: break;
+      case Reading::Unreadable: drop(p.fileName + " could not be read.", why); return;
+      case Reading::Changed: drop(p.fileName + " was changed again by another program."); return;
+    }
     if (records::TextView(original_.data(), p.nameField) != records::TextView(before.data(), p.nameField)) {
-      ui::ShowMessage(m_, {"Area " + std::to_string(record_) + " has another name in " + p.fileName + " now.",
-                           std::string(Dropped)});
-      gone_ = true;
+      drop(area + " has another name in " + p.fileName + " now.");
       return;
     }
     Rebase(before, edited);
@@ -420,16 +446,35 @@ class AreaEditor {
     desk_.names().Replace(record_, name);
   }
 
+  // ? and Alt-H: the editor's keys, and how the fields without a letter
+  // are reached.
+  void ShowKeys() {
+    std::vector<KeyHelpRow> rows;
+    for (const EditorKey& k : EditorKeys()) rows.push_back({k.name, k.help});
+    std::string unlettered;
+    for (const Shown& f : fields_)
+      if (f.setting->keys.empty()) unlettered += (unlettered.empty() ? "" : ", ") + Named(f.setting->label());
+    std::vector<std::string> after;
+    if (!unlettered.empty()) {
+      after.emplace_back("Up or Down to a field without a letter, then Enter:");
+      after.push_back(unlettered + ".");
+      after.emplace_back("");
+    }
+    after.emplace_back("Any key goes back to the editor.");
+    ShowKeyHelpBox(m_, " Keys of the area editor ", rows, after);
+  }
+
   // Esc or Alt-F10: true when the editor may close. With changes, asks
-  // whether to write them (No first): Yes writes and closes once they are
-  // written, No drops them, Esc stays.
+  // whether to write them (Yes first, as the desktop's question: Enter
+  // keeps the work): Yes writes and closes once they are written, No drops
+  // them, Esc stays.
   bool Leave() {
     if (!AnyChange()) return true;
     constexpr int No = 1, Yes = ui::MessageBox::F10Result;
     ui::MessageBox box(m_, 1, "");
     box.AddLine("Update " + desk_.profile().fileName + " with the changes to this area?");
-    box.SetButton(1, " ~N~o   ", 'N', No);
-    box.SetButton(2, " ~Y~es  ", 'Y', Yes);
+    box.SetButton(1, " ~Y~es  ", 'Y', Yes);
+    box.SetButton(2, " ~N~o   ", 'N', No);
     switch (box.Show()) {
       case Yes: {
         const bool written = Write();
@@ -458,11 +503,16 @@ class AreaEditor {
 
 }  // namespace
 
-std::string FitValue(std::string_view text, int width, bool rightAligned) {
+std::string FitValue(std::string_view text, int width, Align align) {
   const auto w = static_cast<size_t>(std::max(0, width));
   if (text.size() > w) return w == 0 ? std::string() : std::string(text.substr(0, w - 1)) + static_cast<char>(CutMarker);
-  const std::string pad(w - text.size(), ' ');
-  return rightAligned ? pad + std::string(text) : std::string(text) + pad;
+  std::string fitted(w - text.size(), ' ');
+  switch (align) {
+    case Align::Left: return std::string(text) + fitted;
+    case Align::Right: return fitted + std::string(text);
+    case Align::OneIn: fitted.insert(fitted.empty() ? 0 : 1, text); return fitted;
+  }
+  return fitted;
 }
 
 void EditArea(AreaDesktop& desk, ui::Popups& popups, const EditorScreen& screen) {

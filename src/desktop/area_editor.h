@@ -22,13 +22,21 @@
 
 namespace zantor::desktop {
 
+// How a value stands in its blanks: from the first (Left); against the
+// last (Right: a number before its unit, "60 days"); or from the second
+// (OneIn), where the first follows a label's colon and the last comes
+// before the next text ("Read Level   : 321 P"): a value that needs every
+// blank after the first touches the next text, and only a longer one takes
+// the first blank too ("Sysop Level  :32000R").
+enum class Align : uint8_t { Left, Right, OneIn };
+
 // Where one setting's value stands on the editor's screen, and the pop-up
 // a text, a number or a yes-or-no answer is asked in.
 struct EditorField {
   std::string_view setting;  // its name in the layout's settings table
   int element = 0;           // the groups: which one, from 0
   int row = 0, column = 0, width = 0;  // the blanks the value stands in
-  bool rightAligned = false;           // a number between two texts
+  Align align = Align::Left;
   int from = 0;  // the first column of the row a click takes for it (its letter or label)
   ui::PromptWindow window{0, 0, 0, 0};
   std::string_view prompt;
@@ -40,7 +48,9 @@ struct EditorScreen {
   // In screen order, the order Up and Down go; a setting the layout lacks
   // is no field, and its blanks stay blank.
   std::span<const EditorField> fields;
-  // Draws the field menu over the cleared whole-screen output window.
+  // Draws the field menu over the cleared whole-screen output window,
+  // without the texts of F7's path keys: here they edit the whole path,
+  // which stands across the row.
   std::function<void(platform::Console&)> drawMenu;
   // Says which area the screen shows, on the menu's title row.
   std::function<void(platform::Screen&, int32_t recordNumber)> drawTitle;
@@ -71,7 +81,7 @@ inline constexpr std::string_view NewAreaNotice = "This is a new area: save the 
 void EditArea(AreaDesktop& desk, ui::Popups& popups, const EditorScreen& screen);
 
 // A value as its blanks show it: cut to Width with the marker last, or
-// padded with blanks (on the left when right-aligned).
-std::string FitValue(std::string_view text, int width, bool rightAligned);
+// padded with blanks as Align puts it.
+std::string FitValue(std::string_view text, int width, Align align);
 
 }  // namespace zantor::desktop

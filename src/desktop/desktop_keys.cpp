@@ -121,7 +121,56 @@ const DesktopKey Rows[] = {
     {{key::Esc, key::AltF10}, "Esc, Alt-F10", "leave the desktop", Nothing, Leave},
 };
 
+const EditorKey EditorRows[] = {
+    {{key::Up, key::Down}, "Up, Down", "the field above or below", EditorAction::Move},
+    {{key::Home, key::End}, "Home, End", "the first or last field", EditorAction::Move},
+    {{key::MouseLeft, key::WheelUp, key::WheelDown}, "Mouse", "click: field, again: edit", EditorAction::Mouse},
+    {{key::Enter}, "Enter", "edit the highlighted field", EditorAction::Edit},
+    {{}, "Letter, digit", "edit its field at once", EditorAction::ByLetter},
+    {{key::F(2)}, "F2", "write the changes now", EditorAction::Write},
+    {{key::Char('?'), key::AltH}, "?, Alt-H", "this list of keys", EditorAction::Help},
+    {{key::Esc, key::AltF10}, "Esc, Alt-F10", "leave the editor", EditorAction::Leave},
+};
+
 }  // namespace
+
+bool EditorKey::Has(Key k) const {
+  return !k.none() && std::find(keys.begin(), keys.end(), k) != keys.end();
+}
+
+std::span<const EditorKey> EditorKeys() { return EditorRows; }
+
+const EditorKey* FindEditorKey(Key k) {
+  const EditorKey* letters = nullptr;
+  for (const EditorKey& row : EditorRows) {
+    if (row.Has(k)) return &row;
+    if (row.action == EditorAction::ByLetter) letters = &row;
+  }
+  return k.typed() ? letters : nullptr;
+}
+
+void ShowKeyHelpBox(platform::Machine& machine, std::string_view title, std::span<const KeyHelpRow> keys,
+                    const std::vector<std::string>& after) {
+  const size_t rows = (keys.size() + 1) / 2;
+  size_t nameWidth[2] = {0, 0}, helpWidth[2] = {0, 0};
+  for (size_t i = 0; i < keys.size(); ++i) {
+    nameWidth[i / rows] = std::max(nameWidth[i / rows], keys[i].name.size());
+    helpWidth[i / rows] = std::max(helpWidth[i / rows], keys[i].help.size());
+  }
+  auto cell = [&](size_t i, size_t column) {
+    std::string s;
+    if (i < keys.size()) s = std::string(keys[i].name) + std::string(nameWidth[column] - keys[i].name.size() + 2, ' ') +
+                             std::string(keys[i].help);
+    s.resize(nameWidth[column] + 2 + helpWidth[column], ' ');
+    return s;
+  };
+  ui::MessageBox box(machine, 1, std::string(title));
+  for (size_t r = 0; r < rows; ++r) box.AddLine(cell(r, 0) + "  " + cell(r + rows, 1));
+  box.AddLine("");
+  for (const std::string& line : after) box.AddLine(line);
+  box.SetAnyKeyCloses(true);
+  box.Show();
+}
 
 bool DesktopKey::Has(Key k) const {
   return !k.none() && std::find(keys.begin(), keys.end(), k) != keys.end();

@@ -38,10 +38,9 @@ uint8_t AskYOrN(ui::Popups& popups, const Question& q) {
 
 // A number taken with one of the numeric editors, from 0.
 template <typename T>
-int32_t Number(ui::Popups& popups, uint8_t (ui::Popups::*enter)(T&, int, int, int, ui::Popups::StartZero),
-               int length) {
+int32_t Number(ui::Popups& popups, uint8_t (ui::Popups::*enter)(T&, int, int, int), int length) {
   T v = 0;
-  (popups.*enter)(v, length, EntryX, EntryY, ui::Popups::StartZero::Empty);
+  (popups.*enter)(v, length, EntryX, EntryY);
   return v;
 }
 

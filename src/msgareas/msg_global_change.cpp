@@ -41,7 +41,7 @@ const Question Flags{{}, Entry::Flags};
 
 constexpr ui::PromptWindow DriveWindow{25, 10, 65, 14}, Wide{1, 10, 76, 14}, Level{10, 10, 65, 14},
     Sysop{10, 10, 55, 14}, Group1{25, 10, 55, 14}, Group{25, 10, 60, 14}, YesNoWindow{25, 10, 55, 16},
-    Days{25, 10, 65, 14}, Limit{25, 10, 55, 14}, None{0, 0, 0, 0};
+    Days{25, 10, 65, 14}, Limit{25, 10, 65, 14}, None{0, 0, 0, 0};
 
 constexpr std::string_view PickConfirm = "   Update MESSAGES.PB  ", PickConfirmOlder = "   Update MSGAREAS.PB    ";
 constexpr std::string_view LevelConfirm = "   Update MESSAGES.PB with new Level ",
@@ -50,8 +50,8 @@ constexpr std::string_view GroupConfirm = "   Update MESSAGES.PB with new Group 
                            GroupConfirmOlder = "   Update MSGAREAS.PB with new Group number   ";
 
 // Texts keep their case and take what their field holds besides its zero
-// byte: the origin line 61 characters, the sysop name 35 in MESSAGES.PB
-// (the two bytes after it are the host's reply area) and 36 in MSGAREAS.PB.
+// byte: the origin line 61 characters, the sysop name 35 (in either layout
+// the two bytes after it are the host's reply area).
 const std::vector<MsgRow>& Table() {
   static const std::vector<MsgRow> rows = {
       {'1', DriveWindow, {Capitals(" Enter new drive for area path", 1)}, "   Update MESSAGES.PB with new drive ", {},

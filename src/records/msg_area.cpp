@@ -79,7 +79,9 @@ constexpr Field akaIndex{"akaIndex", 197, 2, FieldKind::U16};
 constexpr Field killRcvdDays{"killRcvdDays", 199, 2, FieldKind::I16};
 constexpr Field killUnreadDays{"killUnreadDays", 201, 2, FieldKind::I16};
 constexpr Field maxMsgs{"maxMsgs", 203, 2, FieldKind::I16};
-constexpr Field sysopName{"sysopName", 205, 37, FieldKind::Text};
+// 36 bytes, 35 characters and the zero byte, as in MESSAGES.PB: byte 241
+// after it is the first of the host's reply area.
+constexpr Field sysopName{"sysopName", 205, 36, FieldKind::Text};
 constexpr Field groups{"groups", 277, 4, FieldKind::Bytes};
 constexpr Field allGroups{"allGroups", 281, 1, FieldKind::U8};
 
@@ -88,7 +90,7 @@ constexpr Field Table[] = {
     path,        nameOption,  readLevel,    readFlags,      writeLevel,
     writeFlags,  sysopLevel,  sysopFlags,   originLine,     akaIndex,
     killRcvdDays, killUnreadDays, maxMsgs,  sysopName,
-    {"", 242, 35, FieldKind::Bytes},
+    {"", 241, 36, FieldKind::Bytes},
     groups,      allGroups,
     {"", 282, 18, FieldKind::Bytes},
 };

@@ -77,8 +77,15 @@ class FieldEdit {
     if (columns_)
       Draw('.');
     else
-      Out(From(pos_));
+      At(x_ + pos_ - 1, From(pos_));
     return true;
+  }
+  // The text drawn again in Attr (the dots after it as they are).
+  void Paint(uint8_t attr) {
+    const uint8_t kept = con_.textAttr;
+    con_.textAttr = attr;
+    At(x_, text_);
+    con_.textAttr = kept;
   }
   // Takes out the character left of the cursor.
   void TakeBack() {
@@ -118,6 +125,13 @@ class FieldEdit {
         if (columns_) break;
         con_.GotoXY(x_, y_);
         Dots(maxLen_);
+        con_.GotoXY(x_, y_);  // where the next character typed goes
+        break;
+      case fieldkey::Home:
+        pos_ = 0;
+        break;
+      case fieldkey::End:
+        pos_ = Length();
         break;
       default:
         break;
@@ -185,16 +199,15 @@ class FieldEdit {
   int first_ = 0;   // a scrolling field's first position shown
 };
 
-// A number typed into a numeric field: an empty field, and a field holding
-// only a minus sign, are 0; otherwise the value's low 32 bits, which the
-// caller cuts to its own width.
-uint32_t FieldNumber(std::string_view text) {
+// A number typed into a numeric field, at most five characters: an empty
+// field, and a field holding only a minus sign, are 0.
+int32_t FieldNumber(std::string_view text) {
   size_t i = 0;
   const bool negative = !text.empty() && text[0] == '-';
   if (negative) i = 1;
-  uint32_t v = 0;
-  for (; i < text.size(); ++i) v = v * 10u + static_cast<uint32_t>(text[i] - '0');
-  return negative ? 0u - v : v;
+  int32_t v = 0;
+  for (; i < text.size(); ++i) v = v * 10 + (text[i] - '0');
+  return negative ? -v : v;
 }
 
 // Value in decimal right-aligned in width columns (never cut).
@@ -356,18 +369,29 @@ uint8_t Popups::EnterString(Text& text, int maxLen, int x, int y, int columns) {
   return ended;
 }
 
-Text Popups::EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit, StartZero zero,
+Text Popups::EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit, bool formField,
                          uint8_t& ended) {
   Text text = StripLeading(Trim(RightAligned(start, maxLen)), '0');
-  if (zero == StartZero::Shown && text.empty()) text = "0";
+  if (formField && text.empty()) text = "0";
   FieldEdit field(machine, text, maxLen, x, y);
   field.Show();
+  bool selected = formField;
+  if (selected) field.Paint(SelectedAttr);
   for (;;) {
     const uint8_t code = FieldKeyCode(field.NextKey());
-    // A zero shown alone is no digit to keep: a digit or minus sign typed
-    // takes its place.
-    if (zero == StartZero::Shown && text == "0" && ((code >= '0' && code <= '9') || code == '-'))
-      field.Edit(fieldkey::CtrlY);
+    const bool moves = code == fieldkey::Home || code == fieldkey::End;
+    if (selected) {
+      // A digit or minus sign typed replaces the selected value; a key that
+      // edits or ends the field takes the selection away; the keys the
+      // field ignores leave it.
+      if ((code >= '0' && code <= '9') || code == '-') {
+        field.Edit(fieldkey::CtrlY);
+        selected = false;
+      } else if (In(EditKeys, code) || In(ExitKeys, code) || moves) {
+        field.Paint(machine.console.textAttr);
+        selected = false;
+      }
+    }
     if (code >= '0' && code <= '9') {
       // A digit that makes a full-length number greater than the limit is
       // taken out again, so no value above the limit can be typed.
@@ -375,7 +399,7 @@ Text Popups::EnterDigits(int32_t start, int maxLen, int x, int y, std::string_vi
         field.TakeBack();
     } else if (code == '-') {
       if (field.Pos() == 0 && text.find('-') == Text::npos) field.Insert('-');
-    } else if (In(EditKeys, code)) {
+    } else if (In(EditKeys, code) || (formField && moves)) {
       field.Edit(code);
     } else if (In(ExitKeys, code)) {
       ended = code;
@@ -386,26 +410,34 @@ Text Popups::EnterDigits(int32_t start, int maxLen, int x, int y, std::string_vi
   return text;
 }
 
-uint8_t Popups::EnterInteger(int16_t& value, int maxLen, int x, int y, StartZero zero) {
+uint8_t Popups::EnterInteger(int16_t& value, int maxLen, int x, int y) {
   uint8_t ended = 0;
-  const Text text = EnterDigits(value, maxLen, x, y, "32767", zero, ended);
-  value = static_cast<int16_t>(static_cast<uint16_t>(FieldNumber(text)));
+  const Text text = EnterDigits(value, maxLen, x, y, IntegerLimit, false, ended);
+  value = static_cast<int16_t>(FieldNumber(text));
   WriteAt(RightAligned(value, maxLen), x, y);
   return ended;
 }
 
-uint8_t Popups::EnterWord(uint16_t& value, int maxLen, int x, int y, StartZero zero) {
+uint8_t Popups::EnterWord(uint16_t& value, int maxLen, int x, int y) {
   uint8_t ended = 0;
-  const Text text = EnterDigits(value, maxLen, x, y, "65535", zero, ended);
+  const Text text = EnterDigits(value, maxLen, x, y, WordLimit, false, ended);
   value = static_cast<uint16_t>(FieldNumber(text));
   WriteAt(RightAligned(value, maxLen), x, y);
   return ended;
 }
 
-uint8_t Popups::EnterByte(uint8_t& value, int maxLen, int x, int y, StartZero zero) {
+uint8_t Popups::EnterByte(uint8_t& value, int maxLen, int x, int y) {
   uint8_t ended = 0;
-  const Text text = EnterDigits(value, maxLen, x, y, "255", zero, ended);
+  const Text text = EnterDigits(value, maxLen, x, y, ByteLimit, false, ended);
   value = static_cast<uint8_t>(FieldNumber(text));
+  WriteAt(RightAligned(value, maxLen), x, y);
+  return ended;
+}
+
+uint8_t Popups::EnterNumber(int32_t& value, int maxLen, int x, int y, std::string_view limit) {
+  uint8_t ended = 0;
+  const Text text = EnterDigits(value, maxLen, x, y, limit, true, ended);
+  value = FieldNumber(text);
   WriteAt(RightAligned(value, maxLen), x, y);
   return ended;
 }

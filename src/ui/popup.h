@@ -46,8 +46,8 @@ struct WindowStack {
 namespace fieldkey {
 constexpr uint8_t CtrlC = 3, CtrlD = 4, CtrlE = 5, CtrlG = 7, Backspace = 8, Enter = 13, CtrlR = 18, CtrlS = 19,
                   CtrlX = 24, CtrlY = 25, Esc = 27;
-constexpr uint8_t F1 = 187, F10 = 196, Up = 200, PgUp = 201, Left = 203, Right = 205, Down = 208, PgDn = 209,
-                  Del = 211;
+constexpr uint8_t F1 = 187, F10 = 196, Home = 199, Up = 200, PgUp = 201, Left = 203, Right = 205, End = 207,
+                  Down = 208, PgDn = 209, Del = 211;
 }  // namespace fieldkey
 
 // The keys that end a field editor, and those that edit inside a field.
@@ -122,12 +122,24 @@ class Popups {
   // A text field given fewer columns than its length shows that many and
   // scrolls them along the text with the cursor.
   uint8_t EnterString(Text& text, int maxLen, int x, int y, int columns = 0);
-  // A starting value of 0 gives an empty number field, or (Shown) the field
-  // "0", which the first digit typed replaces.
-  enum class StartZero : uint8_t { Empty, Shown };
-  uint8_t EnterInteger(int16_t& value, int maxLen, int x, int y, StartZero zero = StartZero::Empty);  // at most 32767
-  uint8_t EnterWord(uint16_t& value, int maxLen, int x, int y, StartZero zero = StartZero::Empty);    // at most 65535
-  uint8_t EnterByte(uint8_t& value, int maxLen, int x, int y, StartZero zero = StartZero::Empty);     // at most 255
+  // The number fields of the global change: a starting value of 0 gives an
+  // empty field, and the number typed is stored in the value's width (a
+  // minus sign before the number of an unsigned field counts back from the
+  // top of its range: -1 is 65535 or 255).
+  uint8_t EnterInteger(int16_t& value, int maxLen, int x, int y);  // at most 32767
+  uint8_t EnterWord(uint16_t& value, int maxLen, int x, int y);    // at most 65535
+  uint8_t EnterByte(uint8_t& value, int maxLen, int x, int y);     // at most 255
+  // The limit texts of the three: a number of as many characters cannot be
+  // typed above its limit.
+  static constexpr std::string_view IntegerLimit = "32767", WordLimit = "65535", ByteLimit = "255";
+  // A number field of a form, as the area editor edits a setting: it shows
+  // Value (0 included) selected, in SelectedAttr. The first digit or minus
+  // sign typed takes the selected value's place; Left, Right, Home, End and
+  // the other editing keys take the selection away and edit the value
+  // shown (Home and End move to its start and end, here and afterwards).
+  // Value receives the number the field shows, not cut to any width: the
+  // caller holds it against its own limits. Limit is one of the limit texts.
+  uint8_t EnterNumber(int32_t& value, int maxLen, int x, int y, std::string_view limit);
 
   // The Yes/No box (No first, Yes second; Esc answers No, F10 Yes): true
   // for Yes.
@@ -138,7 +150,8 @@ class Popups {
   void DrawFrame(std::string_view title, int x1, int y1, int x2, int y2);
   // The numeric editor: returns the text typed, at most limit.size() digits
   // compared against limit, and the code of the key that ended it in Ended.
-  Text EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit, StartZero zero,
+  // A form's field (EnterNumber) starts with the value selected.
+  Text EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit, bool formField,
                    uint8_t& ended);
 };
 
@@ -150,6 +163,9 @@ struct PromptWindow {
   int x1, y1, x2, y2;
 };
 inline constexpr uint8_t PromptAttr = 0x1B;
+// A form's selected value in its pop-up: black on light grey, which either
+// display shows.
+inline constexpr uint8_t SelectedAttr = 0x70;
 void AskInWindow(Popups& popups, const PromptWindow& corners, std::span<const std::string_view> prompt,
                  const std::function<void()>& entry);
 

@@ -275,8 +275,9 @@ TEST_P(AreaEditorE2E, EveryFieldChangesExactlyItsBytes) {
   EXPECT_FALSE(s.HasFile(L.fileName.substr(0, L.fileName.find('.')) + ".QZB"));
 }
 
-// Esc in a value editor keeps the value; Esc with changes asks (the file's
-// own name, No first), and No drops them: nothing is written.
+// Esc in a value editor keeps the value; a digit typed replaces the value
+// shown; Esc with changes asks (the file's own name, Yes first, as the
+// desktop's question), and No drops them: nothing is written.
 TEST_P(AreaEditorE2E, EscAndNoWriteNothing) {
   Open();
   s.SendKeys({"Down"});
@@ -293,10 +294,10 @@ TEST_P(AreaEditorE2E, EscAndNoWriteNothing) {
   s.SendKeys({"Enter"});
   s.SendText("9");
   s.SendKeys({"Enter"});
-  ASSERT_TRUE(WaitForWhole(shown + "9", 0x0F));
+  ASSERT_TRUE(WaitForWhole("9 ", 0x0F));
   s.SendKeys({"Escape"});
   ASSERT_TRUE(WaitForBox("Update " + L.fileName + " with the changes to this area?"));
-  ASSERT_TRUE(WaitForBox(" No      Yes "));
+  ASSERT_TRUE(WaitForBox(" Yes     No "));
   s.SendKeys({"n"});
   ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
   EXPECT_EQ(File(), original);
@@ -310,6 +311,30 @@ TEST_P(AreaEditorE2E, EscAndNoWriteNothing) {
   s.SendKeys({"Escape"});
   ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
   EXPECT_EQ(File(), original);
+}
+
+// ? and Alt-H show the editor's keys, and the key line says how the fields
+// without a letter are reached; any key closes the box, and the editor is
+// there again.
+TEST_P(AreaEditorE2E, TheKeyHelpListsTheEditorsKeys) {
+  Open();
+  s.SendKeys({"Down"});
+  Editor();
+  EXPECT_TRUE(s.Last().RowContains(L.wholeRow - 1, "Up, Down, Enter: any field")) << s.Last().Dump();
+  for (const char* k : {"?", "M-h"}) {
+    SCOPED_TRACE(k);
+    s.SendKeys({k});
+    // The box is drawn line by line: its last line is waited for.
+    ASSERT_TRUE(WaitForBox(" Keys of the area editor "));
+    ASSERT_TRUE(WaitForBox("Up or Down to a field without a letter, then Enter:"));
+    ASSERT_TRUE(WaitForBox("Any key goes back to the editor."));
+    EXPECT_TRUE(s.Last().Shows("Letter, digit  edit its field at once")) << s.Last().Dump();
+    s.SendKeys({"x"});
+    ASSERT_TRUE(WaitForGone("Keys of the area editor"));
+    ASSERT_TRUE(s.WaitForText(L.titleRow, L.title));
+  }
+  s.SendKeys({"Escape"});
+  ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
 }
 
 // A file another program changed gives the box and keeps the edits; a

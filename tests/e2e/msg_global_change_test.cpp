@@ -132,16 +132,15 @@ TEST_P(MsgGlobalChangeE2E, PicksGroupsAllGroupsAndTheSysopName) {
   ASSERT_TRUE(WaitForBox("with new all groups flag"));
   ConfirmAndCheck([&](uint8_t* r) { records::SetU8(r, L.allGroups, 0); });
 
-  // The sysop name takes what its field holds besides its zero byte: 35
-  // characters in MESSAGES.PB, where the host's reply area follows, 36 in
-  // MSGAREAS.PB. The bytes after the field stay.
+  // The sysop name takes 35 characters in either layout, where the host's
+  // reply area follows its field. The bytes after the field stay.
   Menu("j");
   ASSERT_TRUE(s.WaitForTextAt(11, 11, "  Enter Sysop name  "));
   const std::string typed = "Sysop With A Name Of 35 Characters.XY";
   s.SendText(typed);
   s.SendKeys({"Enter"});
   ASSERT_TRUE(WaitForBox("with new Sysop name"));
-  const std::string name = typed.substr(0, L.size == 500 ? 35 : 36);
+  const std::string name = typed.substr(0, 35);
   ConfirmAndCheck([&](uint8_t* r) { records::SetText(r, L.sysopName, name); });
   EXPECT_NE(want[L.sysopName.offset + L.sysopName.size], 0);  // the fixture's byte after the field
 

@@ -102,7 +102,7 @@ TEST(FieldJson, AChangedValueChangesOnlyItsField) {
       {1, "replyBoard", 12},
       {1, "sysopName", std::string(35, 'S')},
       {2, "akaIndex", 0},
-      {2, "sysopName", std::string(36, 'S')},
+      {2, "sysopName", std::string(35, 'S')},
       {2, "allGroups", false},
   };
   for (const Change& c : changes) {

@@ -76,16 +76,17 @@ TEST(DesktopKeys, TheRowsOfTheKeys) {
   }
 }
 
-// The key list of "THE AREA DESKTOPS" in the manual page: the .TP labels in
-// order, roff's "\-" read as "-" and the alternating parts of .BR joined.
-std::vector<std::string> ManualKeyList(std::istream& in) {
+// The key list of a section of the manual page ("THE AREA DESKTOPS"): the
+// .TP labels in order, roff's "\-" read as "-" and the alternating parts of
+// .BR joined.
+std::vector<std::string> ManualKeyList(std::istream& in, std::string_view section) {
   std::vector<std::string> labels;
   std::string line;
   bool inSection = false, label = false;
   while (std::getline(in, line)) {
     if (line.starts_with(".SH")) {
       if (inSection) break;
-      inSection = line == ".SH THE AREA DESKTOPS";
+      inSection = line == ".SH " + std::string(section);
       continue;
     }
     if (!inSection) continue;
@@ -115,16 +116,53 @@ std::vector<std::string> ManualKeyList(std::istream& in) {
   return labels;
 }
 
+// The desktops' keys and the area editor's, each in its own section.
 TEST(DesktopKeys, TheManualPageListsEveryKeyInTheTablesOrder) {
-  std::ifstream manual(ZANTOR_MANUAL_PAGE);
-  ASSERT_TRUE(manual) << "the manual page " << ZANTOR_MANUAL_PAGE;
-  std::vector<std::string> want;
-  for (const DesktopKey& row : DesktopKeys()) want.emplace_back(row.name);
-  EXPECT_EQ(ManualKeyList(manual), want);
+  std::vector<std::string> desktop, editor;
+  for (const DesktopKey& row : DesktopKeys()) desktop.emplace_back(row.name);
+  for (const EditorKey& row : EditorKeys()) editor.emplace_back(row.name);
+  for (const auto& [section, want] : {std::pair{"THE AREA DESKTOPS", desktop}, std::pair{"THE AREA EDITOR", editor}}) {
+    std::ifstream manual(ZANTOR_MANUAL_PAGE);
+    ASSERT_TRUE(manual) << "the manual page " << ZANTOR_MANUAL_PAGE;
+    EXPECT_EQ(ManualKeyList(manual, section), want) << section;
+  }
   // The reading of the labels itself.
   std::istringstream sample(".SH THE AREA DESKTOPS\n.TP\n.BR Esc \", \" Alt\\-F10\nLeave.\n.TP\n.B +\nTag.\n.SH NEXT\n"
                             ".TP\n.B F9\n");
-  EXPECT_EQ(ManualKeyList(sample), (std::vector<std::string>{"Esc, Alt-F10", "+"}));
+  EXPECT_EQ(ManualKeyList(sample, "THE AREA DESKTOPS"), (std::vector<std::string>{"Esc, Alt-F10", "+"}));
+}
+
+// Each key of the area editor is in one row; a typed character no other row
+// has edits the field of that letter, and keys the editor does not use
+// find nothing.
+TEST(EditorKeys, EachKeyIsInOneRowAndWhatItDoes) {
+  std::set<Key> seen;
+  for (const EditorKey& row : EditorKeys()) {
+    SCOPED_TRACE(std::string(row.name));
+    EXPECT_FALSE(row.help.empty());
+    for (Key k : row.keys) {
+      if (k.none()) continue;
+      EXPECT_TRUE(seen.insert(k).second) << "key " << k.code() << " is in two rows";
+      EXPECT_EQ(FindEditorKey(k), &row);
+    }
+  }
+  struct Case {
+    Key key;
+    std::optional<EditorAction> action;
+  };
+  const Case cases[] = {
+      {key::Up, EditorAction::Move},         {key::End, EditorAction::Move},
+      {key::WheelDown, EditorAction::Mouse}, {key::MouseLeft, EditorAction::Mouse},
+      {key::Enter, EditorAction::Edit},      {key::Char('b'), EditorAction::ByLetter},
+      {key::Char('3'), EditorAction::ByLetter}, {key::F(2), EditorAction::Write},
+      {key::Char('?'), EditorAction::Help},  {key::AltH, EditorAction::Help},
+      {key::Esc, EditorAction::Leave},       {key::AltF10, EditorAction::Leave},
+      {key::F(7), std::nullopt},             {key::PgDn, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const EditorKey* row = FindEditorKey(c.key);
+    EXPECT_EQ(row ? std::optional(row->action) : std::nullopt, c.action) << "key " << c.key.code();
+  }
 }
 
 // One key through every layer: the bytes a terminal sends, the key the

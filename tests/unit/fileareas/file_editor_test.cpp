@@ -24,6 +24,7 @@
 #include "support/file_records.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
+#include "ui/text.h"
 
 namespace zantor::fileareas {
 namespace {
@@ -102,6 +103,26 @@ class FileEditor : public ::testing::Test {
       attrs = testing::ScreenAttrs(s, Colours, '.');
     });
   }
+  // The whole screen as text into Box, at this point of the keys.
+  void Take(std::string& box) {
+    backend.PushCheck([&box](const Screen& s) {
+      for (int y = 1; y <= 25; ++y) box += s.RowText(y) + "\n";
+    });
+  }
+  // At this point of the keys another program puts Records in place of the
+  // file.
+  void AnotherProgramWrites(const std::vector<FileAreaRecord>& records) {
+    backend.PushCheck([bytes = Bytes(records)](const Screen&) {
+      TempDir::Write("FILECFG.NEW", bytes);
+      std::filesystem::rename("FILECFG.NEW", "FILECFG.PRO");
+    });
+  }
+  // B, the level typed over the one shown, Enter.
+  void TypeLevel(std::string_view level) {
+    backend.PushKeys({key::Char('b')});
+    backend.PushText(level);
+    backend.PushKeys({key::Enter});
+  }
   std::string Now() { return TempDir::Read("FILECFG.PRO"); }
   std::string RecordOf(const std::string& bytes, int n) {
     return bytes.substr(static_cast<size_t>(n - 1) * FileAreaRecordSize, FileAreaRecordSize);
@@ -110,6 +131,7 @@ class FileEditor : public ::testing::Test {
 
 TEST(FileEditorTable, EverySettingStandsInTheBlanksAfterItsLabel) {
   testing::ExpectValuesInTheBlanksAfterTheirLabels(FileEditorScreen());
+  testing::ExpectPromptsFitTheirWindows(FileEditorScreen());
 }
 
 TEST_F(FileEditor, TheTempletWithTheValuesCellForCell) {
@@ -126,8 +148,8 @@ TEST_F(FileEditor, TheTempletWithTheValuesCellForCell) {
       "    ║                                                                ║",
       "    ║                      Files Templet - Area 2                    ║",
       "    ║   Area Name    : Games - Adventure and Text, the Classics of t»║",
-      "    ║   File Location:  1-Change drive only C:\\FILES\\GAMES\\ADVENTURE\\║",
-      "    ║   Listing file :  2-Change drive only 3-Change drive and pathC»║",
+      "    ║   File Location: C:\\FILES\\GAMES\\ADVENTURE\\                     ║",
+      "    ║   Listing file : C:\\FILES\\GAMES\\FILES.BBS                      ║",
       "    ║                                                                ║",
       "    ║ A-Access Flags : A-C--------------------X--1-----              ║",
       "    ║ B-Access Level : 250                                           ║",
@@ -143,14 +165,13 @@ TEST_F(FileEditor, TheTempletWithTheValuesCellForCell) {
       "    ║ J-All Groups   : No                                            ║",
       "    ║                                                                ║",
       "    ╚════════════════════════════════════════════════════════════════╝",
-      "     Up, Down: field   Enter, A - L, 1 - 3: change   F2: write   Esc: leave",
+      " Up, Down, Enter: any field  A-L, 1-3: at once  F2: write  ?: keys  Esc: leave",
       "Games - Adventure and Text, the Classics of the Eighties and Nineties",
       "",
   };
   // 0x0B '.', 0x1B 'b', 0x1E 'y', 0x1C 'r', 0x1F 'w', 0x0C 'R', 0x4F 'H'.
   const std::string box(68, 'b'), label = "bbbbbyyyyyyyyyyyyyyb";  // columns 4 to 23: a label at 9
   const std::string left = label + std::string(48, 'b');
-  const std::string paths = label + "bbbrrrrrrrrrrrrrrrrrbb";
   const std::string twoColumns = label + std::string(25, 'b') + "wbbyyyyyyyyyy" + std::string(10, 'b');
   const std::vector<std::string> wantAttrs = {
       "",
@@ -158,8 +179,8 @@ TEST_F(FileEditor, TheTempletWithTheValuesCellForCell) {
       "..." + box,
       "..." + box,
       "..." + label + std::string(46, 'H') + "bb",  // the highlight on the name
-      "..." + paths + std::string(26, 'b'),
-      "..." + paths + std::string(22, 'r') + "bbbb",
+      "..." + left,  // the paths across their rows, without F7's hints
+      "..." + left,
       "..." + box,
       "..." + left, "..." + left,
       "..." + box,
@@ -168,17 +189,16 @@ TEST_F(FileEditor, TheTempletWithTheValuesCellForCell) {
       "..." + box,
       "..." + left, "..." + left, "..." + left, "..." + left, "..." + left,
       "..." + box, "..." + box,
-      "....." + std::string(70, 'R'),
+      "." + std::string(77, 'R'),
       "", "",
   };
   EXPECT_EQ(text, wantText);
   EXPECT_EQ(attrs, wantAttrs);
 
-  // Two fields down: the listing file, cut in the two blanks its row leaves
-  // after "3-Change drive and path"; the whole path below the box.
+  // Two fields down: the listing file; the whole path below the box.
   std::vector<std::string> moved = wantAttrs;
   moved[4] = "..." + left;
-  moved[6] = "..." + paths + std::string(22, 'r') + "HHbb";
+  moved[6] = "..." + label + std::string(46, 'H') + "bb";
   EXPECT_EQ(downAttrs, moved);
   std::vector<std::string> movedText = wantText;
   movedText[23] = "C:\\FILES\\GAMES\\FILES.BBS";
@@ -215,9 +235,14 @@ TEST_F(FileEditor, EachFieldChangesExactlyItsBytes) {
       {"max files", typed({key::Char('k'), CtrlY}, "-20"), [](auto& r) { r.setMaxFiles(-20); }},
       // In TOPFILES is stored inverted: No is 1.
       {"in TOPFILES", {key::Char('d'), key::Char('n')}, [](auto& r) { r.setNotInTopFiles(1); }},
+      // Backspace, Home and End edit the number shown; the first digit
+      // typed replaces it.
       {"max Kb", typed({key::Char('l'), key::Backspace}, "9"), [](auto& r) { r.setMaxKb(2049); }},
+      {"max Kb after End", typed({key::Char('l'), key::End}, "1"), [](auto& r) { r.setMaxKb(20481); }},
+      {"level after Home", typed({key::Char('b'), key::Home}, "1"), [](auto& r) { r.setLevel(1250); }},
+      {"level replaced", typed({key::Char('b')}, "20"), [](auto& r) { r.setLevel(20); }},
       {"free area", {key::Char('e'), key::Char('N')}, [](auto& r) { r.setFreeArea(0); }},
-      {"group 1", typed({key::Char('f')}, "7"), [](auto& r) { r.setGroup(1, 47); }},
+      {"group 1", typed({key::Char('f')}, "7"), [](auto& r) { r.setGroup(1, 7); }},
       {"group 2 from the highlight", typed({key::End, key::Up, key::Up, key::Up, key::Enter, CtrlY}, "99"),
        [](auto& r) { r.setGroup(2, 99); }},
       {"group 3, a zero shown is replaced", typed({key::Char('h')}, "3"), [](auto& r) { r.setGroup(3, 3); }},
@@ -241,6 +266,37 @@ TEST_F(FileEditor, EachFieldChangesExactlyItsBytes) {
     EXPECT_EQ(RecordOf(now, 2), Bytes({want}));
     EXPECT_NE(RecordOf(now, 2), RecordOf(file, 2));
     EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));  // renamed in place: no backup
+  }
+}
+
+// A number the field takes but its setting does not is refused with a box,
+// and the value stays: a minus sign before a group or a level is no number
+// counted back from 255 or 65535.
+TEST_F(FileEditor, ANumberOutsideItsSettingsLimitsIsRefused) {
+  struct Case {
+    char field;
+    std::string typed, box;
+  };
+  const Case cases[] = {
+      {'f', "-5", "Group #1: -5 is outside 0 to 255"},
+      {'i', "-1", "Group #4: -1 is outside 0 to 255"},
+      {'b', "-1", "Access Level: -1 is outside 0 to 65535"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    Open({Area("One"), Area("Two")});
+    std::string box, level;
+    backend.PushKeys({key::Char(c.field)});
+    backend.PushText(c.typed);
+    backend.PushKeys({key::Enter});
+    Take(box);
+    backend.PushKeys({key::Enter});
+    backend.PushCheck([&](const Screen& s) { level = s.RowText(c.field == 'b' ? 10 : c.field == 'f' ? 16 : 19, 24, 28); });
+    F5(2, {key::Esc});  // nothing changed: no question
+    EXPECT_NE(box.find(c.box), std::string::npos) << box;
+    EXPECT_NE(box.find("The value was not changed."), std::string::npos) << box;
+    EXPECT_EQ(level, c.field == 'b' ? "250  " : c.field == 'f' ? "4    " : "255  ");
+    EXPECT_EQ(Now(), file);
   }
 }
 
@@ -306,7 +362,7 @@ TEST_F(FileEditor, TheLineAndTheDesktopsRecordOfTheFileFollowTheWrite) {
         question = s.RowText(y + 2);
   });
   F5(2, {key::Char('y')});
-  EXPECT_LT(question.find(" No "), question.find(" Yes "));  // No first
+  EXPECT_LT(question.find(" Yes "), question.find(" No "));  // Yes first, as the desktop's question
   const uint8_t groups[4] = {4, 130, 0, 255};
   EXPECT_EQ(desk.lines().LineAt(2)->text, desktop::BuildAreaLine("Two, Renamed", groups, 2));
   EXPECT_EQ(desk.lines().LineAt(1)->data, 3);
@@ -391,23 +447,17 @@ TEST_F(FileEditor, AFileChangedByAnotherProgramKeepsTheEdits) {
   Open({Area("One"), Area("Two"), Area("Three")});
   std::vector<FileAreaRecord> theirs = {Area("One"), Area("Two"), Area("Three B")};
   theirs[1].setMaxKb(77);
-  auto otherProgram = [&](const Screen&) {
-    TempDir::Write("FILECFG.NEW", Bytes(theirs));
-    std::filesystem::rename("FILECFG.NEW", "FILECFG.PRO");
-  };
   std::string box;
-  backend.PushKeys({key::Char('b'), key::Char(25)});
-  backend.PushText("7");
-  backend.PushKeys({key::Enter});
-  backend.PushCheck(otherProgram);
+  TypeLevel("7");
+  AnotherProgramWrites(theirs);
   backend.PushKeys({key::F(2)});
-  backend.PushCheck([&](const Screen& s) {
-    for (int y = 1; y <= 25; ++y) box += s.RowText(y) + "\n";
-  });
+  Take(box);
   backend.PushKeys({key::Char('b'), key::F(2), key::Char('r'), key::F(2), key::Esc});
   F5(2, {});
   EXPECT_NE(box.find("FILECFG.PRO was changed by another program since it was loaded."), std::string::npos) << box;
-  EXPECT_NE(box.find("either way the changes to this area are kept."), std::string::npos) << box;
+  EXPECT_NE(box.find("or go back to the area editor as it is, its changes kept."), std::string::npos) << box;
+  EXPECT_NE(box.find("A reload keeps them too where the file still has this area in its"), std::string::npos) << box;
+  EXPECT_NE(box.find("place; otherwise a box says so, and they are dropped."), std::string::npos) << box;
   EXPECT_NE(box.find("Back to the editor"), std::string::npos) << box;
   FileAreaRecord want = theirs[1];
   want.setLevel(7);
@@ -417,31 +467,53 @@ TEST_F(FileEditor, AFileChangedByAnotherProgramKeepsTheEdits) {
 }
 
 // After a Reload, a record that has another name in the file (another
-// program put an area in before it) is not the area the edits were made
-// for: they are dropped with a box, the editor closes, and the file stays
-// theirs.
+// program put an area in before it), or is no longer in it (the file was
+// cut short), is not the area the edits were made for: they are dropped
+// with a box saying why, the editor closes, and the file stays theirs.
 TEST_F(FileEditor, EditsAreDroppedWhenTheReloadedRecordIsAnotherArea) {
-  Open({Area("One"), Area("Two"), Area("Three")});
-  const std::vector<FileAreaRecord> theirs = {Area("New"), Area("One"), Area("Two"), Area("Three")};
-  auto otherProgram = [&](const Screen&) {
-    TempDir::Write("FILECFG.NEW", Bytes(theirs));
-    std::filesystem::rename("FILECFG.NEW", "FILECFG.PRO");
+  struct Case {
+    std::vector<FileAreaRecord> theirs;
+    std::string why;
   };
-  std::string box;
-  backend.PushKeys({key::Char('b'), key::Char(25)});
-  backend.PushText("7");
-  backend.PushKeys({key::Enter});
-  backend.PushCheck(otherProgram);
-  backend.PushKeys({key::F(2), key::Char('r')});
+  const Case cases[] = {
+      {{Area("New"), Area("One"), Area("Two"), Area("Three")}, "Area 2 has another name in FILECFG.PRO now."},
+      {{Area("One")}, "Area 2 is no longer in FILECFG.PRO."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Open({Area("One"), Area("Two"), Area("Three")});
+    std::string box;
+    TypeLevel("7");
+    AnotherProgramWrites(c.theirs);
+    backend.PushKeys({key::F(2), key::Char('r')});
+    Take(box);
+    backend.PushKeys({key::Enter});
+    F5(2, {});
+    EXPECT_NE(box.find(c.why), std::string::npos) << box;
+    EXPECT_NE(box.find("The changes to this area were dropped."), std::string::npos) << box;
+    EXPECT_EQ(box.find("could not be read"), std::string::npos) << box;
+    EXPECT_EQ(Now(), Bytes(c.theirs));
+    EXPECT_EQ(desk.lines().LineAt(1)->text.substr(0, 3), ui::UpperCase(c.theirs[0].name()).substr(0, 3));
+  }
+}
+
+// Enter on the leave question answers Yes, its first button, as on the
+// desktop's: a stray Enter keeps the sysop's work.
+TEST_F(FileEditor, EnterOnTheLeaveQuestionWrites) {
+  Open({Area("One"), Area("Two")});
+  std::string buttons;
+  TypeLevel("7");
+  backend.PushKeys({key::Esc});
   backend.PushCheck([&](const Screen& s) {
-    for (int y = 1; y <= 25; ++y) box += s.RowText(y) + "\n";
+    for (int y = 1; y <= 25; ++y)
+      if (s.RowText(y).find("Update FILECFG.PRO with the changes to this area?") != std::string::npos)
+        buttons = s.RowText(y + 2);
   });
-  backend.PushKeys({key::Enter});
-  F5(2, {});
-  EXPECT_NE(box.find("Area 2 has another name in FILECFG.PRO now."), std::string::npos) << box;
-  EXPECT_NE(box.find("The changes to this area were dropped."), std::string::npos) << box;
-  EXPECT_EQ(Now(), Bytes(theirs));
-  EXPECT_EQ(desk.lines().LineAt(1)->text.substr(0, 3), "NEW");
+  F5(2, {key::Enter});
+  EXPECT_LT(buttons.find(" Yes "), buttons.find(" No ")) << buttons;
+  FileAreaRecord want = Area("Two");
+  want.setLevel(7);
+  EXPECT_EQ(RecordOf(Now(), 2), Bytes({want}));
 }
 
 // Another ZANTOR writing the file in place holds its lock until the write

@@ -18,6 +18,7 @@
 #include "support/rows_and_settings.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
+#include "ui/text.h"
 
 namespace zantor::fileareas {
 namespace {
@@ -211,9 +212,12 @@ TEST_F(FileChange, EveryRowAsksInItsWindowAndConfirmsWithItsText) {
     backend.PushCheck([&](const Screen& s) {
       EXPECT_EQ(s.At(c.w.x1, c.w.y1), (platform::Cell{0xC9, 1})) << c.key;
       EXPECT_EQ(s.At(c.w.x2, c.w.y2), (platform::Cell{0xBC, 1})) << c.key;
-      EXPECT_EQ(s.RowText(c.w.y1 + 1, c.w.x1 + 1, c.w.x1 + static_cast<int>(c.prompt.size())), c.prompt) << c.key;
+      // The prompt whole on its row, and nothing of it under the field.
+      const int inner = c.w.x2 - c.w.x1 - 1;
+      EXPECT_EQ(s.RowText(c.w.y1 + 1, c.w.x1 + 1, c.w.x2 - 1), ui::PadRight(c.prompt, inner)) << c.key;
       EXPECT_EQ(s.At(c.w.x1 + 1, c.w.y1 + 1).attr, 0x1B) << c.key;
       if (c.answer == "\n" || c.answer == "\n\n") {
+        EXPECT_EQ(s.RowText(c.w.y1 + 2, c.w.x1 + 1, c.w.x1 + 3), "   ") << c.key;
         EXPECT_EQ(s.At(c.w.x1 + 4, c.w.y1 + 2).ch, '.') << c.key;  // the field at column 4, row 2
       } else {
         EXPECT_EQ(s.RowText(c.w.y1 + 3, c.w.x1 + 1, c.w.x1 + 20), "     Select Y or N  ") << c.key;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/desktop_keys.h"
 #include "msgareas/msg_desktop.h"
 #include "platform/headless.h"
 #include "records/aka.h"
@@ -51,12 +52,15 @@ class MsgEditor : public ::testing::TestWithParam<const MsgAreaFile*> {
   AreaDesktop desk{machine, profile, mine.working, std::string(34, 'N')};
   std::vector<std::string> areas;
   std::string onDisk;
+  static constexpr std::string_view NetmailPath = "C:\\HOST\\MSGS\\NETMAIL\\HARBOUR.LIGHT\\GATEWAY\\INBOUND";
 
-  // An area with a kind code outside its list and an address AKA.PRO does
-  // not have; MESSAGES.PB's echomail tag fills its field without a zero byte.
+  // An area with a kind code outside its list, an address AKA.PRO does not
+  // have and a path longer than its row; MESSAGES.PB's echomail tag fills
+  // its field without a zero byte.
   std::string Netmail() {
     std::string a = testing::Area(L, "Netmail", 26, 30, 0, 0);
     auto* r = reinterpret_cast<uint8_t*>(a.data());
+    records::SetText(r, L.path, NetmailPath);
     records::SetU8(r, L.msgKind, 187);
     records::SetU8(r, L.msgType, 1);
     records::SetU8(r, L.nameOption, 1);
@@ -114,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, MsgEditor, ::testing::Values(&MessagesFile, &Msg
 TEST_P(MsgEditor, EverySettingStandsInTheBlanksAfterItsLabel) {
   AkaLines aka;
   testing::ExpectValuesInTheBlanksAfterTheirLabels(MsgEditorScreen(L, aka));
+  testing::ExpectPromptsFitTheirWindows(MsgEditorScreen(L, aka));
 }
 
 // Bad records are shown, not trusted: a kind code outside its list as its
@@ -130,20 +135,26 @@ TEST_P(MsgEditor, TheMenuWithTheValuesCellForCell) {
   backend.PushKeys({key::End, key::Up, key::Up, key::Up, key::Up, key::Up});
   if (messages) backend.PushKeys({key::Up});
   backend.PushCheck([&](const Screen& s) { tagText = testing::ScreenText(s); });
+  std::string pathRow, wholePath;
+  backend.PushKeys({key::Home, key::Down, key::Down});
+  backend.PushCheck([&](const Screen& s) {
+    pathRow = testing::ScreenAttrs(s, Colours, '.')[3];
+    wholePath = s.RowText(23);
+  });
   F5(2, {key::Esc});
   std::vector<std::string> wantText = {
       "╔════════════════════════════════════════════════════════════════════════════╗",
       "║                               Message Area 2                               ║",
       "║     Name         : Netmail                      K - Group #1 : 26          ║",
-      "║     Path 1-Change drive only 2-Drive and path C»L - Group #2 : 30          ║",
+      "║     Path C:\\HOST\\MSGS\\NETMAIL\\HARBOUR.LIGHT\\GA» L - Group #2 : 30          ║",
       "║ A - Message Kind : code 187                     M - Group #3 : 0           ║",
       "║ B - Message Type : Private Only                 N - Group #4 : 0           ║",
       "║ C - Name Options : Free Alias                                              ║",
       "║ D - Message Base : JAM                          O - All groups : No        ║",
       "║                                                                            ║",
-      "║ E - Read Level   :   10P -  Read Flags: A-------------------------------   ║",
+      "║ E - Read Level   : 10  P -  Read Flags: A-------------------------------   ║",
       "║ F - Write Level  :65535Q - Write Flags: --------------------------------   ║",
-      "║ G - Sysop Level  :  250R - Sysop Flags: ------------M-------U---Y-1--456   ║",
+      "║ G - Sysop Level  : 250 R - Sysop Flags: ------------M-------U---Y-1--456   ║",
       "║                                                                            ║",
       "║ H - Origin Line  : Harbour Light Data Line - Network Gateway               ║",
       "║ I - Use AKA      : #19, not in AKA.PRO                                     ║",
@@ -153,7 +164,7 @@ TEST_P(MsgEditor, TheMenuWithTheValuesCellForCell) {
       "║ J - Sysop        : The Harbourmaster                                       ║",
       "║                                                                            ║",
       "╚════════════════════════════════════════════════════════════════════════════╝",
-      "     Up, Down: field   Enter, A - U, 1 - 2: change   F2: write   Esc: leave",
+      " Up, Down, Enter: any field  A-U, 1-2: at once  F2: write  ?: keys  Esc: leave",
       "Netmail",
       "",
       "",
@@ -166,7 +177,7 @@ TEST_P(MsgEditor, TheMenuWithTheValuesCellForCell) {
       blue,
       blue,
       "bbbbbbyyyyyyyyyyyyyyy" + std::string(28, 'H') + "bwbwyyyyyyyyyyyy" + std::string(14, 'b'),
-      "bbbbbbyyyyy" + std::string(37, 'w') + "bbwwwyyyyyyyyyyyy" + std::string(14, 'b'),
+      "bbbbbbyyyyy" + std::string(39, 'b') + "wwwyyyyyyyyyyyy" + std::string(14, 'b'),
       choice + "wwwbyyyyyyyyyyy" + std::string(14, 'b'),
       choice + "wwwbyyyyyyyyyyy" + std::string(14, 'b'),
       choice + std::string(29, 'b'),
@@ -184,7 +195,7 @@ TEST_P(MsgEditor, TheMenuWithTheValuesCellForCell) {
       "bbwwwbyyyyyyyyyyyyyyy" + std::string(58, 'b'),
       blue,
       blue,
-      "....." + std::string(70, 'R'),
+      "." + std::string(77, 'R'),
       std::string(80, 'c'),
       "",
       "",
@@ -202,6 +213,115 @@ TEST_P(MsgEditor, TheMenuWithTheValuesCellForCell) {
   // The echomail tag highlighted: the whole field below the box.
   EXPECT_EQ(tagText[22], messages ? "NETMAIL.OF.THE.HARBOUR.LIGHT.DATA.LINE.FOR.ZONE.TWO.AND.THREE"
                                   : "Harbour Light Data Line - Network Gateway");
+  // The path highlighted across its row, and whole below the box.
+  EXPECT_EQ(pathRow, "bbbbbbyyyyy" + std::string(38, 'H') + "bwwwyyyyyyyyyyyy" + std::string(14, 'b'));
+  EXPECT_EQ(wholePath.substr(0, wholePath.find_last_not_of(' ') + 1), NetmailPath);
+}
+
+// U's pop-up holds its prompt on its first row and the field on the next,
+// the area's limit selected; the first digit typed replaces it, and the
+// field shows what is typed as it is typed.
+TEST_P(MsgEditor, TheMaxMessagesPopUpHoldsItsPromptAndItsField) {
+  Open();
+  const std::map<uint8_t, char> colours = {{0x01, 'f'}, {0x1B, 'b'}, {0x70, 's'}};
+  std::vector<std::string> text, attrs, typedText, typedAttrs;
+  auto popUp = [&](std::vector<std::string>& t, std::vector<std::string>& a) {
+    backend.PushCheck([&](const Screen& s) {
+      for (int y = 10; y <= 14; ++y) {
+        t.push_back(s.RowText(y, 25, 65));
+        std::string row;
+        for (int x = 25; x <= 65; ++x) row += colours.count(s.At(x, y).attr) ? colours.at(s.At(x, y).attr) : '?';
+        a.push_back(row);
+      }
+    });
+  };
+  backend.PushKey(key::Char('u'));
+  popUp(text, attrs);
+  backend.PushKey(key::Char('7'));
+  popUp(typedText, typedAttrs);
+  F5(2, {key::Enter, key::F(2), key::Esc});
+  // The screen's own bytes: 0xC9, 0xCD, 0xBB, 0xBA ... are the frame's lines.
+  const std::string line(39, '\xCD');
+  EXPECT_EQ(text[0], "\xC9" + line + "\xBB");
+  EXPECT_EQ(text[1], "\xBA  Enter MAX messages for this area     \xBA");
+  EXPECT_EQ(text[2], "\xBA   4400                                \xBA");
+  EXPECT_EQ(text[3], "\xBA" + std::string(39, ' ') + "\xBA");
+  EXPECT_EQ(text[4], "\xC8" + line + "\xBC");
+  EXPECT_EQ(attrs[0], std::string(41, 'f'));
+  EXPECT_EQ(attrs[1], "f" + std::string(39, 'b') + "f");
+  EXPECT_EQ(attrs[2], "fbbb" + std::string(4, 's') + std::string(32, 'b') + "f");
+  EXPECT_EQ(typedText[2], "\xBA   7...                                \xBA");
+  EXPECT_EQ(typedAttrs[2], "f" + std::string(39, 'b') + "f");
+  std::string want = areas[1];
+  records::SetI16(reinterpret_cast<uint8_t*>(want.data()), L.maxMsgs, 7);
+  EXPECT_EQ(testing::RecordAt(Now(), 1, L.size), want);
+}
+
+// A number the field takes but its setting does not is refused with a box,
+// and the value stays: a minus sign before a level or a group is no number
+// counted back from 65535 or 255. A negative number of days is taken.
+TEST_P(MsgEditor, ANumberOutsideItsSettingsLimitsIsRefused) {
+  struct Case {
+    char field;
+    std::string typed, box;  // no box: taken
+  };
+  const Case cases[] = {
+      {'e', "-1", "Read Level: -1 is outside 0 to 65535"},
+      {'k', "-5", "Group #1: -5 is outside 0 to 255"},
+      {'n', "-1", "Group #4: -1 is outside 0 to 255"},
+      {'t', "-5", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed + " " + c.field);
+    Open();
+    std::string box;
+    backend.PushKeys({key::Char(c.field)});
+    backend.PushText(c.typed);
+    backend.PushKeys({key::Enter});
+    if (!c.box.empty()) {
+      backend.PushCheck([&](const Screen& s) {
+        for (int y = 1; y <= 25; ++y) box += s.RowText(y) + "\n";
+      });
+      F5(2, {key::Enter, key::Esc});  // nothing changed: no question
+      EXPECT_NE(box.find(c.box), std::string::npos) << box;
+      EXPECT_NE(box.find("The value was not changed."), std::string::npos) << box;
+      EXPECT_EQ(Now(), onDisk);
+    } else {
+      F5(2, {key::F(2), key::Esc});
+      std::string want = areas[1];
+      records::SetI16(reinterpret_cast<uint8_t*>(want.data()), L.killRcvdDays, -5);
+      EXPECT_EQ(testing::RecordAt(Now(), 1, L.size), want);
+    }
+  }
+}
+
+// ? and Alt-H show the editor's keys and which fields have no letter (the
+// rows MSGAREAS.PB has no field for are none); any key closes the box, and
+// the editor is as it was.
+TEST_P(MsgEditor, TheKeyHelpShowsTheKeysAndTheFieldsWithoutALetter) {
+  Open();
+  const std::string unlettered =
+      L.size == 500 ? "Name, EchoMail Tag, QWK Area Name, Reply Area." : "Name.";
+  for (Key help : {key::Char('?'), key::AltH}) {
+    std::vector<std::string> before, box, after;
+    backend.PushCheck([&](const Screen& s) { before = testing::ScreenText(s); });
+    backend.PushKey(help);
+    backend.PushCheck([&](const Screen& s) { box = testing::ScreenText(s); });
+    backend.PushKey(key::F(9));  // any key
+    backend.PushCheck([&](const Screen& s) { after = testing::ScreenText(s); });
+    F5(2, {key::Esc});
+    std::string all;
+    for (const std::string& row : box) all += row + "\n";
+    EXPECT_NE(all.find("Keys of the area editor"), std::string::npos) << all;
+    for (const desktop::EditorKey& k : desktop::EditorKeys()) {
+      const size_t at = all.find(std::string(k.name) + "  ");
+      EXPECT_NE(at, std::string::npos) << k.name;
+      EXPECT_NE(all.find(k.help, at), std::string::npos) << k.help;
+    }
+    EXPECT_NE(all.find("Up or Down to a field without a letter, then Enter:"), std::string::npos) << all;
+    EXPECT_NE(all.find(" " + unlettered + " "), std::string::npos) << all;
+    EXPECT_EQ(after, before);
+  }
 }
 
 // A choice list starts on the area's own entry and the AKA picker on its

@@ -22,6 +22,7 @@
 #include "support/rows_and_settings.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
+#include "ui/text.h"
 
 namespace zantor::msgareas {
 namespace {
@@ -137,7 +138,7 @@ TEST_P(MsgChange, EveryRowAsksInItsWindowAndConfirmsWithItsListsText) {
        "   Update MESSAGES.PB with new MAX days for unread mail ", ""},
       {'T', {25, 10, 65, 14}, "  Enter MAX days to keep received mail", "\n",
        "   Update MESSAGES.PB with new MAX days to keep received mail  ", ""},
-      {'u', {25, 10, 55, 14}, "  Enter MAX messages for this area", "\n",
+      {'u', {25, 10, 65, 14}, "  Enter MAX messages for this area", "\n",
        "   Update Messages.PB  with new MAX messages for this areas ", ""},
   };
   TempDir::Write("AKA.PRO", Aka(1, 2, 3, 4));
@@ -153,13 +154,15 @@ TEST_P(MsgChange, EveryRowAsksInItsWindowAndConfirmsWithItsListsText) {
       }
       EXPECT_EQ(s.At(c.w.x1, c.w.y1), (platform::Cell{0xC9, 1})) << c.key;
       EXPECT_EQ(s.At(c.w.x2, c.w.y2), (platform::Cell{0xBC, 1})) << c.key;
-      // A prompt wider than its window goes on below (U's does).
-      const int shown = std::min(static_cast<int>(c.prompt.size()), c.w.x2 - c.w.x1 - 1);
-      EXPECT_EQ(s.RowText(c.w.y1 + 1, c.w.x1 + 1, c.w.x1 + shown), c.prompt.substr(0, shown)) << c.key;
+      // The prompt whole on its row, and nothing of it on the next: a
+      // prompt wider than its window would go on there, under the field.
+      const int inner = c.w.x2 - c.w.x1 - 1;
+      EXPECT_EQ(s.RowText(c.w.y1 + 1, c.w.x1 + 1, c.w.x2 - 1), ui::PadRight(c.prompt, inner)) << c.key;
       EXPECT_EQ(s.At(c.w.x1 + 1, c.w.y1 + 1).attr, 0x1B) << c.key;
       if (c.answer == "y") {
         EXPECT_EQ(s.RowText(c.w.y1 + 3, c.w.x1 + 1, c.w.x1 + 20), "     Select Y or N  ") << c.key;
       } else {
+        EXPECT_EQ(s.RowText(c.w.y1 + 2, c.w.x1 + 1, c.w.x1 + 3), "   ") << c.key;
         EXPECT_EQ(s.At(c.w.x1 + 4, c.w.y1 + 2).ch, '.') << c.key;  // the field at column 4, row 2
       }
     });
@@ -205,12 +208,15 @@ TEST_P(MsgChange, TextsNeverReachPastTheirFields) {
   EXPECT_EQ(std::string(after.data() + L.originLine.offset, 6), std::string("Short\0", 6));
   EXPECT_EQ(after.substr(L.originLine.offset + 6, 56), std::string(54, 'o') + "Z" + std::string(1, '\0'));
 
-  // The sysop name takes what its field holds besides its zero byte: 35
-  // characters in MESSAGES.PB, where the host's reply area follows the
-  // field, 36 in MSGAREAS.PB. Further keys are refused, and the bytes after
-  // the field stay as they were.
-  const size_t most = L.sysopName.size - 1u;
-  EXPECT_EQ(most, L.size == 500 ? 35u : 36u);
+  // The sysop name takes 35 characters in either layout, where the host's
+  // reply area follows its field: the pop-up shows 35 cells, further keys
+  // are refused, and the bytes after the field stay as they were.
+  const size_t most = 35;
+  std::string field;
+  backend.PushKey(key::Char('J'));
+  backend.PushCheck([&](const Screen& s) { field = s.RowText(12, 14, 54); });
+  F7({key::Esc, key::Esc});
+  EXPECT_EQ(field, std::string(most, '.') + std::string(6, ' '));
   const std::string sysop = std::string(most - 1, 's') + "Y";
   F7(Keys("J" + sysop + "!!\ny"));
   const std::string rec = Record(2);

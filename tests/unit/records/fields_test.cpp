@@ -230,8 +230,8 @@ TEST(FieldTables, TheEditorsLimitsAreRefusedWithTheirReasons) {
       {messages, "originLine", V::OfText(std::string(62, 'o')), "62 characters where 61 fit"},
       {messages, "sysopName", V::OfText(std::string(35, 's')), {}},
       {messages, "sysopName", V::OfText(std::string(36, 's')), "36 characters where 35 fit"},
-      {older, "sysopName", V::OfText(std::string(36, 's')), {}},
-      {older, "sysopName", V::OfText(std::string(37, 's')), "37 characters where 36 fit"},
+      {older, "sysopName", V::OfText(std::string(35, 's')), {}},
+      {older, "sysopName", V::OfText(std::string(36, 's')), "36 characters where 35 fit"},
       {messages, "echoTag", V::OfText(std::string(61, 'E')), "61 characters where 60 fit"},
       {messages, "qwkName", V::OfText(std::string(12, 'Q')), {}},
       {messages, "qwkName", V::OfText(std::string(13, 'Q')), "13 characters where 12 fit"},
@@ -352,13 +352,16 @@ TEST(FieldTables, TheSysopNameLeavesTheReplyAreaAlone) {
   EXPECT_EQ(Show(rec.data(), reply), FieldValue::Of(0x1234));
   EXPECT_EQ(Outside(rec, sysop.field), Outside(before, sysop.field));
 
-  // MSGAREAS.PB keeps nothing known after its 37-byte sysop name: it takes
-  // 36 characters.
+  // So in MSGAREAS.PB, where the reply area starts at 241: the zero byte of
+  // the longest name is byte 240, and a name without one is shown to 240.
   const FieldSetting& older = *MsgAreaFields(MsgAreasLayout).Find("sysopName");
   Bytes old = Pattern(MsgAreasLayout.size, 5);
   const Bytes oldBefore = old;
-  ASSERT_EQ(Read(old.data(), older, FieldValue::OfText(std::string(36, 'S'))), std::nullopt);
-  EXPECT_EQ(old[241], 0);
+  EXPECT_EQ(Show(old.data(), older).text, std::string(old.begin() + 205, old.begin() + 241));
+  EXPECT_NE(Read(old.data(), older, FieldValue::OfText(std::string(36, 'S'))), std::nullopt);
+  ASSERT_EQ(Read(old.data(), older, FieldValue::OfText(std::string(35, 'S'))), std::nullopt);
+  EXPECT_EQ(old[240], 0);
+  EXPECT_EQ(old[241], oldBefore[241]);
   EXPECT_EQ(Outside(old, older.field), Outside(oldBefore, older.field));
   EXPECT_EQ(MsgAreaFields(MsgAreasLayout).Find("replyBoard"), nullptr);
 }

@@ -44,10 +44,9 @@ TEST(Layouts, OffsetsTheHostDefines) {
     const MsgAreaLayout& l;
     uint16_t name, path, pathSize, readLevel, sysopName, sysopNameSize, groups, allGroups;
   };
-  // In MESSAGES.PB the host's reply area follows 36 bytes of sysop name;
-  // MSGAREAS.PB has the 37 of its layout.
+  // In both layouts the host's reply area follows 36 bytes of sysop name.
   for (const Case& c : {Case{MessagesLayout, 4, 88, 81, 170, 270, 36, 382, 386},
-                        Case{MsgAreasLayout, 2, 36, 80, 117, 205, 37, 277, 281}}) {
+                        Case{MsgAreasLayout, 2, 36, 80, 117, 205, 36, 277, 281}}) {
     EXPECT_EQ(c.l.name.offset, c.name);
     EXPECT_EQ(c.l.path.offset, c.path);
     EXPECT_EQ(c.l.path.size, c.pathSize);

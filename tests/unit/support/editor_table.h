@@ -13,6 +13,9 @@
 #include "desktop/area_editor.h"
 #include "platform/headless.h"
 #include "records/fields.h"
+#include "support/key_reader.h"
+#include "ui/popup.h"
+#include "ui/text.h"
 
 namespace zantor::testing {
 
@@ -36,7 +39,13 @@ inline void ExpectValuesInTheBlanksAfterTheirLabels(const desktop::EditorScreen&
     const std::string row = s.RowText(f.row);
     const size_t at = row.rfind(label, static_cast<size_t>(f.column - 1));
     ASSERT_NE(at, std::string::npos) << "row " << f.row << ": " << row;
-    EXPECT_LT(static_cast<int>(at + label.size()), f.column + (f.rightAligned ? 1 : 0));
+    EXPECT_LT(static_cast<int>(at + label.size()), f.column);
+    if (f.align == desktop::Align::OneIn) {
+      // Between a label's colon and the next text: the blank after the
+      // colon is the first of the value's.
+      EXPECT_EQ(s.At(f.column - 1, f.row).ch, ':');
+      EXPECT_NE(s.At(f.column + f.width, f.row).ch, ' ');
+    }
     EXPECT_LE(f.from, static_cast<int>(at) + 1);  // a click on its letter or label takes it
     for (int x = static_cast<int>(at + label.size()) + 1; x < f.column; ++x)
       EXPECT_FALSE(s.At(x, f.row).attr == 0x1E && s.At(x, f.row).ch != ' ') << "another label at " << x;
@@ -51,6 +60,34 @@ inline void ExpectValuesInTheBlanksAfterTheirLabels(const desktop::EditorScreen&
     if (setting.editor == records::Editor::None) continue;
     for (int e = 0; e < setting.elements(); ++e)
       EXPECT_TRUE(shown.count({&setting, e})) << setting.name << " " << e << " is not on the screen";
+  }
+}
+
+// Every pop-up of an editor holds its prompt whole on its first row, and the
+// field below it (at column 4 of row 2, as every pop-up has it) in its
+// width: a prompt wider than its window goes on over the field's row.
+inline void ExpectPromptsFitTheirWindows(const desktop::EditorScreen& screen) {
+  for (const desktop::EditorField& f : screen.fields) {
+    const records::FieldSetting* setting = screen.settings->Find(f.setting);
+    if (!setting || f.window.x1 == 0) continue;
+    SCOPED_TRACE(std::string(f.setting) + " " + std::to_string(f.element));
+    platform::HeadlessBackend backend;
+    platform::Machine m(backend);
+    ui::PopupState state;
+    test::MachineKeys reader;
+    ui::Popups popups(m, state, reader);
+    const ui::PromptWindow& w = f.window;
+    const int inner = w.x2 - w.x1 - 1;
+    const std::string_view prompt[] = {f.prompt};
+    ui::AskInWindow(popups, w, prompt, [&] {
+      EXPECT_EQ(m.screen.RowText(w.y1 + 1, w.x1 + 1, w.x2 - 1), ui::PadRight(f.prompt, static_cast<uint8_t>(inner)));
+      EXPECT_EQ(m.screen.RowText(w.y1 + 2, w.x1 + 1, w.x2 - 1), std::string(static_cast<size_t>(inner), ' '));
+    });
+    const bool number = setting->editor == records::Editor::Integer || setting->editor == records::Editor::Word ||
+                        setting->editor == records::Editor::Byte;
+    if (number) {
+      EXPECT_LE(4 + setting->length, inner) << "the field and the cursor after it";
+    }
   }
 }
 

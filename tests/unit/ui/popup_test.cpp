@@ -381,61 +381,79 @@ TEST(NumberEntryTest, TheStartingValueIsTheTextWithoutLeadingZeros) {
   EXPECT_EQ(RunNumber(rig, Editor::Integer, 5, 0), 0);
 }
 
-// Shown, a starting 0 is the field "0", and the first digit or minus sign
-// typed takes its place; every editor tells the key that ended it.
-TEST(NumberEntryTest, AZeroShownIsReplacedByWhatIsTyped) {
+// A form's number field (the area editor's) shows its value, 0 included,
+// selected; the first digit or minus sign replaces it, the editing keys and
+// Home and End take the selection away and edit it, and keys the field
+// ignores leave it. At every key the field shows exactly the text that
+// Enter stores (here 's' marks a selected cell, '^' the cursor), and the
+// number is the one typed, not cut to a width: the caller refuses -1 for a
+// level.
+TEST(NumberEntryTest, AFormsFieldReplacesItsSelectedValue) {
   struct Case {
-    Editor editor;
+    const char* what;
     int32_t start;
-    std::vector<Key> keys;
+    int maxLen;
+    std::string_view limit;
+    std::vector<Key> keys;           // the last one ends the entry
+    std::vector<std::string> shown;  // before the first key and after each other one
     int32_t result;
-    std::string before;  // the field when it is first shown
   };
   const Case cases[] = {
-      {Editor::Word, 0, Typed("250"), 250, "0...."},
-      {Editor::Word, 0, Typed("65535"), 65535, "0...."},
-      {Editor::Integer, 0, Typed("-12"), -12, "0...."},
-      {Editor::Byte, 0, Typed(""), 0, "0.."},
-      {Editor::Byte, 0, {key::Char('x'), key::Char('7'), key::Enter}, 7, "0.."},
-      {Editor::Word, 120, Typed("3"), 1203, "120.."},  // a value that is not 0 is kept as it was
+      {"a lone 0, then 5 and 0", 0, 5, Popups::WordLimit, Typed("50"),
+       {"0....", "s    ", " ^", "5....", "     ", " ^", "50...", "     ", "  ^"}, 50},
+      {"a minus sign and a digit in a group", 0, 3, Popups::ByteLimit, Typed("-1"),
+       {"0..", "s  ", " ^", "-..", "   ", " ^", "-1.", "   ", "  ^"}, -1},
+      {"-9999 in a daily limit", 0, 5, Popups::IntegerLimit, Typed("-9999"),
+       {"0....", "s    ", " ^", "-....", "     ", " ^", "-9...", "     ", "  ^", "-99..", "     ", "   ^", "-999.",
+        "     ", "    ^", "-9999", "     ", "     ^"},
+       -9999},
+      {"digits typed replace the level", 250, 5, Popups::WordLimit, Typed("20"),
+       {"250..", "sss  ", "   ^", "2....", "     ", " ^", "20...", "     ", "  ^"}, 20},
+      {"Backspace edits it", 250, 5, Popups::WordLimit, {key::Backspace, key::Char('9'), key::Enter},
+       {"250..", "sss  ", "   ^", "25...", "     ", "  ^", "259..", "     ", "   ^"}, 259},
+      {"Home, then a digit in front", 250, 5, Popups::WordLimit, {key::Home, key::Char('1'), key::Enter},
+       {"250..", "sss  ", "   ^", "250..", "     ", "^", "1250.", "     ", " ^"}, 1250},
+      {"End after Left", 250, 5, Popups::WordLimit, {key::Left, key::End, key::Char('7'), key::Enter},
+       {"250..", "sss  ", "   ^", "250..", "     ", "  ^", "250..", "     ", "   ^", "2507.", "     ", "    ^"}, 2507},
+      {"an ignored key keeps the selection", 250, 5, Popups::WordLimit, {key::Char('x'), key::Char('3'), key::Enter},
+       {"250..", "sss  ", "   ^", "250..", "sss  ", "   ^", "3....", "     ", " ^"}, 3},
+      {"Enter keeps the value", 65535, 5, Popups::WordLimit, {key::Enter}, {"65535", "sssss", "     ^"}, 65535},
+      {"the limit holds for a value typed", 0, 5, Popups::WordLimit, Typed("70000"),
+       {"0....", "s    ", " ^", "7....", "     ", " ^", "70...", "     ", "  ^", "700..", "     ", "   ^", "7000.",
+        "     ", "    ^", "7000.", "     ", "    ^"},
+       7000},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Rig rig;
-    const int len = c.editor == Editor::Byte ? 3 : 5;
-    std::string shown;
-    rig.backend.PushCheck([&](const Screen& s) { shown = s.RowText(2, 4, 3 + len); });
-    rig.Keys(c.keys);
-    int32_t got = 0;
-    uint8_t ended = 0;
-    switch (c.editor) {
-      case Editor::Integer: {
-        int16_t v = static_cast<int16_t>(c.start);
-        ended = rig.popups.EnterInteger(v, len, 4, 2, Popups::StartZero::Shown);
-        got = v;
-        break;
-      }
-      case Editor::Word: {
-        uint16_t v = static_cast<uint16_t>(c.start);
-        ended = rig.popups.EnterWord(v, len, 4, 2, Popups::StartZero::Shown);
-        got = v;
-        break;
-      }
-      case Editor::Byte: {
-        uint8_t v = static_cast<uint8_t>(c.start);
-        ended = rig.popups.EnterByte(v, len, 4, 2, Popups::StartZero::Shown);
-        got = v;
-        break;
-      }
+    std::vector<std::string> shown;
+    auto picture = [&](const Screen& s) {
+      std::string attrs, cursor(static_cast<size_t>(s.cursorX - 4), ' ');
+      for (int x = 4; x < 4 + c.maxLen; ++x) attrs += s.At(x, 2).attr == SelectedAttr ? 's' : ' ';
+      shown.push_back(s.RowText(2, 4, 3 + c.maxLen));
+      shown.push_back(attrs);
+      shown.push_back(cursor + "^");
+    };
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+      rig.backend.PushCheck(picture);
+      rig.backend.PushKey(c.keys[i]);
     }
-    EXPECT_EQ(got, c.result);
-    EXPECT_EQ(shown, c.before);
-    EXPECT_EQ(ended, fieldkey::Enter);
+    int32_t v = c.start;
+    EXPECT_EQ(rig.popups.EnterNumber(v, c.maxLen, 4, 2, c.limit), fieldkey::Enter);
+    EXPECT_EQ(v, c.result);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_TRUE(rig.backend.ScriptDone());
   }
+  // Esc ends it too and keeps what was typed: the caller decides.
   Rig rig;
   rig.Keys({key::Char('4'), key::Esc});
   uint16_t v = 9;
   EXPECT_EQ(rig.popups.EnterWord(v, 5, 4, 2), fieldkey::Esc);
-  EXPECT_EQ(v, 94);  // Esc keeps what was typed: the caller decides
+  EXPECT_EQ(v, 94);
+  int32_t n = 9;
+  rig.Keys({key::Char('4'), key::Esc});
+  EXPECT_EQ(rig.popups.EnterNumber(n, 5, 4, 2, Popups::WordLimit), fieldkey::Esc);
+  EXPECT_EQ(n, 4);
 }
 
 // ---- Yes/No
