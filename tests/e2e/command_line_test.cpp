@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,6 +38,7 @@ struct RunOptions {
   std::vector<std::string> command;  // runs the program instead of ZANTOR_BINARY (env, setpriv ...)
   rlim_t addressSpace = RLIM_INFINITY;
   rlim_t fileSize = RLIM_INFINITY;  // bytes a file may grow to (ulimit -f)
+  bool outputClosed = false;        // standard output a pipe whose reader has gone (as into "| true")
 };
 
 // Runs the program with these arguments in dir, standard input from
@@ -56,6 +58,10 @@ Result RunZantor(const std::vector<std::string>& args, const std::string& dir, c
     close(out[0]);
     close(err[0]);
     if (chdir(dir.c_str()) != 0) _exit(127);
+    // The signal as a shell leaves it, whatever the test runner's is.
+    signal(SIGPIPE, SIG_DFL);
+    int gone[2];
+    if (options.outputClosed && (pipe(gone) != 0 || close(gone[0]) != 0 || dup2(gone[1], 1) < 0)) _exit(127);
     const rlimit limit{options.addressSpace, options.addressSpace};
     if (options.addressSpace != RLIM_INFINITY && setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
     const rlimit fileSize{options.fileSize, options.fileSize};
@@ -370,6 +376,21 @@ TEST_F(CommandLine, AFileSizeLimitIsSaidAndNothingIsLost) {
   Result list = RunZantor({}, dir_, limited);
   EXPECT_EQ(list.code, 2);
   EXPECT_EQ(list.err, "zantor: write error\n");
+}
+
+// An --apply whose output goes to a pipe nobody reads any more (into a
+// program that has ended) is not ended by SIGPIPE: it says on standard
+// error that the file holds the changes, or it would be run again and add
+// its areas twice.
+TEST_F(CommandLine, AnApplyIntoAClosedPipeSaysItWrote) {
+  const std::string host = dir_ + "/host";
+  std::ofstream(dir_ + "/add.json") << R"([{"like": 1, "name": "Added once"}])";
+  RunOptions closed;
+  closed.outputClosed = true;
+  Result r = RunZantor({"-C", "host", "--apply=files", "add.json"}, dir_, closed);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "zantor: write error\nzantor: the area file holds the changes all the same\n");
+  EXPECT_EQ(RunZantor({"--list=files"}, host).last.substr(0, 14), "41\tAdded once\t");
 }
 
 // What --list prints, piped into --apply, changes nothing and writes
