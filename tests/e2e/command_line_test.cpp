@@ -266,6 +266,8 @@ TEST_F(CommandLine, LargeFilesAreReadInLittleMemory) {
             "note: FILECFG.PRO: 1182604 empty slots (records 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ...)\n"
             "error: FILECFG.PRO: 136 bytes after the last whole record of 266 bytes\n"
             "note: MESSAGES.PB: 629145 empty slots (records 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ...)\n"
+            "error: MESSAGES.PB: 629145 areas, but areaNumber has 16 bits: the host can number 65535, and no save "
+            "gives areas 65536 to 629145 numbers of their own\n"
             "error: MESSAGES.PB: 300 bytes after the last whole record of 500 bytes\n");
 
   Result files = RunZantor({"--list=files"}, big, limited);
