@@ -6,7 +6,8 @@
 // "<file> <name>: <ms> ms, floor <ms> ms, ratio <r>, goal 1000 ms; peak
 // memory <MB> MB, <x> times the file (limit 3)". Each time is the best of a
 // few runs; the memory is the largest of them. Last, one object of many
-// keys against as many objects of one key each.
+// keys against as many objects of one key each, and an object of many keys
+// inside an object against a text of as many bytes.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -193,6 +194,35 @@ int main() {
   std::printf("FILECFG.PRO one object of 100,000 keys: %.1f ms, against 100,000 objects of one key %.1f ms, ratio %.2f, "
               "goal 2\n",
               best[1], best[0], best[1] / best[0]);
+  // An object inside an object is passed over in time linear in its
+  // length, however many keys it has: 200,000 nested keys against a text
+  // of as many bytes in the same place (both one finding, exit 1).
+  constexpr int NestedKeys = 200000;
+  uintmax_t nestedBytes = 0;
+  {
+    std::ofstream f(dir / "nested.json", std::ios::binary | std::ios::trunc);
+    f << "[{\"record\": 1, \"x\": {";
+    for (int i = 0; i < NestedKeys; ++i) f << (i ? "," : "") << "\"k" << i << "\":1";
+    f << "}}]\n";
+    if (!f.flush()) Fail("cannot write nested.json");
+    nestedBytes = fs::file_size(dir / "nested.json");
+  }
+  {
+    std::ofstream f(dir / "text.json", std::ios::binary | std::ios::trunc);
+    const std::string head = "[{\"record\": 1, \"x\": \"", tail = "\"}]\n";
+    f << head << std::string(nestedBytes - head.size() - tail.size(), 'k') << tail;
+    if (!f.flush()) Fail("cannot write text.json");
+  }
+  double nested[2] = {1e300, 1e300};
+  for (int i = 0; i < Runs; ++i)
+    for (int k = 0; k < 2; ++k) {
+      const Run r = RunProgram(dir, {"--apply=files", (dir / (k ? "nested.json" : "text.json")).string()}, dir / "apply.out");
+      if (r.code != 1) Fail("the nested keys: exit " + std::to_string(r.code));
+      nested[k] = std::min(nested[k], r.ms);
+    }
+  std::printf("FILECFG.PRO one nested object of 200,000 keys (%.1f MB): %.1f ms, floor %.1f ms (a text of as many bytes), "
+              "ratio %.2f, goal %.0f ms\n",
+              static_cast<double>(nestedBytes) / (1 << 20), nested[1], nested[0], nested[1] / nested[0], GoalMs);
   fs::remove_all(dir);
   return 0;
 }

@@ -193,7 +193,7 @@ using Say = std::function<void(uint64_t line, uint64_t column, const std::string
 std::string KindOf(const Json& j) {
   if (j.is_null()) return "null";
   if (j.is_boolean()) return j.get<bool>() ? "true" : "false";
-  if (j.is_number()) return "a number";
+  if (j.is_number() || j.is_binary()) return "a number";  // (binary: a number kept as its text)
   if (j.is_string()) return "a text";
   if (j.is_array()) return "an array";
   return "an object";
@@ -201,26 +201,35 @@ std::string KindOf(const Json& j) {
 
 // The events of the parser made into the array's elements, one at a time:
 // each is handed on once it is complete and then dropped, so that an array
-// of any length is read in the memory of its largest element.
+// of any length is read in the memory of its largest element. What no
+// setting can take is kept as what it is and no more: an object inside an
+// element, or an array inside an array, is kept empty and the values in it
+// are passed over as they come (in time linear in their length, however
+// many keys or levels they have).
 class ArrayReader : public nlohmann::json_sax<Json> {
  public:
   ArrayReader(JsonBytes& in, std::function<void(const Element&)> take, Say say)
       : in_(in), take_(std::move(take)), say_(std::move(say)) {}
 
-  bool null() override { return Value(nullptr); }
-  bool boolean(bool b) override { return Value(b); }
-  bool number_integer(number_integer_t n) override { return Value(n); }
-  bool number_unsigned(number_unsigned_t n) override { return Value(n); }
-  bool number_float(number_float_t n, const string_t&) override { return Value(n); }
-  bool string(string_t& s) override { return Value(std::move(s)); }
-  bool binary(binary_t& b) override { return Value(Json::binary(std::move(b))); }
-  bool start_object(std::size_t) override { return Open(Json::object()); }
+  bool null() override { return Skipped() || Value(nullptr); }
+  bool boolean(bool b) override { return Skipped() || Value(b); }
+  bool number_integer(number_integer_t n) override { return Skipped() || Value(n); }
+  bool number_unsigned(number_unsigned_t n) override { return Skipped() || Value(n); }
+  // A number with a point or an exponent is taken as its text says, not as
+  // the double it rounds to.
+  bool number_float(number_float_t, const string_t& text) override { return Skipped() || Value(NumberFromText(text)); }
+  bool string(string_t& s) override { return Skipped() || Value(std::move(s)); }
+  bool binary(binary_t& b) override { return Skipped() || Value(Json::binary(std::move(b))); }
+  bool start_object(std::size_t) override {
+    Event();
+    if (skipping_) return Deeper();
+    return Open(Json::object());
+  }
   bool key(string_t& k) override {
+    Event();
+    afterKey_ = true;
+    if (skipping_) return true;
     Json::object_t& object = *open_.back()->get_ptr<Json::object_t*>();
-    if (open_.size() > 1) {
-      slot_ = &object[std::move(k)];
-      return true;
-    }
     // The element's own keys: each once. Where each is, by its hash, is
     // kept, so that an object of many keys is not searched key by key for
     // each (which took half a minute for 400,000 keys).
@@ -237,16 +246,25 @@ class ArrayReader : public nlohmann::json_sax<Json> {
     slot_ = &object.back().second;
     return true;
   }
-  bool end_object() override { return Close(); }
+  bool end_object() override {
+    Event();
+    return skipping_ ? EndSkipped() : Close();
+  }
   bool start_array(std::size_t) override {
+    Event();
+    if (skipping_) return Deeper();
     if (!inArray_) {
       inArray_ = true;
       return true;
     }
     return Open(Json::array());
   }
-  bool end_array() override { return open_.empty() ? true : Close(); }
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+  bool end_array() override {
+    Event();
+    if (skipping_) return EndSkipped();
+    return open_.empty() ? true : Close();
+  }
+  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) override {
     // Input that could not be read ends where the read failed; the failure
     // is told, not the end of input the parser saw there.
     if (!in_.error().empty()) return false;
@@ -266,11 +284,92 @@ class ArrayReader : public nlohmann::json_sax<Json> {
     if (what.starts_with("parse error"))
       if (const size_t colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
     const JsonBytes::Place p = in_.PlaceOf(position);
-    say_(p.line, p.column, SafeUtf8(what));
+    say_(p.line, p.column, SafeUtf8(PlainWords(what, token)));
     return false;
   }
 
  private:
+  // The parser's words for what it could not read ("syntax error while
+  // parsing object key - unexpected '}'; expected string literal") in the
+  // words of a finding, for the mistakes people make; the parser's own
+  // words for the rest.
+  std::string PlainWords(const std::string& what, const std::string& token) const {
+    if (what.starts_with("number overflow parsing '") && what.ends_with("'"))
+      return what.substr(25, what.size() - 26) + " is far too large";
+    constexpr std::string_view Syntax = "syntax error while parsing ";
+    const size_t dash = what.find(" - ");
+    if (!what.starts_with(Syntax) || dash == std::string::npos) return what;
+    const std::string context = what.substr(Syntax.size(), dash - Syntax.size());
+    const std::string detail = what.substr(dash + 3);
+    if (detail.find("unexpected end of input") != std::string::npos)
+      return started_ ? "the input ends before the array of areas is closed" : "no JSON: the input is empty";
+    if (detail.ends_with("; expected end of input")) return "more follows the array's closing ']'";
+    if (!detail.starts_with("unexpected ")) {
+      // What the parser's reading of one value stopped at.
+      const std::string lexer = detail.substr(0, detail.find("; last read: "));
+      if (lexer == "invalid string: forbidden character after backslash")
+        return "a backslash in a text begins an escape such as \\n; a backslash itself is written \\\\";
+      if (lexer == "invalid string: missing closing quote") return "a text without its closing quote";
+      if (lexer == "invalid string: ill-formed UTF-8 byte") return "a text holds bytes that are not UTF-8";
+      if (lexer == "invalid literal")
+        return "no JSON value begins here (a text goes in double quotes; true, false and null in lower case)";
+      constexpr std::string_view Control = "invalid string: control character ";
+      if (lexer.starts_with(Control)) {
+        const std::string code = lexer.substr(Control.size(), 6);  // U+000A
+        if (code == "U+000A" || code == "U+000D") return "a line end inside a text (is its closing quote missing?)";
+        const size_t as = lexer.find("must be escaped to ");
+        return "a text holds the control character " + code +
+               (as == std::string::npos ? std::string() : ", which JSON writes as " + lexer.substr(as + 19));
+      }
+      constexpr std::string_view Number = "invalid number; expected digit after ";
+      if (lexer.starts_with(Number))
+        return "a digit must follow " + (lexer.ends_with("exponent sign") ? std::string("the exponent's sign")
+                                                                          : lexer.substr(Number.size()));
+      return what;
+    }
+    // "unexpected '}'", "unexpected string literal; expected ...": a sign as
+    // the parser names it, a text or number as it was read (its start, when
+    // long: the parser's token is the text or number alone), a literal as
+    // itself.
+    const std::string name = detail.substr(11, detail.find(';') - 11);
+    const std::string unexpected = name == "string literal" || name == "number literal"
+                                       ? (token.size() > 40 ? token.substr(0, 40) + "..." : token)
+                                   : name.ends_with(" literal") ? name.substr(0, name.size() - 8)
+                                                                : name;
+    if (context == "object key")
+      return name == "'}'" ? "a comma before '}'" : "a key must be a text in double quotes, not " + unexpected;
+    if (context == "object separator") return "a ':' must follow the key, not " + unexpected;
+    if (context == "object") return "a comma or '}' is missing before " + unexpected;
+    if (context == "array") return "a comma or ']' is missing before " + unexpected;
+    if (context == "value") {
+      if (afterKey_) return "a value is missing after the key's ':'";
+      if (name == "']'" && started_) return "a comma before ']'";
+      return unexpected + " where a value belongs";
+    }
+    return what;
+  }
+  // Every event of the parser: what the last one was tells what a syntax
+  // error means.
+  void Event() {
+    started_ = true;
+    afterKey_ = false;
+  }
+  // A value inside what is passed over: true when it is.
+  bool Skipped() {
+    Event();
+    return skipping_ > 0;
+  }
+  // An array or object inside what is passed over.
+  bool Deeper() {
+    ++skipping_;
+    return true;
+  }
+  // The end of an array or object inside what is passed over; at the end of
+  // the outermost, an element passed over whole is complete.
+  bool EndSkipped() {
+    if (--skipping_ == 0 && open_.empty()) take_(element_);
+    return true;
+  }
   bool NotAnArray(const Json& v) {
     say_(in_.line(), 0, "not an array of areas but " + KindOf(v));
     return false;
@@ -311,8 +410,15 @@ class ArrayReader : public nlohmann::json_sax<Json> {
   }
   bool Open(Json v) {
     if (!inArray_) return NotAnArray(v);
+    // Only an element's object and the arrays its keys are given are read
+    // into: no setting takes anything deeper.
+    const bool into = open_.empty() ? v.is_object() : open_.size() == 1 && v.is_array();
     if (!open_.empty()) {
-      open_.push_back(Place(std::move(v)));
+      Json* placed = Place(std::move(v));
+      if (into)
+        open_.push_back(placed);
+      else
+        skipping_ = 1;
       return true;
     }
     Begin();
@@ -322,7 +428,10 @@ class ArrayReader : public nlohmann::json_sax<Json> {
     else
       element_.value = std::move(v);
     discard_ = nullptr;
-    open_.push_back(&element_.value);
+    if (into)
+      open_.push_back(&element_.value);
+    else
+      skipping_ = 1;
     return true;
   }
   bool Close() {
@@ -335,6 +444,9 @@ class ArrayReader : public nlohmann::json_sax<Json> {
   std::function<void(const Element&)> take_;
   Say say_;
   bool inArray_ = false;
+  bool started_ = false;     // the parser has told an event
+  bool afterKey_ = false;    // the last event was a key
+  size_t skipping_ = 0;      // how deep inside what is passed over
   size_t count_ = 0;
   Element element_;
   std::vector<Json*> open_;  // the element's arrays and objects being read, the element first

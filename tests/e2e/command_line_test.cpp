@@ -170,8 +170,7 @@ TEST_F(CommandLine, EveryOptionAndItsExitCode) {
       {{"--apply=files", "missing.json"}, 2, "", "zantor: cannot open 'missing.json': No such file or directory\n"},
       // The JSON from standard input, here /dev/null: empty.
       {{"-C", "host", "--apply=files", "-"}, 1, "",
-       "zantor: standard input:1:1: syntax error while parsing value - unexpected end of input; expected '[', '{', or "
-       "a literal\nzantor: 1 finding; FILECFG.PRO was not written\n"},
+       "zantor: standard input:1:1: no JSON: the input is empty\nzantor: 1 finding; FILECFG.PRO was not written\n"},
       // Without options the program needs a terminal; the refusal is an
       // error message, on standard error with a plain line end.
       {{}, 1, "", "ZANTOR must be run on a terminal.\n"},
