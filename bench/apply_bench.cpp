@@ -1,4 +1,5 @@
-// --apply through the real program on 100,000 areas of each area file: one
+// --apply through the real program on 100,000 file areas and 64,535
+// message areas (room for the 1,000 added below the host's 65,535): one
 // field changed on every record, 1,000 areas added, and the listing applied
 // back (which writes nothing). Each is timed against writing the file once
 // and flushing it to the disk, in the same run, and its peak memory is
@@ -31,6 +32,9 @@ namespace {
 
 constexpr int Areas = 100000;
 constexpr int Added = 1000;
+// The most message areas that leave room for the ones added: the host
+// numbers at most 65,535.
+constexpr int MsgAreas = 65535 - Added;
 constexpr int Runs = 3;
 constexpr double GoalMs = 1000.0;
 constexpr double MemoryLimit = 3.0;
@@ -112,15 +116,17 @@ int main() {
   std::string tmpl = (fs::temp_directory_path() / "zantor-apply-bench-XXXXXX").string();
   const fs::path dir = mkdtemp(tmpl.data());
   const std::string demo = std::string(ZANTOR_DEMO_TOOL) + " --file-areas " + std::to_string(Areas) +
-                           " --msg-areas " + std::to_string(Areas) + " " + dir.string() + " >/dev/null";
+                           " --msg-areas " + std::to_string(MsgAreas) + " " + dir.string() + " >/dev/null";
   if (std::system(demo.c_str()) != 0) Fail("the demo generator failed");
 
   struct Layout {
     const char* file;
     const char* kind;
     const char* field;  // set on every record: a number of its editor's range
+    int areas;          // the records of the file
   };
-  for (const Layout& l : {Layout{"FILECFG.PRO", "files", "maxKb"}, Layout{"MESSAGES.PB", "messages", "maxMsgs"}}) {
+  for (const Layout& l :
+       {Layout{"FILECFG.PRO", "files", "maxKb", Areas}, Layout{"MESSAGES.PB", "messages", "maxMsgs", MsgAreas}}) {
     const std::string name = l.file;
     const fs::path path = dir / name, original = dir / "ORIGINAL", backup = dir / (name.substr(0, name.find('.')) + ".QZB");
     fs::copy_file(path, original, fs::copy_options::overwrite_existing);
@@ -138,7 +144,7 @@ int main() {
     }
     fs::remove(dir / "FLOOR.BIN");
 
-    WriteArray(dir / "every.json", Areas, [&](int i) {
+    WriteArray(dir / "every.json", l.areas, [&](int i) {
       return "{\"record\": " + std::to_string(i) + ", \"" + l.field + "\": " + std::to_string(7 + i % 997) + "}";
     });
     WriteArray(dir / "added.json", Added, [](int i) {
@@ -194,6 +200,7 @@ int main() {
   std::printf("FILECFG.PRO one object of 100,000 keys: %.1f ms, against 100,000 objects of one key %.1f ms, ratio %.2f, "
               "goal 2\n",
               best[1], best[0], best[1] / best[0]);
+
   // An object inside an object is passed over in time linear in its
   // length, however many keys it has: 200,000 nested keys against a text
   // of as many bytes in the same place (both one finding, exit 1).

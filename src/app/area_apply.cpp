@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/field_json.h"
+#include "desktop/area_desktop.h"
 #include "desktop/area_file.h"
 #include "msgareas/pick_lists.h"
 #include "platform/cp437.h"
@@ -208,7 +209,9 @@ std::string KindOf(const Json& j) {
 // many keys or levels they have).
 class ArrayReader : public nlohmann::json_sax<Json> {
  public:
-  ArrayReader(JsonBytes& in, std::function<void(const Element&)> take, Say say)
+  // Take is given each element as it is complete, and returns false to
+  // stop the reading there.
+  ArrayReader(JsonBytes& in, std::function<bool(const Element&)> take, Say say)
       : in_(in), take_(std::move(take)), say_(std::move(say)) {}
 
   bool null() override { return Skipped() || Value(nullptr); }
@@ -367,8 +370,8 @@ class ArrayReader : public nlohmann::json_sax<Json> {
   // The end of an array or object inside what is passed over; at the end of
   // the outermost, an element passed over whole is complete.
   bool EndSkipped() {
-    if (--skipping_ == 0 && open_.empty()) take_(element_);
-    return true;
+    if (--skipping_ > 0 || !open_.empty()) return true;
+    return take_(element_);
   }
   bool NotAnArray(const Json& v) {
     say_(in_.line(), 0, "not an array of areas but " + KindOf(v));
@@ -405,8 +408,7 @@ class ArrayReader : public nlohmann::json_sax<Json> {
     }
     Begin();
     element_.value = std::move(v);
-    take_(element_);
-    return true;
+    return take_(element_);
   }
   bool Open(Json v) {
     if (!inArray_) return NotAnArray(v);
@@ -436,12 +438,11 @@ class ArrayReader : public nlohmann::json_sax<Json> {
   }
   bool Close() {
     open_.pop_back();
-    if (open_.empty()) take_(element_);
-    return true;
+    return !open_.empty() || take_(element_);
   }
 
   JsonBytes& in_;
-  std::function<void(const Element&)> take_;
+  std::function<bool(const Element&)> take_;
   Say say_;
   bool inArray_ = false;
   bool started_ = false;     // the parser has told an event
@@ -461,22 +462,28 @@ class ArrayReader : public nlohmann::json_sax<Json> {
 // read (changed in place), or to a new area after the last.
 class Import {
  public:
-  Import(const FieldTable& table, const records::MsgAreaLayout* msg, std::string fileName,
+  Import(const FieldTable& table, const records::MsgAreaLayout* msg, std::string fileName, std::string inputName,
          std::vector<uint8_t>& records, size_t count, const records::AkaAddresses* akas, Say say)
       : table_(table),
         size_(table.recordSize),
+        // The host numbers a message area in 16 bits; the desktop shows
+        // six digits of a record number.
+        maxAreas_(msg ? records::MaxMessageAreas : desktop::MaxRecordNumber),
         areaNumber_(msg ? &msg->areaNumber : nullptr),
         replyBoard_(table.Find("replyBoard")),
         akaIndex_(table.Find("akaIndex")),
         aka_(table.Find("aka")),
         fileName_(std::move(fileName)),
+        inputName_(std::move(inputName)),
         records_(records),
         count_(count),
         akas_(akas),
         say_(std::move(say)),
         setBy_(count, 0) {}
 
-  void Take(const Element& e);
+  // False when no more is to be read: the object would be one area more
+  // than the list may hold.
+  bool Take(const Element& e);
 
   size_t changed() const { return changed_; }  // records of the file that changed
   size_t addedCount() const { return added_.size() / size_; }
@@ -489,7 +496,8 @@ class Import {
     std::optional<int64_t> n;
     std::string problem;
   };
-  Number RecordNumber(const Json& j, std::string_view key) const;
+  // Within: how many records there are to name.
+  Number RecordNumber(const Json& j, std::string_view key, size_t within) const;
   void CheckAddress(const uint8_t* rec, const Json& given, uint64_t line, const std::string& label);
   std::string Unknown(const std::string& key) const;
   void Finding(uint64_t line, const std::string& text) {
@@ -499,11 +507,12 @@ class Import {
 
   const FieldTable& table_;
   const size_t size_;
+  const size_t maxAreas_;
   const records::Field* areaNumber_;
   const FieldSetting* replyBoard_;
   const FieldSetting* akaIndex_;
   const FieldSetting* aka_;
-  const std::string fileName_;
+  const std::string fileName_, inputName_;
   std::vector<uint8_t>& records_;
   const size_t count_;
   const records::AkaAddresses* akas_;
@@ -513,7 +522,7 @@ class Import {
   size_t changed_ = 0, findings_ = 0;
 };
 
-Import::Number Import::RecordNumber(const Json& j, std::string_view key) const {
+Import::Number Import::RecordNumber(const Json& j, std::string_view key, size_t within) const {
   Number r;
   const ValueFromJson v = FromJson(j);
   if (!v.refusal.empty()) {
@@ -524,9 +533,10 @@ Import::Number Import::RecordNumber(const Json& j, std::string_view key) const {
     r.n = v.value.number;
     if (*r.n < 1)
       r.problem = std::string(key) + ": " + std::to_string(*r.n) + " is no record number (they begin at 1)";
-    else if (static_cast<uint64_t>(*r.n) > count_)
+    else if (static_cast<uint64_t>(*r.n) > within)
       r.problem = (key == "record" ? "" : std::string(key) + ": ") + "record " + std::to_string(*r.n) + " is beyond the " +
-                  Plural(count_, "record", "records") + " of " + fileName_;
+                  Plural(count_, "record", "records") + " of " + fileName_ +
+                  (within > count_ ? " and the " + Plural(within - count_, "area", "areas") + " added before it" : "");
   }
   return r;
 }
@@ -535,6 +545,11 @@ std::string Import::Unknown(const std::string& key) const {
   std::string s = "unknown field " + Dump(Json(key));
   for (const FieldSetting& f : table_.fields)
     if (ui::UpperCase(f.name) == ui::UpperCase(key)) return s + " (the field is \"" + std::string(f.name) + "\")";
+  // A field of another area file (echoTag for MSGAREAS.PB, which does not
+  // say where it keeps one; a message field for FILECFG.PRO).
+  for (const FieldTable* other : {&records::FileAreaFields(), &records::MsgAreaFields(records::MessagesLayout),
+                                  &records::MsgAreaFields(records::MsgAreasLayout)})
+    if (other != &table_ && other->Find(key)) return fileName_ + " has no " + key;
   return s;
 }
 
@@ -561,12 +576,12 @@ void Import::CheckAddress(const uint8_t* rec, const Json& given, uint64_t line, 
                     Cp437AsUtf8(records::ShowText(rec, *akaIndex_, akas_)));
 }
 
-void Import::Take(const Element& e) {
+bool Import::Take(const Element& e) {
   const size_t before = findings_;
   std::string label = "object " + std::to_string(e.index);
   if (!e.value.is_object()) {
     Finding(e.line, label + ": not an object but " + KindOf(e.value));
-    return;
+    return true;
   }
   const Json& o = e.value;
   auto lineOf = [&](std::string_view key) {
@@ -582,7 +597,7 @@ void Import::Take(const Element& e) {
   Number record;
   std::optional<size_t> target;  // the record changed, from 0
   if (!isNew) {
-    record = RecordNumber(*recordAt, "record");
+    record = RecordNumber(*recordAt, "record", count_);
     if (record.n) {
       label += " (record " + std::to_string(*record.n);
       if (record.problem.empty()) {
@@ -596,13 +611,21 @@ void Import::Take(const Element& e) {
     const auto name = o.find("name");
     label += name != o.end() && name->is_string() ? " (new area " + Dump(*name) + ")" : " (new area)";
   }
+  if (isNew && count_ + addedCount() >= maxAreas_) {
+    // Refused before the areas grow any further, whatever follows.
+    Finding(e.line, label + ": would be area " + std::to_string(count_ + addedCount() + 1) + " of " + fileName_ +
+                        (areaNumber_ ? ", and the host numbers message areas only up to "
+                                     : ", and the desktop shows at most ") +
+                        std::to_string(maxAreas_) + "; the rest of " + inputName_ + " is not read");
+    return false;
+  }
   if (!record.problem.empty()) Finding(lineOf("record"), label + ": " + record.problem);
-  std::optional<size_t> like;  // the record copied, from 0
+  std::optional<size_t> like;  // the record copied, from 0: of the file, or an area added before
   if (likeAt != o.end()) {
     if (!isNew) {
       Finding(lineOf("like"), label + ": like goes only with a new area, an object without record");
     } else {
-      const Number n = RecordNumber(*likeAt, "like");
+      const Number n = RecordNumber(*likeAt, "like", count_ + addedCount());
       if (n.problem.empty())
         like = static_cast<size_t>(*n.n - 1);
       else
@@ -626,12 +649,12 @@ void Import::Take(const Element& e) {
     was_.assign(rec, rec + size_);
   } else if (isNew) {
     const size_t at = added_.size(), number = count_ + addedCount() + 1;
-    if (like)
-      added_.insert(added_.end(), records_.begin() + static_cast<std::ptrdiff_t>(*like * size_),
-                    records_.begin() + static_cast<std::ptrdiff_t>((*like + 1) * size_));
-    else
-      added_.resize(at + size_, 0);
+    added_.resize(at + size_, 0);
     rec = &added_[at];
+    if (like) {
+      const uint8_t* from = *like < count_ ? &records_[*like * size_] : &added_[(*like - count_) * size_];
+      std::copy(from, from + size_, rec);
+    }
     // A save numbers every message area by its place: so is the new one
     // (a copy would carry the other area's number). A copy of an area whose
     // replies stay in it keeps its replies in itself.
@@ -671,6 +694,7 @@ void Import::Take(const Element& e) {
   }
   if (bothAka && akaIndexTaken) CheckAddress(rec, *o.find("aka"), lineOf("aka"), label);
   if (target && findings_ == before && !std::equal(was_.begin(), was_.end(), rec)) ++changed_;
+  return true;
 }
 
 // ---------------------------------------------------------------- output
@@ -814,9 +838,9 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
     if (column) err << ":" << column;
     err << ": " << text << "\n";
   };
-  Import import(table, msg, file.path, records, count, aka, say);
+  Import import(table, msg, file.path, request.inputName, records, count, aka, say);
   JsonBytes input(request.input);
-  ArrayReader reader(input, [&](const Element& e) { import.Take(e); }, say);
+  ArrayReader reader(input, [&](const Element& e) { return import.Take(e); }, say);
   if (Json::sax_parse(input.begin(), input.end(), &reader, nlohmann::json::input_format_t::json, true))
     if (auto nul = input.StoppedAtNul()) say(nul->line, nul->column, "a NUL byte, which JSON does not allow");
   if (!input.error().empty()) {

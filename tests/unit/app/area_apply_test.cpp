@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -258,6 +260,116 @@ TEST(ApplyAreas, NewMessageAreasTakeTheirOwnNumbers) {
   }
 }
 
+// A like may name an area added before it in the same array, by the
+// number it is added as: the copy is of that area as the objects before it
+// left it, and one that replies in itself replies in itself again.
+TEST(ApplyAreas, ALikeMayNameAnAreaAddedBefore) {
+  const MsgAreaLayout& l = records::MessagesLayout;
+  TempDir dir;
+  WriteHost();
+  const std::string file = MsgAreas(l);
+  Outcome r = Apply(AreaKind::Messages, R"([{"like": 1, "name": "Linux"}, {"like": 4, "echoTag": "LINUX.2"}])");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "MESSAGES.PB: 0 records changed, 2 added\n");
+  const std::string now = TempDir::Read("MESSAGES.PB");
+  ASSERT_EQ(now.size(), 5 * l.size);
+  std::string linux = RecordOf(file, 1, l.size);
+  auto* p = reinterpret_cast<uint8_t*>(linux.data());
+  records::SetText(p, l.name, "Linux");
+  for (uint16_t number : {4, 5}) {
+    records::SetU16(p, l.areaNumber, number);
+    records::SetI16(p, l.table.Find("replyBoard"), static_cast<int16_t>(number));
+    if (number == 5) records::SetText(p, l.table.Find("echoTag"), "LINUX.2");
+    EXPECT_EQ(RecordOf(now, number, l.size), linux) << "record " << number;
+  }
+}
+
+// No list grows past what the host or the desktop can hold: a message list
+// past the 65,535 areas the host numbers (in either layout), a file-area
+// list past the 999,999 the desktop shows. The object that would pass the
+// limit is refused, nothing after it is read, and nothing is written.
+TEST(ApplyAreas, NoListGrowsPastWhatItMayHold) {
+  struct Case {
+    const char* file;
+    AreaKind kind;
+    size_t size, records;  // the list: that many free slots
+    std::string finding;
+  };
+  const std::vector<Case> cases = {
+      {"MESSAGES.PB", AreaKind::Messages, records::MessagesLayout.size, 65534,
+       "zantor: in.json:2: object 2 (new area \"Two\"): would be area 65536 of MESSAGES.PB, and the host numbers message "
+       "areas only up to 65535; the rest of in.json is not read\n"},
+      {"MSGAREAS.PB", AreaKind::Messages, records::MsgAreasLayout.size, 65534,
+       "zantor: in.json:2: object 2 (new area \"Two\"): would be area 65536 of MSGAREAS.PB, and the host numbers message "
+       "areas only up to 65535; the rest of in.json is not read\n"},
+      {"FILECFG.PRO", AreaKind::Files, records::FileAreaRecordSize, 999998,
+       "zantor: in.json:2: object 2 (new area \"Two\"): would be area 1000000 of FILECFG.PRO, and the desktop shows at "
+       "most 999999; the rest of in.json is not read\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir dir;
+    {
+      std::ofstream(c.file).close();
+      std::filesystem::resize_file(c.file, c.records * c.size);  // sparse: free slots
+    }
+    // The file as it was, without reading a quarter of a gigabyte: its
+    // inode, time and size, and that it is alone.
+    auto stamp = [&] {
+      struct stat st;
+      ::stat(c.file, &st);
+      return std::to_string(st.st_ino) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+             std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_size) +
+             " " + std::to_string(std::distance(std::filesystem::directory_iterator("."), {}));
+    };
+    const std::string before = stamp();
+    // What follows the refused object is not read: its finding is not told.
+    Outcome r = Apply(c.kind, "[{\"name\": \"One\"},\n{\"name\": \"Two\"},\n{\"levle\": 1}]");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.finding + "zantor: 1 finding; " + c.file + " was not written\n");
+    EXPECT_EQ(stamp(), before);
+  }
+}
+
+// Input without end ([{},{},... on standard input) is read only as far as
+// the first area too many: the memory stays that of the longest list, and
+// the rest is never read.
+TEST(ApplyAreas, EndlessInputStopsAtTheFirstAreaTooMany) {
+  TempDir dir;
+  WriteHost();
+  int fds[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  // Far more than any buffer between the two holds: a reader that stops
+  // leaves most of it unwritten.
+  constexpr size_t Objects = 1000000;
+  size_t sent = 0;
+  std::thread writer([&] {
+    std::string block = "[";
+    for (int i = 0; i < 1000; ++i) block += "{},";
+    for (size_t i = 0; i < Objects / 1000; ++i) {
+      const ssize_t n = ::send(fds[1], block.data(), block.size(), MSG_NOSIGNAL);
+      if (n != static_cast<ssize_t>(block.size())) break;
+      sent += static_cast<size_t>(n);
+      block.erase(0, block[0] == '[');
+    }
+    ::shutdown(fds[1], SHUT_WR);
+  });
+  std::ostringstream out, err;
+  const int code = ApplyAreas({AreaKind::Messages, fds[0], "standard input", false}, out, err);
+  ::shutdown(fds[0], SHUT_RDWR);
+  writer.join();
+  ::close(fds[0]);
+  ::close(fds[1]);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(err.str(),
+            "zantor: standard input:1: object 65533 (new area): would be area 65536 of MESSAGES.PB, and the host numbers "
+            "message areas only up to 65535; the rest of standard input is not read\n"
+            "zantor: 1 finding; MESSAGES.PB was not written\n");
+  EXPECT_LT(sent, Objects * 3 / 2);
+  EXPECT_EQ(TempDir::Read("MESSAGES.PB"), MsgAreas(records::MessagesLayout));
+}
+
 // ---------------------------------------------------------------- findings
 
 // Each kind of finding planted once: its line on standard error naming the
@@ -270,12 +382,25 @@ TEST(ApplyAreas, EachFindingIsToldAndNothingIsWritten) {
     std::string json;
     std::string finding;  // the line, without "zantor: in.json:"
     std::function<void()> plant = [] {};
+    std::string file = "";  // the area file, when not the kind's first
+  };
+  // MSGAREAS.PB in place of MESSAGES.PB.
+  auto older = [] {
+    std::filesystem::remove("MESSAGES.PB");
+    TempDir::Write("MSGAREAS.PB", MsgAreas(records::MsgAreasLayout));
   };
   const std::vector<Case> cases = {
       {"an unknown field", AreaKind::Files, R"([{"record": 1, "levle": 5}])",
        R"(1: object 1 (record 1 "Uploads"): unknown field "levle")"},
       {"a field in another letter case", AreaKind::Files, R"([{"record": 1, "Level": 5}])",
        R"(1: object 1 (record 1 "Uploads"): unknown field "Level" (the field is "level"))"},
+      // A field the other layout or the other kind of area has.
+      {"an echo tag for MSGAREAS.PB", AreaKind::Messages, R"([{"record": 1, "echoTag": "NET"}])",
+       R"(1: object 1 (record 1 "Net Chat"): MSGAREAS.PB has no echoTag)", older, "MSGAREAS.PB"},
+      {"a reply area for MSGAREAS.PB", AreaKind::Messages, R"([{"like": 1, "replyBoard": 1}])",
+       R"(1: object 1 (new area): MSGAREAS.PB has no replyBoard)", older, "MSGAREAS.PB"},
+      {"a message kind for FILECFG.PRO", AreaKind::Files, R"([{"record": 1, "msgKind": "Local"}])",
+       R"(1: object 1 (record 1 "Uploads"): FILECFG.PRO has no msgKind)"},
       // What is inside an object (or an array inside an array) is passed
       // over, and is no value.
       {"an unknown field holding objects", AreaKind::Files, R"([{"record": 1, "x": {"a": {"b": [1, {"c": 2}]}, "a": 1}}])",
@@ -325,6 +450,8 @@ TEST(ApplyAreas, EachFindingIsToldAndNothingIsWritten) {
       {"a record number as a text", AreaKind::Files, R"([{"record": "1"}])", "1: object 1: record: must be a record number"},
       {"like beyond the file", AreaKind::Files, R"([{"like": 9, "name": "New"}])",
        R"(1: object 1 (new area "New"): like: record 9 is beyond the 3 records of FILECFG.PRO)"},
+      {"like beyond the areas added", AreaKind::Files, "[{\"like\": 1},\n{\"like\": 5}]",
+       "2: object 2 (new area): like: record 5 is beyond the 3 records of FILECFG.PRO and the 1 area added before it"},
       {"record and like together", AreaKind::Files, R"([{"record": 1, "like": 2}])",
        R"(1: object 1 (record 1 "Uploads"): like goes only with a new area, an object without record)"},
       {"the same record twice", AreaKind::Files, "[{\"record\": 2, \"level\": 1},\n {\"level\": 2, \"record\": 2}]",
@@ -382,7 +509,7 @@ TEST(ApplyAreas, EachFindingIsToldAndNothingIsWritten) {
     c.plant();
     const auto before = Snapshot();
     Outcome r = Apply(c.kind, c.json);
-    const std::string file = c.kind == AreaKind::Files ? "FILECFG.PRO" : "MESSAGES.PB";
+    const std::string file = !c.file.empty() ? c.file : c.kind == AreaKind::Files ? "FILECFG.PRO" : "MESSAGES.PB";
     const std::string line = c.finding.empty() ? "zantor: FILECFG.PRO: 2 bytes after the last whole record of 266 bytes\n"
                                                : "zantor: in.json:" + c.finding + "\n";
     EXPECT_EQ(r.err, line + "zantor: 1 finding; " + file + " was not written\n");
