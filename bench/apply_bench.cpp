@@ -1,4 +1,5 @@
-// --apply through the real program on 100,000 areas of each area file: one
+// --apply through the real program on 100,000 file areas and 64,535
+// message areas (room for the 1,000 added below the host's 65,535): one
 // field changed on every record, 1,000 areas added, and the listing applied
 // back (which writes nothing). Each is timed against writing the file once
 // and flushing it to the disk, in the same run, and its peak memory is
@@ -6,7 +7,8 @@
 // "<file> <name>: <ms> ms, floor <ms> ms, ratio <r>, goal 1000 ms; peak
 // memory <MB> MB, <x> times the file (limit 3)". Each time is the best of a
 // few runs; the memory is the largest of them. Last, one object of many
-// keys against as many objects of one key each.
+// keys against as many objects of one key each, and an object of many keys
+// inside an object against a text of as many bytes.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -30,6 +32,9 @@ namespace {
 
 constexpr int Areas = 100000;
 constexpr int Added = 1000;
+// The most message areas that leave room for the ones added: the host
+// numbers at most 65,535.
+constexpr int MsgAreas = 65535 - Added;
 constexpr int Runs = 3;
 constexpr double GoalMs = 1000.0;
 constexpr double MemoryLimit = 3.0;
@@ -111,15 +116,17 @@ int main() {
   std::string tmpl = (fs::temp_directory_path() / "zantor-apply-bench-XXXXXX").string();
   const fs::path dir = mkdtemp(tmpl.data());
   const std::string demo = std::string(ZANTOR_DEMO_TOOL) + " --file-areas " + std::to_string(Areas) +
-                           " --msg-areas " + std::to_string(Areas) + " " + dir.string() + " >/dev/null";
+                           " --msg-areas " + std::to_string(MsgAreas) + " " + dir.string() + " >/dev/null";
   if (std::system(demo.c_str()) != 0) Fail("the demo generator failed");
 
   struct Layout {
     const char* file;
     const char* kind;
     const char* field;  // set on every record: a number of its editor's range
+    int areas;          // the records of the file
   };
-  for (const Layout& l : {Layout{"FILECFG.PRO", "files", "maxKb"}, Layout{"MESSAGES.PB", "messages", "maxMsgs"}}) {
+  for (const Layout& l :
+       {Layout{"FILECFG.PRO", "files", "maxKb", Areas}, Layout{"MESSAGES.PB", "messages", "maxMsgs", MsgAreas}}) {
     const std::string name = l.file;
     const fs::path path = dir / name, original = dir / "ORIGINAL", backup = dir / (name.substr(0, name.find('.')) + ".QZB");
     fs::copy_file(path, original, fs::copy_options::overwrite_existing);
@@ -137,7 +144,7 @@ int main() {
     }
     fs::remove(dir / "FLOOR.BIN");
 
-    WriteArray(dir / "every.json", Areas, [&](int i) {
+    WriteArray(dir / "every.json", l.areas, [&](int i) {
       return "{\"record\": " + std::to_string(i) + ", \"" + l.field + "\": " + std::to_string(7 + i % 997) + "}";
     });
     WriteArray(dir / "added.json", Added, [](int i) {
@@ -193,6 +200,36 @@ int main() {
   std::printf("FILECFG.PRO one object of 100,000 keys: %.1f ms, against 100,000 objects of one key %.1f ms, ratio %.2f, "
               "goal 2\n",
               best[1], best[0], best[1] / best[0]);
+
+  // An object inside an object is passed over in time linear in its
+  // length, however many keys it has: 200,000 nested keys against a text
+  // of as many bytes in the same place (both one finding, exit 1).
+  constexpr int NestedKeys = 200000;
+  uintmax_t nestedBytes = 0;
+  {
+    std::ofstream f(dir / "nested.json", std::ios::binary | std::ios::trunc);
+    f << "[{\"record\": 1, \"x\": {";
+    for (int i = 0; i < NestedKeys; ++i) f << (i ? "," : "") << "\"k" << i << "\":1";
+    f << "}}]\n";
+    if (!f.flush()) Fail("cannot write nested.json");
+    nestedBytes = fs::file_size(dir / "nested.json");
+  }
+  {
+    std::ofstream f(dir / "text.json", std::ios::binary | std::ios::trunc);
+    const std::string head = "[{\"record\": 1, \"x\": \"", tail = "\"}]\n";
+    f << head << std::string(nestedBytes - head.size() - tail.size(), 'k') << tail;
+    if (!f.flush()) Fail("cannot write text.json");
+  }
+  double nested[2] = {1e300, 1e300};
+  for (int i = 0; i < Runs; ++i)
+    for (int k = 0; k < 2; ++k) {
+      const Run r = RunProgram(dir, {"--apply=files", (dir / (k ? "nested.json" : "text.json")).string()}, dir / "apply.out");
+      if (r.code != 1) Fail("the nested keys: exit " + std::to_string(r.code));
+      nested[k] = std::min(nested[k], r.ms);
+    }
+  std::printf("FILECFG.PRO one nested object of 200,000 keys (%.1f MB): %.1f ms, floor %.1f ms (a text of as many bytes), "
+              "ratio %.2f, goal %.0f ms\n",
+              static_cast<double>(nestedBytes) / (1 << 20), nested[1], nested[0], nested[1] / nested[0], GoalMs);
   fs::remove_all(dir);
   return 0;
 }

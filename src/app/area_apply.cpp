@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/field_json.h"
+#include "desktop/area_desktop.h"
 #include "desktop/area_file.h"
 #include "msgareas/pick_lists.h"
 #include "platform/cp437.h"
@@ -193,7 +194,7 @@ using Say = std::function<void(uint64_t line, uint64_t column, const std::string
 std::string KindOf(const Json& j) {
   if (j.is_null()) return "null";
   if (j.is_boolean()) return j.get<bool>() ? "true" : "false";
-  if (j.is_number()) return "a number";
+  if (j.is_number() || j.is_binary()) return "a number";  // (binary: a number kept as its text)
   if (j.is_string()) return "a text";
   if (j.is_array()) return "an array";
   return "an object";
@@ -201,26 +202,37 @@ std::string KindOf(const Json& j) {
 
 // The events of the parser made into the array's elements, one at a time:
 // each is handed on once it is complete and then dropped, so that an array
-// of any length is read in the memory of its largest element.
+// of any length is read in the memory of its largest element. What no
+// setting can take is kept as what it is and no more: an object inside an
+// element, or an array inside an array, is kept empty and the values in it
+// are passed over as they come (in time linear in their length, however
+// many keys or levels they have).
 class ArrayReader : public nlohmann::json_sax<Json> {
  public:
-  ArrayReader(JsonBytes& in, std::function<void(const Element&)> take, Say say)
+  // Take is given each element as it is complete, and returns false to
+  // stop the reading there.
+  ArrayReader(JsonBytes& in, std::function<bool(const Element&)> take, Say say)
       : in_(in), take_(std::move(take)), say_(std::move(say)) {}
 
-  bool null() override { return Value(nullptr); }
-  bool boolean(bool b) override { return Value(b); }
-  bool number_integer(number_integer_t n) override { return Value(n); }
-  bool number_unsigned(number_unsigned_t n) override { return Value(n); }
-  bool number_float(number_float_t n, const string_t&) override { return Value(n); }
-  bool string(string_t& s) override { return Value(std::move(s)); }
-  bool binary(binary_t& b) override { return Value(Json::binary(std::move(b))); }
-  bool start_object(std::size_t) override { return Open(Json::object()); }
+  bool null() override { return Skipped() || Value(nullptr); }
+  bool boolean(bool b) override { return Skipped() || Value(b); }
+  bool number_integer(number_integer_t n) override { return Skipped() || Value(n); }
+  bool number_unsigned(number_unsigned_t n) override { return Skipped() || Value(n); }
+  // A number with a point or an exponent is taken as its text says, not as
+  // the double it rounds to.
+  bool number_float(number_float_t, const string_t& text) override { return Skipped() || Value(NumberFromText(text)); }
+  bool string(string_t& s) override { return Skipped() || Value(std::move(s)); }
+  bool binary(binary_t& b) override { return Skipped() || Value(Json::binary(std::move(b))); }
+  bool start_object(std::size_t) override {
+    Event();
+    if (skipping_) return Deeper();
+    return Open(Json::object());
+  }
   bool key(string_t& k) override {
+    Event();
+    afterKey_ = true;
+    if (skipping_) return true;
     Json::object_t& object = *open_.back()->get_ptr<Json::object_t*>();
-    if (open_.size() > 1) {
-      slot_ = &object[std::move(k)];
-      return true;
-    }
     // The element's own keys: each once. Where each is, by its hash, is
     // kept, so that an object of many keys is not searched key by key for
     // each (which took half a minute for 400,000 keys).
@@ -237,16 +249,25 @@ class ArrayReader : public nlohmann::json_sax<Json> {
     slot_ = &object.back().second;
     return true;
   }
-  bool end_object() override { return Close(); }
+  bool end_object() override {
+    Event();
+    return skipping_ ? EndSkipped() : Close();
+  }
   bool start_array(std::size_t) override {
+    Event();
+    if (skipping_) return Deeper();
     if (!inArray_) {
       inArray_ = true;
       return true;
     }
     return Open(Json::array());
   }
-  bool end_array() override { return open_.empty() ? true : Close(); }
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+  bool end_array() override {
+    Event();
+    if (skipping_) return EndSkipped();
+    return open_.empty() ? true : Close();
+  }
+  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) override {
     // Input that could not be read ends where the read failed; the failure
     // is told, not the end of input the parser saw there.
     if (!in_.error().empty()) return false;
@@ -266,11 +287,92 @@ class ArrayReader : public nlohmann::json_sax<Json> {
     if (what.starts_with("parse error"))
       if (const size_t colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
     const JsonBytes::Place p = in_.PlaceOf(position);
-    say_(p.line, p.column, SafeUtf8(what));
+    say_(p.line, p.column, SafeUtf8(PlainWords(what, token)));
     return false;
   }
 
  private:
+  // The parser's words for what it could not read ("syntax error while
+  // parsing object key - unexpected '}'; expected string literal") in the
+  // words of a finding, for the mistakes people make; the parser's own
+  // words for the rest.
+  std::string PlainWords(const std::string& what, const std::string& token) const {
+    if (what.starts_with("number overflow parsing '") && what.ends_with("'"))
+      return what.substr(25, what.size() - 26) + " is far too large";
+    constexpr std::string_view Syntax = "syntax error while parsing ";
+    const size_t dash = what.find(" - ");
+    if (!what.starts_with(Syntax) || dash == std::string::npos) return what;
+    const std::string context = what.substr(Syntax.size(), dash - Syntax.size());
+    const std::string detail = what.substr(dash + 3);
+    if (detail.find("unexpected end of input") != std::string::npos)
+      return started_ ? "the input ends before the array of areas is closed" : "no JSON: the input is empty";
+    if (detail.ends_with("; expected end of input")) return "more follows the array's closing ']'";
+    if (!detail.starts_with("unexpected ")) {
+      // What the parser's reading of one value stopped at.
+      const std::string lexer = detail.substr(0, detail.find("; last read: "));
+      if (lexer == "invalid string: forbidden character after backslash")
+        return "a backslash in a text begins an escape such as \\n; a backslash itself is written \\\\";
+      if (lexer == "invalid string: missing closing quote") return "a text without its closing quote";
+      if (lexer == "invalid string: ill-formed UTF-8 byte") return "a text holds bytes that are not UTF-8";
+      if (lexer == "invalid literal")
+        return "no JSON value begins here (a text goes in double quotes; true, false and null in lower case)";
+      constexpr std::string_view Control = "invalid string: control character ";
+      if (lexer.starts_with(Control)) {
+        const std::string code = lexer.substr(Control.size(), 6);  // U+000A
+        if (code == "U+000A" || code == "U+000D") return "a line end inside a text (is its closing quote missing?)";
+        const size_t as = lexer.find("must be escaped to ");
+        return "a text holds the control character " + code +
+               (as == std::string::npos ? std::string() : ", which JSON writes as " + lexer.substr(as + 19));
+      }
+      constexpr std::string_view Number = "invalid number; expected digit after ";
+      if (lexer.starts_with(Number))
+        return "a digit must follow " + (lexer.ends_with("exponent sign") ? std::string("the exponent's sign")
+                                                                          : lexer.substr(Number.size()));
+      return what;
+    }
+    // "unexpected '}'", "unexpected string literal; expected ...": a sign as
+    // the parser names it, a text or number as it was read (its start, when
+    // long: the parser's token is the text or number alone), a literal as
+    // itself.
+    const std::string name = detail.substr(11, detail.find(';') - 11);
+    const std::string unexpected = name == "string literal" || name == "number literal"
+                                       ? (token.size() > 40 ? token.substr(0, 40) + "..." : token)
+                                   : name.ends_with(" literal") ? name.substr(0, name.size() - 8)
+                                                                : name;
+    if (context == "object key")
+      return name == "'}'" ? "a comma before '}'" : "a key must be a text in double quotes, not " + unexpected;
+    if (context == "object separator") return "a ':' must follow the key, not " + unexpected;
+    if (context == "object") return "a comma or '}' is missing before " + unexpected;
+    if (context == "array") return "a comma or ']' is missing before " + unexpected;
+    if (context == "value") {
+      if (afterKey_) return "a value is missing after the key's ':'";
+      if (name == "']'" && started_) return "a comma before ']'";
+      return unexpected + " where a value belongs";
+    }
+    return what;
+  }
+  // Every event of the parser: what the last one was tells what a syntax
+  // error means.
+  void Event() {
+    started_ = true;
+    afterKey_ = false;
+  }
+  // A value inside what is passed over: true when it is.
+  bool Skipped() {
+    Event();
+    return skipping_ > 0;
+  }
+  // An array or object inside what is passed over.
+  bool Deeper() {
+    ++skipping_;
+    return true;
+  }
+  // The end of an array or object inside what is passed over; at the end of
+  // the outermost, an element passed over whole is complete.
+  bool EndSkipped() {
+    if (--skipping_ > 0 || !open_.empty()) return true;
+    return take_(element_);
+  }
   bool NotAnArray(const Json& v) {
     say_(in_.line(), 0, "not an array of areas but " + KindOf(v));
     return false;
@@ -306,13 +408,19 @@ class ArrayReader : public nlohmann::json_sax<Json> {
     }
     Begin();
     element_.value = std::move(v);
-    take_(element_);
-    return true;
+    return take_(element_);
   }
   bool Open(Json v) {
     if (!inArray_) return NotAnArray(v);
+    // Only an element's object and the arrays its keys are given are read
+    // into: no setting takes anything deeper.
+    const bool into = open_.empty() ? v.is_object() : open_.size() == 1 && v.is_array();
     if (!open_.empty()) {
-      open_.push_back(Place(std::move(v)));
+      Json* placed = Place(std::move(v));
+      if (into)
+        open_.push_back(placed);
+      else
+        skipping_ = 1;
       return true;
     }
     Begin();
@@ -322,19 +430,24 @@ class ArrayReader : public nlohmann::json_sax<Json> {
     else
       element_.value = std::move(v);
     discard_ = nullptr;
-    open_.push_back(&element_.value);
+    if (into)
+      open_.push_back(&element_.value);
+    else
+      skipping_ = 1;
     return true;
   }
   bool Close() {
     open_.pop_back();
-    if (open_.empty()) take_(element_);
-    return true;
+    return !open_.empty() || take_(element_);
   }
 
   JsonBytes& in_;
-  std::function<void(const Element&)> take_;
+  std::function<bool(const Element&)> take_;
   Say say_;
   bool inArray_ = false;
+  bool started_ = false;     // the parser has told an event
+  bool afterKey_ = false;    // the last event was a key
+  size_t skipping_ = 0;      // how deep inside what is passed over
   size_t count_ = 0;
   Element element_;
   std::vector<Json*> open_;  // the element's arrays and objects being read, the element first
@@ -349,22 +462,28 @@ class ArrayReader : public nlohmann::json_sax<Json> {
 // read (changed in place), or to a new area after the last.
 class Import {
  public:
-  Import(const FieldTable& table, const records::MsgAreaLayout* msg, std::string fileName,
+  Import(const FieldTable& table, const records::MsgAreaLayout* msg, std::string fileName, std::string inputName,
          std::vector<uint8_t>& records, size_t count, const records::AkaAddresses* akas, Say say)
       : table_(table),
         size_(table.recordSize),
+        // The host numbers a message area in 16 bits; the desktop shows
+        // six digits of a record number.
+        maxAreas_(msg ? records::MaxMessageAreas : desktop::MaxRecordNumber),
         areaNumber_(msg ? &msg->areaNumber : nullptr),
         replyBoard_(table.Find("replyBoard")),
         akaIndex_(table.Find("akaIndex")),
         aka_(table.Find("aka")),
         fileName_(std::move(fileName)),
+        inputName_(std::move(inputName)),
         records_(records),
         count_(count),
         akas_(akas),
         say_(std::move(say)),
         setBy_(count, 0) {}
 
-  void Take(const Element& e);
+  // False when no more is to be read: the object would be one area more
+  // than the list may hold.
+  bool Take(const Element& e);
 
   size_t changed() const { return changed_; }  // records of the file that changed
   size_t addedCount() const { return added_.size() / size_; }
@@ -377,7 +496,8 @@ class Import {
     std::optional<int64_t> n;
     std::string problem;
   };
-  Number RecordNumber(const Json& j, std::string_view key) const;
+  // Within: how many records there are to name.
+  Number RecordNumber(const Json& j, std::string_view key, size_t within) const;
   void CheckAddress(const uint8_t* rec, const Json& given, uint64_t line, const std::string& label);
   std::string Unknown(const std::string& key) const;
   void Finding(uint64_t line, const std::string& text) {
@@ -387,11 +507,12 @@ class Import {
 
   const FieldTable& table_;
   const size_t size_;
+  const size_t maxAreas_;
   const records::Field* areaNumber_;
   const FieldSetting* replyBoard_;
   const FieldSetting* akaIndex_;
   const FieldSetting* aka_;
-  const std::string fileName_;
+  const std::string fileName_, inputName_;
   std::vector<uint8_t>& records_;
   const size_t count_;
   const records::AkaAddresses* akas_;
@@ -401,7 +522,7 @@ class Import {
   size_t changed_ = 0, findings_ = 0;
 };
 
-Import::Number Import::RecordNumber(const Json& j, std::string_view key) const {
+Import::Number Import::RecordNumber(const Json& j, std::string_view key, size_t within) const {
   Number r;
   const ValueFromJson v = FromJson(j);
   if (!v.refusal.empty()) {
@@ -412,9 +533,10 @@ Import::Number Import::RecordNumber(const Json& j, std::string_view key) const {
     r.n = v.value.number;
     if (*r.n < 1)
       r.problem = std::string(key) + ": " + std::to_string(*r.n) + " is no record number (they begin at 1)";
-    else if (static_cast<uint64_t>(*r.n) > count_)
+    else if (static_cast<uint64_t>(*r.n) > within)
       r.problem = (key == "record" ? "" : std::string(key) + ": ") + "record " + std::to_string(*r.n) + " is beyond the " +
-                  Plural(count_, "record", "records") + " of " + fileName_;
+                  Plural(count_, "record", "records") + " of " + fileName_ +
+                  (within > count_ ? " and the " + Plural(within - count_, "area", "areas") + " added before it" : "");
   }
   return r;
 }
@@ -423,6 +545,11 @@ std::string Import::Unknown(const std::string& key) const {
   std::string s = "unknown field " + Dump(Json(key));
   for (const FieldSetting& f : table_.fields)
     if (ui::UpperCase(f.name) == ui::UpperCase(key)) return s + " (the field is \"" + std::string(f.name) + "\")";
+  // A field of another area file (echoTag for MSGAREAS.PB, which does not
+  // say where it keeps one; a message field for FILECFG.PRO).
+  for (const FieldTable* other : {&records::FileAreaFields(), &records::MsgAreaFields(records::MessagesLayout),
+                                  &records::MsgAreaFields(records::MsgAreasLayout)})
+    if (other != &table_ && other->Find(key)) return fileName_ + " has no " + key;
   return s;
 }
 
@@ -449,12 +576,12 @@ void Import::CheckAddress(const uint8_t* rec, const Json& given, uint64_t line, 
                     Cp437AsUtf8(records::ShowText(rec, *akaIndex_, akas_)));
 }
 
-void Import::Take(const Element& e) {
+bool Import::Take(const Element& e) {
   const size_t before = findings_;
   std::string label = "object " + std::to_string(e.index);
   if (!e.value.is_object()) {
     Finding(e.line, label + ": not an object but " + KindOf(e.value));
-    return;
+    return true;
   }
   const Json& o = e.value;
   auto lineOf = [&](std::string_view key) {
@@ -470,7 +597,7 @@ void Import::Take(const Element& e) {
   Number record;
   std::optional<size_t> target;  // the record changed, from 0
   if (!isNew) {
-    record = RecordNumber(*recordAt, "record");
+    record = RecordNumber(*recordAt, "record", count_);
     if (record.n) {
       label += " (record " + std::to_string(*record.n);
       if (record.problem.empty()) {
@@ -484,13 +611,21 @@ void Import::Take(const Element& e) {
     const auto name = o.find("name");
     label += name != o.end() && name->is_string() ? " (new area " + Dump(*name) + ")" : " (new area)";
   }
+  if (isNew && count_ + addedCount() >= maxAreas_) {
+    // Refused before the areas grow any further, whatever follows.
+    Finding(e.line, label + ": would be area " + std::to_string(count_ + addedCount() + 1) + " of " + fileName_ +
+                        (areaNumber_ ? ", and the host numbers message areas only up to "
+                                     : ", and the desktop shows at most ") +
+                        std::to_string(maxAreas_) + "; the rest of " + inputName_ + " is not read");
+    return false;
+  }
   if (!record.problem.empty()) Finding(lineOf("record"), label + ": " + record.problem);
-  std::optional<size_t> like;  // the record copied, from 0
+  std::optional<size_t> like;  // the record copied, from 0: of the file, or an area added before
   if (likeAt != o.end()) {
     if (!isNew) {
       Finding(lineOf("like"), label + ": like goes only with a new area, an object without record");
     } else {
-      const Number n = RecordNumber(*likeAt, "like");
+      const Number n = RecordNumber(*likeAt, "like", count_ + addedCount());
       if (n.problem.empty())
         like = static_cast<size_t>(*n.n - 1);
       else
@@ -514,12 +649,12 @@ void Import::Take(const Element& e) {
     was_.assign(rec, rec + size_);
   } else if (isNew) {
     const size_t at = added_.size(), number = count_ + addedCount() + 1;
-    if (like)
-      added_.insert(added_.end(), records_.begin() + static_cast<std::ptrdiff_t>(*like * size_),
-                    records_.begin() + static_cast<std::ptrdiff_t>((*like + 1) * size_));
-    else
-      added_.resize(at + size_, 0);
+    added_.resize(at + size_, 0);
     rec = &added_[at];
+    if (like) {
+      const uint8_t* from = *like < count_ ? &records_[*like * size_] : &added_[(*like - count_) * size_];
+      std::copy(from, from + size_, rec);
+    }
     // A save numbers every message area by its place: so is the new one
     // (a copy would carry the other area's number). A copy of an area whose
     // replies stay in it keeps its replies in itself.
@@ -559,6 +694,7 @@ void Import::Take(const Element& e) {
   }
   if (bothAka && akaIndexTaken) CheckAddress(rec, *o.find("aka"), lineOf("aka"), label);
   if (target && findings_ == before && !std::equal(was_.begin(), was_.end(), rec)) ++changed_;
+  return true;
 }
 
 // ---------------------------------------------------------------- output
@@ -702,9 +838,9 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
     if (column) err << ":" << column;
     err << ": " << text << "\n";
   };
-  Import import(table, msg, file.path, records, count, aka, say);
+  Import import(table, msg, file.path, request.inputName, records, count, aka, say);
   JsonBytes input(request.input);
-  ArrayReader reader(input, [&](const Element& e) { import.Take(e); }, say);
+  ArrayReader reader(input, [&](const Element& e) { return import.Take(e); }, say);
   if (Json::sax_parse(input.begin(), input.end(), &reader, nlohmann::json::input_format_t::json, true))
     if (auto nul = input.StoppedAtNul()) say(nul->line, nul->column, "a NUL byte, which JSON does not allow");
   if (!input.error().empty()) {

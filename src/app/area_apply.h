@@ -21,9 +21,13 @@ struct ApplyRequest {
 // the current directory (Messages: MESSAGES.PB or MSGAREAS.PB; refused when
 // both are present). An object with "record": n changes the fields it names
 // in record n (from 1); an object without one is a new area appended at
-// the end, a copy of the record "like" names or zero bytes, then given its
-// fields. Every object is checked before anything is written; each finding
-// is one line on err naming the object and the field.
+// the end, a copy of the record "like" names (of the file, or an area the
+// array added before it) or zero bytes, then given its fields. No list
+// grows past the areas the host can number (MaxMessageAreas) or the desktop
+// can show (MaxRecordNumber): the object that would is a finding, and the
+// input after it is not read. Every object is checked before anything is
+// written; each finding is one line on err naming the object and the
+// field.
 //
 // Standard output ends with one line: how many records changed and how many
 // were added. With dryRun each change comes first as

@@ -337,7 +337,9 @@ bool CheckRecords(const CheckedLayout& l, const std::string& entry, const Akas& 
     if (auto earlier = sameNames.Earlier(upper, number, size))
       out.Add(Weight::Warning, at + "the same name as record " + std::to_string(*earlier) + ", \"" +
                                    platform::Cp437ToUtf8(name) + "\"");
-    if (l.areaNumber) {
+    // Past the last number the host can give, a save renumbers nothing
+    // right: those areas are told once, below.
+    if (l.areaNumber && number <= records::MaxMessageAreas) {
       uint16_t n = records::GetU16(rec, *l.areaNumber);
       if (n != number)
         out.Add(Weight::Note, at + "areaNumber is " + std::to_string(n) + "; a save makes it " + std::to_string(number));
@@ -366,6 +368,14 @@ bool CheckRecords(const CheckedLayout& l, const std::string& entry, const Akas& 
     out.Add(Weight::Note, entry + ": " + std::to_string(emptySlots) + (emptySlots == 1 ? " empty slot" : " empty slots") +
                               " (record" + (emptySlots == 1 ? " " : "s ") + emptyList +
                               (emptySlots > 10 ? ", ...)" : ")"));
+  if (const size_t count = file.count(); l.areaNumber && count > static_cast<size_t>(records::MaxMessageAreas)) {
+    const std::string past = std::to_string(records::MaxMessageAreas + 1);
+    out.Add(Weight::Error, entry + ": " + std::to_string(count) + " areas, but areaNumber has 16 bits: the host can number " +
+                               std::to_string(records::MaxMessageAreas) + ", and no save gives " +
+                               (count == static_cast<size_t>(records::MaxMessageAreas) + 1
+                                    ? "area " + past + " a number of its own"
+                                    : "areas " + past + " to " + std::to_string(count) + " numbers of their own"));
+  }
   if (size_t rest = file.leftOver()) out.Add(Weight::Error, LeftOver(entry, rest, size));
   return true;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string_view>
 
@@ -232,6 +233,11 @@ std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std:
     }
   }
   if (cl.action == CommandLine::Action::Run) return std::nullopt;
+  // An --apply that may write the area file lives through its output's
+  // reader going away (a pipe into a program that has ended), so that it
+  // can say on standard error what became of the file. The full-screen
+  // program, and the programs it starts, keep the signal as it was.
+  if (cl.action == CommandLine::Action::Apply && !cl.dryRun) std::signal(SIGPIPE, SIG_IGN);
   int code = cl.action == CommandLine::Action::List    ? ListAreas(cl.list, cl.format, out, err)
              : cl.action == CommandLine::Action::Apply ? ApplyAreas(apply, out, err)
                                                        : CheckAreas(out, err);

@@ -15,7 +15,69 @@ using records::FieldValue;
 
 std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+// A number NumberFromText keeps as its text is held as bytes of one of these
+// subtypes (JSON text gives no bytes of its own, so nothing else is taken
+// for one).
+enum NumberText : std::uint8_t { NotWhole = 1, TooLarge = 2 };
+
+// The text of a number kept as its text, as a refusal shows it: a number
+// of a thousand digits is cut short.
+std::string ShownNumber(const Json::binary_t& text) {
+  constexpr size_t Shown = 40;
+  if (text.size() <= Shown) return std::string(text.begin(), text.end());
+  return std::string(text.begin(), text.begin() + Shown) + "...";
+}
+
 }  // namespace
+
+Json NumberFromText(std::string_view text) {
+  auto kept = [&](NumberText why) { return Json::binary(std::vector<std::uint8_t>(text.begin(), text.end()), why); };
+  // -?digits[.digits][(e|E)[+-]digits], as the parser has read it: the
+  // digits before and after the point, times ten to the exponent.
+  size_t i = 0;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (negative) ++i;
+  const size_t intFrom = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  const size_t intTo = i;
+  size_t fracFrom = i, fracTo = i;
+  if (i < text.size() && text[i] == '.') {
+    fracFrom = ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    fracTo = i;
+  }
+  // The exponent, held within a bound far beyond any digits there can be.
+  constexpr int64_t Bound = int64_t{1} << 52;
+  int64_t exponent = 0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    const bool down = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) exponent = std::min(Bound, exponent * 10 + (text[i] - '0'));
+    if (down) exponent = -exponent;
+  }
+  // The significant digits: from the first that is not 0 to the last that
+  // is not 0, over the point; each 0 cut off the end raises the scale.
+  std::string digits;
+  digits.reserve(intTo - intFrom + fracTo - fracFrom);
+  digits.append(text.substr(intFrom, intTo - intFrom)).append(text.substr(fracFrom, fracTo - fracFrom));
+  const size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return 0;  // 0, -0.0, 0e-400: zero, however written
+  const size_t last = digits.find_last_not_of('0');
+  int64_t scale = exponent - static_cast<int64_t>(fracTo - fracFrom) + static_cast<int64_t>(digits.size() - 1 - last);
+  const std::string_view significant = std::string_view(digits).substr(first, last + 1 - first);
+  if (scale < 0) return kept(NotWhole);
+  // A whole number: within 64 bits only with at most 19 digits, which an
+  // unsigned 64-bit number holds whatever they are.
+  if (static_cast<int64_t>(significant.size()) + scale > 19) return kept(TooLarge);
+  uint64_t value = 0;
+  for (char c : significant) value = value * 10 + static_cast<uint64_t>(c - '0');
+  for (; scale > 0; --scale) value *= 10;
+  const uint64_t limit = static_cast<uint64_t>(INT64_MAX) + (negative ? 1 : 0);
+  if (value > limit) return kept(TooLarge);
+  if (negative) return value == limit ? INT64_MIN : -static_cast<int64_t>(value);
+  return static_cast<int64_t>(value);
+}
 
 Json ToJson(const FieldValue& v) {
   switch (v.kind) {
@@ -47,6 +109,9 @@ ValueFromJson FromJson(const Json& j) {
       r.refusal = Dump(j) + " is far too large";
     else
       r.value = FieldValue::Of(static_cast<int64_t>(d));
+  } else if (j.is_binary()) {
+    const Json::binary_t& text = j.get_binary();
+    r.refusal = ShownNumber(text) + (text.subtype() == TooLarge ? " is far too large" : " is not a whole number");
   } else if (j.is_string()) {
     Cp437Text t = Utf8ToCp437(j.get<std::string>());
     if (!t.refusal.empty())
@@ -56,7 +121,7 @@ ValueFromJson FromJson(const Json& j) {
   } else if (j.is_array()) {
     std::vector<int64_t> numbers;
     for (const Json& e : j) {
-      if (!e.is_number()) {
+      if (!e.is_number() && !e.is_binary()) {
         // An array or object is named, not shown: showing one nested
         // deep enough would take more stack than there is.
         r.refusal = "an array may hold only whole numbers, not " +

@@ -27,6 +27,12 @@ struct ValueFromJson {
 // holds whole numbers; an object is no value of any setting.
 ValueFromJson FromJson(const Json& j);
 
+// A number of the input as its text says, where the parser's double cannot
+// tell (1e-400 is 0 to it, 1.0000000000000001 is 1): a whole number within
+// 64 bits is that number; any other number is kept as its text, which
+// FromJson refuses, showing it as it was written.
+Json NumberFromText(std::string_view text);
+
 // A code-page-437 text in UTF-8, control bytes as their glyphs (printable
 // ASCII is the same in both).
 std::string Cp437AsUtf8(std::string_view text);

@@ -4,6 +4,7 @@
 // works for either file through its fields.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "records/fields.h"
 #include "records/layout.h"
@@ -29,6 +30,11 @@ struct MsgAreaLayout {
   // program carries through without interpreting them.
   RecordLayout table;
 };
+
+// The most areas a message list may hold: the host numbers each area by its
+// place in a 16-bit areaNumber, so area 65,536 would be numbered 0 and the
+// ones after it would take the numbers of the first areas.
+constexpr int32_t MaxMessageAreas = 65535;
 
 extern const MsgAreaLayout MessagesLayout;  // MESSAGES.PB
 extern const MsgAreaLayout MsgAreasLayout;  // MSGAREAS.PB

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,6 +38,7 @@ struct RunOptions {
   std::vector<std::string> command;  // runs the program instead of ZANTOR_BINARY (env, setpriv ...)
   rlim_t addressSpace = RLIM_INFINITY;
   rlim_t fileSize = RLIM_INFINITY;  // bytes a file may grow to (ulimit -f)
+  bool outputClosed = false;        // standard output a pipe whose reader has gone (as into "| true")
 };
 
 // Runs the program with these arguments in dir, standard input from
@@ -56,6 +58,10 @@ Result RunZantor(const std::vector<std::string>& args, const std::string& dir, c
     close(out[0]);
     close(err[0]);
     if (chdir(dir.c_str()) != 0) _exit(127);
+    // The signal as a shell leaves it, whatever the test runner's is.
+    signal(SIGPIPE, SIG_DFL);
+    int gone[2];
+    if (options.outputClosed && (pipe(gone) != 0 || close(gone[0]) != 0 || dup2(gone[1], 1) < 0)) _exit(127);
     const rlimit limit{options.addressSpace, options.addressSpace};
     if (options.addressSpace != RLIM_INFINITY && setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
     const rlimit fileSize{options.fileSize, options.fileSize};
@@ -164,8 +170,7 @@ TEST_F(CommandLine, EveryOptionAndItsExitCode) {
       {{"--apply=files", "missing.json"}, 2, "", "zantor: cannot open 'missing.json': No such file or directory\n"},
       // The JSON from standard input, here /dev/null: empty.
       {{"-C", "host", "--apply=files", "-"}, 1, "",
-       "zantor: standard input:1:1: syntax error while parsing value - unexpected end of input; expected '[', '{', or "
-       "a literal\nzantor: 1 finding; FILECFG.PRO was not written\n"},
+       "zantor: standard input:1:1: no JSON: the input is empty\nzantor: 1 finding; FILECFG.PRO was not written\n"},
       // Without options the program needs a terminal; the refusal is an
       // error message, on standard error with a plain line end.
       {{}, 1, "", "ZANTOR must be run on a terminal.\n"},
@@ -260,6 +265,8 @@ TEST_F(CommandLine, LargeFilesAreReadInLittleMemory) {
             "note: FILECFG.PRO: 1182604 empty slots (records 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ...)\n"
             "error: FILECFG.PRO: 136 bytes after the last whole record of 266 bytes\n"
             "note: MESSAGES.PB: 629145 empty slots (records 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ...)\n"
+            "error: MESSAGES.PB: 629145 areas, but areaNumber has 16 bits: the host can number 65535, and no save "
+            "gives areas 65536 to 629145 numbers of their own\n"
             "error: MESSAGES.PB: 300 bytes after the last whole record of 500 bytes\n");
 
   Result files = RunZantor({"--list=files"}, big, limited);
@@ -370,6 +377,21 @@ TEST_F(CommandLine, AFileSizeLimitIsSaidAndNothingIsLost) {
   Result list = RunZantor({}, dir_, limited);
   EXPECT_EQ(list.code, 2);
   EXPECT_EQ(list.err, "zantor: write error\n");
+}
+
+// An --apply whose output goes to a pipe nobody reads any more (into a
+// program that has ended) is not ended by SIGPIPE: it says on standard
+// error that the file holds the changes, or it would be run again and add
+// its areas twice.
+TEST_F(CommandLine, AnApplyIntoAClosedPipeSaysItWrote) {
+  const std::string host = dir_ + "/host";
+  std::ofstream(dir_ + "/add.json") << R"([{"like": 1, "name": "Added once"}])";
+  RunOptions closed;
+  closed.outputClosed = true;
+  Result r = RunZantor({"-C", "host", "--apply=files", "add.json"}, dir_, closed);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "zantor: write error\nzantor: the area file holds the changes all the same\n");
+  EXPECT_EQ(RunZantor({"--list=files"}, host).last.substr(0, 14), "41\tAdded once\t");
 }
 
 // What --list prints, piped into --apply, changes nothing and writes

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -258,6 +260,116 @@ TEST(ApplyAreas, NewMessageAreasTakeTheirOwnNumbers) {
   }
 }
 
+// A like may name an area added before it in the same array, by the
+// number it is added as: the copy is of that area as the objects before it
+// left it, and one that replies in itself replies in itself again.
+TEST(ApplyAreas, ALikeMayNameAnAreaAddedBefore) {
+  const MsgAreaLayout& l = records::MessagesLayout;
+  TempDir dir;
+  WriteHost();
+  const std::string file = MsgAreas(l);
+  Outcome r = Apply(AreaKind::Messages, R"([{"like": 1, "name": "Linux"}, {"like": 4, "echoTag": "LINUX.2"}])");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "MESSAGES.PB: 0 records changed, 2 added\n");
+  const std::string now = TempDir::Read("MESSAGES.PB");
+  ASSERT_EQ(now.size(), 5 * l.size);
+  std::string linux = RecordOf(file, 1, l.size);
+  auto* p = reinterpret_cast<uint8_t*>(linux.data());
+  records::SetText(p, l.name, "Linux");
+  for (uint16_t number : {4, 5}) {
+    records::SetU16(p, l.areaNumber, number);
+    records::SetI16(p, l.table.Find("replyBoard"), static_cast<int16_t>(number));
+    if (number == 5) records::SetText(p, l.table.Find("echoTag"), "LINUX.2");
+    EXPECT_EQ(RecordOf(now, number, l.size), linux) << "record " << number;
+  }
+}
+
+// No list grows past what the host or the desktop can hold: a message list
+// past the 65,535 areas the host numbers (in either layout), a file-area
+// list past the 999,999 the desktop shows. The object that would pass the
+// limit is refused, nothing after it is read, and nothing is written.
+TEST(ApplyAreas, NoListGrowsPastWhatItMayHold) {
+  struct Case {
+    const char* file;
+    AreaKind kind;
+    size_t size, records;  // the list: that many free slots
+    std::string finding;
+  };
+  const std::vector<Case> cases = {
+      {"MESSAGES.PB", AreaKind::Messages, records::MessagesLayout.size, 65534,
+       "zantor: in.json:2: object 2 (new area \"Two\"): would be area 65536 of MESSAGES.PB, and the host numbers message "
+       "areas only up to 65535; the rest of in.json is not read\n"},
+      {"MSGAREAS.PB", AreaKind::Messages, records::MsgAreasLayout.size, 65534,
+       "zantor: in.json:2: object 2 (new area \"Two\"): would be area 65536 of MSGAREAS.PB, and the host numbers message "
+       "areas only up to 65535; the rest of in.json is not read\n"},
+      {"FILECFG.PRO", AreaKind::Files, records::FileAreaRecordSize, 999998,
+       "zantor: in.json:2: object 2 (new area \"Two\"): would be area 1000000 of FILECFG.PRO, and the desktop shows at "
+       "most 999999; the rest of in.json is not read\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir dir;
+    {
+      std::ofstream(c.file).close();
+      std::filesystem::resize_file(c.file, c.records * c.size);  // sparse: free slots
+    }
+    // The file as it was, without reading a quarter of a gigabyte: its
+    // inode, time and size, and that it is alone.
+    auto stamp = [&] {
+      struct stat st;
+      ::stat(c.file, &st);
+      return std::to_string(st.st_ino) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+             std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_size) +
+             " " + std::to_string(std::distance(std::filesystem::directory_iterator("."), {}));
+    };
+    const std::string before = stamp();
+    // What follows the refused object is not read: its finding is not told.
+    Outcome r = Apply(c.kind, "[{\"name\": \"One\"},\n{\"name\": \"Two\"},\n{\"levle\": 1}]");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.finding + "zantor: 1 finding; " + c.file + " was not written\n");
+    EXPECT_EQ(stamp(), before);
+  }
+}
+
+// Input without end ([{},{},... on standard input) is read only as far as
+// the first area too many: the memory stays that of the longest list, and
+// the rest is never read.
+TEST(ApplyAreas, EndlessInputStopsAtTheFirstAreaTooMany) {
+  TempDir dir;
+  WriteHost();
+  int fds[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  // Far more than any buffer between the two holds: a reader that stops
+  // leaves most of it unwritten.
+  constexpr size_t Objects = 1000000;
+  size_t sent = 0;
+  std::thread writer([&] {
+    std::string block = "[";
+    for (int i = 0; i < 1000; ++i) block += "{},";
+    for (size_t i = 0; i < Objects / 1000; ++i) {
+      const ssize_t n = ::send(fds[1], block.data(), block.size(), MSG_NOSIGNAL);
+      if (n != static_cast<ssize_t>(block.size())) break;
+      sent += static_cast<size_t>(n);
+      block.erase(0, block[0] == '[');
+    }
+    ::shutdown(fds[1], SHUT_WR);
+  });
+  std::ostringstream out, err;
+  const int code = ApplyAreas({AreaKind::Messages, fds[0], "standard input", false}, out, err);
+  ::shutdown(fds[0], SHUT_RDWR);
+  writer.join();
+  ::close(fds[0]);
+  ::close(fds[1]);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(err.str(),
+            "zantor: standard input:1: object 65533 (new area): would be area 65536 of MESSAGES.PB, and the host numbers "
+            "message areas only up to 65535; the rest of standard input is not read\n"
+            "zantor: 1 finding; MESSAGES.PB was not written\n");
+  EXPECT_LT(sent, Objects * 3 / 2);
+  EXPECT_EQ(TempDir::Read("MESSAGES.PB"), MsgAreas(records::MessagesLayout));
+}
+
 // ---------------------------------------------------------------- findings
 
 // Each kind of finding planted once: its line on standard error naming the
@@ -270,12 +382,33 @@ TEST(ApplyAreas, EachFindingIsToldAndNothingIsWritten) {
     std::string json;
     std::string finding;  // the line, without "zantor: in.json:"
     std::function<void()> plant = [] {};
+    std::string file = "";  // the area file, when not the kind's first
+  };
+  // MSGAREAS.PB in place of MESSAGES.PB.
+  auto older = [] {
+    std::filesystem::remove("MESSAGES.PB");
+    TempDir::Write("MSGAREAS.PB", MsgAreas(records::MsgAreasLayout));
   };
   const std::vector<Case> cases = {
       {"an unknown field", AreaKind::Files, R"([{"record": 1, "levle": 5}])",
        R"(1: object 1 (record 1 "Uploads"): unknown field "levle")"},
       {"a field in another letter case", AreaKind::Files, R"([{"record": 1, "Level": 5}])",
        R"(1: object 1 (record 1 "Uploads"): unknown field "Level" (the field is "level"))"},
+      // A field the other layout or the other kind of area has.
+      {"an echo tag for MSGAREAS.PB", AreaKind::Messages, R"([{"record": 1, "echoTag": "NET"}])",
+       R"(1: object 1 (record 1 "Net Chat"): MSGAREAS.PB has no echoTag)", older, "MSGAREAS.PB"},
+      {"a reply area for MSGAREAS.PB", AreaKind::Messages, R"([{"like": 1, "replyBoard": 1}])",
+       R"(1: object 1 (new area): MSGAREAS.PB has no replyBoard)", older, "MSGAREAS.PB"},
+      {"a message kind for FILECFG.PRO", AreaKind::Files, R"([{"record": 1, "msgKind": "Local"}])",
+       R"(1: object 1 (record 1 "Uploads"): FILECFG.PRO has no msgKind)"},
+      // What is inside an object (or an array inside an array) is passed
+      // over, and is no value.
+      {"an unknown field holding objects", AreaKind::Files, R"([{"record": 1, "x": {"a": {"b": [1, {"c": 2}]}, "a": 1}}])",
+       R"(1: object 1 (record 1 "Uploads"): unknown field "x")"},
+      {"an object for a text", AreaKind::Files, R"([{"record": 1, "name": {"text": "Uploads"}}])",
+       R"(1: object 1 (record 1 "Uploads"): name: an object is not a value)"},
+      {"an object among the groups", AreaKind::Files, R"([{"record": 1, "groups": [1, {"k": [2]}, 0, 0]}])",
+       R"(1: object 1 (record 1 "Uploads"): groups: an array may hold only whole numbers, not an object)"},
       // A line end or an escape in a key is shown escaped: the finding
       // stays one line, and nothing of it reaches the terminal raw.
       {"an unknown field with control characters", AreaKind::Files, R"([{"record": 1, "le\nvel\u001b[2J": 5}])",
@@ -295,6 +428,11 @@ TEST(ApplyAreas, EachFindingIsToldAndNothingIsWritten) {
        R"(4: object 1 (record 2 "Games"): maxFiles: -10000 is outside -9999 to 32767)"},
       {"a number that is not whole", AreaKind::Files, R"([{"record": 2, "level": 1.5}])",
        R"(1: object 1 (record 2 "Games"): level: 1.5 is not a whole number)"},
+      // Taken as the digits say, not as the double they round to (0 and 1).
+      {"a number too small for a double", AreaKind::Files, R"([{"record": 2, "level": 1e-400}])",
+       R"(1: object 1 (record 2 "Games"): level: 1e-400 is not a whole number)"},
+      {"a fraction a double rounds away", AreaKind::Files, R"([{"record": 2, "groups": [1.0000000000000001, 0, 0, 0]}])",
+       R"(1: object 1 (record 2 "Games"): groups: 1.0000000000000001 is not a whole number)"},
       {"an unknown choice", AreaKind::Messages, R"([{"record": 2, "msgKind": "Usenet"}])",
        R"(1: object 1 (record 2 "Local"): msgKind: "Usenet" is not Local, Netmail, EchoMail or Pvt EchoMail)"},
       {"flags that are not 32", AreaKind::Files, R"([{"record": 2, "flags": "AB"}])",
@@ -312,6 +450,8 @@ TEST(ApplyAreas, EachFindingIsToldAndNothingIsWritten) {
       {"a record number as a text", AreaKind::Files, R"([{"record": "1"}])", "1: object 1: record: must be a record number"},
       {"like beyond the file", AreaKind::Files, R"([{"like": 9, "name": "New"}])",
        R"(1: object 1 (new area "New"): like: record 9 is beyond the 3 records of FILECFG.PRO)"},
+      {"like beyond the areas added", AreaKind::Files, "[{\"like\": 1},\n{\"like\": 5}]",
+       "2: object 2 (new area): like: record 5 is beyond the 3 records of FILECFG.PRO and the 1 area added before it"},
       {"record and like together", AreaKind::Files, R"([{"record": 1, "like": 2}])",
        R"(1: object 1 (record 1 "Uploads"): like goes only with a new area, an object without record)"},
       {"the same record twice", AreaKind::Files, "[{\"record\": 2, \"level\": 1},\n {\"level\": 2, \"record\": 2}]",
@@ -321,14 +461,35 @@ TEST(ApplyAreas, EachFindingIsToldAndNothingIsWritten) {
       {"an element that is no object", AreaKind::Files, "[{\"record\": 1},\n[1, 2]]",
        "2: object 2: not an object but an array"},
       {"no array", AreaKind::Files, R"({"record": 1})", "1: not an array of areas but an object"},
-      {"bad JSON", AreaKind::Files, "[\n{\"record\": 1,\n \"level\": 5,,\n\"name\": \"x\"}]",
-       "3:13: syntax error while parsing object key - unexpected ','; expected string literal"},
-      {"a number beyond any", AreaKind::Files, R"([{"record": 1, "level": 1e400}])",
-       "1:29: number overflow parsing '1e400'"},
-      {"JSON cut short", AreaKind::Files, "[{\"record\": 1}\n", "2:1: syntax error while parsing array - unexpected "
-                                                                "end of input; expected ']'"},
+      // JSON that does not parse, at the line and column where the parser
+      // stopped, in plain words for the mistakes people make.
+      {"a comma before '}'", AreaKind::Files, "[\n{\"record\": 1,\n \"level\": 5,\n}]", "4:1: a comma before '}'"},
+      {"a comma before ']'", AreaKind::Files, "[{\"record\": 1},\n]", "2:1: a comma before ']'"},
+      {"two commas", AreaKind::Files, "[\n{\"record\": 1,\n \"level\": 5,,\n\"name\": \"x\"}]",
+       "3:13: a key must be a text in double quotes, not ','"},
+      {"a key without quotes", AreaKind::Files, R"([{"record": 1, level: 5}])",
+       "1:16: no JSON value begins here (a text goes in double quotes; true, false and null in lower case)"},
+      {"no comma between two keys", AreaKind::Files, R"([{"record": 1 "level": 5}])",
+       R"(1:21: a comma or '}' is missing before "level")"},
+      {"no comma between two objects", AreaKind::Files, R"([{"record": 1} {"record": 2}])",
+       "1:16: a comma or ']' is missing before '{'"},
+      {"no colon", AreaKind::Files, R"([{"record": 1, "level" 5}])", "1:24: a ':' must follow the key, not 5"},
+      {"no value", AreaKind::Files, R"([{"record": 1, "level": }])", "1:25: a value is missing after the key's ':'"},
+      {"a path with single backslashes", AreaKind::Files, R"([{"record": 1, "fileLocation": "C:\FILES\"}])",
+       R"(1:36: a backslash in a text begins an escape such as \n; a backslash itself is written \\)"},
+      {"a text without its closing quote", AreaKind::Files, "[{\"record\": 1, \"name\": \"Uploads}]\n",
+       "1:34: a line end inside a text (is its closing quote missing?)"},
+      {"a tab in a text", AreaKind::Files, "[{\"record\": 1, \"name\": \"Up\tloads\"}]",
+       R"(1:27: a text holds the control character U+0009, which JSON writes as \u0009 or \t)"},
+      {"yes in capitals", AreaKind::Files, R"([{"record": 1, "freeArea": True}])",
+       "1:28: no JSON value begins here (a text goes in double quotes; true, false and null in lower case)"},
+      {"a number without digits", AreaKind::Files, R"([{"record": 1, "level": 5.}])", "1:27: a digit must follow '.'"},
+      {"more after the array", AreaKind::Files, "[{\"record\": 1}]\n]", "2:1: more follows the array's closing ']'"},
+      {"a number beyond any", AreaKind::Files, R"([{"record": 1, "level": 1e400}])", "1:29: 1e400 is far too large"},
+      {"JSON cut short", AreaKind::Files, "[{\"record\": 1}\n", "2:1: the input ends before the array of areas is closed"},
+      {"no JSON at all", AreaKind::Files, "", "1:1: no JSON: the input is empty"},
       {"bytes that are not UTF-8", AreaKind::Files, "[{\"record\": 1, \"name\": \"\xE4\"}]",
-       "1:26: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\xEF\xBF\xBD\"'"},
+       "1:26: a text holds bytes that are not UTF-8"},
       // The parser takes a NUL for the end: what follows is not dropped
       // without a word.
       {"a NUL byte after the array", AreaKind::Files,
@@ -348,7 +509,7 @@ TEST(ApplyAreas, EachFindingIsToldAndNothingIsWritten) {
     c.plant();
     const auto before = Snapshot();
     Outcome r = Apply(c.kind, c.json);
-    const std::string file = c.kind == AreaKind::Files ? "FILECFG.PRO" : "MESSAGES.PB";
+    const std::string file = !c.file.empty() ? c.file : c.kind == AreaKind::Files ? "FILECFG.PRO" : "MESSAGES.PB";
     const std::string line = c.finding.empty() ? "zantor: FILECFG.PRO: 2 bytes after the last whole record of 266 bytes\n"
                                                : "zantor: in.json:" + c.finding + "\n";
     EXPECT_EQ(r.err, line + "zantor: 1 finding; " + file + " was not written\n");

@@ -528,6 +528,19 @@ TEST(CheckAreas, FindsEachPlantedFaultWithItsWeight) {
        {"error: AKA.PRO: 3 bytes after the last whole record of 8 bytes"}, 1},
       {"an areaNumber that is not the position", [&] { Patch("MESSAGES.PB", m.areaNumber.offset, "\x09"); },
        {"note: MESSAGES.PB: record 1: areaNumber is 9; a save makes it 1"}, 0},
+      // Past 65,535 areas the host's 16-bit numbers repeat: no save mends
+      // that, and the areas there are told once, not as numbers to mend.
+      {"more message areas than the host numbers",
+       [&] {
+         std::string x(m.size, '\0'), y(m.size, '\0');
+         x[m.name.offset] = 'X';
+         y[m.name.offset] = 'Y';
+         TempDir::Write("MESSAGES.PB", CleanMsgAreas(m) + std::string((65535 - 2) * m.size, '\0') + x + y);
+       },
+       {"note: MESSAGES.PB: 65533 empty slots (records 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, ...)",
+        "error: MESSAGES.PB: 65537 areas, but areaNumber has 16 bits: the host can number 65535, and no save gives "
+        "areas 65536 to 65537 numbers of their own"},
+       1},
       {"a choice code outside its list", [&] { Patch("MESSAGES.PB", m.msgKind.offset, "\x04"); },
        {"error: MESSAGES.PB: record 1: msgKind code 4 is outside its list (0 to 3)"}, 1},
       {"the older layout", [&] {

@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/area_report.h"
@@ -171,6 +172,54 @@ TEST(FieldJson, WhatIsNoValue) {
   EXPECT_EQ(FromJson(Json::array({1, 2})).value, FieldValue::OfNumbers({1, 2}));
   // The glyphs of the control bytes are those bytes again.
   EXPECT_EQ(FromJson("\u25CB\u00E4\u2302").value, FieldValue::OfText("\x09\x84\x7F"));
+}
+
+// A number with a point or an exponent is whole exactly when its digits
+// and exponent say so, however close the double it rounds to is to a whole
+// number; one that is not is refused as it was written.
+TEST(FieldJson, ANumberIsWholeAsItsTextSays) {
+  struct Case {
+    const char* text;
+    std::variant<int64_t, std::string> taken;  // the number, or the refusal
+  };
+  const std::vector<Case> cases = {
+      {"5.0", int64_t{5}},
+      {"5e0", int64_t{5}},
+      {"-1E+2", int64_t{-100}},
+      {"0.0001e4", int64_t{1}},
+      {"0.00012e4", "0.00012e4 is not a whole number"},
+      {"1200e-2", int64_t{12}},
+      {"-0.0", int64_t{0}},
+      {"0e-400", int64_t{0}},
+      {"9223372036854775807.0", INT64_MAX},
+      {"-9223372036854775808.0", INT64_MIN},
+      {"1e-400", "1e-400 is not a whole number"},
+      {"0.5", "0.5 is not a whole number"},
+      {"1.0000000000000001", "1.0000000000000001 is not a whole number"},
+      {"123456789012345678.5", "123456789012345678.5 is not a whole number"},
+      {"1e-99999999999999999999", "1e-99999999999999999999 is not a whole number"},
+      {"9223372036854775808.0", "9223372036854775808.0 is far too large"},
+      {"-9223372036854775809", "-9223372036854775809 is far too large"},
+      {"1e19", "1e19 is far too large"},
+      {"1e99999999999999999999", "1e99999999999999999999 is far too large"},
+      // A long number is shown by its start.
+      {"0.000000000000000000000000000000000000000000001",
+       "0.00000000000000000000000000000000000000... is not a whole number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ValueFromJson v = FromJson(NumberFromText(c.text));
+    if (const int64_t* n = std::get_if<int64_t>(&c.taken)) {
+      EXPECT_EQ(v.refusal, "");
+      EXPECT_EQ(v.value, FieldValue::Of(*n));
+    } else {
+      EXPECT_EQ(v.refusal, std::get<std::string>(c.taken));
+    }
+  }
+  // In an array, each is taken or refused so.
+  EXPECT_EQ(FromJson(Json::array({NumberFromText("2.0"), NumberFromText("0.1e1"), 0, 0})).value,
+            FieldValue::OfNumbers({2, 1, 0, 0}));
+  EXPECT_EQ(FromJson(Json::array({1, NumberFromText("2.5"), 0, 0})).refusal, "2.5 is not a whole number");
 }
 
 TEST(FieldJson, OneLineObjects) {
