@@ -37,6 +37,13 @@ void PutNumber(char* at, int width, int32_t v) {
   for (int i = 0; i < width; ++i) at[width - 1 - i] = i < n ? digits[i] : ' ';
 }
 
+// The box for a link that is not followed.
+std::vector<std::string> NotFollowedLines(const std::string& refusal) {
+  std::vector<std::string> lines = ui::WrapWords(refusal + ".", WriteErrorWidth);
+  lines.push_back("Nothing was read or written.");
+  return lines;
+}
+
 // The box for a name that several entries match.
 std::vector<std::string> AmbiguousLines(const std::vector<std::string>& names) {
   std::string list;
@@ -115,6 +122,7 @@ AreaDesktop::LoadResult AreaDesktop::Load() {
     return r;
   };
   if (file_.state == AreaFileState::Ambiguous) return empty(LoadResult::Ambiguous);
+  if (file_.state == AreaFileState::NotFollowed) return empty(LoadResult::NotFollowed);
   if (file_.state == AreaFileState::Missing) return notFound(LoadResult::NotFound);
   if (file_.state == AreaFileState::NotRegular) return notFound(LoadResult::NotRegular);
 
@@ -219,11 +227,13 @@ void AreaDesktop::Run() {
   platform::Screen& scr = machine_.screen;
   ui::FillScreen(scr, ' ', 2);
   const LoadResult loaded = Load();
-  if (loaded == LoadResult::TooLarge || loaded == LoadResult::Ambiguous) {
+  if (loaded == LoadResult::TooLarge || loaded == LoadResult::Ambiguous || loaded == LoadResult::NotFollowed) {
     if (loaded == LoadResult::TooLarge)
       ui::ShowMessage(machine_, {profile_.fileName + " holds " + ui::LongToStr(static_cast<int32_t>(tooMany_)) +
                                      " areas;",
                                  "the desktop can show at most 999999. Nothing was changed."});
+    else if (loaded == LoadResult::NotFollowed)
+      ui::ShowMessage(machine_, NotFollowedLines(file_.refusal));
     else
       ui::ShowMessage(machine_, AmbiguousLines(file_.matches));
     machine_.console.ClrScr();
@@ -363,18 +373,70 @@ bool AreaDesktop::CheckUnchanged(BackTo back) {
   return false;
 }
 
+namespace {
+
+// While another program holds the area file's lock: after half a second a
+// box says so, and Esc stops the wait; the box goes with the wait.
+class LockWait {
+ public:
+  LockWait(platform::Machine& machine, std::string fileName) : machine_(machine), name_(std::move(fileName)) {}
+  // False once Esc was pressed.
+  bool operator()(int waitedMs) {
+    if (waitedMs >= LockWaitShownMs) {
+      if (!shown_) {
+        shown_ = true;
+        under_ = platform::SaveUnder(machine_.screen);
+        ui::MessageBox box(machine_, 1, "");
+        box.AddLine("Waiting for another program to finish with " + name_ + " ...");
+        box.AddLine("(Esc stops waiting)");
+        box.DrawOnly();
+        machine_.Present();
+      }
+      // The keys typed meanwhile are read without waiting; only Esc counts.
+      while (const auto e = machine_.PollEvent())
+        if (e->type == platform::InputEvent::Type::Key && e->key == platform::key::Esc) return false;
+    }
+    machine_.Tick();
+    return true;
+  }
+
+ private:
+  platform::Machine& machine_;
+  std::string name_;
+  platform::SaveUnder under_;
+  bool shown_ = false;
+};
+
+}  // namespace
+
 std::optional<FileError> AreaDesktop::LockForReading(AreaFileLock& lock) {
-  return lock.Take(file_.path, ReplaceOptions{}.lockWaitMs, [this](int) { machine_.Tick(); });
+  LockWait wait(machine_, profile_.fileName);
+  return lock.Take(file_.path, ReplaceOptions{}.lockWaitMs, [&](int ms) { return wait(ms); });
+}
+
+void AreaDesktop::ShowStopped(std::string_view outcome) {
+  ui::ShowMessage(machine_,
+                  {"You stopped waiting for another program to finish with " + profile_.fileName + ".", std::string(outcome)});
+}
+
+std::string AreaDesktop::NothingWritten(std::string_view kept) {
+  return "Nothing was written. " + std::string(kept) + ".";
 }
 
 bool AreaDesktop::ReadUnchanged(std::vector<uint8_t>& bytes) {
   if (!CheckPresent()) return false;
   FileStamp now;
   std::optional<FileError> e;
+  bool stopped = false;
   {
     AreaFileLock lock;  // let go before any box waits for the sysop
     e = LockForReading(lock);
-    if (!e) e = ReadWholeFile(file_.path, bytes, now);
+    stopped = lock.stopped();
+    if (!e) e = ReadWholeFile(lock, bytes, now);
+  }
+  if (stopped) {
+    ShowStopped(NothingWritten(ListKept));
+    return false;
   }
   if (e) {
     ui::ShowMessage(machine_, {profile_.fileName + " could not be read.", e->Text(), "Nothing was written."});
@@ -388,15 +450,21 @@ bool AreaDesktop::ReadUnchanged(std::vector<uint8_t>& bytes) {
 void AreaDesktop::ShowWriteError(const FileError& error, std::string_view retryKey, bool backupMade,
                                  std::string_view kept) {
   const std::string& name = profile_.fileName;
-  std::vector<std::string> lines = {name + " could not be written.", error.Text()};
+  std::vector<std::string> lines = {name + " could not be written."};
+  for (std::string& l : ui::WrapWords(error.Text(), WriteErrorWidth)) lines.push_back(std::move(l));
+  // Whether there is a backup at all: a failure before the first backup
+  // leaves none.
+  struct stat st;
+  const bool anyBackup = backupMade || ::lstat(file_.backupPath.c_str(), &st) == 0;
   if (!error.fileChanged)
-    lines.push_back(backupMade ? "Nothing was changed: " + name + " is as it was, and " + file_.backupPath +
-                                     " holds a copy of it."
-                               : "Nothing was changed: " + name + " and its backup are as they were.");
+    lines.push_back(backupMade  ? "Nothing was changed: " + name + " is as it was, and " + file_.backupPath +
+                                      " holds a copy of it."
+                    : anyBackup ? "Nothing was changed: " + name + " and its backup are as they were."
+                                : "Nothing was changed: " + name + " is as it was; no backup was made.");
   else if (backupMade)
     lines.push_back(name + " may be incomplete; what it held before is in " + file_.backupPath + ".");
   else
-    lines.push_back(name + " may be incomplete.");
+    lines.push_back(name + " may be incomplete; no backup was made.");
   lines.push_back(std::string(kept) + ": remove the cause and press " + std::string(retryKey) + " again.");
   ui::ShowMessage(machine_, lines);
 }
@@ -433,7 +501,8 @@ std::optional<FileError> AreaDesktop::BuildContents(const std::vector<uint8_t>& 
     con.ClrScr();
     con.GotoXY(1, 5);
     con.WriteLn(profile_.progressTitle);
-    con.WriteLn("In case of failure a backup with a extension of QZB has been made");
+    // The backup's line comes once the backup is made (BackupMadeLine).
+    con.WriteLn(backupMade_ ? std::string(BackupMadeLine) : std::string());
     con.WriteLn("Scaning for Record #" + ui::LongToStr(index));
     con.WriteLn("Reading in " + records::GetText(rec, nameField));
     machine_.Tick();
@@ -443,12 +512,16 @@ std::optional<FileError> AreaDesktop::BuildContents(const std::vector<uint8_t>& 
 
 namespace {
 
-// The options with the screen shown again as the write goes on (a progress
-// of the options' own is told as well).
-ReplaceOptions Ticking(platform::Machine& machine, ReplaceOptions options) {
-  options.progress = [&machine, own = std::move(options.progress)](const ReplaceProgress& p) {
+// The options with the screen shown again as the write goes on, and the
+// wait for another program's lock shown and stopped as LockWait does (a
+// progress of the options' own is told as well).
+ReplaceOptions Ticking(platform::Machine& machine, LockWait& wait, ReplaceOptions options) {
+  options.progress = [&machine, &wait, own = std::move(options.progress)](ReplaceProgress& p) {
     if (own) own(p);
-    machine.Tick();
+    if (p.stage == ReplaceStage::WaitingForLock)
+      p.stopWaiting = p.stopWaiting || !wait(static_cast<int>(p.done));
+    else
+      machine.Tick();
   };
   return options;
 }
@@ -456,16 +529,19 @@ ReplaceOptions Ticking(platform::Machine& machine, ReplaceOptions options) {
 }  // namespace
 
 ReplaceResult AreaDesktop::Write(std::span<const uint8_t> contents, ReplaceOptions options) {
-  return Replace(file_, contents, Ticking(machine_, std::move(options)));
+  LockWait wait(machine_, profile_.fileName);
+  return Replace(file_, contents, Ticking(machine_, wait, std::move(options)));
 }
 
 ReplaceResult AreaDesktop::Write(const Patch& patch, ReplaceOptions options) {
-  return Replace(file_, patch, Ticking(machine_, std::move(options)));
+  LockWait wait(machine_, profile_.fileName);
+  return Replace(file_, patch, Ticking(machine_, wait, std::move(options)));
 }
 
 void AreaDesktop::ShowNotWritten(const ReplaceResult& result, std::string_view retryKey, std::string_view kept,
                                  BackTo back) {
   if (result.outcome == ReplaceOutcome::Changed) ShowChanged(back);
+  if (result.outcome == ReplaceOutcome::Stopped) ShowStopped(NothingWritten(kept));
   if (result.outcome == ReplaceOutcome::Failed) ShowWriteError(*result.error, retryKey, result.backupMade, kept);
 }
 
@@ -513,6 +589,13 @@ AreaDesktop::SaveOutcome AreaDesktop::SaveList() {
   options.backup = BackupPolicy::Always;
   options.skipWhenSame = true;
   options.current = bytes;
+  backupMade_ = false;
+  options.progress = [this](const ReplaceProgress& p) {
+    if (p.stage != ReplaceStage::BackupMade) return;
+    backupMade_ = true;
+    machine_.console.GotoXY(1, 6);
+    machine_.console.WriteLn(std::string(BackupMadeLine));
+  };
   const ReplaceResult r = Write(contents, options);
   if (r.outcome != ReplaceOutcome::Written && r.outcome != ReplaceOutcome::Same) return failed(r);
   // The list as a load of the file would give it, before the box waits.

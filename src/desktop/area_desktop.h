@@ -70,6 +70,15 @@ struct AreaFileProfile {
   ui::Popups* popups = nullptr;
 };
 
+// How long another program may hold the area file's lock before a box
+// says the desktop waits for it (and that Esc stops waiting).
+constexpr int LockWaitShownMs = 500;
+// The save's progress line once the backup is in place.
+inline constexpr std::string_view BackupMadeLine = "In case of failure a backup with a extension of QZB has been made";
+// The widest line of the reason in the box of a failed write (longer
+// reasons are broken between words).
+constexpr size_t WriteErrorWidth = 74;
+
 // How long the box that tells how many lines are tagged stays (a key closes
 // it sooner).
 constexpr int TaggedNoticeMs = 2000;
@@ -104,6 +113,7 @@ class AreaDesktop {
     NotFound,    // no such file, or it cannot be opened: the "File not found" line
     NotRegular,  // a directory, FIFO ... of that name: treated as missing
     Ambiguous,   // two or more entries match the name: no desktop opens
+    NotFollowed, // the name is a link that is not followed: no desktop opens
     TooLarge,    // more areas than the record column can number
   };
   // Looks the area file up (again, while none was found) and builds the
@@ -198,6 +208,10 @@ class AreaDesktop {
   // coarsely) and must not be read half written. ReadUnchanged and the
   // area editor's read of its record hold it.
   std::optional<FileError> LockForReading(AreaFileLock& lock);
+  // The box after the sysop stopped waiting for another program's lock,
+  // ending with Outcome (NothingWritten: that, and what is kept).
+  void ShowStopped(std::string_view outcome);
+  static std::string NothingWritten(std::string_view kept);
   // The same check without reading the file (without the lock: Write
   // checks again under it).
   // Where the changed-file box goes back to: the list, or the area editor
@@ -271,6 +285,7 @@ class AreaDesktop {
   UndoHistory history_;
   AreaFile file_;
   bool loadFailed_ = false;
+  bool backupMade_ = false;  // the save under way has put its backup in place
   uint32_t tooMany_ = 0;
   uint32_t loads_ = 0;
 };

@@ -412,7 +412,7 @@ TEST(ListAreas, WhichFileAndWhenNot) {
   std::filesystem::create_directory("filecfg.pro");
   Outcome notFile = List(AreaKind::Files, ListFormat::Text);
   EXPECT_EQ(notFile.code, 2);
-  EXPECT_EQ(notFile.err, "zantor: filecfg.pro: not a regular file\n");
+  EXPECT_EQ(notFile.err, "zantor: filecfg.pro: a directory, not a regular file\n");
 }
 
 // An AKA.PRO that is there but cannot be read (here a directory): the
@@ -568,7 +568,7 @@ TEST(CheckAreas, AFileThatCannotBeReadIsExitTwo) {
   std::filesystem::create_directory("FILECFG.PRO");
   Outcome r = Check();
   EXPECT_EQ(r.code, 2);
-  EXPECT_EQ(r.err, "zantor: FILECFG.PRO: not a regular file\nzantor: msgareas.pb: not a regular file\n");
+  EXPECT_EQ(r.err, "zantor: FILECFG.PRO: a directory, not a regular file\nzantor: msgareas.pb: a FIFO, not a regular file\n");
 }
 
 // An area file in two spellings is read by neither the desktop nor the

@@ -417,7 +417,8 @@ TEST_F(AreaFileSave, WrittenInPlaceOnlyIntoTheFileThatWasChecked) {
     EXPECT_EQ(TempDir::Read("outside"), "not an area file");
     EXPECT_EQ(TempDir::Read("FILECFG.PRO"), c.link ? "not an area file" : "another program's");
     EXPECT_EQ(TempDir::Read("other-name"), "current");
-    EXPECT_EQ(TempDir::Read("FILECFG.QZB"), "current");
+    // Nothing was written, so the backup was not put in place either.
+    EXPECT_FALSE(fs::exists("FILECFG.QZB"));
   }
 }
 
@@ -552,7 +553,7 @@ TEST_F(AreaFileSave, TheLockExcludesASecondHolderAndGoesWithAKilledOne) {
     for (const char* name : {"FILECFG.PRO", "data/AREAS", "OTHER.PRO"}) {
       AreaFileLock second;
       int waits = 0;
-      auto e = second.Take(name, 50, [&](int) { ++waits; });
+      auto e = second.Take(name, 50, [&](int) { return ++waits > 0; });
       ASSERT_TRUE(e.has_value()) << name << " was locked twice";
       EXPECT_EQ(e->Text(), std::string(name) + ": locked by another program for 0 seconds");
       EXPECT_GT(waits, 0);

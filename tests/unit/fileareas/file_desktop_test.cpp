@@ -184,9 +184,11 @@ TEST_F(FileDesktop, SavingRightAfterLoadingWritesNothingAndKeepsTheBackup) {
     std::string shownText;
     backend.PushCheck([&](const platform::Screen& s) {
       shownText = TextOf(s);
-      // The progress screen of the last record, under the box.
+      // The progress screen of the last record, under the box; nothing
+      // was written, so no backup was made, and the line saying one was
+      // is not there.
       EXPECT_EQ(s.RowText(5, 1, 27), "Standby Updating FILE AREAS");
-      EXPECT_EQ(s.RowText(6, 1, 65), "In case of failure a backup with a extension of QZB has been made");
+      EXPECT_EQ(s.RowText(6, 1, 65), std::string(65, ' '));
       EXPECT_EQ(s.RowText(7, 1, 21), "Scaning for Record #3");
       EXPECT_EQ(s.RowText(8, 1, 16), "Reading in alpha");
     });
