@@ -119,11 +119,12 @@ class RecordReader {
     name_ = name;
     platform::UniqueFd copy;
     desktop::FileStamp stamp;
-    if (auto e = desktop::CopyOneVersion(name, LockWaitMs, TellWaiting(name, err), copy, stamp)) {
+    if (auto e = desktop::CopyOneVersion(name, LockWaitMs, TellWaiting(name, err), copy, memory_, stamp)) {
       text_ = e->Text();
       return Failed(e->reason);
     }
     fd_ = copy.Release();
+    inMemory_ = fd_ < 0;
     return true;
   }
 
@@ -154,7 +155,7 @@ class RecordReader {
     size_t got = 0;
     const off_t pos = static_cast<off_t>(index * size_);
     while (got < size_) {
-      ssize_t r = ::pread(fd_, rec + got, size_ - got, pos + static_cast<off_t>(got));
+      ssize_t r = ReadFrom(rec + got, size_ - got, pos + static_cast<off_t>(got));
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0) return false;
       got += static_cast<size_t>(r);
@@ -183,7 +184,7 @@ class RecordReader {
     have_ -= at_;
     at_ = 0;
     while (have_ < buf_.size()) {
-      ssize_t r = ::read(fd_, buf_.data() + have_, buf_.size() - have_);
+      ssize_t r = ReadFrom(buf_.data() + have_, buf_.size() - have_, static_cast<off_t>(read_));
       if (r < 0 && errno == EINTR) continue;
       if (r < 0) return Failed(std::strerror(errno));
       if (r == 0) {
@@ -191,15 +192,28 @@ class RecordReader {
         break;
       }
       have_ += static_cast<size_t>(r);
+      read_ += static_cast<size_t>(r);
     }
     return have_ >= size_;
+  }
+
+  // Up to N bytes from byte At on, of the file or of the copy in memory.
+  ssize_t ReadFrom(uint8_t* to, size_t n, off_t at) const {
+    if (!inMemory_) return ::pread(fd_, to, n, at);
+    const size_t from = std::min(memory_.size(), static_cast<size_t>(at));
+    n = std::min(n, memory_.size() - from);
+    std::memcpy(to, memory_.data() + from, n);
+    return static_cast<ssize_t>(n);
   }
 
   size_t size_;
   std::vector<uint8_t> buf_;
   size_t have_ = 0, at_ = 0, count_ = 0;
+  size_t read_ = 0;  // bytes read from the start
   bool ended_ = false;
   int fd_ = -1;
+  bool inMemory_ = false;  // the copy is in memory_, not in fd_
+  std::vector<uint8_t> memory_;
   std::string name_, error_, text_;
 };
 
@@ -422,8 +436,8 @@ std::string ListedValue(const records::FieldValue& v) {
 }
 
 std::function<bool(int)> TellWaiting(const std::string& file, std::ostream& err) {
-  return [&err, file, told = false](int) mutable {
-    if (!std::exchange(told, true)) err << "zantor: " << file << " is locked by another program; waiting\n" << std::flush;
+  return [&err, file, told = false](int waitedMs) mutable {
+    if (waitedMs >= desktop::LockWaitToldMs && !std::exchange(told, true)) err << "zantor: " << file << " is locked by another program; waiting\n" << std::flush;
     return true;
   };
 }

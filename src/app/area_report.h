@@ -47,8 +47,8 @@ std::string LeftOver(const std::string& file, size_t bytes, size_t recordSize);
 // the file) before an option gives up.
 constexpr int LockWaitMs = 30000;
 // The wait for another program's lock on File, as the options take it:
-// said once on Err ("zantor: FILECFG.PRO is locked by another program;
-// waiting"), never stopped.
+// said once on Err when it has lasted half a second ("zantor: FILECFG.PRO
+// is locked by another program; waiting"), never stopped.
 std::function<bool(int waitedMs)> TellWaiting(const std::string& file, std::ostream& err);
 
 }  // namespace zantor::app

@@ -382,7 +382,7 @@ class LockWait {
   LockWait(platform::Machine& machine, std::string fileName) : machine_(machine), name_(std::move(fileName)) {}
   // False once Esc was pressed.
   bool operator()(int waitedMs) {
-    if (waitedMs >= LockWaitShownMs) {
+    if (waitedMs >= LockWaitToldMs) {
       if (!shown_) {
         shown_ = true;
         under_ = platform::SaveUnder(machine_.screen);

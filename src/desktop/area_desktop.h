@@ -70,9 +70,6 @@ struct AreaFileProfile {
   ui::Popups* popups = nullptr;
 };
 
-// How long another program may hold the area file's lock before a box
-// says the desktop waits for it (and that Esc stops waiting).
-constexpr int LockWaitShownMs = 500;
 // The save's progress line once the backup is in place.
 inline constexpr std::string_view BackupMadeLine = "In case of failure a backup with a extension of QZB has been made";
 // The widest line of the reason in the box of a failed write (longer

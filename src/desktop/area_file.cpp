@@ -873,23 +873,21 @@ void AreaFileLock::Release() {
 
 std::optional<FileError> CopyOneVersion(const std::string& path, int waitMs,
                                         const std::function<bool(int waitedMs)>& waiting, platform::UniqueFd& copy,
-                                        FileStamp& stamp) {
+                                        std::vector<uint8_t>& bytes, FileStamp& stamp) {
   AreaFileLock lock;
   if (auto e = lock.Take(path, waitMs, waiting, AreaFileLock::Mode::Shared)) return e;
   if (auto e = StampOfLocked(lock, stamp)) return e;
-  // An unlinked file in the temporary directory; where that has none to
-  // give, one in memory.
   std::error_code ec;
   const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
   copy.Reset(::open(ec ? "/tmp" : tmp.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-  if (copy.get() < 0) copy.Reset(::memfd_create("zantor-copy", MFD_CLOEXEC));
-  if (copy.get() < 0) return FileError{path, std::string("no temporary copy: ") + std::strerror(errno),
-                                       platform::errc::DiskWriteError};
-  if (int err = CopyRange(lock.fd(), copy.get(), stamp.size, {}))
-    return err == EIO ? FileError{path, "the file was cut short while it was copied", DiskReadError}
-                      : ErrorOf(path, err, false);
-  if (::lseek(copy.get(), 0, SEEK_SET) != 0) return ErrorOf(path, errno, false);
-  return std::nullopt;
+  if (copy.get() >= 0) {
+    const int err = CopyRange(lock.fd(), copy.get(), stamp.size, {});
+    if (err == 0 && ::lseek(copy.get(), 0, SEEK_SET) == 0) return std::nullopt;
+    // A source cut short is the file's fault; anything else, the copy's.
+    if (err == EIO) return FileError{path, "the file was cut short while it was read", DiskReadError};
+    copy.Reset();
+  }
+  return ReadAllOf(lock.fd(), path, stamp.size, bytes);
 }
 
 namespace {

@@ -167,6 +167,11 @@ class AreaFileLock {
   std::string entry_, dirPath_, display_;
 };
 
+// How long another program may hold an area file's lock before the wait is
+// told (a box in the desktops that Esc closes, a line on the command line):
+// a shorter wait is not worth a word.
+constexpr int LockWaitToldMs = 500;
+
 // The whole of the file a lock holds, and its stamp.
 std::optional<FileError> ReadWholeFile(const AreaFileLock& lock, std::vector<uint8_t>& bytes, FileStamp& stamp);
 // Record.size() bytes of the file a lock holds from byte Offset on, and
@@ -176,12 +181,14 @@ std::optional<FileError> ReadRecordAt(const AreaFileLock& lock, uint64_t offset,
 
 // One version of the area file at Path for a reader that takes its time
 // (a listing written to a slow pipe): the file is copied under a shared
-// lock into an unlinked temporary file (in TMPDIR, else /tmp; in memory
-// where neither takes one), and the lock is let go once the copy is made.
-// Copy is left open for reading at its start; Stamp is the file's.
+// lock into an unlinked temporary file (in TMPDIR, else /tmp), left open in
+// Copy at its start, and the lock is let go once the copy is made. Where
+// no such file can hold the copy (no room, a file-size limit), the copy
+// is made in memory, into Bytes, and Copy is left closed. Stamp is the
+// file's.
 std::optional<FileError> CopyOneVersion(const std::string& path, int waitMs,
                                         const std::function<bool(int waitedMs)>& waiting, platform::UniqueFd& copy,
-                                        FileStamp& stamp);
+                                        std::vector<uint8_t>& bytes, FileStamp& stamp);
 
 // How the new contents reach the area file.
 enum class ReplaceRoute : uint8_t {

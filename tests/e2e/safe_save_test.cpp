@@ -297,7 +297,9 @@ TEST_F(SafeSaveE2E, AReadOnlyDirectoryShowsTheBoxKeepsTheListAndSavesOnceWritabl
   DeleteSecondLine();
   ASSERT_TRUE(WaitForNames({"ONE", "THREE", ""}));
   s.SendKeys({"F2"});
-  ExpectFailedSave("FILECFG.PRO: Permission denied", {"ONE", "THREE", ""}, original, previous);
+  // The directory is what refuses the new file, and the box names it.
+  ASSERT_TRUE(WaitForScreenText("cannot create a file in " + fs::canonical(s.Dir()).string().substr(0, 40)));
+  ExpectFailedSave("Permission denied", {"ONE", "THREE", ""}, original, previous);
   ASSERT_EQ(chmod(s.Dir().c_str(), 0777), 0);
   ExpectSaved(original, Records({"ONE", "THREE"}));
   QuitCleanly();
