@@ -268,6 +268,7 @@ void AreaDesktop::Run() {
 
   lines_.Clear();
   history_.Clear();
+  saveBuffers_ = {};
   machine_.console.ClrScr();
   scr.cursorVisible = true;
 }
@@ -469,24 +470,43 @@ void AreaDesktop::ShowWriteError(const FileError& error, std::string_view retryK
   ui::ShowMessage(machine_, lines);
 }
 
-std::optional<FileError> AreaDesktop::BuildContents(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& out) {
+std::optional<FileError> AreaDesktop::BuildContents(const std::vector<uint8_t>& bytes, NewFile& out) {
   platform::Console& con = machine_.console;
   const size_t size = profile_.recordSize;
   const size_t count = bytes.size() / size;
-  uint8_t* rec = working_.data();
   const records::Field& nameField = profile_.nameField;
+  const std::vector<ui::StringList::Line>& lines = lines_.lines();
   const int n = lines_.Count();
-  out.clear();
-  out.reserve(static_cast<size_t>(n) * size);
+  // Each record is built where the new file holds it, without first being
+  // set to zero: the records come from all over the old file once the list
+  // is sorted, and the next ones are fetched while one is built.
+  out.size = static_cast<size_t>(n) * size;
+  if (out.size > out.capacity || !out.bytes) {
+    out.capacity = std::max<size_t>(out.size, 1);
+    out.bytes.reset(new uint8_t[out.capacity]);
+  }
+  constexpr int Ahead = 8;
+  auto source = [&](int i) -> const uint8_t* {
+    const int32_t index = lines[static_cast<size_t>(i - 1)].data - 1;
+    return index >= 0 && static_cast<size_t>(index) < count ? bytes.data() + static_cast<size_t>(index) * size
+                                                            : nullptr;
+  };
+  // A placeholder repeats the record before it (the working record as the
+  // last one left it), its name empty.
+  const uint8_t* previous = working_.data();
   for (int i = 1; i <= n; ++i) {
-    const ui::StringList::Line& line = lines_.lines()[i - 1];
-    const int32_t index = line.data - 1;
+    if (i + Ahead <= n)
+      if (const uint8_t* next = source(i + Ahead)) __builtin_prefetch(next);
+    const ui::StringList::Line& line = lines[static_cast<size_t>(i - 1)];
+    uint8_t* rec = out.bytes.get() + static_cast<size_t>(i - 1) * size;
     if (line.text != PlaceholderLine) {
-      if (index < 0 || static_cast<size_t>(index) >= count)
-        return FileError{file_.path, "record " + ui::LongToStr(index + 1) + " of the list is not in the file",
+      const uint8_t* from = source(i);
+      if (!from)
+        return FileError{file_.path, "record " + ui::LongToStr(line.data) + " of the list is not in the file",
                          platform::errc::DiskReadError};
-      std::memcpy(rec, bytes.data() + static_cast<size_t>(index) * size, size);
+      std::memcpy(rec, from, size);
     } else {
+      std::memmove(rec, previous, size);
       rec[nameField.offset] = 0;
     }
     // The progress screen of a record is wiped by the next one, so it is
@@ -496,17 +516,19 @@ std::optional<FileError> AreaDesktop::BuildContents(const std::vector<uint8_t>& 
     const bool drawn = i == n || machine_.PresentDue() || name.find('\a') != std::string_view::npos;
     if (drawn) con.WriteLn("Reading in " + records::GetText(rec, nameField));
     if (profile_.beforeWrite) profile_.beforeWrite(rec, i);
-    out.insert(out.end(), rec, rec + size);
+    previous = rec;
     if (!drawn) continue;
     con.ClrScr();
     con.GotoXY(1, 5);
     con.WriteLn(profile_.progressTitle);
     // The backup's line comes once the backup is made (BackupMadeLine).
     con.WriteLn(backupMade_ ? std::string(BackupMadeLine) : std::string());
-    con.WriteLn("Scaning for Record #" + ui::LongToStr(index));
+    con.WriteLn("Scaning for Record #" + ui::LongToStr(line.data - 1));
     con.WriteLn("Reading in " + records::GetText(rec, nameField));
     machine_.Tick();
   }
+  // The working record as the last record left it.
+  if (n > 0) std::memcpy(working_.data(), previous, size);
   return std::nullopt;
 }
 
@@ -556,7 +578,9 @@ AreaDesktop::SaveOutcome AreaDesktop::SaveList() {
   const std::string& name = profile_.fileName;
   if (lines_.Count() == 0 && !popups_.AskYesNo("Save an empty list? " + name + " will hold no areas.", ""))
     return notSaved();
-  std::vector<uint8_t> bytes;
+  // The file as it is and the new file, in buffers kept from one save to
+  // the next: memory the program has already touched is filled faster.
+  std::vector<uint8_t>& bytes = saveBuffers_.old;
   if (!ReadUnchanged(bytes)) return notSaved();
   // A save that fails or is refused leaves the working record as it found
   // it, so that the next F2 writes what this one would have; it is put
@@ -579,8 +603,9 @@ AreaDesktop::SaveOutcome AreaDesktop::SaveList() {
   // touched; then the new file takes the area file's place. A failed
   // step's temporary file is gone before the box is shown: on a full disk,
   // it would hold the room the sysop is asked to make.
-  std::vector<uint8_t> contents;
-  if (auto e = BuildContents(bytes, contents)) return failedWith(*e);
+  NewFile& built = saveBuffers_.built;
+  if (auto e = BuildContents(bytes, built)) return failedWith(*e);
+  const std::span<const uint8_t> contents(built.bytes.get(), built.size);
   // The progress screen stays up while the files are written and flushed,
   // which can take longer than building the records did.
   machine_.Present();

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -265,7 +266,12 @@ class AreaDesktop {
   bool AskText(std::string_view prompt, std::string& text);
   void ShowTagged();
   // The new contents of the area file from the list and the file's Bytes.
-  std::optional<FileError> BuildContents(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& out);
+  // The new file's bytes, not set to zero first.
+  struct NewFile {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0, capacity = 0;
+  };
+  std::optional<FileError> BuildContents(const std::vector<uint8_t>& bytes, NewFile& out);
   platform::Machine& machine_;
   const AreaFileProfile& profile_;
   // The pop-ups of a desktop whose profile brings none.
@@ -283,6 +289,11 @@ class AreaDesktop {
   AreaFile file_;
   bool loadFailed_ = false;
   bool backupMade_ = false;  // the save under way has put its backup in place
+  // What F2 reads and builds, kept while the desktop is open.
+  struct SaveBuffers {
+    std::vector<uint8_t> old;
+    NewFile built;
+  } saveBuffers_;
   uint32_t tooMany_ = 0;
   uint32_t loads_ = 0;
 };
