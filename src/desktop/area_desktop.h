@@ -204,7 +204,8 @@ class AreaDesktop {
   // build on, waiting as Replace does while another holds it: a file that
   // another ZANTOR is writing in place may keep its stamp (its clock ticks
   // coarsely) and must not be read half written. ReadUnchanged and the
-  // area editor's read of its record hold it.
+  // area editor's read of its record hold it. After half a second of
+  // waiting a box says so, and Esc stops the wait (lock.stopped()).
   std::optional<FileError> LockForReading(AreaFileLock& lock);
   // The box after the sysop stopped waiting for another program's lock,
   // ending with Outcome (NothingWritten: that, and what is kept).

@@ -138,7 +138,8 @@ class AreaFileLock {
   // waited each time; false from it stops the wait, and stopped() is then
   // true). Fails when the file cannot be opened, is not a regular file, is
   // reached through a link that is not followed (CheckLinks), or is still
-  // held after WaitMs.
+  // held after WaitMs. A negative WaitMs opens the file without locking it
+  // (a look before the work).
   std::optional<FileError> Take(const std::string& path, int waitMs,
                                 const std::function<bool(int waitedMs)>& waiting = {}, Mode mode = Mode::Exclusive);
   void Release();
@@ -269,16 +270,17 @@ struct ReplaceResult {
 //     hard link, the target is to be written in place instead; a file
 //     CheckWritable refuses is not written;
 //  4. writes the backup as the policy says (the file as it was, into a
-//     temporary file beside the backup, flushed, renamed over the previous
-//     backup, with the area file's owner and group where allowed (the group
-//     alone where only that is), and its mode, without the group's rights
-//     when the group could not be kept: the previous backup stays whole
-//     until the new one is complete);
+//     temporary file beside the backup, flushed, with the area file's owner
+//     and group where allowed (the group alone where only that is), and its
+//     mode, without the group's rights when the group could not be kept);
 //  5. renames the temporary file over the target and flushes the directory,
-//     or writes the target in place (room for a longer file is taken first,
-//     so a full disk shows before a byte changes) and flushes it; in place,
-//     only the file checked in step 2 is written: a name given another file
-//     or a link meanwhile gets nothing, and the outcome is Changed.
+//     or writes the target in place (a size limit and room for a longer
+//     file are checked first, so that either shows before a byte changes)
+//     and flushes it. Only the file checked in step 2 is written: a name
+//     that leads elsewhere by then (another file or a link put there) gets
+//     nothing, and the outcome is Changed. The backup of step 4 is renamed
+//     over the previous one just before the area file first changes, so a
+//     write refused before that leaves the previous backup as it was.
 // Through a link, the link's target is replaced and the link stays. The
 // area file's stamp becomes that of the new contents, so that the list it
 // was loaded with is not taken for stale.
