@@ -359,7 +359,7 @@ const DesktopRow Desktops[] = {
      keys::Right + keys::Enter, {"m", "12", keys::Enter}},
 };
 
-enum class Floor { ReadFile, CopyTwiceAndSync, SortLines, WriteAndSync, KeyGoal };
+enum class Floor { ReadFile, CopyTwiceAndSync, SortLines, WriteAndSync, KeyGoal, CopyTwiceRenameAndSync };
 
 // One measure: what comes before it (not timed; Reopen: leave and open the
 // desktop again, for a list as loaded; Change: every line tagged, F7 and
@@ -378,6 +378,10 @@ struct KeyRow {
   // The key leaves the list other than the file holds it, so that leaving
   // the desktop after it asks whether to save: answered No.
   bool listDiffers = false;
+  // The file as it was made is put back before the desktop is opened again
+  // (and once more after the last run), so that each run has the same
+  // work: the key saves a list the file does not hold yet.
+  bool restore = false;
 };
 
 const KeyRow Keys[] = {
@@ -385,6 +389,10 @@ const KeyRow Keys[] = {
     // Each save deletes the first area, so that the file changes: a list
     // the file already holds is not written.
     {"save (F2)", false, false, {keys::Home, keys::Space, keys::Del}, keys::F2, Floor::CopyTwiceAndSync},
+    // The sysop's sort and save: every record moves, so the new file is
+    // built from records all over the old one.
+    {"save after sort (F4, F2)", false, true, {keys::F4}, keys::F2, Floor::CopyTwiceRenameAndSync, {}, false, false,
+     true},
     {"sort+pack (F4)", false, true, {}, keys::F4, Floor::SortLines, {}, false, true},
     {"down", false, false, {}, keys::Down},
     {"pgdn", false, false, {}, keys::PgDn},
@@ -417,7 +425,7 @@ void Measure(const DesktopRow& d, const fs::path& dir, const char* binary) {
   const std::string file = profile.fileName;  // in the current directory, as the desktop finds it
   const std::string original = ReadAll(file);
 
-  const std::string copyA = "FLOOR.QZB", copyB = "FLOOR.NEW";
+  const std::string copyA = "FLOOR.QZB", copyB = "FLOOR.NEW", copyC = "FLOOR.PRO";
   std::vector<std::string> texts;
   FileReader reader(file);
   // The work of a floor that reads the file, with the faster of the two
@@ -439,9 +447,20 @@ void Measure(const DesktopRow& d, const fs::path& dir, const char* binary) {
       BestOf([&] { texts = LineTexts(profile); }, [&] { std::sort(texts.begin(), texts.end()); }),
       fastest([&](const char* bytes) { WriteAndSync(copyA, bytes, reader.size()); }),
       KeyGoalMs,
+      // A save's files: the new file and the backup, each written and
+      // flushed, the new one renamed into place and the directory flushed.
+      fastest([&](const char* bytes) {
+        WriteAndSync(copyA, bytes, reader.size());
+        WriteAndSync(copyB, bytes, reader.size());
+        if (std::rename(copyB.c_str(), copyC.c_str()) != 0) Fail("floor rename");
+        const int d = ::open(".", O_RDONLY | O_DIRECTORY);
+        ::fsync(d);
+        ::close(d);
+      }),
   };
   fs::remove(copyA);
   fs::remove(copyB);
+  fs::remove(copyC);
 
   PtySession s(dir, binary);
   s.Send("");
@@ -460,6 +479,7 @@ void Measure(const DesktopRow& d, const fs::path& dir, const char* binary) {
         leave();
         if (run > 0 && k.listDiffers) press("n");
       }
+      if (k.restore) WriteAndSync(file, original.data(), original.size());
       if (k.open) {
         const auto sent = s.Send(d.reopenKeys);
         t.push_back(MsBetween(sent, s.WaitFinished(sent)));
@@ -477,6 +497,10 @@ void Measure(const DesktopRow& d, const fs::path& dir, const char* binary) {
       for (const std::string& a : k.after) press(a);
     }
     Report(d, k, Best(t), floors[static_cast<int>(k.floor)]);
+    if (k.restore) {
+      if (ReadAll(file) == original) std::printf("%s %s: the key wrote nothing\n", d.name, k.name);
+      WriteAndSync(file, original.data(), original.size());
+    }
     if (k.floor == Floor::CopyTwiceAndSync &&
         ReadAll(file) != Saved(profile, original.substr(Runs * profile.recordSize)))
       std::printf("%s: the saved file is not the loaded one without its first %d areas\n", d.name, Runs);

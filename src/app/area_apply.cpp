@@ -37,9 +37,6 @@ using records::FieldValue;
 
 constexpr std::string_view FileAreaName = "FILECFG.PRO";
 constexpr std::string_view AkaName = "AKA.PRO";
-// How long another program may hold an area file's lock (while it writes
-// the file) before --apply gives up.
-constexpr int LockWaitMs = 30000;
 
 std::string Plural(size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -776,6 +773,9 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
     case desktop::AreaFileState::NotRegular:
       err << "zantor: " << file.path << ": " << file.kind << ", not a regular file\n";
       return 2;
+    case desktop::AreaFileState::NotFollowed:
+      err << "zantor: " << file.refusal << "; nothing was read or written\n";
+      return 2;
     case desktop::AreaFileState::Found:
       break;
   }
@@ -800,21 +800,16 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
 
   // The area file, read whole under its lock, so that no write of another
   // program is seen half done; the lock is let go once it is read.
-  bool toldWaiting = false;
-  auto waiting = [&] {
-    if (toldWaiting) return;
-    toldWaiting = true;
-    err << "zantor: " << file.path << " is locked by another program; waiting\n" << std::flush;
-  };
+  const std::function<bool(int)> waiting = TellWaiting(file.path, err);
   std::vector<uint8_t> records;
   {
     desktop::AreaFileLock lock;
-    if (auto e = lock.Take(file.path, LockWaitMs, [&](int) { waiting(); })) {
+    if (auto e = lock.Take(file.path, LockWaitMs, waiting)) {
       err << "zantor: " << e->Text() << "\n";
       return 2;
     }
     desktop::FileStamp stamp;
-    if (auto e = desktop::ReadWholeFile(file.path, records, stamp)) {
+    if (auto e = desktop::ReadWholeFile(lock, records, stamp)) {
       err << "zantor: " << e->Text() << "\n";
       return 2;
     }
@@ -875,7 +870,7 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
   options.skipWhenSame = true;
   options.lockWaitMs = LockWaitMs;
   options.progress = [&](const desktop::ReplaceProgress& p) {
-    if (p.stage == desktop::ReplaceStage::WaitingForLock) waiting();
+    if (p.stage == desktop::ReplaceStage::WaitingForLock) waiting(static_cast<int>(p.done));
   };
   const desktop::ReplaceResult r = desktop::Replace(file, records, options);
   switch (r.outcome) {
@@ -888,6 +883,7 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
     case desktop::ReplaceOutcome::Changed:
       err << "zantor: " << file.path << " was changed by another program while it was read; nothing was written\n";
       return 2;
+    case desktop::ReplaceOutcome::Stopped:  // this progress never stops the wait
     case desktop::ReplaceOutcome::Failed:
       break;
   }

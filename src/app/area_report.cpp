@@ -14,9 +14,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/field_json.h"
+#include "desktop/area_file.h"
 #include "platform/cp437.h"
 #include "records/aka.h"
 #include "records/file_area.h"
@@ -109,6 +111,23 @@ class RecordReader {
   RecordReader(const RecordReader&) = delete;
   RecordReader& operator=(const RecordReader&) = delete;
 
+  // Opens a copy of the area file Name as one version (CopyOneVersion): a
+  // write in place by another program is never seen half done, and its
+  // lock is not held while the records are read (and written to a pipe that
+  // may be slow).
+  bool OpenOneVersion(const std::string& name, std::ostream& err) {
+    name_ = name;
+    platform::UniqueFd copy;
+    desktop::FileStamp stamp;
+    if (auto e = desktop::CopyOneVersion(name, LockWaitMs, TellWaiting(name, err), copy, memory_, stamp)) {
+      text_ = e->Text();
+      return Failed(e->reason);
+    }
+    fd_ = copy.Release();
+    inMemory_ = fd_ < 0;
+    return true;
+  }
+
   // Opens the entry Name; only a regular file is read. Non-blocking, so
   // that a FIFO of that name cannot hold the program.
   bool Open(const std::string& name) {
@@ -136,7 +155,7 @@ class RecordReader {
     size_t got = 0;
     const off_t pos = static_cast<off_t>(index * size_);
     while (got < size_) {
-      ssize_t r = ::pread(fd_, rec + got, size_ - got, pos + static_cast<off_t>(got));
+      ssize_t r = ReadFrom(rec + got, size_ - got, pos + static_cast<off_t>(got));
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0) return false;
       got += static_cast<size_t>(r);
@@ -146,6 +165,8 @@ class RecordReader {
 
   const std::string& name() const { return name_; }
   const std::string& error() const { return error_; }
+  // The error as a message names it: the file and the reason.
+  std::string Message() const { return text_.empty() ? name_ + ": " + error_ : text_; }
   size_t count() const { return count_; }  // whole records read so far
   // Bytes after the last whole record, once Next has come to the end.
   size_t leftOver() const { return have_ - at_; }
@@ -163,7 +184,7 @@ class RecordReader {
     have_ -= at_;
     at_ = 0;
     while (have_ < buf_.size()) {
-      ssize_t r = ::read(fd_, buf_.data() + have_, buf_.size() - have_);
+      ssize_t r = ReadFrom(buf_.data() + have_, buf_.size() - have_, static_cast<off_t>(read_));
       if (r < 0 && errno == EINTR) continue;
       if (r < 0) return Failed(std::strerror(errno));
       if (r == 0) {
@@ -171,16 +192,29 @@ class RecordReader {
         break;
       }
       have_ += static_cast<size_t>(r);
+      read_ += static_cast<size_t>(r);
     }
     return have_ >= size_;
+  }
+
+  // Up to N bytes from byte At on, of the file or of the copy in memory.
+  ssize_t ReadFrom(uint8_t* to, size_t n, off_t at) const {
+    if (!inMemory_) return ::pread(fd_, to, n, at);
+    const size_t from = std::min(memory_.size(), static_cast<size_t>(at));
+    n = std::min(n, memory_.size() - from);
+    std::memcpy(to, memory_.data() + from, n);
+    return static_cast<ssize_t>(n);
   }
 
   size_t size_;
   std::vector<uint8_t> buf_;
   size_t have_ = 0, at_ = 0, count_ = 0;
+  size_t read_ = 0;  // bytes read from the start
   bool ended_ = false;
   int fd_ = -1;
-  std::string name_, error_;
+  bool inMemory_ = false;  // the copy is in memory_, not in fd_
+  std::vector<uint8_t> memory_;
+  std::string name_, error_, text_;
 };
 
 // AKA.PRO as the listing and the check need it: the number of its whole
@@ -309,8 +343,8 @@ bool CheckRecords(const CheckedLayout& l, const std::string& entry, const Akas& 
   const records::FieldTable& table = *l.table;
   const size_t size = table.recordSize;
   RecordReader file(size);
-  if (!file.Open(entry)) {
-    err << "zantor: " << entry << ": " << file.error() << "\n";
+  if (!file.OpenOneVersion(entry, err)) {
+    err << "zantor: " << file.Message() << "\n";
     return false;
   }
   const Field& nameField = table.Find("name")->field;
@@ -361,7 +395,7 @@ bool CheckRecords(const CheckedLayout& l, const std::string& entry, const Akas& 
     }
   }
   if (!file.error().empty()) {
-    err << "zantor: " << entry << ": " << file.error() << "\n";
+    err << "zantor: " << file.Message() << "\n";
     return false;
   }
   if (emptySlots)
@@ -411,6 +445,13 @@ std::string ListedValue(const records::FieldValue& v) {
   return "";
 }
 
+std::function<bool(int)> TellWaiting(const std::string& file, std::ostream& err) {
+  return [&err, file, told = false](int waitedMs) mutable {
+    if (waitedMs >= desktop::LockWaitToldMs && !std::exchange(told, true)) err << "zantor: " << file << " is locked by another program; waiting\n" << std::flush;
+    return true;
+  };
+}
+
 std::string LeftOver(const std::string& file, size_t bytes, size_t recordSize) {
   return file + ": " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") +
          " after the last whole record of " + std::to_string(recordSize) + " bytes";
@@ -447,8 +488,8 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
   const records::FieldTable& table = msg ? records::MsgAreaFields(*msg) : records::FileAreaFields();
   const size_t size = table.recordSize;
   RecordReader file(size);
-  if (!file.Open(names.front())) {
-    err << "zantor: " << file.name() << ": " << file.error() << "\n";
+  if (!file.OpenOneVersion(names.front(), err)) {
+    err << "zantor: " << file.Message() << "\n";
     return 2;
   }
   const Akas akas = msg ? ReadAkas(dir) : Akas{};
@@ -497,7 +538,7 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
   if (format == ListFormat::Json) text += file.count() ? "\n]\n" : "]\n";
   out << text << std::flush;
   if (!file.error().empty()) {
-    err << "zantor: " << file.name() << ": " << file.error() << "\n";
+    err << "zantor: " << file.Message() << "\n";
     return 2;
   }
   if (size_t rest = file.leftOver()) {

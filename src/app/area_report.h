@@ -3,6 +3,7 @@
 // would stumble over. Both only read, in the current directory, record by
 // record: the memory they use does not grow with the files.
 #pragma once
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -41,5 +42,13 @@ std::string ListedValue(const records::FieldValue& v);
 std::string TwoSpellings(const std::vector<std::string>& names);
 // "FILECFG.PRO: 3 bytes after the last whole record of 266 bytes".
 std::string LeftOver(const std::string& file, size_t bytes, size_t recordSize);
+
+// How long another program may hold an area file's lock (while it writes
+// the file) before an option gives up.
+constexpr int LockWaitMs = 30000;
+// The wait for another program's lock on File, as the options take it:
+// said once on Err when it has lasted half a second ("zantor: FILECFG.PRO
+// is locked by another program; waiting"), never stopped.
+std::function<bool(int waitedMs)> TellWaiting(const std::string& file, std::ostream& err);
 
 }  // namespace zantor::app

@@ -37,6 +37,13 @@ void PutNumber(char* at, int width, int32_t v) {
   for (int i = 0; i < width; ++i) at[width - 1 - i] = i < n ? digits[i] : ' ';
 }
 
+// The box for a link that is not followed.
+std::vector<std::string> NotFollowedLines(const std::string& refusal) {
+  std::vector<std::string> lines = ui::WrapWords(refusal + ".", WriteErrorWidth);
+  lines.push_back("Nothing was read or written.");
+  return lines;
+}
+
 // The box for a name that several entries match.
 std::vector<std::string> AmbiguousLines(const std::vector<std::string>& names) {
   std::string list;
@@ -115,6 +122,7 @@ AreaDesktop::LoadResult AreaDesktop::Load() {
     return r;
   };
   if (file_.state == AreaFileState::Ambiguous) return empty(LoadResult::Ambiguous);
+  if (file_.state == AreaFileState::NotFollowed) return empty(LoadResult::NotFollowed);
   if (file_.state == AreaFileState::Missing) return notFound(LoadResult::NotFound);
   if (file_.state == AreaFileState::NotRegular) return notFound(LoadResult::NotRegular);
 
@@ -219,11 +227,13 @@ void AreaDesktop::Run() {
   platform::Screen& scr = machine_.screen;
   ui::FillScreen(scr, ' ', 2);
   const LoadResult loaded = Load();
-  if (loaded == LoadResult::TooLarge || loaded == LoadResult::Ambiguous) {
+  if (loaded == LoadResult::TooLarge || loaded == LoadResult::Ambiguous || loaded == LoadResult::NotFollowed) {
     if (loaded == LoadResult::TooLarge)
       ui::ShowMessage(machine_, {profile_.fileName + " holds " + ui::LongToStr(static_cast<int32_t>(tooMany_)) +
                                      " areas;",
                                  "the desktop can show at most 999999. Nothing was changed."});
+    else if (loaded == LoadResult::NotFollowed)
+      ui::ShowMessage(machine_, NotFollowedLines(file_.refusal));
     else
       ui::ShowMessage(machine_, AmbiguousLines(file_.matches));
     machine_.console.ClrScr();
@@ -258,6 +268,7 @@ void AreaDesktop::Run() {
 
   lines_.Clear();
   history_.Clear();
+  saveBuffers_ = {};
   machine_.console.ClrScr();
   scr.cursorVisible = true;
 }
@@ -367,18 +378,70 @@ bool AreaDesktop::CheckUnchanged(BackTo back) {
   return false;
 }
 
+namespace {
+
+// While another program holds the area file's lock: after half a second a
+// box says so, and Esc stops the wait; the box goes with the wait.
+class LockWait {
+ public:
+  LockWait(platform::Machine& machine, std::string fileName) : machine_(machine), name_(std::move(fileName)) {}
+  // False once Esc was pressed.
+  bool operator()(int waitedMs) {
+    if (waitedMs >= LockWaitToldMs) {
+      if (!shown_) {
+        shown_ = true;
+        under_ = platform::SaveUnder(machine_.screen);
+        ui::MessageBox box(machine_, 1, "");
+        box.AddLine("Waiting for another program to finish with " + name_ + " ...");
+        box.AddLine("(Esc stops waiting)");
+        box.DrawOnly();
+        machine_.Present();
+      }
+      // The keys typed meanwhile are read without waiting; only Esc counts.
+      while (const auto e = machine_.PollEvent())
+        if (e->type == platform::InputEvent::Type::Key && e->key == platform::key::Esc) return false;
+    }
+    machine_.Tick();
+    return true;
+  }
+
+ private:
+  platform::Machine& machine_;
+  std::string name_;
+  platform::SaveUnder under_;
+  bool shown_ = false;
+};
+
+}  // namespace
+
 std::optional<FileError> AreaDesktop::LockForReading(AreaFileLock& lock) {
-  return lock.Take(file_.path, ReplaceOptions{}.lockWaitMs, [this](int) { machine_.Tick(); });
+  LockWait wait(machine_, profile_.fileName);
+  return lock.Take(file_.path, ReplaceOptions{}.lockWaitMs, [&](int ms) { return wait(ms); });
+}
+
+void AreaDesktop::ShowStopped(std::string_view outcome) {
+  ui::ShowMessage(machine_,
+                  {"You stopped waiting for another program to finish with " + profile_.fileName + ".", std::string(outcome)});
+}
+
+std::string AreaDesktop::NothingWritten(std::string_view kept) {
+  return "Nothing was written. " + std::string(kept) + ".";
 }
 
 bool AreaDesktop::ReadUnchanged(std::vector<uint8_t>& bytes) {
   if (!CheckPresent()) return false;
   FileStamp now;
   std::optional<FileError> e;
+  bool stopped = false;
   {
     AreaFileLock lock;  // let go before any box waits for the sysop
     e = LockForReading(lock);
-    if (!e) e = ReadWholeFile(file_.path, bytes, now);
+    stopped = lock.stopped();
+    if (!e) e = ReadWholeFile(lock, bytes, now);
+  }
+  if (stopped) {
+    ShowStopped(NothingWritten(ListKept));
+    return false;
   }
   if (e) {
     ui::ShowMessage(machine_, {profile_.fileName + " could not be read.", e->Text(), "Nothing was written."});
@@ -392,37 +455,62 @@ bool AreaDesktop::ReadUnchanged(std::vector<uint8_t>& bytes) {
 void AreaDesktop::ShowWriteError(const FileError& error, std::string_view retryKey, bool backupMade,
                                  std::string_view kept) {
   const std::string& name = profile_.fileName;
-  std::vector<std::string> lines = {name + " could not be written.", error.Text()};
+  std::vector<std::string> lines = {name + " could not be written."};
+  for (std::string& l : ui::WrapWords(error.Text(), WriteErrorWidth)) lines.push_back(std::move(l));
+  // Whether there is a backup at all: a failure before the first backup
+  // leaves none.
+  struct stat st;
+  const bool anyBackup = backupMade || ::lstat(file_.backupPath.c_str(), &st) == 0;
   if (!error.fileChanged)
-    lines.push_back(backupMade ? "Nothing was changed: " + name + " is as it was, and " + file_.backupPath +
-                                     " holds a copy of it."
-                               : "Nothing was changed: " + name + " and its backup are as they were.");
+    lines.push_back(backupMade  ? "Nothing was changed: " + name + " is as it was, and " + file_.backupPath +
+                                      " holds a copy of it."
+                    : anyBackup ? "Nothing was changed: " + name + " and its backup are as they were."
+                                : "Nothing was changed: " + name + " is as it was; no backup was made.");
   else if (backupMade)
     lines.push_back(name + " may be incomplete; what it held before is in " + file_.backupPath + ".");
   else
-    lines.push_back(name + " may be incomplete.");
+    lines.push_back(name + " may be incomplete; no backup was made.");
   lines.push_back(std::string(kept) + ": remove the cause and press " + std::string(retryKey) + " again.");
   ui::ShowMessage(machine_, lines);
 }
 
-std::optional<FileError> AreaDesktop::BuildContents(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& out) {
+std::optional<FileError> AreaDesktop::BuildContents(const std::vector<uint8_t>& bytes, NewFile& out) {
   platform::Console& con = machine_.console;
   const size_t size = profile_.recordSize;
   const size_t count = bytes.size() / size;
-  uint8_t* rec = working_.data();
   const records::Field& nameField = profile_.nameField;
+  const std::vector<ui::StringList::Line>& lines = lines_.lines();
   const int n = lines_.Count();
-  out.clear();
-  out.reserve(static_cast<size_t>(n) * size);
+  // Each record is built where the new file holds it, without first being
+  // set to zero: the records come from all over the old file once the list
+  // is sorted, and the next ones are fetched while one is built.
+  out.size = static_cast<size_t>(n) * size;
+  if (out.size > out.capacity || !out.bytes) {
+    out.capacity = std::max<size_t>(out.size, 1);
+    out.bytes.reset(new uint8_t[out.capacity]);
+  }
+  constexpr int Ahead = 8;
+  auto source = [&](int i) -> const uint8_t* {
+    const int32_t index = lines[static_cast<size_t>(i - 1)].data - 1;
+    return index >= 0 && static_cast<size_t>(index) < count ? bytes.data() + static_cast<size_t>(index) * size
+                                                            : nullptr;
+  };
+  // A placeholder repeats the record before it (the working record as the
+  // last one left it), its name empty.
+  const uint8_t* previous = working_.data();
   for (int i = 1; i <= n; ++i) {
-    const ui::StringList::Line& line = lines_.lines()[i - 1];
-    const int32_t index = line.data - 1;
+    if (i + Ahead <= n)
+      if (const uint8_t* next = source(i + Ahead)) __builtin_prefetch(next);
+    const ui::StringList::Line& line = lines[static_cast<size_t>(i - 1)];
+    uint8_t* rec = out.bytes.get() + static_cast<size_t>(i - 1) * size;
     if (line.text != PlaceholderLine) {
-      if (index < 0 || static_cast<size_t>(index) >= count)
-        return FileError{file_.path, "record " + ui::LongToStr(index + 1) + " of the list is not in the file",
+      const uint8_t* from = source(i);
+      if (!from)
+        return FileError{file_.path, "record " + ui::LongToStr(line.data) + " of the list is not in the file",
                          platform::errc::DiskReadError};
-      std::memcpy(rec, bytes.data() + static_cast<size_t>(index) * size, size);
+      std::memcpy(rec, from, size);
     } else {
+      std::memmove(rec, previous, size);
       rec[nameField.offset] = 0;
     }
     // The progress screen of a record is wiped by the next one, so it is
@@ -432,27 +520,34 @@ std::optional<FileError> AreaDesktop::BuildContents(const std::vector<uint8_t>& 
     const bool drawn = i == n || machine_.PresentDue() || name.find('\a') != std::string_view::npos;
     if (drawn) con.WriteLn("Reading in " + records::GetText(rec, nameField));
     if (profile_.beforeWrite) profile_.beforeWrite(rec, i);
-    out.insert(out.end(), rec, rec + size);
+    previous = rec;
     if (!drawn) continue;
     con.ClrScr();
     con.GotoXY(1, 5);
     con.WriteLn(profile_.progressTitle);
-    con.WriteLn("In case of failure a backup with a extension of QZB has been made");
-    con.WriteLn("Scaning for Record #" + ui::LongToStr(index));
+    // The backup's line comes once the backup is made (BackupMadeLine).
+    con.WriteLn(backupMade_ ? std::string(BackupMadeLine) : std::string());
+    con.WriteLn("Scaning for Record #" + ui::LongToStr(line.data - 1));
     con.WriteLn("Reading in " + records::GetText(rec, nameField));
     machine_.Tick();
   }
+  // The working record as the last record left it.
+  if (n > 0) std::memcpy(working_.data(), previous, size);
   return std::nullopt;
 }
 
 namespace {
 
-// The options with the screen shown again as the write goes on (a progress
-// of the options' own is told as well).
-ReplaceOptions Ticking(platform::Machine& machine, ReplaceOptions options) {
-  options.progress = [&machine, own = std::move(options.progress)](const ReplaceProgress& p) {
+// The options with the screen shown again as the write goes on, and the
+// wait for another program's lock shown and stopped as LockWait does (a
+// progress of the options' own is told as well).
+ReplaceOptions Ticking(platform::Machine& machine, LockWait& wait, ReplaceOptions options) {
+  options.progress = [&machine, &wait, own = std::move(options.progress)](ReplaceProgress& p) {
     if (own) own(p);
-    machine.Tick();
+    if (p.stage == ReplaceStage::WaitingForLock)
+      p.stopWaiting = p.stopWaiting || !wait(static_cast<int>(p.done));
+    else
+      machine.Tick();
   };
   return options;
 }
@@ -460,16 +555,19 @@ ReplaceOptions Ticking(platform::Machine& machine, ReplaceOptions options) {
 }  // namespace
 
 ReplaceResult AreaDesktop::Write(std::span<const uint8_t> contents, ReplaceOptions options) {
-  return Replace(file_, contents, Ticking(machine_, std::move(options)));
+  LockWait wait(machine_, profile_.fileName);
+  return Replace(file_, contents, Ticking(machine_, wait, std::move(options)));
 }
 
 ReplaceResult AreaDesktop::Write(const Patch& patch, ReplaceOptions options) {
-  return Replace(file_, patch, Ticking(machine_, std::move(options)));
+  LockWait wait(machine_, profile_.fileName);
+  return Replace(file_, patch, Ticking(machine_, wait, std::move(options)));
 }
 
 void AreaDesktop::ShowNotWritten(const ReplaceResult& result, std::string_view retryKey, std::string_view kept,
                                  BackTo back) {
   if (result.outcome == ReplaceOutcome::Changed) ShowChanged(back);
+  if (result.outcome == ReplaceOutcome::Stopped) ShowStopped(NothingWritten(kept));
   if (result.outcome == ReplaceOutcome::Failed) ShowWriteError(*result.error, retryKey, result.backupMade, kept);
 }
 
@@ -484,7 +582,9 @@ AreaDesktop::SaveOutcome AreaDesktop::SaveList() {
   const std::string& name = profile_.fileName;
   if (lines_.Count() == 0 && !popups_.AskYesNo("Save an empty list? " + name + " will hold no areas.", ""))
     return notSaved();
-  std::vector<uint8_t> bytes;
+  // The file as it is and the new file, in buffers kept from one save to
+  // the next: memory the program has already touched is filled faster.
+  std::vector<uint8_t>& bytes = saveBuffers_.old;
   if (!ReadUnchanged(bytes)) return notSaved();
   // A save that fails or is refused leaves the working record as it found
   // it, so that the next F2 writes what this one would have; it is put
@@ -507,8 +607,9 @@ AreaDesktop::SaveOutcome AreaDesktop::SaveList() {
   // touched; then the new file takes the area file's place. A failed
   // step's temporary file is gone before the box is shown: on a full disk,
   // it would hold the room the sysop is asked to make.
-  std::vector<uint8_t> contents;
-  if (auto e = BuildContents(bytes, contents)) return failedWith(*e);
+  NewFile& built = saveBuffers_.built;
+  if (auto e = BuildContents(bytes, built)) return failedWith(*e);
+  const std::span<const uint8_t> contents(built.bytes.get(), built.size);
   // The progress screen stays up while the files are written and flushed,
   // which can take longer than building the records did.
   machine_.Present();
@@ -517,6 +618,13 @@ AreaDesktop::SaveOutcome AreaDesktop::SaveList() {
   options.backup = BackupPolicy::Always;
   options.skipWhenSame = true;
   options.current = bytes;
+  backupMade_ = false;
+  options.progress = [this](const ReplaceProgress& p) {
+    if (p.stage != ReplaceStage::BackupMade) return;
+    backupMade_ = true;
+    machine_.console.GotoXY(1, 6);
+    machine_.console.WriteLn(std::string(BackupMadeLine));
+  };
   const ReplaceResult r = Write(contents, options);
   if (r.outcome != ReplaceOutcome::Written && r.outcome != ReplaceOutcome::Same) return failed(r);
   // The list as a load of the file would give it, before the box waits.

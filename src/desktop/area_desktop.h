@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -70,6 +71,12 @@ struct AreaFileProfile {
   ui::Popups* popups = nullptr;
 };
 
+// The save's progress line once the backup is in place.
+inline constexpr std::string_view BackupMadeLine = "In case of failure a backup with a extension of QZB has been made";
+// The widest line of the reason in the box of a failed write (longer
+// reasons are broken between words).
+constexpr size_t WriteErrorWidth = 74;
+
 // How long the box that tells how many lines are tagged stays (a key closes
 // it sooner).
 constexpr int TaggedNoticeMs = 2000;
@@ -104,6 +111,7 @@ class AreaDesktop {
     NotFound,    // no such file, or it cannot be opened: the "File not found" line
     NotRegular,  // a directory, FIFO ... of that name: treated as missing
     Ambiguous,   // two or more entries match the name: no desktop opens
+    NotFollowed, // the name is a link that is not followed: no desktop opens
     TooLarge,    // more areas than the record column can number
   };
   // Looks the area file up (again, while none was found) and builds the
@@ -196,8 +204,13 @@ class AreaDesktop {
   // build on, waiting as Replace does while another holds it: a file that
   // another ZANTOR is writing in place may keep its stamp (its clock ticks
   // coarsely) and must not be read half written. ReadUnchanged and the
-  // area editor's read of its record hold it.
+  // area editor's read of its record hold it. After half a second of
+  // waiting a box says so, and Esc stops the wait (lock.stopped()).
   std::optional<FileError> LockForReading(AreaFileLock& lock);
+  // The box after the sysop stopped waiting for another program's lock,
+  // ending with Outcome (NothingWritten: that, and what is kept).
+  void ShowStopped(std::string_view outcome);
+  static std::string NothingWritten(std::string_view kept);
   // The same check without reading the file (without the lock: Write
   // checks again under it).
   // Where the changed-file box goes back to: the list, or the area editor
@@ -254,7 +267,12 @@ class AreaDesktop {
   bool AskText(std::string_view prompt, std::string& text);
   void ShowTagged();
   // The new contents of the area file from the list and the file's Bytes.
-  std::optional<FileError> BuildContents(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& out);
+  // The new file's bytes, not set to zero first.
+  struct NewFile {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0, capacity = 0;
+  };
+  std::optional<FileError> BuildContents(const std::vector<uint8_t>& bytes, NewFile& out);
   platform::Machine& machine_;
   const AreaFileProfile& profile_;
   // The pop-ups of a desktop whose profile brings none.
@@ -271,6 +289,12 @@ class AreaDesktop {
   UndoHistory history_;
   AreaFile file_;
   bool loadFailed_ = false;
+  bool backupMade_ = false;  // the save under way has put its backup in place
+  // What F2 reads and builds, kept while the desktop is open.
+  struct SaveBuffers {
+    std::vector<uint8_t> old;
+    NewFile built;
+  } saveBuffers_;
   uint32_t tooMany_ = 0;
   uint32_t loads_ = 0;
 };

@@ -147,11 +147,17 @@ class AreaEditor {
     FileStamp stamp;
     const AreaFile& file = desk_.areaFile();
     std::optional<FileError> e;
+    bool stopped = false;
     {
       // The record is what the write puts back: not one half written.
       AreaFileLock lock;
       e = desk_.LockForReading(lock);
-      if (!e) e = ReadRecordAt(file.path, static_cast<uint64_t>(record_ - 1) * size_, record, stamp);
+      stopped = lock.stopped();
+      if (!e) e = ReadRecordAt(lock, static_cast<uint64_t>(record_ - 1) * size_, record, stamp);
+    }
+    if (stopped) {
+      desk_.ShowStopped(outcome);
+      return false;
     }
     if (e) {
       why = e->Text();

@@ -2,6 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/mman.h>
+#include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "platform/errors.h"
@@ -30,6 +35,64 @@ FileError ErrorOf(const std::string& file, int err, bool writing, bool changed =
 std::string DirOf(const std::string& path) {
   auto slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string BaseOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A directory as a message names it: as the name gave it, or the current
+// directory's real path (the sysop may not know where the program runs).
+std::string DirShown(const std::string& dir) {
+  if (dir.empty()) {
+    char buf[PATH_MAX];
+    return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string("this directory");
+  }
+  std::string d = dir;
+  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  return d;
+}
+
+// A new file that cannot be made in Dir: the directory is what refused it,
+// not the area file (which the sysop may well be allowed to write).
+FileError CannotCreateIn(const std::string& dir, int err) {
+  FileError e = ErrorOf(DirShown(dir), err, true);
+  e.text = "cannot create a file in " + e.file + ": " + e.reason;
+  return e;
+}
+
+std::string UserName(uid_t uid) {
+  struct passwd pw, *found = nullptr;
+  char buf[4096];
+  if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found) return found->pw_name;
+  return "user " + std::to_string(uid);
+}
+
+// Why Entry in Dir cannot be replaced by a rename, when that is because the
+// directory has the sticky bit (a shared directory): there only the owner of
+// a file, of the directory, or root may replace or remove it.
+std::optional<FileError> StickyRefusal(int dir, const std::string& entry, const std::string& display) {
+  struct stat d, f;
+  const uid_t me = ::geteuid();
+  if (me == 0 || ::fstat(dir, &d) != 0 || !(d.st_mode & S_ISVTX) || d.st_uid == me) return std::nullopt;
+  if (::fstatat(dir, entry.c_str(), &f, AT_SYMLINK_NOFOLLOW) != 0 || f.st_uid == me) return std::nullopt;
+  FileError e = ErrorOf(display, EPERM, true);
+  const std::string owner = UserName(f.st_uid);
+  e.text = display + " belongs to " + owner + ", and this directory lets only its owner replace it: ask " + owner +
+           " or root to remove it";
+  return e;
+}
+
+// A rename of From over To in Dir, the errno of a failure made into the
+// message the sysop needs.
+std::optional<FileError> RenameWithin(int dir, const std::string& from, const std::string& to,
+                                      const std::string& display, bool changed = false) {
+  if (::renameat(dir, from.c_str(), dir, to.c_str()) == 0) return std::nullopt;
+  const int err = errno;
+  if (err == EPERM)
+    if (auto e = StickyRefusal(dir, to, display)) return e;
+  return ErrorOf(display, err, true, changed);
 }
 
 FileStamp StampOf(const struct stat& st) {
@@ -73,12 +136,13 @@ int WriteAllAt(int fd, const uint8_t* data, size_t n, off_t pos, const WriteTold
 // fsync, where a file system that cannot sync this kind of file says EINVAL.
 int Flush(int fd) { return ::fsync(fd) != 0 && errno != EINVAL ? errno : 0; }
 
-int FlushDirectory(const std::string& dir) {
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return errno;
-  int err = Flush(dfd);
-  ::close(dfd);
-  return err;
+// A directory opened to work in: for reading where that is allowed, else
+// only to name files in it (a directory that may be entered but not read).
+int OpenDirectory(int at, const std::string& dir) {
+  const char* name = dir.empty() ? "." : dir.c_str();
+  int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) fd = ::openat(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return fd;
 }
 
 int CloseChecked(int& fd) {
@@ -151,12 +215,17 @@ int WriteContents(int fd, const NewContents& c, const WriteTold& told) {
 constexpr std::string_view TempPrefix = ".zantor-save-";
 constexpr size_t TempNameLength = TempPrefix.size() + 6;
 
-// Removes the leftovers of killed saves from Dir. One that another running
-// save holds, or that cannot be looked at, is left alone: its name never
-// matches an area file, so nothing reads it.
-void RemoveLeftoverTemps(const std::string& dir) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return;
+// Removes the leftovers of killed saves from the directory Dir. One that
+// another running save holds, or that cannot be looked at, is left alone:
+// its name never matches an area file, so nothing reads it.
+void RemoveLeftoverTemps(int dir) {
+  const int listed = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  DIR* d = ::fdopendir(listed);
+  if (!d) {
+    ::close(listed);
+    return;
+  }
   std::vector<std::string> names;
   while (dirent* e = ::readdir(d)) {
     std::string_view n = e->d_name;
@@ -164,34 +233,52 @@ void RemoveLeftoverTemps(const std::string& dir) {
   }
   ::closedir(d);
   for (const std::string& n : names) {
-    const std::string path = dir + n;
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = ::openat(dir, n.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat held, named;
     if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
-      ::unlink(path.c_str());
+        ::fstatat(dir, n.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino)
+      ::unlinkat(dir, n.c_str(), 0);
     ::close(fd);
   }
 }
 
-// A new file beside another, locked as a save's own, which disappears
+// Six characters of a new temporary file's name.
+std::string RandomSuffix() {
+  static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  uint8_t bytes[6];
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    const auto t = static_cast<uint64_t>(std::time(nullptr)) ^ (static_cast<uint64_t>(::getpid()) << 20) ^
+                   reinterpret_cast<uintptr_t>(&bytes);
+    for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<uint8_t>(t >> (i * 7));
+  }
+  std::string s;
+  for (uint8_t b : bytes) s += Letters[b % (sizeof Letters - 1)];
+  return s;
+}
+
+// A new file in a directory, locked as a save's own, which disappears
 // unless it is kept (renamed into place). The lock is held on a descriptor
 // of its own, so that the file can be closed (and its close checked)
 // before the rename.
 class TempFile {
  public:
+  TempFile() = default;
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
   ~TempFile() {
     if (fd >= 0) ::close(fd);
-    if (!path.empty()) ::unlink(path.c_str());
+    if (!name.empty()) ::unlinkat(dir, name.c_str(), 0);
     if (lockFd >= 0) ::close(lockFd);
   }
-  int Create(const std::string& beside) {
-    const std::string dir = DirOf(beside);
-    RemoveLeftoverTemps(dir);
+  // Made in the directory In (whose descriptor must outlast this file).
+  int Create(int in) {
+    RemoveLeftoverTemps(in);
     for (;;) {
-      std::string tmpl = dir + std::string(TempPrefix) + "XXXXXX";
-      int f = ::mkostemp(tmpl.data(), O_CLOEXEC);
+      std::string n = std::string(TempPrefix) + RandomSuffix();
+      int f = ::openat(in, n.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (f < 0 && errno == EEXIST) continue;
       if (f < 0) return errno;
       // Another save's sweep may have taken the new file for a leftover in
       // the moment before the lock: then it is gone, and a new one is made.
@@ -206,12 +293,13 @@ class TempFile {
       if (l < 0) {
         int err = errno;
         ::close(f);
-        ::unlink(tmpl.c_str());
+        ::unlinkat(in, n.c_str(), 0);
         return err;
       }
+      dir = in;
       fd = f;
       lockFd = l;
-      path = tmpl;
+      name = n;
       return 0;
     }
   }
@@ -219,34 +307,26 @@ class TempFile {
   // passes to the caller on the descriptor returned, to be closed once the
   // file is in place.
   int Kept() {
-    path.clear();
+    name.clear();
     int l = lockFd;
     lockFd = -1;
     return l;
   }
 
+  int dir = -1;
   int fd = -1;
   int lockFd = -1;
-  std::string path;
+  std::string name;  // in dir
 };
 
-// The file a save writes to: the area file, or the final target of the
-// link it is.
-struct Target {
-  std::string path;     // where the contents live
-  std::string display;  // how a message names it
-};
-
-std::optional<FileError> TargetOf(const AreaFile& file, Target& t) {
-  struct stat lst;
-  if (::lstat(file.path.c_str(), &lst) != 0) return ErrorOf(file.path, errno, false);
-  if (!S_ISLNK(lst.st_mode)) {
-    t = Target{file.path, file.path};
-    return std::nullopt;
-  }
-  char buf[PATH_MAX];
-  if (!::realpath(file.path.c_str(), buf)) return ErrorOf(file.path, errno, false);
-  t = Target{buf, buf};
+// Whether the file (as Was describes it, named Entry in Dir) may be
+// written: one without any write permission is read-only whoever runs the
+// program (as the host's read-only attribute was), and one the program may
+// not write is refused as well.
+std::optional<FileError> WritableError(const struct stat& was, int dir, const std::string& entry,
+                                       const std::string& display) {
+  if ((was.st_mode & 0222) == 0) return ErrorOf(display, EACCES, true);
+  if (::faccessat(dir, entry.c_str(), W_OK, AT_EACCESS) != 0) return ErrorOf(display, errno, true);
   return std::nullopt;
 }
 
@@ -282,52 +362,72 @@ std::optional<FileError> FillTemp(TempFile& temp, const std::string& display, co
   return std::nullopt;
 }
 
+// Told just before a write first changes the area file (the backup is put
+// in place there); an error stops the write with nothing changed.
+using BeforeChange = std::function<std::optional<FileError>()>;
+
+// Whether Size bytes would pass the process's file-size limit: found
+// before a byte is written, so that a write in place is refused whole.
+bool BeyondSizeLimit(uint64_t size) {
+  struct rlimit lim;
+  return ::getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY && size > lim.rlim_cur;
+}
+
 // The target's contents overwritten where they are, for a file whose owner
 // a new file could not get or that has several names. Only the file that
 // was locked and checked (Checked's device and inode) is written: when the
 // name has been given another file or a link since, nothing is written and
 // Moved is set.
-std::optional<FileError> WriteInPlace(const Target& t, const FileStamp& checked, const NewContents& contents,
-                                      off_t oldSize, FileStamp& stamp, bool& moved, const WriteTold& told) {
-  platform::UniqueFd file(::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+std::optional<FileError> WriteInPlace(const AreaFileLock& lock, const FileStamp& checked,
+                                      const NewContents& contents, off_t oldSize, FileStamp& stamp, bool& moved,
+                                      const WriteTold& told, const BeforeChange& beforeChange) {
+  const std::string& display = lock.display();
+  platform::UniqueFd file(
+      ::openat(lock.dirFd(), lock.entry().c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
   const int fd = file.get();
   if (fd < 0 && errno == ELOOP) {
     moved = true;
     return std::nullopt;
   }
-  if (fd < 0) return ErrorOf(t.display, errno, true);
+  if (fd < 0) return ErrorOf(display, errno, true);
   struct stat opened;
-  if (::fstat(fd, &opened) != 0) return ErrorOf(t.display, errno, true);
+  if (::fstat(fd, &opened) != 0) return ErrorOf(display, errno, true);
   if (static_cast<uint64_t>(opened.st_dev) != checked.device || static_cast<uint64_t>(opened.st_ino) != checked.inode) {
     moved = true;
     return std::nullopt;
   }
   if (const Patch* p = contents.patch) {
     // Only the patch changes: the rest of the file is already in place.
+    if (auto e = beforeChange()) return e;
     if (told) told(0);
     if (int err = WriteAllAt(fd, p->bytes.data(), p->bytes.size(), static_cast<off_t>(p->offset)))
-      return ErrorOf(t.display, err, true, true);
+      return ErrorOf(display, err, true, true);
     if (told) told(contents.size);
   } else {
     const std::span<const uint8_t> bytes = contents.whole;
     const off_t newSize = static_cast<off_t>(bytes.size());
-    // Room for a longer file first, so that a full disk or a size limit
+    // A size limit, and room for a longer file, first, so that either
     // shows before a byte is overwritten.
+    if (newSize > oldSize && BeyondSizeLimit(bytes.size())) return ErrorOf(display, EFBIG, true);
     if (newSize > oldSize && ::fallocate(fd, 0, oldSize, newSize - oldSize) != 0 && errno != EOPNOTSUPP &&
         errno != ENOSYS) {
       int err = errno;
-      if (::ftruncate(fd, oldSize) != 0) return ErrorOf(t.display, err, true, true);
-      return ErrorOf(t.display, err, true);
+      if (::ftruncate(fd, oldSize) != 0) return ErrorOf(display, err, true, true);
+      return ErrorOf(display, err, true);
     }
-    if (int err = WriteAllAt(fd, bytes.data(), bytes.size(), 0, told)) return ErrorOf(t.display, err, true, true);
-    if (::ftruncate(fd, newSize) != 0) return ErrorOf(t.display, errno, true, true);
+    if (auto e = beforeChange()) {
+      if (newSize > oldSize && ::ftruncate(fd, oldSize) != 0) e->fileChanged = true;
+      return e;
+    }
+    if (int err = WriteAllAt(fd, bytes.data(), bytes.size(), 0, told)) return ErrorOf(display, err, true, true);
+    if (::ftruncate(fd, newSize) != 0) return ErrorOf(display, errno, true, true);
   }
-  if (int err = Flush(fd)) return ErrorOf(t.display, err, true, true);
+  if (int err = Flush(fd)) return ErrorOf(display, err, true, true);
   struct stat st;
-  if (::fstat(fd, &st) != 0) return ErrorOf(t.display, errno, true, true);
+  if (::fstat(fd, &st) != 0) return ErrorOf(display, errno, true, true);
   stamp = StampOf(st);
   int held = file.Release();
-  if (int err = CloseChecked(held)) return ErrorOf(t.display, err, true, true);
+  if (int err = CloseChecked(held)) return ErrorOf(display, err, true, true);
   return std::nullopt;
 }
 
@@ -390,77 +490,96 @@ std::optional<FileError> ReadAllOf(int fd, const std::string& path, uint64_t siz
   return std::nullopt;
 }
 
-// Writes Bytes as the area file's backup: into a temporary file beside the
-// backup, flushed to the disk, then renamed over the previous backup, with
-// the area file's mode and its owner and group as far as that is allowed
-// (see FillTemp). The previous backup stays whole until the new one is
-// complete.
-std::optional<FileError> WriteBackup(const AreaFile& file, std::span<const uint8_t> bytes, const WriteTold& told) {
-  const std::string& backup = file.backupPath;
-  struct stat like;
-  if (::stat(file.path.c_str(), &like) != 0) return ErrorOf(file.path, errno, false);
-  TempFile temp;
-  if (int err = temp.Create(backup)) return ErrorOf(backup, err, true);
-  // The backup is a new file of ours: it keeps the area file's owner and
-  // group only where the system allows it.
-  if (auto e = FillTemp(temp, backup, Whole(bytes), like, false, nullptr, nullptr, told)) return e;
-  if (::rename(temp.path.c_str(), backup.c_str()) != 0) return ErrorOf(backup, errno, true);
-  ::close(temp.Kept());
-  if (int err = FlushDirectory(DirOf(backup))) return ErrorOf(backup, err, true);
-  return std::nullopt;
-}
+// The area file's backup, made in two steps so that a write that is
+// refused before it changes a byte leaves the previous backup alone: Write
+// puts the file as it was into a temporary file beside the backup, whole
+// and flushed to the disk; Put renames it over the previous backup (just
+// before the area file is first changed) and flushes the directory. It
+// gets the area file's mode and its owner and group as far as that is
+// allowed (see FillTemp). Destroyed before Put, it removes its file.
+class Backup {
+ public:
+  std::optional<FileError> Write(const AreaFileLock& lock, const AreaFile& file, std::span<const uint8_t> bytes,
+                                 const WriteTold& told) {
+    display_ = file.backupPath;
+    entry_ = BaseOf(file.backupPath);
+    dir_ = lock.nameDirFd();
+    // A backup another user owns in a shared directory cannot be replaced:
+    // said before anything is written.
+    if (auto e = StickyRefusal(dir_, entry_, display_)) return e;
+    struct stat like;
+    if (::fstat(lock.fd(), &like) != 0) return ErrorOf(lock.display(), errno, false);
+    if (int err = temp_.Create(dir_)) return CannotCreateIn(DirOf(file.path), err);
+    // The backup is a new file of ours: it keeps the area file's owner and
+    // group only where the system allows it.
+    return FillTemp(temp_, display_, Whole(bytes), like, false, nullptr, nullptr, told);
+  }
+  std::optional<FileError> Put() {
+    if (auto e = RenameWithin(dir_, temp_.name, entry_, display_)) return e;
+    ::close(temp_.Kept());
+    made_ = true;
+    if (int err = Flush(dir_)) return ErrorOf(display_, err, true);
+    return std::nullopt;
+  }
+  bool made() const { return made_; }
+
+ private:
+  TempFile temp_;
+  int dir_ = -1;
+  std::string entry_, display_;
+  bool made_ = false;
+};
 
 // New contents for the area file in two steps, so that the backup can be
 // made between them. Prepare writes the temporary file (or, for a file to
 // be written in place, only chooses that route); Commit puts the contents
-// in place. A replacement destroyed before Commit removes its temporary
-// file; the new file stays locked until the replacement is destroyed, so
-// that no other program takes the lock on it before the write is done.
+// in place, through the locked file's directory only. A replacement
+// destroyed before Commit removes its temporary file; the new file stays
+// locked until the replacement is destroyed, so that no other program
+// takes the lock on it before the write is done.
 class Replacement {
  public:
   // Checked: the stamp of the file as it was found under the lock.
-  Replacement(AreaFile& file, const FileStamp& checked) : file_(file), checked_(checked) {}
+  Replacement(AreaFile& file, const AreaFileLock& lock, const FileStamp& checked)
+      : file_(file), lock_(lock), checked_(checked) {}
   ~Replacement() {
-    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
-    if (tempLock_ >= 0) ::close(tempLock_);
+    if (newLock_ >= 0) ::close(newLock_);
   }
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
 
   std::optional<FileError> Prepare(const NewContents& contents, const WriteTold& told) {
     contents_ = contents;
-    Target t;
-    if (auto e = TargetOf(file_, t)) return e;
-    target_ = t;
+    const std::string& display = lock_.display();
     struct stat was;
-    if (::stat(target_.path.c_str(), &was) != 0) return ErrorOf(target_.display, errno, false);
-    if (!S_ISREG(was.st_mode))
-      return FileError{target_.display, KindOf(was.st_mode) + ", not a regular file", platform::errc::FileNotFound};
-    if (auto e = CheckWritable(file_)) return e;
+    if (::fstat(lock_.fd(), &was) != 0) return ErrorOf(display, errno, false);
+    if (auto e = WritableError(was, lock_.dirFd(), lock_.entry(), display)) return e;
     oldSize_ = was.st_size;
     route_ = was.st_nlink > 1 ? ReplaceRoute::InPlace : ReplaceRoute::Renamed;
     if (route_ == ReplaceRoute::Renamed) {
-      TempFile temp;
-      if (int err = temp.Create(target_.path)) return ErrorOf(target_.display, err, true);
+      if (auto e = StickyRefusal(lock_.dirFd(), lock_.entry(), display)) return e;
+      if (int err = temp_.Create(lock_.dirFd())) return CannotCreateIn(lock_.dirPath(), err);
       bool ownerRefused = false;
-      if (auto e = FillTemp(temp, target_.display, contents, was, true, &ownerRefused, &stamp_, told)) return e;
-      if (ownerRefused) {
-        route_ = ReplaceRoute::InPlace;
-      } else {
-        tempPath_ = temp.path;
-        tempLock_ = temp.Kept();
-      }
+      if (auto e = FillTemp(temp_, display, contents, was, true, &ownerRefused, &stamp_, told)) return e;
+      if (ownerRefused) route_ = ReplaceRoute::InPlace;
     }
     return std::nullopt;
   }
 
-  std::optional<FileError> Commit(const WriteTold& told) {
+  std::optional<FileError> Commit(const WriteTold& told, const BeforeChange& beforeChange) {
     if (route_ == ReplaceRoute::Renamed) {
-      if (::rename(tempPath_.c_str(), target_.path.c_str()) != 0) return ErrorOf(target_.display, errno, true);
-      tempPath_.clear();
-      if (int err = FlushDirectory(DirOf(target_.path))) return ErrorOf(target_.display, err, true, true);
+      // The name must still lead to the file checked under the lock: one
+      // given another file or a link meanwhile is not replaced.
+      if (!lock_.StillNamed(file_.path)) {
+        moved_ = true;
+        return std::nullopt;
+      }
+      if (auto e = beforeChange()) return e;
+      if (auto e = RenameWithin(lock_.dirFd(), temp_.name, lock_.entry(), lock_.display())) return e;
+      newLock_ = temp_.Kept();
+      if (int err = Flush(lock_.dirFd())) return ErrorOf(lock_.display(), err, true, true);
     } else {
-      if (auto e = WriteInPlace(target_, checked_, contents_, oldSize_, stamp_, moved_, told)) return e;
+      if (auto e = WriteInPlace(lock_, checked_, contents_, oldSize_, stamp_, moved_, told, beforeChange)) return e;
       if (moved_) return std::nullopt;
     }
     file_.stamp = stamp_;
@@ -473,13 +592,13 @@ class Replacement {
 
  private:
   AreaFile& file_;
+  const AreaFileLock& lock_;
   FileStamp checked_;
   bool moved_ = false;
   NewContents contents_;
   ReplaceRoute route_ = ReplaceRoute::Renamed;
-  Target target_;          // where the contents live, and how messages name it
-  std::string tempPath_;   // the prepared file, until it is renamed
-  int tempLock_ = -1;      // holds the prepared file's lock meanwhile, and the new file's after
+  TempFile temp_;     // the prepared file, until it is renamed
+  int newLock_ = -1;  // the new file's lock once it is in place
   FileStamp stamp_;
   int64_t oldSize_ = 0;
 };
@@ -510,7 +629,10 @@ AreaFile ResolveAreaFile(std::string_view name, std::string_view dir) {
   }
   f.path = f.matches.front();
   struct stat st;
-  if (::stat(f.path.c_str(), &st) != 0) {
+  if (auto refused = CheckLinks(f.path)) {
+    f.state = AreaFileState::NotFollowed;
+    f.refusal = refused->Text();
+  } else if (::stat(f.path.c_str(), &st) != 0) {
     f.state = AreaFileState::NotRegular;
     f.kind = "a link to nothing";
   } else if (!S_ISREG(st.st_mode)) {
@@ -521,6 +643,31 @@ AreaFile ResolveAreaFile(std::string_view name, std::string_view dir) {
     f.backupPath = BackupPathOf(f.path);
   }
   return f;
+}
+
+std::optional<FileError> CheckLinks(const std::string& path) {
+  struct stat st, target;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
+  // A link to nothing leads nowhere: opening it says so.
+  if (::stat(path.c_str(), &target) != 0) return std::nullopt;
+  const uid_t me = ::geteuid();
+  std::string at = path;
+  // Each link on the way, as the system follows them (at most 40).
+  for (int hops = 0; hops < 40 && S_ISLNK(st.st_mode); ++hops) {
+    if (st.st_uid != me && st.st_uid != target.st_uid) {
+      FileError e = ErrorOf(at, EACCES, false);
+      e.text = at + " is a link owned by " + UserName(st.st_uid) + " to a file owned by " +
+               UserName(target.st_uid) + "; it is not followed";
+      return e;
+    }
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(at.c_str(), buf, sizeof buf);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof buf) return std::nullopt;
+    const std::string to(buf, static_cast<size_t>(n));
+    at = to.starts_with('/') ? to : DirOf(at) + to;
+    if (::lstat(at.c_str(), &st) != 0) return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 std::string BackupPathOf(std::string_view path) {
@@ -537,11 +684,13 @@ std::string BackupPathOf(std::string_view path) {
 namespace {
 
 // A regular file opened for reading without waiting (opening a FIFO for
-// reading would wait for a writer), closed when it goes, and its stamp.
+// reading would wait for a writer), closed when it goes, and its stamp. A
+// link that is not followed is not opened.
 struct OpenForReading {
   int fd = -1;
   std::optional<FileError> error;
   OpenForReading(const std::string& path, FileStamp& stamp) {
+    if ((error = CheckLinks(path))) return;
     fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
       error = ErrorOf(path, errno, false);
@@ -561,6 +710,14 @@ struct OpenForReading {
     if (fd >= 0) ::close(fd);
   }
 };
+
+std::optional<FileError> StampOfLocked(const AreaFileLock& lock, FileStamp& stamp) {
+  struct stat st;
+  if (lock.fd() < 0) return FileError{lock.display(), "not open", platform::errc::FileNotOpen};
+  if (::fstat(lock.fd(), &st) != 0) return ErrorOf(lock.display(), errno, false);
+  stamp = StampOf(st);
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -586,6 +743,17 @@ std::optional<FileError> ReadWholeFile(const std::string& path, std::vector<uint
   });
 }
 
+std::optional<FileError> ReadWholeFile(const AreaFileLock& lock, std::vector<uint8_t>& bytes, FileStamp& stamp) {
+  if (auto e = StampOfLocked(lock, stamp)) return e;
+  return ReadAllOf(lock.fd(), lock.display(), stamp.size, bytes);
+}
+
+std::optional<FileError> ReadRecordAt(const AreaFileLock& lock, uint64_t offset, std::span<uint8_t> record,
+                                      FileStamp& stamp) {
+  if (auto e = StampOfLocked(lock, stamp)) return e;
+  return ReadAllAt(lock.fd(), lock.display(), offset, record);
+}
+
 std::optional<FileStamp> CurrentStamp(const AreaFile& file) {
   struct stat st;
   if (file.path.empty() || ::stat(file.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -595,43 +763,76 @@ std::optional<FileStamp> CurrentStamp(const AreaFile& file) {
 bool UnchangedSinceLoad(const AreaFile& file) { return file.stamp && CurrentStamp(file) == file.stamp; }
 
 std::optional<FileError> CheckWritable(const AreaFile& file) {
-  Target t;
-  if (auto e = TargetOf(file, t)) return e;
+  AreaFileLock opened;
+  // Opened without the lock (a look before the work, which Replace does
+  // again under it).
+  if (auto e = opened.Take(file.path, -1)) return e;
   struct stat st;
-  if (::stat(t.path.c_str(), &st) != 0) return ErrorOf(t.display, errno, false);
-  if ((st.st_mode & 0222) == 0) return ErrorOf(t.display, EACCES, true);
-  if (::faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) != 0) return ErrorOf(t.display, errno, true);
+  if (::fstat(opened.fd(), &st) != 0) return ErrorOf(opened.display(), errno, false);
+  return WritableError(st, opened.dirFd(), opened.entry(), opened.display());
+}
+
+std::optional<FileError> AreaFileLock::Open(const std::string& path) {
+  if (auto e = CheckLinks(path)) return e;
+  struct stat named;
+  if (::lstat(path.c_str(), &named) != 0) return ErrorOf(path, errno, false);
+  std::string target = path;
+  if (S_ISLNK(named.st_mode)) {
+    // The link's target, looked up once: from here on the file is reached
+    // through its directory only.
+    char buf[PATH_MAX];
+    if (!::realpath(path.c_str(), buf)) return ErrorOf(path, errno, false);
+    target = buf;
+  }
+  display_ = target;
+  dirPath_ = DirOf(target);
+  entry_ = BaseOf(target);
+  dir_ = OpenDirectory(AT_FDCWD, dirPath_);
+  if (dir_ < 0) return ErrorOf(display_, errno, false);
+  if (target != path) {
+    nameDir_ = OpenDirectory(AT_FDCWD, DirOf(path));
+    if (nameDir_ < 0) return ErrorOf(path, errno, false);
+  }
+  // Not blocking: a FIFO put in the file's place must not make us wait.
+  file_ = ::openat(dir_, entry_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+  if (file_ < 0) return ErrorOf(display_, errno, false);
+  struct stat held;
+  if (::fstat(file_, &held) != 0) return ErrorOf(display_, errno, false);
+  if (!S_ISREG(held.st_mode))
+    return FileError{path, KindOf(held.st_mode) + ", not a regular file", platform::errc::FileNotFound};
   return std::nullopt;
 }
 
+bool AreaFileLock::StillNamed(const std::string& path) const {
+  struct stat held, named, entry;
+  return ::fstat(file_, &held) == 0 && ::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+         named.st_ino == held.st_ino && ::fstatat(dir_, entry_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+         entry.st_dev == held.st_dev && entry.st_ino == held.st_ino;
+}
+
 std::optional<FileError> AreaFileLock::Take(const std::string& path, int waitMs,
-                                            const std::function<void(int waitedMs)>& waiting) {
+                                            const std::function<bool(int waitedMs)>& waiting, Mode mode) {
   Release();
   const int64_t start = MonotonicMs();
+  const int how = mode == Mode::Shared ? LOCK_SH : LOCK_EX;
   for (int pause = 1;;) {
-    // Not blocking: a FIFO put in the file's place must not make us wait.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return ErrorOf(path, errno, false);
-    struct stat held;
-    if (::fstat(fd, &held) != 0) {
-      int err = errno;
-      ::close(fd);
-      return ErrorOf(path, err, false);
+    if (auto e = Open(path)) {
+      Release();
+      return e;
     }
-    if (!S_ISREG(held.st_mode)) {
-      ::close(fd);
-      return FileError{path, KindOf(held.st_mode) + ", not a regular file", platform::errc::FileNotFound};
-    }
-    int err = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    // A negative wait: the file opened only, no lock taken.
+    if (waitMs < 0) return std::nullopt;
+    int err = ::flock(file_, how | LOCK_NB) == 0 ? 0 : errno;
     if (err == EBADF) {
       // Where a server keeps the locks (NFS), an exclusive lock needs the
       // file open for writing.
-      int rw = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-      struct stat st;
-      if (rw >= 0 && ::fstat(rw, &st) == 0 && st.st_dev == held.st_dev && st.st_ino == held.st_ino) {
-        ::close(fd);
-        fd = rw;
-        err = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+      int rw = ::openat(dir_, entry_.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+      struct stat st, held;
+      if (rw >= 0 && ::fstat(rw, &st) == 0 && ::fstat(file_, &held) == 0 && st.st_dev == held.st_dev &&
+          st.st_ino == held.st_ino) {
+        ::close(file_);
+        file_ = rw;
+        err = ::flock(file_, how | LOCK_NB) == 0 ? 0 : errno;
       } else if (rw >= 0) {
         ::close(rw);
       }
@@ -639,30 +840,54 @@ std::optional<FileError> AreaFileLock::Take(const std::string& path, int waitMs,
     if (err == 0) {
       // The name may have been given a new file while we waited for the
       // old one: then the new one is to be locked.
-      struct stat named;
-      if (::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
-        fd_ = fd;
+      if (StillNamed(path)) {
+        held_ = true;
         return std::nullopt;
       }
-      ::close(fd);
-    } else {
-      ::close(fd);
-      // A file system without locks: the file is written unlocked.
-      if (err != EWOULDBLOCK && err != EINTR) return std::nullopt;
+    } else if (err != EWOULDBLOCK && err != EINTR) {
+      // A file system without locks: the file is used unlocked.
+      return std::nullopt;
     }
+    Release();
     const int waited = static_cast<int>(MonotonicMs() - start);
     if (waited >= waitMs)
       return FileError{path, "locked by another program for " + std::to_string((waited + 500) / 1000) + " seconds",
                        platform::errc::AccessDenied};
-    if (waiting) waiting(waited);
+    if (waiting && !waiting(waited)) {
+      stopped_ = true;
+      return FileError{path, "the wait for another program was stopped", platform::errc::AccessDenied};
+    }
     Pause(pause);
     pause = std::min(pause * 2, 16);
   }
 }
 
 void AreaFileLock::Release() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  for (int* fd : {&file_, &dir_, &nameDir_}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
+  held_ = false;
+  stopped_ = false;
+}
+
+std::optional<FileError> CopyOneVersion(const std::string& path, int waitMs,
+                                        const std::function<bool(int waitedMs)>& waiting, platform::UniqueFd& copy,
+                                        std::vector<uint8_t>& bytes, FileStamp& stamp) {
+  AreaFileLock lock;
+  if (auto e = lock.Take(path, waitMs, waiting, AreaFileLock::Mode::Shared)) return e;
+  if (auto e = StampOfLocked(lock, stamp)) return e;
+  std::error_code ec;
+  const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+  copy.Reset(::open(ec ? "/tmp" : tmp.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (copy.get() >= 0) {
+    const int err = CopyRange(lock.fd(), copy.get(), stamp.size, {});
+    if (err == 0 && ::lseek(copy.get(), 0, SEEK_SET) == 0) return std::nullopt;
+    // A source cut short is the file's fault; anything else, the copy's.
+    if (err == EIO) return FileError{path, "the file was cut short while it was read", DiskReadError};
+    copy.Reset();
+  }
+  return ReadAllOf(lock.fd(), path, stamp.size, bytes);
 }
 
 namespace {
@@ -678,7 +903,10 @@ ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, con
   };
   auto tell = [&](ReplaceStage stage, uint64_t total) -> WriteTold {
     if (!options.progress) return {};
-    return [&options, stage, total](uint64_t done) { options.progress(ReplaceProgress{stage, done, total}); };
+    return [&options, stage, total](uint64_t done) {
+      ReplaceProgress p{stage, done, total};
+      options.progress(p);
+    };
   };
   if (!file.stamp) {
     result.outcome = ReplaceOutcome::Changed;
@@ -686,42 +914,36 @@ ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, con
   }
 
   AreaFileLock lock;
-  std::function<void(int)> waiting;
+  std::function<bool(int)> waiting;
   if (options.progress)
     waiting = [&](int ms) {
-      options.progress(ReplaceProgress{ReplaceStage::WaitingForLock, static_cast<uint64_t>(ms),
-                                       static_cast<uint64_t>(options.lockWaitMs)});
+      ReplaceProgress p{ReplaceStage::WaitingForLock, static_cast<uint64_t>(ms),
+                        static_cast<uint64_t>(options.lockWaitMs)};
+      options.progress(p);
+      return !p.stopWaiting;
     };
-  if (auto e = lock.Take(file.path, options.lockWaitMs, waiting)) return failed(*e);
+  if (auto e = lock.Take(file.path, options.lockWaitMs, waiting)) {
+    if (!lock.stopped()) return failed(*e);
+    result.outcome = ReplaceOutcome::Stopped;
+    return result;
+  }
+  if (options.locked) options.locked();
   // Under the lock: the file as it is now is the one loaded, or nothing is
-  // written. Without locks, the file at the name is looked at.
-  std::optional<FileStamp> now;
-  struct stat st;
-  if (lock.fd() < 0)
-    now = CurrentStamp(file);
-  else if (::fstat(lock.fd(), &st) == 0)
-    now = StampOf(st);
-  if (!now || now != file.stamp) {
+  // written.
+  FileStamp now;
+  if (StampOfLocked(lock, now) || now != *file.stamp) {
     result.outcome = ReplaceOutcome::Changed;
     return result;
   }
 
-  // The file as it is is read from the locked descriptor or, without locks,
-  // from the file at the name, opened once.
-  platform::UniqueFd unlocked;
-  auto source = [&]() -> int {
-    if (lock.fd() >= 0) return lock.fd();
-    if (unlocked.get() < 0) unlocked.Reset(::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    return unlocked.get();
-  };
+  // The file as it is is read from the locked descriptor.
+  const int source = lock.fd();
   // The file's contents, from the caller or read now, once they are needed.
   std::vector<uint8_t> read;
   std::optional<std::span<const uint8_t>> current = options.current;
   auto currentBytes = [&]() -> std::optional<FileError> {
     if (current) return std::nullopt;
-    const int fd = source();
-    if (fd < 0) return ErrorOf(file.path, errno, false);
-    if (auto e = ReadAllOf(fd, file.path, now->size, read)) return e;
+    if (auto e = ReadAllOf(source, lock.display(), now.size, read)) return e;
     current = std::span<const uint8_t>(read);
     return std::nullopt;
   };
@@ -729,17 +951,15 @@ ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, con
   // into it.
   NewContents next = Whole(contents);
   if (patch) {
-    if (patch->offset > now->size || patch->bytes.size() > now->size - patch->offset)
+    if (patch->offset > now.size || patch->bytes.size() > now.size - patch->offset)
       return failed(FileError{file.path, "the record is not in the file", DiskReadError});
-    const int fd = source();
-    if (fd < 0) return failed(ErrorOf(file.path, errno, false));
-    next = NewContents{{}, patch, fd, now->size};
+    next = NewContents{{}, patch, source, now.size};
   }
-  if (options.skipWhenSame && now->size == next.size) {
+  if (options.skipWhenSame && now.size == next.size) {
     bool same = false;
     if (patch) {
       std::vector<uint8_t> there(patch->bytes.size());
-      if (auto e = ReadAllAt(next.source, file.path, patch->offset, there)) return failed(*e);
+      if (auto e = ReadAllAt(source, file.path, patch->offset, there)) return failed(*e);
       same = std::equal(there.begin(), there.end(), patch->bytes.begin(), patch->bytes.end());
     } else {
       if (auto e = currentBytes()) return failed(*e);
@@ -751,19 +971,29 @@ ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, con
     }
   }
 
-  Replacement replacement(file, *now);
+  Replacement replacement(file, lock, now);
   auto e = replacement.Prepare(next, tell(ReplaceStage::WritingNewFile, next.size));
   result.route = replacement.route();
   if (e) return failed(*e);
   const bool backUp = options.backup == BackupPolicy::Always ||
                       (options.backup == BackupPolicy::BeforeInPlace && result.route == ReplaceRoute::InPlace);
+  Backup backup;
   if (backUp) {
     if (auto e = currentBytes()) return failed(*e);
-    if (auto e = WriteBackup(file, *current, tell(ReplaceStage::WritingBackup, current->size()))) return failed(*e);
-    result.backupMade = true;
+    if (auto e = backup.Write(lock, file, *current, tell(ReplaceStage::WritingBackup, current->size())))
+      return failed(*e);
   }
+  // The backup goes in place only once nothing can stop the write before
+  // it changes the area file.
+  const BeforeChange putBackup = [&]() -> std::optional<FileError> {
+    if (!backUp) return std::nullopt;
+    auto e = backup.Put();
+    result.backupMade = backup.made();
+    if (!e && options.progress) tell(ReplaceStage::BackupMade, current->size())(current->size());
+    return e;
+  };
   const bool inPlace = result.route == ReplaceRoute::InPlace;
-  if (auto e = replacement.Commit(inPlace ? tell(ReplaceStage::WritingNewFile, next.size) : WriteTold{}))
+  if (auto e = replacement.Commit(inPlace ? tell(ReplaceStage::WritingNewFile, next.size) : WriteTold{}, putBackup))
     return failed(*e);
   result.outcome = replacement.moved() ? ReplaceOutcome::Changed : ReplaceOutcome::Written;
   return result;
@@ -778,6 +1008,5 @@ ReplaceResult Replace(AreaFile& file, std::span<const uint8_t> contents, const R
 ReplaceResult Replace(AreaFile& file, const Patch& patch, const ReplaceOptions& options) {
   return ReplaceWith(file, {}, &patch, options);
 }
-
 
 }  // namespace zantor::desktop

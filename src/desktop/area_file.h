@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace zantor::desktop {
 
 // Why a file operation failed, in words the sysop can act on.
@@ -23,7 +25,10 @@ struct FileError {
   // (a write in place failed part way, or the new file is in place but the
   // directory could not be flushed).
   bool fileChanged = false;
-  std::string Text() const { return file + ": " + reason; }
+  // The whole message where it says more than the file and the reason
+  // ("cannot create a file in /srv/bbs: Permission denied").
+  std::string text = {};
+  std::string Text() const { return text.empty() ? file + ": " + reason : text; }
 };
 
 // What identifies a file's contents between a load and a write: a file
@@ -42,6 +47,7 @@ enum class AreaFileState {
   Missing,     // no entry matches
   NotRegular,  // one entry matches, and it is a directory, FIFO, device ...
   Ambiguous,   // two or more entries match
+  NotFollowed, // one entry matches, and it is a link that is not followed (see refusal)
 };
 
 struct AreaFile {
@@ -51,12 +57,20 @@ struct AreaFile {
   std::string backupPath;  // the QZB backup the save writes (Found)
   std::vector<std::string> matches;  // every matching entry, sorted
   std::string kind;        // NotRegular: "a directory", "a FIFO", ...
+  std::string refusal;     // NotFollowed: which link, whose, to whose file
   std::optional<FileStamp> stamp;  // as loaded; refreshed by Replace
 };
 
 // Looks Name up once in Dir (the current directory when empty): which
 // entries match it without regard to case, and what the one match is.
 AreaFile ResolveAreaFile(std::string_view name, std::string_view dir = {});
+
+// Why the link at Path (or a link it leads through) is not followed: a
+// link whose owner is neither the user running the program nor the owner
+// of the file it leads to, so that a link planted in a shared directory
+// cannot lead a read or a write to another user's file. Nothing for a name
+// that is no link, or a link that may be followed.
+std::optional<FileError> CheckLinks(const std::string& path);
 
 // The backup of the area file at Path: the same name with the extension QZB
 // (in lower case when the name's last letter before the dot is), or the one
@@ -96,16 +110,24 @@ std::optional<FileError> CheckWritable(const AreaFile& file);
 // second sees what the first wrote. It is an advisory lock (flock) on the
 // file the name leads to (through a link, its target), held on an open
 // descriptor: the system releases it when the holder ends, however it ends,
-// and nothing is left behind. A replacement renames a new file over the old
-// one, so a lock on the old file does not hold the name: after the lock is
-// taken the name must still lead to the locked file, or the new file is
-// locked instead. The replacement holds the new file locked from its
-// creation until the replacement is done. A read-only directory does not
-// matter (nothing is created). Where a server keeps the locks (NFS), the
-// file is opened for writing to take it; where the file system has no
-// locks at all, none is taken and the file is written unlocked, as before.
+// and nothing is left behind. The name is looked up once, before the lock:
+// the file it leads to is opened through a descriptor of its directory, and
+// from then on the holder works only through these two (and one of the
+// name's own directory, where the backup lives), so that a name given a
+// link meanwhile cannot lead it elsewhere. A replacement renames a new
+// file over the old one, so a lock on the old file does not hold the name:
+// after the lock is taken the name must still lead to the locked file, or
+// the new file is locked instead. The replacement holds the new file locked
+// from its creation until the replacement is done. A read-only directory
+// does not matter (nothing is created). Where a server keeps the locks
+// (NFS), the file is opened for writing to take it; where the file system
+// has no locks at all, none is taken and the file is used unlocked, as
+// before. A reader that only copies the file takes a shared lock, which
+// excludes the writers (who write in place under the exclusive one) but no
+// other reader.
 class AreaFileLock {
  public:
+  enum class Mode : uint8_t { Exclusive, Shared };
   AreaFileLock() = default;
   ~AreaFileLock() { Release(); }
   AreaFileLock(const AreaFileLock&) = delete;
@@ -113,18 +135,61 @@ class AreaFileLock {
 
   // Takes the lock on the file at Path, trying again every few milliseconds
   // for up to WaitMs while another holds it (Waiting is told the milliseconds
-  // waited each time). Fails when the file cannot be opened, is not a
-  // regular file, or is still held after WaitMs.
+  // waited each time; false from it stops the wait, and stopped() is then
+  // true). Fails when the file cannot be opened, is not a regular file, is
+  // reached through a link that is not followed (CheckLinks), or is still
+  // held after WaitMs. A negative WaitMs opens the file without locking it
+  // (a look before the work).
   std::optional<FileError> Take(const std::string& path, int waitMs,
-                                const std::function<void(int waitedMs)>& waiting = {});
+                                const std::function<bool(int waitedMs)>& waiting = {}, Mode mode = Mode::Exclusive);
   void Release();
-  // The locked file, open for reading; -1 when none is held (or the file
-  // system has no locks and the file is open unlocked).
-  int fd() const { return fd_; }
+  // The file, open for reading; -1 when none is open.
+  int fd() const { return file_; }
+  // Whether the lock is held (false where the file system has no locks).
+  bool held() const { return held_; }
+  // The last Take ended because Waiting said to stop.
+  bool stopped() const { return stopped_; }
+  // The directory that holds the file, the file's name in it, and how a
+  // message names that directory ("" for the current one) and the file.
+  int dirFd() const { return dir_; }
+  const std::string& entry() const { return entry_; }
+  const std::string& dirPath() const { return dirPath_; }
+  const std::string& display() const { return display_; }
+  // The directory of the name itself (where the backup lives).
+  int nameDirFd() const { return nameDir_ >= 0 ? nameDir_ : dir_; }
+  // Whether Path still leads to the open file, and its directory still
+  // names it so.
+  bool StillNamed(const std::string& path) const;
 
  private:
-  int fd_ = -1;
+  std::optional<FileError> Open(const std::string& path);
+  int file_ = -1, dir_ = -1, nameDir_ = -1;
+  bool held_ = false, stopped_ = false;
+  std::string entry_, dirPath_, display_;
 };
+
+// How long another program may hold an area file's lock before the wait is
+// told (a box in the desktops that Esc closes, a line on the command line):
+// a shorter wait is not worth a word.
+constexpr int LockWaitToldMs = 500;
+
+// The whole of the file a lock holds, and its stamp.
+std::optional<FileError> ReadWholeFile(const AreaFileLock& lock, std::vector<uint8_t>& bytes, FileStamp& stamp);
+// Record.size() bytes of the file a lock holds from byte Offset on, and
+// its stamp; a file that ends before the record does is an error.
+std::optional<FileError> ReadRecordAt(const AreaFileLock& lock, uint64_t offset, std::span<uint8_t> record,
+                                      FileStamp& stamp);
+
+// One version of the area file at Path for a reader that takes its time
+// (a listing written to a slow pipe): the file is copied under a shared
+// lock into an unlinked temporary file (in TMPDIR, else /tmp), left open in
+// Copy at its start, and the lock is let go once the copy is made. Where
+// no such file can hold the copy (no room, a file-size limit), the copy
+// is made in memory, into Bytes, and Copy is left closed. Stamp is the
+// file's.
+std::optional<FileError> CopyOneVersion(const std::string& path, int waitMs,
+                                        const std::function<bool(int waitedMs)>& waiting, platform::UniqueFd& copy,
+                                        std::vector<uint8_t>& bytes, FileStamp& stamp);
 
 // How the new contents reach the area file.
 enum class ReplaceRoute : uint8_t {
@@ -145,10 +210,14 @@ enum class ReplaceStage : uint8_t {
   WaitingForLock,  // another program holds the lock; done and total are milliseconds
   WritingNewFile,  // the new contents, beside the file or in place; bytes
   WritingBackup,   // the file as it was, to its backup; bytes
+  BackupMade,      // the backup is in place, told once; bytes
 };
 struct ReplaceProgress {
   ReplaceStage stage;
   uint64_t done = 0, total = 0;
+  // Set by whoever is told of a WaitingForLock to stop waiting: nothing is
+  // written, and the outcome is Stopped.
+  bool stopWaiting = false;
 };
 
 struct ReplaceOptions {
@@ -165,9 +234,12 @@ struct ReplaceOptions {
   // Told as each write begins and after each block of it (about 1 MB), and
   // of each try for a lock another holds; a writer without a screen leaves
   // it empty.
-  std::function<void(const ReplaceProgress&)> progress;
+  std::function<void(ReplaceProgress&)> progress;
   // How long another program may hold the lock before Replace gives up.
   int lockWaitMs = 30000;
+  // Told once the lock is held, before the file is checked (a test changes
+  // the directory there, as another program may).
+  std::function<void()> locked;
 };
 
 enum class ReplaceOutcome : uint8_t {
@@ -175,6 +247,7 @@ enum class ReplaceOutcome : uint8_t {
   Same,     // skipWhenSame, and the file already held them: nothing was written
   Changed,  // the file is not the one loaded (another program wrote or replaced it), or
             // there is no stamp of a load: nothing was written
+  Stopped,  // the wait for another program's lock was stopped: nothing was written
   Failed,   // see error
 };
 
@@ -197,16 +270,17 @@ struct ReplaceResult {
 //     hard link, the target is to be written in place instead; a file
 //     CheckWritable refuses is not written;
 //  4. writes the backup as the policy says (the file as it was, into a
-//     temporary file beside the backup, flushed, renamed over the previous
-//     backup, with the area file's owner and group where allowed (the group
-//     alone where only that is), and its mode, without the group's rights
-//     when the group could not be kept: the previous backup stays whole
-//     until the new one is complete);
+//     temporary file beside the backup, flushed, with the area file's owner
+//     and group where allowed (the group alone where only that is), and its
+//     mode, without the group's rights when the group could not be kept);
 //  5. renames the temporary file over the target and flushes the directory,
-//     or writes the target in place (room for a longer file is taken first,
-//     so a full disk shows before a byte changes) and flushes it; in place,
-//     only the file checked in step 2 is written: a name given another file
-//     or a link meanwhile gets nothing, and the outcome is Changed.
+//     or writes the target in place (a size limit and room for a longer
+//     file are checked first, so that either shows before a byte changes)
+//     and flushes it. Only the file checked in step 2 is written: a name
+//     that leads elsewhere by then (another file or a link put there) gets
+//     nothing, and the outcome is Changed. The backup of step 4 is renamed
+//     over the previous one just before the area file first changes, so a
+//     write refused before that leaves the previous backup as it was.
 // Through a link, the link's target is replaced and the link stays. The
 // area file's stamp becomes that of the new contents, so that the list it
 // was loaded with is not taken for stale.

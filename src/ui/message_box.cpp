@@ -110,6 +110,11 @@ int MessageBox::ButtonAt(int x, int y) const {
   return -1;
 }
 
+void MessageBox::DrawOnly() {
+  Layout();
+  Draw(machine_.screen, -1);
+}
+
 int MessageBox::Show() {
   Screen& screen = machine_.screen;
   Layout();

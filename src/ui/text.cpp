@@ -1,5 +1,6 @@
 #include "ui/text.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/errors.h"
@@ -175,6 +176,20 @@ bool EraseFile(std::string_view name) {
   f.Close();
   platform::DeleteFile(path);
   return true;
+}
+
+std::vector<std::string> WrapWords(std::string_view text, size_t width) {
+  std::vector<std::string> lines;
+  width = std::max<size_t>(width, 1);
+  while (text.size() > width) {
+    size_t cut = text.rfind(' ', width);
+    if (cut == std::string_view::npos || cut == 0) cut = width;
+    lines.emplace_back(text.substr(0, cut));
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  lines.emplace_back(text);
+  return lines;
 }
 
 }  // namespace zantor::ui

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zantor::ui {
 
@@ -36,6 +37,10 @@ bool ContainsIgnoringCase(std::string_view s, std::string_view part);
 // of characters (none too), ? exactly one, every other character itself,
 // letters a to z and A to Z taken alike.
 bool MatchesWildcards(std::string_view s, std::string_view pattern);
+
+// Text broken into lines of at most Width characters between words (a word
+// longer than a line is cut); one line when it fits.
+std::vector<std::string> WrapWords(std::string_view text, size_t width);
 
 // True when Name is an existing ordinary file: directories, other special
 // entries and hidden files (names starting with a dot) do not count.

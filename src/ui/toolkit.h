@@ -237,6 +237,9 @@ class MessageBox {
   // read, without buttons).
   void SetAnyKeyCloses(bool on) { anyKeyCloses_ = on; }
   int Show();
+  // Draws the box where Show would, without waiting for anything (a box
+  // that stays while work goes on); the caller keeps what lay beneath.
+  void DrawOnly();
 
   static constexpr int EscResult = 4;
   static constexpr int F10Result = 3;

@@ -2,7 +2,11 @@
 // case: other spellings of the files, links, other owners, another program
 // writing the file, and saves that cannot be done.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -177,6 +181,50 @@ TEST_F(SafeSaveE2E, AFileChangedByAnotherProgramIsNotOverwritten) {
   ExpectSaved(theirs, Records({"ONE", "THREE", "FOUR"}));
 }
 
+// Another program holds the file's lock (flock(1) here, as a host tool
+// could): after half a second F2 says what it waits for, and Esc stops the
+// wait; nothing is written and the list stays. Once the lock is let go, F2
+// saves.
+TEST_F(SafeSaveE2E, AWaitForAnotherProgramsLockIsShownAndEscStopsIt) {
+  if (access("/usr/bin/flock", X_OK) != 0) GTEST_SKIP() << "flock(1) is needed to hold the lock";
+  const std::string original = Records({"ONE", "TWO", "THREE"});
+  s.WriteFile("FILECFG.PRO", original);
+  Open();
+  DeleteSecondLine();
+  ASSERT_TRUE(WaitForNames({"ONE", "THREE", ""}));
+  const pid_t holder = fork();
+  if (holder == 0) {
+    // In a group of its own, so that the sleep goes with it; the lock is
+    // held by flock itself (-o).
+    setpgid(0, 0);
+    execl("/usr/bin/flock", "flock", "-o", s.PathOf("FILECFG.PRO").c_str(), "sleep", "60", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_TRUE(s.WaitUntil(
+      [&](const ScreenImage&) {
+        const int fd = open(s.PathOf("FILECFG.PRO").c_str(), O_RDONLY);
+        const bool held = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0;
+        if (fd >= 0) close(fd);
+        return held;
+      },
+      "the other program holding the lock"));
+  s.SendKeys({"F2"});
+  ASSERT_TRUE(WaitForScreenText("(Esc stops waiting)"));
+  EXPECT_TRUE(OnScreen(s.Last(), "Waiting for another program to finish with FILECFG.PRO ...")) << s.Last().Dump();
+  s.SendKeys({"Escape"});
+  ASSERT_TRUE(WaitForScreenText("Nothing was written. The list is kept."));
+  EXPECT_TRUE(OnScreen(s.Last(), "You stopped waiting for another program to finish with FILECFG.PRO."))
+      << s.Last().Dump();
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(WaitForNames({"ONE", "THREE", ""}));
+  EXPECT_EQ(s.ReadFile("FILECFG.PRO"), original);
+  EXPECT_FALSE(s.HasFile("FILECFG.QZB"));
+  kill(-holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  ExpectSaved(original, Records({"ONE", "THREE"}));
+  QuitCleanly();
+}
+
 ino_t InodeOf(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
@@ -297,7 +345,9 @@ TEST_F(SafeSaveE2E, AReadOnlyDirectoryShowsTheBoxKeepsTheListAndSavesOnceWritabl
   DeleteSecondLine();
   ASSERT_TRUE(WaitForNames({"ONE", "THREE", ""}));
   s.SendKeys({"F2"});
-  ExpectFailedSave("FILECFG.PRO: Permission denied", {"ONE", "THREE", ""}, original, previous);
+  // The directory is what refuses the new file, and the box names it.
+  ASSERT_TRUE(WaitForScreenText("cannot create a file in " + fs::canonical(s.Dir()).string().substr(0, 40)));
+  ExpectFailedSave("Permission denied", {"ONE", "THREE", ""}, original, previous);
   ASSERT_EQ(chmod(s.Dir().c_str(), 0777), 0);
   ExpectSaved(original, Records({"ONE", "THREE"}));
   QuitCleanly();

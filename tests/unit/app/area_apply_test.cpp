@@ -647,7 +647,7 @@ TEST(ApplyAreas, WaitsWhileAnotherProgramHoldsTheLock) {
   desktop::AreaFileLock other;
   ASSERT_FALSE(other.Take("FILECFG.PRO", 0));
   std::thread release([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(desktop::LockWaitToldMs + 200));
     other.Release();
   });
   Outcome r = Apply(AreaKind::Files, R"([{"record": 1, "level": 11}])");

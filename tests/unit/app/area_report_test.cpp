@@ -3,15 +3,19 @@
 #include "app/area_report.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <variant>
 
 #include "records/file_area.h"
@@ -412,7 +416,7 @@ TEST(ListAreas, WhichFileAndWhenNot) {
   std::filesystem::create_directory("filecfg.pro");
   Outcome notFile = List(AreaKind::Files, ListFormat::Text);
   EXPECT_EQ(notFile.code, 2);
-  EXPECT_EQ(notFile.err, "zantor: filecfg.pro: not a regular file\n");
+  EXPECT_EQ(notFile.err, "zantor: filecfg.pro: a directory, not a regular file\n");
 }
 
 // An AKA.PRO that is there but cannot be read (here a directory): the
@@ -581,7 +585,8 @@ TEST(CheckAreas, AFileThatCannotBeReadIsExitTwo) {
   std::filesystem::create_directory("FILECFG.PRO");
   Outcome r = Check();
   EXPECT_EQ(r.code, 2);
-  EXPECT_EQ(r.err, "zantor: FILECFG.PRO: not a regular file\nzantor: msgareas.pb: not a regular file\n");
+  EXPECT_EQ(r.err,
+            "zantor: FILECFG.PRO: a directory, not a regular file\nzantor: msgareas.pb: a FIFO, not a regular file\n");
 }
 
 // An area file in two spellings is read by neither the desktop nor the
@@ -599,6 +604,55 @@ TEST(CheckAreas, AnAreaFileInTwoSpellingsIsExitTwo) {
             "zantor: FILECFG.PRO, FileCfg.Pro and filecfg.pro are all in this directory; all but one of them must be "
             "removed\n");
   EXPECT_EQ(r.out, "error: MESSAGES.PB: record 1: msgKind code 4 is outside its list (0 to 3)\n");
+}
+
+// A listing and a check each read one version of the file. Another
+// program writes the first and the last of many records in place, both
+// with the same new name each round, under the area file's lock, pausing
+// between the two: no listing shows one new and the other old, and every
+// check finds the two names the same.
+TEST(ListAreas, AWriteInPlaceIsNeverSeenHalfDone) {
+  TempDir dir;
+  constexpr size_t Records = 4000, Size = records::FileAreaRecordSize;
+  auto named = [](const std::string& name) {
+    records::FileAreaRecord r;
+    r.setName(name);
+    return std::string(reinterpret_cast<char*>(r.data()), Size);
+  };
+  std::string bytes;
+  for (size_t i = 0; i < Records; ++i) bytes += named(i == 0 || i + 1 == Records ? "Twin 0" : "Area " + std::to_string(i));
+  TempDir::Write("FILECFG.PRO", bytes);
+  std::atomic<bool> stop = false;
+  std::atomic<int> rounds = 0;
+  std::thread writer([&] {
+    const int fd = ::open("FILECFG.PRO", O_RDWR);
+    for (int k = 1; !stop; ++k) {
+      const std::string rec = named("Twin " + std::to_string(k));
+      ::flock(fd, LOCK_EX);
+      bool whole = ::pwrite(fd, rec.data(), Size, 0) == static_cast<ssize_t>(Size);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      whole &= ::pwrite(fd, rec.data(), Size, static_cast<off_t>((Records - 1) * Size)) == static_cast<ssize_t>(Size);
+      ::flock(fd, LOCK_UN);
+      EXPECT_TRUE(whole);
+      ++rounds;
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    ::close(fd);
+  });
+  int mixed = 0, unmatched = 0;
+  for (int run = 0; run < 40; ++run) {
+    // The header, a line per record, and the empty text after the last.
+    const std::vector<std::string> lines = Split(List(AreaKind::Files, ListFormat::Text).out, '\n');
+    EXPECT_EQ(lines.size(), Records + 2);
+    if (lines.size() != Records + 2) break;
+    mixed += Split(lines[1], '\t')[1] != Split(lines[Records], '\t')[1];
+    unmatched += Check().out.find(": the same name as record 1, \"Twin ") == std::string::npos;
+  }
+  stop = true;
+  writer.join();
+  EXPECT_GT(rounds, 10);
+  EXPECT_EQ(mixed, 0);
+  EXPECT_EQ(unmatched, 0);
 }
 
 }  // namespace

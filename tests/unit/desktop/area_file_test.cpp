@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 #include "support/temp_dir.h"
@@ -417,7 +419,8 @@ TEST_F(AreaFileSave, WrittenInPlaceOnlyIntoTheFileThatWasChecked) {
     EXPECT_EQ(TempDir::Read("outside"), "not an area file");
     EXPECT_EQ(TempDir::Read("FILECFG.PRO"), c.link ? "not an area file" : "another program's");
     EXPECT_EQ(TempDir::Read("other-name"), "current");
-    EXPECT_EQ(TempDir::Read("FILECFG.QZB"), "current");
+    // Nothing was written, so the backup was not put in place either.
+    EXPECT_FALSE(fs::exists("FILECFG.QZB"));
   }
 }
 
@@ -552,7 +555,7 @@ TEST_F(AreaFileSave, TheLockExcludesASecondHolderAndGoesWithAKilledOne) {
     for (const char* name : {"FILECFG.PRO", "data/AREAS", "OTHER.PRO"}) {
       AreaFileLock second;
       int waits = 0;
-      auto e = second.Take(name, 50, [&](int) { ++waits; });
+      auto e = second.Take(name, 50, [&](int) { return ++waits > 0; });
       ASSERT_TRUE(e.has_value()) << name << " was locked twice";
       EXPECT_EQ(e->Text(), std::string(name) + ": locked by another program for 0 seconds");
       EXPECT_GT(waits, 0);
@@ -618,6 +621,220 @@ TEST_F(AreaFileSave, OfTwoWritesAtOnceTheSecondSeesTheFirstsFile) {
     EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "the first's list");
     EXPECT_EQ(TempDir::Read("FILECFG.QZB"), "current");
   }
+}
+
+// A name given a link to another file (or another file) just after the
+// lock is taken, as a member of the host directory's group could do: the
+// replacement works only through the file it locked and that file's
+// directory, finds the name no longer leads there, and writes nothing; the
+// other file and the file the name led to stay as they were, and no backup
+// is put in place.
+TEST_F(AreaFileSave, ANameSwappedOnceTheLockIsTakenGetsNothing) {
+  struct Case {
+    const char* what;
+    bool throughLink;  // FILECFG.PRO is a link to data/AREAS, and the link is re-pointed
+    bool hardLink;     // the file has a second name: written in place
+  };
+  const Case cases[] = {
+      {"the name made a link to another file", false, false},
+      {"a link re-pointed at another file", true, false},
+      {"a file written in place, its name made a link", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir here;
+    fs::create_directory("data");
+    TempDir::Write("victim", "another user's file");
+    const std::string real = c.throughLink ? "data/AREAS" : "FILECFG.PRO";
+    TempDir::Write(real, "current");
+    if (c.throughLink) fs::create_symlink("data/AREAS", "FILECFG.PRO");
+    if (c.hardLink) fs::create_hard_link("FILECFG.PRO", "other-name");
+    AreaFile f = Loaded();
+    ReplaceOptions o;
+    o.backup = BackupPolicy::Always;
+    int swaps = 0;
+    o.locked = [&] {
+      ++swaps;
+      fs::create_symlink(c.throughLink ? "victim" : fs::absolute("victim"), "swap");
+      fs::rename("swap", "FILECFG.PRO");
+    };
+    const ReplaceResult r = Replace(f, BytesOf(std::string(1 << 20, 'N')), o);
+    EXPECT_EQ(swaps, 1);
+    EXPECT_EQ(r.outcome, ReplaceOutcome::Changed) << Told(r);
+    EXPECT_EQ(TempDir::Read("victim"), "another user's file");
+    EXPECT_EQ(TempDir::Read(c.throughLink ? "data/AREAS" : c.hardLink ? "other-name" : "victim"),
+              c.throughLink ? "current" : c.hardLink ? "current" : "another user's file");
+    EXPECT_FALSE(fs::exists("FILECFG.QZB"));
+    EXPECT_EQ(fs::read_symlink("FILECFG.PRO"), c.throughLink ? fs::path("victim") : fs::absolute("victim"));
+  }
+}
+
+// A child process run as nobody: Body's text comes back through a pipe.
+std::string AsNobody(const std::function<std::string()>& body) {
+  int p[2];
+  if (::pipe(p) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(p[0]);
+    std::string said = "could not become nobody";
+    if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) said = body();
+    if (::write(p[1], said.data(), said.size()) < 0) ::_exit(3);
+    ::_exit(0);
+  }
+  ::close(p[1]);
+  std::string said;
+  char buf[512];
+  for (ssize_t n; (n = ::read(p[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+  ::close(p[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return said;
+}
+
+std::string OutcomeOf(const ReplaceResult& r) {
+  return r.written() ? "written" : r.error ? r.error->Text() + (r.backupMade ? " (backup made)" : "") : Told(r);
+}
+
+// Links in a shared directory: one of the user running the program, or of
+// the owner of the file it leads to, is followed; one of anybody else is
+// not, for reading or writing, and the refusal names the link and both
+// owners. A link planted after the load is refused at the write as well.
+TEST_F(AreaFileSave, ALinkOfAnotherUserIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "links of other users need root to make";
+  TempDir::Write("victim", "another user's file");
+  ASSERT_EQ(::chown("victim", 12345, 12345), 0);
+  struct Case {
+    uid_t linkOwner;
+    bool followed;
+  };
+  for (const Case& c : {Case{0, true}, Case{12345, true}, Case{65534, false}}) {
+    SCOPED_TRACE(c.linkOwner);
+    fs::remove("FILECFG.PRO");
+    fs::create_symlink("victim", "FILECFG.PRO");
+    ASSERT_EQ(::lchown("FILECFG.PRO", c.linkOwner, c.linkOwner), 0);
+    const AreaFile f = ResolveAreaFile("FILECFG.PRO");
+    std::vector<uint8_t> bytes;
+    FileStamp stamp;
+    const auto read = ReadWholeFile("FILECFG.PRO", bytes, stamp);
+    if (c.followed) {
+      EXPECT_EQ(f.state, AreaFileState::Found);
+      EXPECT_FALSE(read) << read->Text();
+      continue;
+    }
+    const std::string refusal = "FILECFG.PRO is a link owned by nobody to a file owned by user 12345; it is not followed";
+    EXPECT_EQ(f.state, AreaFileState::NotFollowed);
+    EXPECT_EQ(f.refusal, refusal);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Text(), refusal);
+    EXPECT_TRUE(bytes.empty());
+  }
+  // Planted between the load and the write.
+  fs::remove("FILECFG.PRO");
+  TempDir::Write("FILECFG.PRO", "current");
+  AreaFile f = Loaded();
+  fs::remove("FILECFG.PRO");
+  fs::create_symlink("victim", "FILECFG.PRO");
+  ASSERT_EQ(::lchown("FILECFG.PRO", 65534, 65534), 0);
+  EXPECT_EQ(OutcomeOf(Put(f, "mine", BackupPolicy::Always)),
+            "FILECFG.PRO is a link owned by nobody to a file owned by user 12345; it is not followed");
+  EXPECT_EQ(TempDir::Read("victim"), "another user's file");
+  EXPECT_FALSE(fs::exists("FILECFG.QZB"));
+}
+
+// A write in place that is refused before it changes a byte (here the
+// file-size limit, which the longer list would pass, though the backup
+// fits) leaves the previous backup as it was: the new backup is put in
+// place only when the write begins to change the file.
+TEST_F(AreaFileSave, AWriteInPlaceRefusedBeforeAnyChangeKeepsThePreviousBackup) {
+  TempDir::Write("FILECFG.PRO", "current");
+  TempDir::Write("FILECFG.QZB", "previous backup");
+  fs::create_hard_link("FILECFG.PRO", "other-name");
+  AreaFile f = Loaded();
+  ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit old;
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = old;
+  small.rlim_cur = 16;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::vector<ReplaceStage> stages;
+  ReplaceOptions o;
+  o.progress = [&](const ReplaceProgress& p) { stages.push_back(p.stage); };
+  const ReplaceResult r = Replace(f, BytesOf("a list longer than the limit"), o);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, SIG_DFL);
+  ASSERT_EQ(r.outcome, ReplaceOutcome::Failed) << Told(r);
+  EXPECT_EQ(r.route, ReplaceRoute::InPlace);
+  EXPECT_EQ(r.error->Text(), "FILECFG.PRO: File too large");
+  EXPECT_FALSE(r.error->fileChanged);
+  EXPECT_FALSE(r.backupMade);
+  EXPECT_EQ(std::count(stages.begin(), stages.end(), ReplaceStage::BackupMade), 0);
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "current");
+  EXPECT_EQ(TempDir::Read("FILECFG.QZB"), "previous backup");
+  EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"FILECFG.PRO", "FILECFG.QZB", "other-name"}));
+
+  // Within the limit, the backup is in place before the file changes.
+  stages.clear();
+  ASSERT_TRUE(Replace(f, BytesOf("shorter"), o).written());
+  EXPECT_EQ(TempDir::Read("FILECFG.QZB"), "current");
+  const auto made = std::find(stages.begin(), stages.end(), ReplaceStage::BackupMade);
+  ASSERT_NE(made, stages.end());
+  EXPECT_EQ(std::find(made, stages.end(), ReplaceStage::WritingNewFile) != stages.end(), true);
+}
+
+// What a sysop account is told when the directory stands in its way: a
+// shared directory (sticky) whose backup another user owns, and a directory
+// it may not create files in, though it may write the area file.
+TEST_F(AreaFileSave, WhatStandsInTheWayInTheDirectoryIsNamed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's files need root to make";
+  const std::string here = fs::current_path().string();
+  struct Case {
+    const char* what;
+    mode_t dirMode;
+    uid_t backupOwner;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"a shared directory", 03777, 12345,
+       "FILECFG.QZB belongs to user 12345, and this directory lets only its owner replace it: ask user 12345 or "
+       "root to remove it"},
+      {"a directory closed to the sysop", 0755, 65534, "cannot create a file in " + here + ": Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir::Write("FILECFG.PRO", "current");
+    TempDir::Write("FILECFG.QZB", "previous backup");
+    ASSERT_EQ(::chown("FILECFG.PRO", 65534, 65534), 0);
+    ASSERT_EQ(::chown("FILECFG.QZB", c.backupOwner, c.backupOwner), 0);
+    ASSERT_EQ(::chmod(".", c.dirMode), 0);
+    AreaFile f = Loaded();
+    EXPECT_EQ(AsNobody([&] { return OutcomeOf(Put(f, "by the sysop", BackupPolicy::Always)); }), c.said);
+    ::chmod(".", 0755);
+    EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "current");
+    EXPECT_EQ(TempDir::Read("FILECFG.QZB"), "previous backup");
+    EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"FILECFG.PRO", "FILECFG.QZB"}));
+  }
+}
+
+// The wait for a lock another program holds can be stopped by whoever is
+// told of it: nothing is written.
+TEST_F(AreaFileSave, AStoppedWaitForTheLockWritesNothing) {
+  TempDir::Write("FILECFG.PRO", "current");
+  AreaFile f = Loaded();
+  AreaFileLock held;
+  Child holder([&] {
+    if (held.Take("FILECFG.PRO", 0)) ::_exit(2);
+  });
+  ASSERT_TRUE(holder.Ready());
+  int waits = 0;
+  ReplaceOptions o;
+  o.progress = [&](ReplaceProgress& p) {
+    if (p.stage == ReplaceStage::WaitingForLock) p.stopWaiting = ++waits == 3;
+  };
+  const ReplaceResult r = Replace(f, BytesOf("new"), o);
+  EXPECT_EQ(r.outcome, ReplaceOutcome::Stopped) << Told(r);
+  EXPECT_EQ(waits, 3);
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "current");
+  EXPECT_EQ(DirectoryNames(), std::vector<std::string>{"FILECFG.PRO"});
 }
 
 }  // namespace

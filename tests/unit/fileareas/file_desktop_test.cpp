@@ -184,9 +184,11 @@ TEST_F(FileDesktop, SavingRightAfterLoadingWritesNothingAndKeepsTheBackup) {
     std::string shownText;
     backend.PushCheck([&](const platform::Screen& s) {
       shownText = TextOf(s);
-      // The progress screen of the last record, under the box.
+      // The progress screen of the last record, under the box; nothing
+      // was written, so no backup was made, and the line saying one was
+      // is not there.
       EXPECT_EQ(s.RowText(5, 1, 27), "Standby Updating FILE AREAS");
-      EXPECT_EQ(s.RowText(6, 1, 65), "In case of failure a backup with a extension of QZB has been made");
+      EXPECT_EQ(s.RowText(6, 1, 65), std::string(65, ' '));
       EXPECT_EQ(s.RowText(7, 1, 21), "Scaning for Record #3");
       EXPECT_EQ(s.RowText(8, 1, 16), "Reading in alpha");
     });
@@ -443,6 +445,100 @@ TEST_F(FileDesktop, AFailedSaveLeavesTheWorkingRecordAsItWas) {
 
   Press(platform::key::F(2));
   EXPECT_EQ(RecordAt(TempDir::Read("FILECFG.PRO"), 0), std::string(FileAreaRecordSize, '\0'));
+}
+
+// A save under a file-size limit that lets neither the new file nor the
+// backup be written: the progress screen never says a backup was made, and
+// the box says that none was (there is none from before either).
+TEST_F(FileDesktop, ASaveThatMadeNoBackupDoesNotSayItDid) {
+  const std::string original = Bytes({Area("A"), Area("B")});
+  TempDir::Write("FILECFG.PRO", original);
+  desk.Load();
+  desk.lines().Exchange(1, 2);
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = old;
+  small.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string shownText;
+  backend.PushCheck([&](const platform::Screen& s) {
+    shownText = TextOf(s);
+    EXPECT_EQ(s.RowText(6, 1, 65), std::string(65, ' '));
+  });
+  backend.PushKey(platform::key::Enter);
+  Press(platform::key::F(2));
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_NE(shownText.find("FILECFG.PRO: File too large"), std::string::npos) << shownText;
+  EXPECT_NE(shownText.find("Nothing was changed: FILECFG.PRO is as it was; no backup was made."), std::string::npos)
+      << shownText;
+  EXPECT_EQ(shownText.find("In case of failure"), std::string::npos) << shownText;
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), original);
+  EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
+
+  // Without the limit the save makes its backup and says so.
+  backend.PushCheck([&](const platform::Screen& s) {
+    EXPECT_EQ(s.RowText(6, 1, 65), "In case of failure a backup with a extension of QZB has been made");
+  });
+  backend.PushKey(platform::key::Esc);
+  Press(platform::key::F(2));
+  EXPECT_EQ(TempDir::Read("FILECFG.QZB"), original);
+}
+
+// Another program holds the file's lock: after half a second a box says
+// what the desktop waits for, and Esc stops the wait; nothing is written,
+// and the list stays as it is.
+TEST_F(FileDesktop, AWaitForAnotherProgramIsShownAndEscStopsIt) {
+  const std::string original = Bytes({Area("A"), Area("B")});
+  TempDir::Write("FILECFG.PRO", original);
+  desk.Load();
+  desk.lines().Exchange(1, 2);
+  desktop::AreaFileLock other;
+  ASSERT_FALSE(other.Take("FILECFG.PRO", 0));
+  const auto start = std::chrono::steady_clock::now();
+  std::string waiting, stopped;
+  backend.PushCheck([&](const platform::Screen& s) {
+    waiting = TextOf(s);
+    // Not before half a second (the wait counts whole milliseconds).
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(desktop::LockWaitToldMs - 2));
+  });
+  backend.PushKey(platform::key::Esc);
+  backend.PushCheck([&](const platform::Screen& s) { stopped = TextOf(s); });
+  backend.PushKey(platform::key::Enter);
+  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_TRUE(backend.ScriptDone());
+  EXPECT_NE(waiting.find("Waiting for another program to finish with FILECFG.PRO ..."), std::string::npos) << waiting;
+  EXPECT_NE(waiting.find("(Esc stops waiting)"), std::string::npos) << waiting;
+  EXPECT_NE(stopped.find("You stopped waiting for another program to finish with FILECFG.PRO."), std::string::npos)
+      << stopped;
+  EXPECT_NE(stopped.find("Nothing was written. The list is kept."), std::string::npos) << stopped;
+  EXPECT_EQ(stopped.find("Waiting for another"), std::string::npos) << stopped;
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), original);
+  EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
+  EXPECT_EQ(desk.lines().Text(1).substr(0, 2), "B ");
+}
+
+// A link that another user planted, leading to a file of a third: the
+// desktop does not open, and the box names the link and both owners.
+TEST_F(FileDesktop, ALinkOfAnotherUserOpensNoDesktop) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of other users need root to make";
+  TempDir::Write("victim", Bytes({Area("THEIRS")}));
+  ASSERT_EQ(chown("victim", 12345, 12345), 0);
+  std::filesystem::create_symlink("victim", "FILECFG.PRO");
+  ASSERT_EQ(lchown("FILECFG.PRO", 65534, 65534), 0);
+  std::string shownText;
+  backend.PushCheck([&](const platform::Screen& s) { shownText = TextOf(s); });
+  backend.PushKey(platform::key::Enter);
+  backend.PushKey(platform::key::F(2));  // would save, if the desktop had opened
+  desk.Run();
+  EXPECT_EQ(backend.StepsLeft(), 1u);
+  EXPECT_NE(shownText.find("FILECFG.PRO is a link owned by nobody to a file owned by user 12345; it is"),
+            std::string::npos)
+      << shownText;
+  EXPECT_NE(shownText.find("not followed."), std::string::npos) << shownText;
+  EXPECT_NE(shownText.find("Nothing was read or written."), std::string::npos) << shownText;
+  EXPECT_EQ(TempDir::Read("victim"), Bytes({Area("THEIRS")}));
 }
 
 TEST_F(FileDesktop, RecordNumbersBeyondSixteenBits) {
