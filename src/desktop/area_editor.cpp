@@ -64,6 +64,7 @@ class AreaEditor {
         desk_.ShowNotWritten(changed, "F5");
         return false;
       }
+      case Reading::Stopped: desk_.ShowStopped("The area editor was not opened."); return false;
     }
     return false;
   }
@@ -139,9 +140,10 @@ class AreaEditor {
   }
 
   // Reads the record from the area file into the original: Read, or (the
-  // original as it was) Unreadable or Changed, when the file is not the one
-  // the desktop loaded; Why then holds the reason it could not be read.
-  enum class Reading : uint8_t { Read, Unreadable, Changed };
+  // original as it was) Unreadable, Changed, when the file is not the one
+  // the desktop loaded, or Stopped, when the sysop stopped waiting for
+  // another program's lock; Why holds the reason it could not be read.
+  enum class Reading : uint8_t { Read, Unreadable, Changed, Stopped };
   Reading ReadRecord(std::string& why) {
     std::vector<uint8_t> record(size_);
     FileStamp stamp;
@@ -155,10 +157,7 @@ class AreaEditor {
       stopped = lock.stopped();
       if (!e) e = ReadRecordAt(lock, static_cast<uint64_t>(record_ - 1) * size_, record, stamp);
     }
-    if (stopped) {
-      desk_.ShowStopped(outcome);
-      return false;
-    }
+    if (stopped) return Reading::Stopped;
     if (e) {
       why = e->Text();
       return Reading::Unreadable;
@@ -432,6 +431,10 @@ class AreaEditor {
       case Reading::Read: break;
       case Reading::Unreadable: drop(p.fileName + " could not be read.", why); return;
       case Reading::Changed: drop(p.fileName + " was changed again by another program."); return;
+      case Reading::Stopped:
+        desk_.ShowStopped("The changes to this area were dropped.");
+        gone_ = true;
+        return;
     }
     if (records::TextView(original_.data(), p.nameField) != records::TextView(before.data(), p.nameField)) {
       drop(area + " has another name in " + p.fileName + " now.");
