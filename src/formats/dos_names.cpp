@@ -1,0 +1,88 @@
+#include "formats/dos_names.h"
+
+#include <algorithm>
+#include <array>
+
+#include "formats/network_area.h"
+
+namespace zantor::formats {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The names DOS gives its devices: no directory can be called so.
+bool IsDevice(std::string_view name) {
+  static constexpr std::array devices{"CON", "PRN", "AUX", "NUL", "CLOCK$"};
+  if (std::find(devices.begin(), devices.end(), name) != devices.end()) return true;
+  return name.size() == 4 && (name.substr(0, 3) == "COM" || name.substr(0, 3) == "LPT") && name[3] >= '1' &&
+         name[3] <= '9';
+}
+
+// Where the last part of a path starts: after its last separator or its
+// drive's colon.
+size_t LastPartStart(std::string_view path) {
+  const size_t sep = path.find_last_of("\\/");
+  if (sep != std::string_view::npos) return sep + 1;
+  return path.size() >= 2 && path[1] == ':' ? 2 : 0;
+}
+
+}  // namespace
+
+void DosNames::AddPath(std::string_view dosPath) {
+  while (!dosPath.empty() && IsSeparator(dosPath.back())) dosPath.remove_suffix(1);
+  const std::string_view last = dosPath.substr(LastPartStart(dosPath));
+  if (last.empty()) return;
+  Add(last);
+  if (const size_t dot = last.find('.'); dot != std::string_view::npos && dot > 0) Add(last.substr(0, dot));
+}
+
+void DosNames::Add(std::string_view name) { used_.insert(UpperAscii(name)); }
+
+bool DosNames::InUse(std::string_view name) const { return used_.count(UpperAscii(name)) > 0; }
+
+std::string DosNames::Make(std::string_view tag) {
+  std::string base;
+  for (char c : UpperAscii(tag))
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) base += c;
+  if (base.empty()) base = "AREA";
+  base.resize(std::min<size_t>(base.size(), 8));
+  std::string name = base;
+  unsigned& n = next_[base];
+  if (n == 0) n = 1;
+  while (InUse(name) || IsDevice(name)) {
+    const std::string digits = std::to_string(n++);
+    name = base.substr(0, std::min(base.size(), 8 - digits.size())) + digits;
+  }
+  used_.insert(name);
+  return name;
+}
+
+std::string ReplaceLastPart(std::string_view templatePath, std::string_view name) {
+  std::string_view path = templatePath;
+  size_t trailing = 0;
+  while (trailing < path.size() && IsSeparator(path[path.size() - 1 - trailing])) ++trailing;
+  const std::string_view tail = path.substr(path.size() - trailing);
+  path.remove_suffix(trailing);
+  const size_t start = LastPartStart(path);
+  if (start == path.size() && (!path.empty() || trailing > 0)) {
+    // A root, or a drive alone: the name goes below it.
+    std::string out(templatePath);
+    if (trailing == 0 && out.back() != ':') out += '\\';
+    if (out.back() == ':') out += '\\';
+    return out + std::string(name) + (trailing > 0 ? std::string(tail.substr(0, 1)) : "");
+  }
+  return std::string(path.substr(0, start)) + std::string(name) + std::string(tail);
+}
+
+std::string ReplaceDirectoryOfFile(std::string_view templatePath, std::string_view name) {
+  const size_t start = LastPartStart(templatePath);
+  const std::string_view file = templatePath.substr(start);
+  const std::string_view dir = templatePath.substr(0, start);
+  if (dir.empty()) return std::string(name) + "\\" + std::string(file);
+  std::string out = ReplaceLastPart(dir, name);
+  if (!IsSeparator(out.back())) out += '\\';
+  return out + std::string(file);
+}
+
+}  // namespace zantor::formats

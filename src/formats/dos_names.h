@@ -1,0 +1,46 @@
+// DOS names for the paths of new areas: made from an echo tag, unique among
+// the names a list's paths already use, and put in place of the last part
+// of a template's path.
+#pragma once
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace zantor::formats {
+
+// The names in use, compared without regard to letter case.
+class DosNames {
+ public:
+  // Marks the last part of a DOS path as in use ("D:\MSG\GENERAL\" and the
+  // Squish base "D:\MSG\GENERAL" both use GENERAL; "GENERAL.SQD" uses both
+  // GENERAL.SQD and GENERAL).
+  void AddPath(std::string_view dosPath);
+  void Add(std::string_view name);
+  bool InUse(std::string_view name) const;
+
+  // A new name for Tag, marked in use: its letters and digits (A to Z, 0 to
+  // 9) in upper case, at most 8; AREA where it has none. Where that is in
+  // use, or is a DOS device (CON, NUL, COM1, ...), digits at the end take
+  // the place of its last letters: GENERAL, GENERAL1, ..., GENERA10.
+  std::string Make(std::string_view tag);
+
+ private:
+  std::unordered_set<std::string> used_;
+  // Per name made from a tag, the number to try next: a list of many tags
+  // alike is numbered in one pass.
+  std::unordered_map<std::string, unsigned> next_;
+};
+
+// Template's path with its last part replaced by Name, the template's
+// trailing backslash (or its absence) kept: D:\MSG\OLDAREA\ gives
+// D:\MSG\NAME\, the Squish base D:\MSG\OLDAREA gives D:\MSG\NAME. A root
+// (D:\) or an empty template has no last part: D:\NAME\, NAME.
+std::string ReplaceLastPart(std::string_view templatePath, std::string_view name);
+
+// A file's path with the last part of its directory replaced by Name:
+// D:\FILES\OLD\FILES.BBS gives D:\FILES\NAME\FILES.BBS; D:\FILES.BBS gives
+// D:\NAME\FILES.BBS, and FILES.BBS gives NAME\FILES.BBS.
+std::string ReplaceDirectoryOfFile(std::string_view templatePath, std::string_view name);
+
+}  // namespace zantor::formats

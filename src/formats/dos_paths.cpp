@@ -1,0 +1,246 @@
+// DOS paths on Linux: the lookup without regard to letter case, and the
+// making of missing directories inside a drive's directory.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <climits>
+#include <cstring>
+#include <optional>
+
+#include "formats/drive_map.h"
+#include "platform/files.h"
+
+namespace zantor::formats {
+
+namespace {
+
+// A DOS path taken apart: its drive and its parts from the root.
+struct DosPath {
+  char drive = 0;
+  std::vector<std::string> parts;
+  bool dotDot = false;  // it had a ".." part
+  std::string why;      // set when it is no DOS path
+};
+
+DosPath Split(std::string_view path) {
+  DosPath p;
+  const bool letter = path.size() >= 2 && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':';
+  if (!letter) {
+    p.why = "no drive letter";
+    return p;
+  }
+  if (path.size() == 2 || (path[2] != '\\' && path[2] != '/')) {
+    p.why = "not a path from the drive's root";
+    return p;
+  }
+  for (size_t pos = 3; pos <= path.size();) {
+    size_t end = path.find_first_of("\\/", pos);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(pos, end - pos);
+    pos = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      p.dotDot = true;
+      if (p.parts.empty()) {
+        p.why = "a \"..\" leads above the drive's root";
+        return p;
+      }
+      p.parts.pop_back();
+      continue;
+    }
+    for (unsigned char c : part)
+      if (c < 0x20 || c == 0x7F || std::strchr("\"*?<>|:", c)) {
+        p.why = "a character no DOS name can hold";
+        return p;
+      }
+    p.parts.emplace_back(part);
+  }
+  p.drive = static_cast<char>(path[0] & ~0x20);
+  return p;
+}
+
+// The entry of directory Dir (a descriptor) that Name denotes without
+// regard to letter case: the name as written first, else the first match
+// in byte order.
+std::optional<std::string> FindEntry(int dirFd, const std::string& name) {
+  struct stat st;
+  if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
+  const int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return std::nullopt;
+  DIR* dir = fdopendir(listFd);
+  if (!dir) {
+    close(listFd);
+    return std::nullopt;
+  }
+  std::optional<std::string> best;
+  while (const dirent* e = readdir(dir)) {
+    const std::string_view entry = e->d_name;
+    if (entry == "." || entry == ".." || !platform::SameIgnoringCase(entry, name)) continue;
+    if (!best || entry < *best) best = std::string(entry);
+  }
+  closedir(dir);
+  return best;
+}
+
+std::string Join(std::string base, const std::string& part) {
+  if (base.empty() || base.back() != '/') base += '/';
+  return base + part;
+}
+
+// The rest of the parts from Index, in upper case, after Path.
+std::string WithRest(std::string path, const std::vector<std::string>& parts, size_t index) {
+  for (size_t i = index; i < parts.size(); ++i) path = Join(path, UpperAscii(parts[i]));
+  return path;
+}
+
+}  // namespace
+
+MappedPath MapDosPath(const DriveMap& map, std::string_view dosPath) {
+  MappedPath m;
+  const DosPath p = Split(dosPath);
+  if (!p.why.empty()) {
+    m.why = p.why;
+    return m;
+  }
+  m.drive = p.drive;
+  const std::string& root = map.Root(p.drive);
+  if (root.empty()) {
+    m.state = PathState::NotMapped;
+    return m;
+  }
+  m.state = PathState::Missing;
+  platform::UniqueFd dir(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) {
+    m.linuxPath = WithRest(root, p.parts, 0);
+    return m;
+  }
+  std::string path = root;
+  for (size_t i = 0; i < p.parts.size(); ++i) {
+    const auto entry = FindEntry(dir.get(), p.parts[i]);
+    if (!entry) {
+      m.linuxPath = WithRest(path, p.parts, i);
+      return m;
+    }
+    path = Join(path, *entry);
+    if (i + 1 == p.parts.size()) break;
+    dir.Reset(openat(dir.get(), entry->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) {
+      m.linuxPath = WithRest(path, p.parts, i + 1);
+      return m;
+    }
+  }
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    m.linuxPath = path;
+    return m;
+  }
+  m.state = PathState::Exists;
+  m.linuxPath = path;
+  m.isDirectory = S_ISDIR(st.st_mode);
+  return m;
+}
+
+namespace {
+
+// Where an open descriptor is, as the kernel names it.
+std::optional<std::string> WhereIs(int fd) {
+  char link[64], target[PATH_MAX + 1];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = readlink(link, target, PATH_MAX);
+  if (n <= 0) return std::nullopt;
+  return std::string(target, static_cast<size_t>(n));
+}
+
+bool Inside(const std::string& path, const std::string& root) {
+  return root == "/" || path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                                         path[root.size()] == '/');
+}
+
+std::string Reason(int error) { return std::strerror(error); }
+
+}  // namespace
+
+DirectoriesMade MakeDirectories(const DriveMap& map, std::string_view dosPath) {
+  DirectoriesMade r;
+  const DosPath p = Split(dosPath);
+  if (!p.why.empty()) {
+    r.outcome = MakeOutcome::NotDosPath;
+    r.problem = p.why;
+    return r;
+  }
+  if (p.dotDot) {
+    r.outcome = MakeOutcome::Refused;
+    r.problem = "a path with \"..\" is not made: write it without";
+    return r;
+  }
+  const std::string& root = map.Root(p.drive);
+  if (root.empty()) {
+    r.outcome = MakeOutcome::NotMapped;
+    return r;
+  }
+  const std::string drive = std::string("drive ") + p.drive + ":";
+  platform::UniqueFd dir(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  char realRoot[PATH_MAX + 1];
+  if (dir.get() < 0 || !realpath(root.c_str(), realRoot)) {
+    r.problem = "the directory of " + drive + " " + root + " cannot be opened: " + Reason(errno);
+    return r;
+  }
+  std::string path = root;
+  for (const std::string& part : p.parts) {
+    std::optional<std::string> entry = FindEntry(dir.get(), part);
+    bool made = false;
+    if (!entry) {
+      const std::string name = UpperAscii(part);
+      if (mkdirat(dir.get(), name.c_str(), 0755) == 0) {
+        made = true;
+      } else if (errno != EEXIST) {
+        r.problem = Join(path, name) + " cannot be made: " + Reason(errno);
+        return r;
+      }
+      entry = made ? name : FindEntry(dir.get(), part).value_or(name);
+    }
+    path = Join(path, *entry);
+    if (made) r.made.push_back(path);
+    int fd = openat(dir.get(), entry->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int openError = errno;
+    struct stat st;
+    const bool isLink = fd < 0 && fstatat(dir.get(), entry->c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        S_ISLNK(st.st_mode);
+    if (isLink && made) {
+      r.outcome = MakeOutcome::Refused;
+      r.problem = path + " was made, then replaced by a link: not followed";
+      return r;
+    }
+    if (isLink) {
+      // A link: followed only where the directory it leads to is inside
+      // the drive's, as the descriptor opened shows.
+      fd = openat(dir.get(), entry->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd >= 0) {
+        const auto where = WhereIs(fd);
+        if (!where || !Inside(*where, realRoot)) {
+          close(fd);
+          r.outcome = MakeOutcome::Refused;
+          r.problem = path + " is a link leading out of the directory of " + drive + " " +
+                      (where ? "(to " + *where + ")" : "(cannot tell where)");
+          return r;
+        }
+      }
+    } else {
+      errno = openError;
+    }
+    if (fd < 0) {
+      r.problem = path + " cannot be opened as a directory: " + Reason(errno);
+      return r;
+    }
+    dir.Reset(fd);
+  }
+  r.outcome = MakeOutcome::Done;
+  return r;
+}
+
+}  // namespace zantor::formats

@@ -1,0 +1,102 @@
+// The host's DOS drives on Linux: which directory each drive letter is, and
+// what a DOS path of an area record is there.
+//
+// The drive list (an environment variable or an option):
+//   C=/srv/bbs:D=/srv/files
+// entries are separated by ':' or ';'; inside a path "::" stands for ':'
+// and ";;" for ';' (C=/srv/a::b is /srv/a:b). An entry is a drive letter
+// (either case), '=' and an absolute path without control characters
+// (a tab aside); blanks around an entry are dropped, a trailing '/' of the
+// path too; empty entries are skipped.
+//
+// A DOS emulator's configuration: in each [autoexec] section, the lines
+//   mount LETTER PATH [OPTION ...]       (also "@mount", any case)
+// PATH in double quotes where it has blanks, "~/" for the home directory.
+// -t dir|cdrom|floppy, -label, -freesize, -size and -usecd take a value,
+// other options none; "-t overlay" lines add no drive; "mount -u LETTER"
+// takes a drive back. Every other line and section is ignored; a mount
+// line that cannot be read (no path, a relative path, a stray word) is a
+// finding with its line number.
+//
+// A drive named twice is a finding; the first stands, as the emulator
+// refuses to mount a drive twice.
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/network_area.h"
+
+namespace zantor::formats {
+
+struct DriveMap {
+  std::array<std::string, 26> roots;  // by letter from A; empty: not mapped
+
+  // The directory of a drive letter (either case); empty when not mapped.
+  const std::string& Root(char drive) const;
+  bool Empty() const;
+};
+
+struct DriveMapRead {
+  DriveMap map;
+  std::vector<Finding> findings;  // BadEntry, DriveTwice
+};
+
+DriveMapRead ParseDriveList(std::string_view text);
+// Home: the directory "~" stands for; empty where there is none.
+DriveMapRead ReadDosboxMounts(std::string_view conf, std::string_view home = {});
+
+// ---- DOS paths on Linux ----
+//
+// A DOS path is LETTER:\PART\PART... ('/' is a separator too; doubled
+// separators are one, a trailing one is dropped, "." is skipped and ".."
+// goes back a part, never above the root). Parts hold no control
+// character and none of " * ? < > | :. It is mapped by its drive, then part
+// by part: each part is the entry of its directory that has that name
+// without regard to letter case (the name as written first, else the first
+// such entry in byte order), as the emulators find it.
+
+enum class PathState : uint8_t {
+  Exists,      // every part was found
+  Missing,     // a part was not found (or a part before the last is no directory)
+  NotMapped,   // the map names no directory for its drive
+  NotDosPath,  // not of the form of a DOS path
+};
+
+struct MappedPath {
+  PathState state = PathState::NotDosPath;
+  char drive = 0;          // upper case; 0 for NotDosPath
+  // Exists: the path found. Missing: where it was looked for, the parts
+  // found as found and the rest as written in upper case, as DOS writes
+  // names. The bytes are the file system's: show them through Sanitise.
+  std::string linuxPath;
+  bool isDirectory = false;  // Exists: the last part is a directory
+  std::string why;           // NotDosPath: what is wrong with it
+};
+
+MappedPath MapDosPath(const DriveMap& map, std::string_view dosPath);
+
+enum class MakeOutcome : uint8_t {
+  Done,        // every directory is there now (made lists those made)
+  NotDosPath,  // see MapDosPath; a ".." is refused here too
+  NotMapped,
+  Refused,     // a ".." or a link leading out of the drive's directory
+  Failed,      // a system call failed (made lists those made before)
+};
+
+struct DirectoriesMade {
+  MakeOutcome outcome = MakeOutcome::Failed;
+  std::vector<std::string> made;  // each directory made, as a Linux path, in order
+  std::string problem;            // Refused, Failed, NotDosPath: what and why
+};
+
+// Makes every missing directory of DosPath (each part is a directory),
+// mode 0755 less the umask, with the names in upper case. It works from
+// the drive's directory down, one directory at a time, through descriptors
+// opened without following links; a link on the way is followed only where
+// the directory it leads to is inside the drive's directory (checked on
+// the directory opened, so a link planted meanwhile cannot lead it out).
+DirectoriesMade MakeDirectories(const DriveMap& map, std::string_view dosPath);
+
+}  // namespace zantor::formats
