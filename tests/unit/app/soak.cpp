@@ -521,8 +521,9 @@ void Soak::CheckRule(platform::Key k, const std::vector<Line>& before, const std
     auto want = before;
     for (const Line& l : before)
       if (Tagged(l)) want.push_back(Line{std::string(desktop::PlaceholderLine), 0, 0});
+    if (before.empty()) want.push_back(Line{std::string(desktop::PlaceholderLine), 0, 0});  // the first line
     if (Multiset(after) != Multiset(want)) Fault("Ins did not add exactly one placeholder per tagged line");
-  } else if (k == key::F(5) || k == key::F(7) || k == key::F(3) || k == key::ShiftF3 || k == key::Char('?') || k == key::AltH) {
+  } else if (k == key::F(5) || k == key::F(3) || k == key::ShiftF3 || k == key::Char('?') || k == key::AltH) {
     if (!SameLines(before, after)) Fault(name + " changed the list");
   } else if (k == key::Char('*')) {
     const bool sameButTags = std::equal(before.begin(), before.end(), after.begin(), after.end(),

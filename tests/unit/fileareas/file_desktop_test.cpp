@@ -115,11 +115,29 @@ TEST_F(FileDesktop, MissingAndEmptyFiles) {
 
   TempDir::Write("FILECFG.PRO", "");
   EXPECT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
+  desk.browser().AssignList(desk.lines());
   EXPECT_EQ(desk.lines().Count(), 0);
-  for (platform::Key k : {platform::key::Ins, platform::key::Del, platform::key::F(10), platform::key::F(11), platform::key::F(12)}) {
+  for (platform::Key k : {platform::key::Del, platform::key::F(10), platform::key::F(11), platform::key::F(12)}) {
     Press(k);
     EXPECT_EQ(desk.lines().Count(), 0);
   }
+  // Ins on the empty list makes its first line, a new area, as one step of
+  // the undo history; F2 writes it as the file's first record.
+  EXPECT_EQ(Press(platform::key::Ins), ui::HookResult::Refresh);
+  ASSERT_EQ(desk.lines().Count(), 1);
+  EXPECT_EQ(desk.lines().Text(1), "---------");
+  EXPECT_FALSE(desk.lines().Tagged(1));
+  EXPECT_EQ(desk.browser().HighlightedItem(), 1);
+  EXPECT_EQ(Press(platform::key::AltU), ui::HookResult::Refresh);
+  EXPECT_EQ(desk.lines().Count(), 0);
+  EXPECT_EQ(Press(platform::key::AltR), ui::HookResult::Refresh);
+  ASSERT_EQ(desk.lines().Count(), 1);
+  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  const std::string saved = TempDir::Read("FILECFG.PRO");
+  ASSERT_EQ(saved.size(), FileAreaRecordSize);
+  EXPECT_EQ(saved[0], '\0');  // an area without a name yet
+  EXPECT_EQ(desk.lines().Text(1).substr(0, 9), "---------");
+  EXPECT_EQ(desk.lines().LineAt(1)->data, 1);
 }
 
 TEST_F(FileDesktop, HookResultsWithNothingTagged) {
