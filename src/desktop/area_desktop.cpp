@@ -278,6 +278,11 @@ void AreaDesktop::Delete() { Rearrange(PlanDelete(lines_)); }
 bool AreaDesktop::Insert() {
   std::optional<Arrangement> plan = PlanInsert(lines_);
   if (!plan) return false;
+  if (plan->from.size() > static_cast<size_t>(profile_.maxAreas)) {
+    ui::ShowMessage(machine_, {AtMostLine(), "Ins would make " + ui::LongToStr(static_cast<int32_t>(plan->from.size())) +
+                                                 " lines. No line was inserted."});
+    return true;
+  }
   const int highlight = plan->highlight;
   Rearrange(std::move(plan));
   browser_.HighlightItem(highlight);
@@ -319,6 +324,10 @@ ui::HookResult AreaDesktop::ShowStep(std::optional<int> where) {
   browser_.AssignList(lines_);
   browser_.HighlightItem(*where);
   return ui::HookResult::Refresh;
+}
+
+std::string AreaDesktop::AtMostLine() const {
+  return profile_.fileName + " can hold at most " + ui::LongToStr(profile_.maxAreas) + " areas.";
 }
 
 bool AreaDesktop::CheckPresent() {
@@ -478,6 +487,12 @@ AreaDesktop::SaveOutcome AreaDesktop::SaveList() {
   };
   if (!CheckPresent()) return notSaved();
   const std::string& name = profile_.fileName;
+  if (lines_.Count() > profile_.maxAreas) {
+    // A message list loaded from a file that holds more already.
+    ui::ShowMessage(machine_, {AtMostLine() + " The list has " + ui::LongToStr(lines_.Count()) + " lines.",
+                               "Nothing was saved: delete lines and press F2 again."});
+    return notSaved();
+  }
   if (lines_.Count() == 0 && !popups_.AskYesNo("Save an empty list? " + name + " will hold no areas.", ""))
     return notSaved();
   std::vector<uint8_t> bytes;

@@ -38,6 +38,14 @@ class DesktopWatch {
   virtual void Closed(AreaDesktop&) {}
 };
 
+// The widest record number the line's 6 columns can show.
+constexpr int32_t MaxRecordNumber = 999999;
+// The most areas a message list can hold: the host numbers its message
+// areas (areaNumber) in 16 bits, and a save numbers them 1, 2, 3, ... in
+// list order, so a 65,536th area would be numbered 0 and the next ones would
+// repeat the numbers of the first.
+constexpr int32_t MaxMessageAreas = 65535;
+
 // What makes one desktop out of the common engine.
 struct AreaFileProfile {
   // The area file, e.g. "FILECFG.PRO": looked up without regard to case,
@@ -45,6 +53,9 @@ struct AreaFileProfile {
   std::string fileName;
 
   size_t recordSize = 0;
+  // The most areas the file may hold (MaxMessageAreas for a message list):
+  // Ins makes no list longer, and F2 writes none.
+  int32_t maxAreas = MaxRecordNumber;
   records::Field nameField;     // the zero-terminated area name
   uint16_t groupsOffset = 0;  // four group bytes, G1 to G4
 
@@ -77,8 +88,6 @@ constexpr int TaggedNoticeMs = 2000;
 inline constexpr std::string_view FileNotFoundLine = "File not found";
 // The common AreaLine's width.
 constexpr size_t AreaLineWidth = 67;
-// The widest record number the line's 6 columns can show.
-constexpr int32_t MaxRecordNumber = 999999;
 
 // The AreaLine of a record: the name (or "---------" when empty) in 33
 // columns, " G1-" ... the four group numbers in 3 columns each, and the
@@ -114,7 +123,9 @@ class AreaDesktop {
   ui::HookResult Hook(platform::Key& key);
 
   // The desktop keys, for the hook and for tests.
-  bool Insert();  // false when no line was tagged
+  // Ins: false when there are lines and none of them is tagged. A list that
+  // would grow beyond the areas its file can hold gets a box and stays.
+  bool Insert();
   void Delete();
   // Alt-U (Alt-Backspace) and Alt-R: undo the last change of the list, or
   // redo the last change undone, and put the highlight on the first line it
@@ -247,6 +258,9 @@ class AreaDesktop {
   // The highlight on the line an undo or redo step changed, or a beep.
   ui::HookResult ShowStep(std::optional<int> where);
   bool CheckPresent();  // false, after a box, when there is no file to write
+  // "MESSAGES.PB can hold at most 65535 areas.", the first line of the boxes
+  // of a list that would be longer.
+  std::string AtMostLine() const;
   void ShowChanged(BackTo back = BackTo::List);  // the box of a file changed since the load
   enum class SaveOutcome { Written, Same, NotSaved };
   SaveOutcome SaveList();

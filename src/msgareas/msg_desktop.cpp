@@ -17,6 +17,7 @@ desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file) {
   desktop::AreaFileProfile p;
   p.fileName = file.fileName;
   p.recordSize = file.layout.size;
+  p.maxAreas = desktop::MaxMessageAreas;
   p.nameField = file.layout.name;
   p.groupsOffset = file.layout.groups.offset;
   p.title = "     ESC - Exit  Rodoroz Desktop  F2 - SAVE  F7 Global Change    ";

@@ -532,5 +532,26 @@ TEST_F(FileDesktop, AFileTooLargeForTheRecordColumnIsRefused) {
   EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
 }
 
+// The record column numbers at most 999,999 areas: Ins makes no longer list,
+// after a box, and the list stays as it was.
+TEST_F(FileDesktop, InsMakesNoListLongerThanTheRecordColumnNumbers) {
+  int fd = ::open("FILECFG.PRO", O_CREAT | O_WRONLY, 0644);
+  ASSERT_EQ(ftruncate(fd, off_t(desktop::MaxRecordNumber) * FileAreaRecordSize), 0);  // sparse
+  ::close(fd);
+  ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
+  desk.browser().AssignList(desk.lines());
+  Tag({1});
+  std::string shown;
+  backend.PushCheck([&](const platform::Screen& s) { shown = TextOf(s); });
+  backend.PushKey(platform::key::Enter);
+  EXPECT_EQ(Press(platform::key::Ins), ui::HookResult::Refresh);
+  EXPECT_TRUE(backend.ScriptDone());
+  EXPECT_NE(shown.find("FILECFG.PRO can hold at most 999999 areas."), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Ins would make 1000000 lines. No line was inserted."), std::string::npos) << shown;
+  EXPECT_EQ(desk.lines().Count(), desktop::MaxRecordNumber);
+  EXPECT_TRUE(desk.lines().Tagged(1));
+  EXPECT_EQ(desk.history().done(), 0u);
+}
+
 }  // namespace
 }  // namespace zantor::fileareas
