@@ -181,6 +181,16 @@ void AreaDesktop::TakeRecords(std::span<const uint8_t> records, size_t& count) {
     std::memcpy(working_.data(), records.data() + (records.size() / size - 1) * size, size);
 }
 
+void AreaDesktop::ShowAsWritten(ui::StringList::Line& line, const uint8_t* record) {
+  const std::string_view name = records::TextView(record, profile_.nameField);
+  char text[AreaLineWidth];
+  FormatAreaLine(text, name, record + profile_.groupsOffset, line.data);
+  line.text.assign(text, AreaLineWidth);
+  if (profile_.lineSuffix) line.text += profile_.lineSuffix(line.data);
+  // An unchanged name is not stored again: the store only grows.
+  if (names_.Name(line.data) != name) names_.Replace(line.data, name);
+}
+
 void AreaDesktop::ReloadFrom(std::span<const uint8_t> contents) {
   // The same lines as a load of the file just written would give; a file
   // the list could not number is loaded as such.

@@ -181,6 +181,11 @@ class AreaDesktop {
   // Every record's whole name, by record number. A write that changes a
   // name (keeping the record numbers) gives it here with Replace.
   NameStore& names() { return names_; }
+  // After a write that keeps the record numbers (F5, F7): Line, which names
+  // a record, shows the name and groups of Record, that record as the file
+  // now holds it, and the name store has its name. The line keeps its place
+  // and its tag, and the undo history moves it as it is.
+  void ShowAsWritten(ui::StringList::Line& line, const uint8_t* record);
   // F2: false when nothing was saved (the sysop was told why). A list
   // without areas is saved only when the sysop says Yes to it; a list the
   // file already holds is not written (and its backup is kept).

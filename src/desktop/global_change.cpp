@@ -255,7 +255,14 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
       desk.ShowWriteError(*error, "F7", false);
     else
       desk.ShowNotWritten(written, "F7");
+    return;
   }
+  // Each tagged line shows its record as written: a group change is seen
+  // at once, as after the area editor.
+  if (changed)
+    for (ui::StringList::Line& line : desk.lines().lines())
+      if ((line.status & 1) && line.data > 0)
+        desk.ShowAsWritten(line, bytes.data() + static_cast<size_t>(line.data - 1) * size);
 }
 
 // The question of a row as its setting asks it: the editor and length of a

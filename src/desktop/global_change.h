@@ -148,8 +148,9 @@ inline constexpr std::string_view NothingTagged = "No area is tagged: tag areas 
 // file cannot get) is first copied to its backup, since a write in place
 // cut short holds part of each. A file that changed since the load, cannot
 // be read or written, or lacks a record of a tagged line, gets its box and
-// stays as it was. The lines and tags are left as they are; the screen is
-// the desktop's again afterwards.
+// stays as it was. The lines keep their order and tags; after a write each
+// tagged area's line shows its name and groups as the file now holds them.
+// The screen is the desktop's again afterwards.
 void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& table, DialogueState& state,
                   bool otherLayout = false);
 

@@ -117,8 +117,14 @@ TEST_F(FileGlobalChangeE2E, GroupThreeOfTwoTaggedAreas) {
       "the Yes/No box"));
   s.SendKeys({"y"});
   ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return File() != original; }, "the file changed"));
-  // The lines still show the old G3 (the desktop as before F7, tags and all).
-  ASSERT_TRUE(WaitForDesktop());
+  // The desktop as before F7, tags and all, but for the new G3 on the lines
+  // of the two areas.
+  ScreenImage changed = desktop;
+  for (int y : {3, 5})
+    for (int x = 55; x <= 57; ++x) changed.At(x, y).ch = static_cast<uint8_t>(" 12"[x - 55]);
+  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage& sc) { return SameScreen(sc, changed); },
+                          "the desktop as before F7 with the new groups of the tagged areas"));
+  EXPECT_EQ(s.Last().Text(52, 4, 6), "G3-  3");
   // Byte 255 of both records is 12; nothing else changed but area three's
   // listing file, stored in capitals as every change stores it.
   std::string want = original;
@@ -229,14 +235,14 @@ TEST_F(FileGlobalChangeE2E, PathReplacementIgnoresCaseAndDriveLetter) {
 // same file and the same bytes.
 TEST_F(FileGlobalChangeE2E, AStrayKeyAfterAConfirmedChangeWritesNothing) {
   Open();
-  Menu("h");
-  ASSERT_TRUE(s.WaitForTextAt(26, 11, "  Enter Group 3  Number  "));
-  s.SendKeys({"1", "2", "Enter"});
+  Menu("b");  // the level, which the lines do not show
+  ASSERT_TRUE(s.WaitForTextAt(26, 11, "  Enter Level "));
+  s.SendKeys({"7", "7", "Enter"});
   ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return Shows(sc, " No      Yes "); }, "the Yes/No box"));
   s.SendKeys({"y"});
   ASSERT_TRUE(WaitForDesktop());
   const std::string changed = File();
-  ASSERT_EQ(static_cast<uint8_t>(changed[255]), 12);
+  ASSERT_EQ(RecordOf(changed, 0).level(), 77);
   const ino_t inode = Inode(s.PathOf("FILECFG.PRO"));
   Menu("z");
   ASSERT_TRUE(WaitForDesktop());

@@ -119,6 +119,12 @@ TEST_P(MsgGlobalChangeE2E, PicksGroupsAllGroupsAndTheSysopName) {
   s.SendKeys({"Enter"});
   ASSERT_TRUE(WaitForBox(GetParam().groupFourConfirm));
   ConfirmAndCheck([&](uint8_t* r) { records::SetByteAt(r, L.groups, 3, 99); });
+  // The tagged areas' lines show the new group at once, still tagged.
+  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return sc.Text(59, 3, 6) == "G4- 99" && sc.Text(59, 5, 6) == "G4- 99"; },
+                          "the new group 4 on the lines of One and Three"));
+  EXPECT_EQ(s.Last().Text(59, 4, 6), "G4-  4") << s.Last().Dump();
+  EXPECT_TRUE(s.Last().Char(2, 3) == Tick && s.Last().Char(2, 4) != Tick && s.Last().Char(2, 5) == Tick)
+      << s.Last().Dump();
 
   // All groups: Y stores 1, N stores 0.
   Menu("o");

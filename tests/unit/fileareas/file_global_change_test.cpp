@@ -288,13 +288,17 @@ TEST_F(FileChange, AGlobalChangeKeepsTheUndoHistory) {
   platform::Key f4 = platform::key::F(4), undo = platform::key::AltU, redo = platform::key::AltR;
   desk.Hook(f4);  // ONE, THREE, TWO
   EXPECT_EQ(desk.RetagLines([](const ui::StringList::Line& l) { return l.data != 2; }), 2);
-  F7(Keys("en" "y"));
-  ASSERT_EQ(RecordOf(File(), 0).freeArea(), 0);
+  F7(Keys("h12\ny"));
+  ASSERT_EQ(RecordOf(File(), 0).group(3), 12);
   EXPECT_EQ(desk.history().done(), 2u);
   EXPECT_EQ(desk.Hook(undo), ui::HookResult::Refresh);  // the tags
   EXPECT_FALSE(desk.lines().Tagged(1));
   EXPECT_EQ(desk.Hook(undo), ui::HookResult::Refresh);  // F4
-  for (int i = 1; i <= 3; ++i) EXPECT_EQ(desk.lines().LineAt(i)->data, i);
+  // The lines come back in their order with the groups F7 wrote.
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(desk.lines().LineAt(i)->data, i);
+    EXPECT_EQ(desk.lines().Text(i).substr(47, 7), i == 2 ? " G3-  3" : " G3- 12") << i;
+  }
   EXPECT_EQ(desk.Hook(redo), ui::HookResult::Refresh);
   EXPECT_EQ(desk.lines().LineAt(2)->data, 3);
   EXPECT_EQ(backend.beeps, 0);
@@ -371,7 +375,7 @@ TEST_F(FileChange, WithNoTaggedAreaABoxAndNoDialogue) {
   }
 }
 
-TEST_F(FileChange, LinesTagsAndTheDesktopScreenStayAsTheyWere) {
+TEST_F(FileChange, TheTaggedLinesShowTheWrittenGroupsAndTheRestStaysAsItWas) {
   Open(areas);
   desk.lines().lines().insert(desk.lines().lines().begin() + 1, {"---------", 1, 0});  // a tagged placeholder
   machine.screen.Fill(1, 1, 80, 25, 0xB1, 0x2A);
@@ -387,9 +391,12 @@ TEST_F(FileChange, LinesTagsAndTheDesktopScreenStayAsTheyWere) {
   EXPECT_EQ(backend.shown.RowText(1, 1, 14), "Reading in One");
   EXPECT_EQ(backend.shown.RowText(2, 1, 16), "Reading in Three");
   EXPECT_EQ(backend.shown.At(1, 3), (platform::Cell{0xB1, 0x2A}));
-  // The lines still show the old G3; tags stay; the screen is the desktop's.
-  for (size_t i = 0; i < linesBefore.size(); ++i) EXPECT_EQ(desk.lines().lines()[i].text, linesBefore[i]);
-  EXPECT_EQ(desk.lines().Text(1).substr(47, 7), " G3-  3");
+  // The tagged areas' lines show the new G3 and nothing else new; the
+  // placeholder and the untagged line stay; tags stay; the screen is the
+  // desktop's.
+  linesBefore[0] = "ONE                               G1-  1 G2-  2 G3- 12 G4-  4     1";
+  linesBefore[3] = "THREE                             G1-  1 G2-  2 G3- 12 G4-  4     3";
+  for (size_t i = 0; i < linesBefore.size(); ++i) EXPECT_EQ(desk.lines().lines()[i].text, linesBefore[i]) << i;
   EXPECT_TRUE(desk.lines().Tagged(1));
   EXPECT_TRUE(desk.lines().Tagged(2));
   EXPECT_TRUE(desk.lines().Tagged(4));

@@ -408,5 +408,19 @@ TEST_P(MsgChange, TheDesktopsWorkingRecordIsNotTheChanges) {
   EXPECT_EQ(static_cast<uint8_t>(Record(1)[L.groups.offset + 2u]), 77);
 }
 
+// The lines of the records a change wrote show their new groups, with the
+// record number once or twice as the layout's lines have it.
+TEST_P(MsgChange, TheTaggedLinesShowTheWrittenGroups) {
+  Open();
+  const std::string untagged = desk.lines().Text(2);
+  F7(Keys("K201\ny"));
+  const std::string twice = file.recordNumberTwice ? "     3" : "";
+  EXPECT_EQ(desk.lines().Text(3), "THREE                             G1-201 G2-  2 G3-  3 G4-  4     3" + twice);
+  EXPECT_EQ(desk.lines().Text(1).substr(34, 6), "G1-201");
+  EXPECT_EQ(desk.lines().Text(2), untagged);
+  EXPECT_TRUE(desk.lines().Tagged(1));
+  EXPECT_TRUE(desk.lines().Tagged(3));
+}
+
 }  // namespace
 }  // namespace zantor::msgareas
