@@ -142,6 +142,26 @@ TEST_F(FileGlobalChangeE2E, GroupThreeOfTwoTaggedAreas) {
   EXPECT_EQ(s.Last().Text(52, 5, 6), "G3- 12");
 }
 
+// A drive change given no letter would take the drive off every tagged
+// path (the file location, 1, or the listing file, 2): a box says so, no
+// confirmation is asked, and the file is not written.
+TEST_F(FileGlobalChangeE2E, ADriveChangeWithoutALetterChangesNothing) {
+  Open();
+  const ino_t before = Inode(s.PathOf("FILECFG.PRO"));
+  for (std::string_view key : {"1", "2"}) {
+    Menu(key);
+    ASSERT_TRUE(s.WaitForTextAt(26, 11, " Enter new drive for file path"));
+    s.SendKeys({"Enter"});
+    ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return Shows(sc, "No drive letter was typed; nothing was changed"); },
+                            "the box of no letter"));
+    EXPECT_FALSE(Shows(s.Last(), " No      Yes ")) << s.Last().Dump();
+    s.SendKeys({"Enter"});
+    ASSERT_TRUE(WaitForDesktop());
+    EXPECT_EQ(File(), original) << key;
+    EXPECT_EQ(Inode(s.PathOf("FILECFG.PRO")), before) << key;
+  }
+}
+
 TEST_F(FileGlobalChangeE2E, LevelTakesAtMostFiveDigitsUpTo65535) {
   Open();
   Menu("b");

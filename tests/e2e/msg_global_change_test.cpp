@@ -155,6 +155,26 @@ TEST_P(MsgGlobalChangeE2E, PicksGroupsAllGroupsAndTheSysopName) {
   ASSERT_TRUE(s.WaitForText(3, "Msg  Areas"));
 }
 
+// A drive change given no letter would take the drive off every tagged
+// path: a box says so, no confirmation is asked, the file is not written.
+TEST_P(MsgGlobalChangeE2E, ADriveChangeWithoutALetterChangesNothing) {
+  Open();
+  struct stat before {};
+  ASSERT_EQ(stat(s.PathOf(GetParam().fileName).c_str(), &before), 0);
+  Menu("1");
+  ASSERT_TRUE(s.WaitForTextAt(26, 11, " Enter new drive for area path"));
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(WaitForBox("No drive letter was typed; nothing was changed"));
+  EXPECT_FALSE(Shows(s.Last(), " No      Yes ")) << s.Last().Dump();
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
+  ASSERT_TRUE(s.WaitForInputRead());
+  struct stat after {};
+  ASSERT_EQ(stat(s.PathOf(GetParam().fileName).c_str(), &after), 0);
+  EXPECT_EQ(s.ReadFile(GetParam().fileName), want);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
 // A typed letter that code page 437 has is stored as its byte; a character
 // it lacks (the en dash) rings the bell and is not stored. The bell is seen
 // as tmux's mark on the window, which stays once set.

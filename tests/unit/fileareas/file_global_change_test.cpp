@@ -188,8 +188,8 @@ TEST_F(FileChange, EveryRowAsksInItsWindowAndConfirmsWithItsText) {
     std::string confirm;
   };
   const Case cases[] = {
-      {'1', {25, 10, 65, 14}, " Enter new drive for file path", "\n", "   Update FILECFG.PRO with new file path  "},
-      {'2', {25, 10, 65, 14}, " Enter new drive for file path ", "\n", "   Update FILECFG.PRO with new list path  "},
+      {'1', {25, 10, 65, 14}, " Enter new drive for file path", "d\n", "   Update FILECFG.PRO with new file path  "},
+      {'2', {25, 10, 65, 14}, " Enter new drive for file path ", "d\n", "   Update FILECFG.PRO with new list path  "},
       {'3', {1, 10, 76, 14}, " Enter path to search for", "\n\n", "   Update FILECFG.PRO with new drive and path  "},
       {'b', {25, 10, 55, 14}, "  Enter Level ", "\n", "   Update FILECFG.PRO with new levels.  "},
       {'C', {25, 10, 55, 16}, "   Local copy YES or NO", "y", "   Update FILECFG.PRO with new Cdrom Flags  "},
@@ -213,7 +213,7 @@ TEST_F(FileChange, EveryRowAsksInItsWindowAndConfirmsWithItsText) {
       EXPECT_EQ(s.At(c.w.x2, c.w.y2), (platform::Cell{0xBC, 1})) << c.key;
       EXPECT_EQ(s.RowText(c.w.y1 + 1, c.w.x1 + 1, c.w.x1 + static_cast<int>(c.prompt.size())), c.prompt) << c.key;
       EXPECT_EQ(s.At(c.w.x1 + 1, c.w.y1 + 1).attr, 0x1B) << c.key;
-      if (c.answer == "\n" || c.answer == "\n\n") {
+      if (c.answer.back() == '\n') {
         EXPECT_EQ(s.At(c.w.x1 + 4, c.w.y1 + 2).ch, '.') << c.key;  // the field at column 4, row 2
       } else {
         EXPECT_EQ(s.RowText(c.w.y1 + 3, c.w.x1 + 1, c.w.x1 + 20), "     Select Y or N  ") << c.key;
@@ -252,7 +252,6 @@ TEST_F(FileChange, TheFieldEachKeySetsInTheTaggedRecords) {
       {"jx?\n1y" "y", [](auto& a, auto& b) { a.setAllGroups(1), b.setAllGroups(1); }},  // Y stores 1
       {"jN" "y", [](auto& a, auto& b) { a.setAllGroups(0), b.setAllGroups(0); }},
       {"1d\ny", [](auto& a, auto& b) { a.setFileLocation("D:\\FILES\\"), b.setFileLocation("D:\\FILES\\"); }},
-      {"1\ny", [](auto& a, auto& b) { a.setFileLocation(":\\FILES\\"), b.setFileLocation(":\\FILES\\"); }},
       {"2e\ny", [](auto& a, auto& b) { a.setListFile("E:\\OLD\\LIST.TXT"), b.setListFile("E:\\OLD\\LIST.TXT"); }},
       // Letter case does not count: the lower-case path of area 3 is found too.
       {"3c:\\old\nd:\\new\ny",
@@ -439,6 +438,27 @@ TEST_F(FileChange, APathReplacementThatFindsNothingWritesNothing) {
   EXPECT_EQ(RecordOf(File(), 0).listFile(), "C:\\ELSE\\LIST.TXT");
   EXPECT_EQ(RecordOf(File(), 0).fileLocation(), "C:\\FILES\\");  // normalised all the same
   EXPECT_EQ(RecordOf(File(), 1).bytes, recs[1].bytes);
+}
+
+// A drive change given no letter (nothing, a blank, a digit) would take the
+// drive off every tagged path: a box says so in place of the confirmation,
+// and nothing is written.
+TEST_F(FileChange, ADriveChangeWithoutALetterChangesNothing) {
+  for (std::string typed : {"1\n", "2\n", "1 \n", "27\n"}) {
+    Open(areas);
+    const std::string before = File();
+    struct stat was {};
+    ASSERT_EQ(stat("FILECFG.PRO", &was), 0);
+    for (auto k : Keys(typed)) backend.PushKey(k);
+    std::string* shown = CaptureNextScreen();
+    F7({key::Enter});  // closes the box
+    EXPECT_NE(shown->find(std::string(desktop::NoDriveTyped)), std::string::npos) << typed << "\n" << *shown;
+    EXPECT_EQ(shown->find("Update FILECFG.PRO"), std::string::npos) << typed << "\n" << *shown;
+    struct stat now {};
+    ASSERT_EQ(stat("FILECFG.PRO", &now), 0);
+    EXPECT_EQ(File(), before) << typed;
+    EXPECT_EQ(now.st_ino, was.st_ino) << typed;
+  }
 }
 
 TEST_F(FileChange, ADriveChangeLeavesAnEmptyPathEmpty) {

@@ -112,7 +112,7 @@ TEST_P(MsgChange, EveryRowAsksInItsWindowAndConfirmsWithItsListsText) {
   const std::string level = "   Update MESSAGES.PB with new Level ",
                     levelOlder = "   Update MSGAREAS.PB with new Level ";
   const Case cases[] = {
-      {'1', {25, 10, 65, 14}, " Enter new drive for area path", "\n", "   Update MESSAGES.PB with new drive ", ""},
+      {'1', {25, 10, 65, 14}, " Enter new drive for area path", "d\n", "   Update MESSAGES.PB with new drive ", ""},
       {'2', {1, 10, 76, 14}, " Enter path to Update ", "\n\n", "   Update Messages.PB with new drive and path  ", ""},
       {'a', {}, "", "\n", "   Update MESSAGES.PB  ", "   Update MSGAREAS.PB    "},
       {'B', {}, "", "\n", "   Update MESSAGES.PB  ", "   Update MSGAREAS.PB    "},
@@ -294,6 +294,20 @@ TEST_P(MsgChange, ADriveChangeLeavesAnEmptyPathEmpty) {
   F7(Keys("1q\ny"));
   EXPECT_EQ(Record(0), areas[0]);
   EXPECT_EQ(records::GetText(reinterpret_cast<const uint8_t*>(Record(2).data()), L.path), "Q:\\MSG\\NET");
+}
+
+// No letter would take the drive off every tagged path: a box, and the
+// file as it was.
+TEST_P(MsgChange, ADriveChangeWithoutALetterChangesNothing) {
+  for (std::string typed : {"1\n", "1 \n", "19\n"}) {
+    Open();
+    const std::string before = File();
+    for (auto k : Keys(typed)) backend.PushKey(k);
+    std::string* shown = CaptureNextScreen();
+    F7({key::Enter});  // closes the box
+    EXPECT_NE(shown->find(std::string(desktop::NoDriveTyped)), std::string::npos) << typed << "\n" << *shown;
+    EXPECT_EQ(File(), before) << typed;
+  }
 }
 
 TEST_P(MsgChange, AkaPicks) {
