@@ -75,7 +75,8 @@ void OpenMsgAreaDesktops(platform::Machine& machine, ui::Popups& popups, MsgArea
     return;
   }
   if (ui::FileExists("Msgareas.pb")) OpenMsgAreaDesktop(machine, popups, state, state.msgAreas, statusNotice);
-  if (ui::FileExists("Messages.pb")) OpenMsgAreaDesktop(machine, popups, state, state.messages, statusNotice);
+  else if (ui::FileExists("Messages.pb")) OpenMsgAreaDesktop(machine, popups, state, state.messages, statusNotice);
+  else ui::ShowMessage(machine, {std::string(NoMessageList)});
 }
 
 }  // namespace zantor::msgareas

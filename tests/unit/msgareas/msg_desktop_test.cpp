@@ -269,9 +269,17 @@ TEST_F(MsgAreaChoice, BothFilesPresentTellTheSysopAndOpenNoDesktop) {
   EXPECT_FALSE(std::filesystem::exists("MSGAREAS.QZB"));
 }
 
-TEST_F(MsgAreaChoice, EachFileAloneOpensItsDesktopAndNeitherOpensNothing) {
-  OpenMsgAreaDesktops(machine, popups, state, "");  // no key is read
+TEST_F(MsgAreaChoice, EachFileAloneOpensItsDesktopAndNeitherSaysSo) {
+  // Neither: a box says so, and its key is the only one read.
+  std::filesystem::create_directory("messages.pb");  // a directory of the name is no list
+  Snapshot();
+  backend.PushKey(platform::key::Enter);
+  OpenMsgAreaDesktops(machine, popups, state, "");
   EXPECT_TRUE(backend.ScriptDone());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("No MESSAGES.PB or MSGAREAS.PB in this directory"), std::string::npos) << shown[0];
+  std::filesystem::remove("messages.pb");
+  shown.clear();
 
   TempDir::Write("msgareas.pb", Bytes({Area(records::MsgAreasLayout, "Old list")}));
   Snapshot();
