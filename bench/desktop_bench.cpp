@@ -28,6 +28,8 @@ using namespace zantor;
 namespace {
 
 constexpr int Records = 100000;
+// A message list holds at most this many areas: the desktop saves no more.
+constexpr int MsgRecords = records::MaxMessageAreas;
 constexpr int Tagged = 1000;
 
 double Ms(const std::function<void()>& f) {
@@ -89,9 +91,9 @@ std::string MakeFile() {
 // Message areas numbered 1, 2, 3, ... as a save leaves them, so that saving
 // right after loading writes the same bytes.
 std::string MakeMsgFile(const records::MsgAreaLayout& L) {
-  std::string bytes(size_t(Records) * L.size, '\0');
+  std::string bytes(size_t(MsgRecords) * L.size, '\0');
   uint32_t seed = 54321;
-  for (int i = 0; i < Records; ++i) {
+  for (int i = 0; i < MsgRecords; ++i) {
     uint8_t* r = reinterpret_cast<uint8_t*>(bytes.data()) + size_t(i) * L.size;
     records::SetU16(r, L.areaNumber, static_cast<uint16_t>(i + 1));
     records::SetText(r, L.name, RandomName(i, seed));

@@ -46,6 +46,8 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int Areas = 100000;
+// A message list holds at most this many areas: the desktop saves no more.
+constexpr int MsgAreas = records::MaxMessageAreas;
 constexpr int Runs = 7;
 constexpr double KeyGoalMs = 5.0;
 constexpr int TimeoutMs = 10000;
@@ -321,7 +323,7 @@ void RunDemo(std::vector<std::string> options, const fs::path& dir) {
 // name, groups and number in the older layout (the demo tool writes only
 // the newer file).
 void WriteOlderMsgAreas(const fs::path& dir) {
-  RunDemo({"--msg-areas", std::to_string(Areas)}, dir);
+  RunDemo({"--msg-areas", std::to_string(MsgAreas)}, dir);
   const records::MsgAreaLayout &from = records::MessagesLayout, &to = records::MsgAreasLayout;
   const std::string newer = ReadAll((dir / "MESSAGES.PB").string());
   std::string older(newer.size() / from.size * to.size, '\0');
@@ -336,9 +338,10 @@ void WriteOlderMsgAreas(const fs::path& dir) {
   WriteAndSync((dir / "MSGAREAS.PB").string(), older.data(), older.size());
 }
 
-// One desktop: how its host file of Areas records is made in a directory
-// of its own, its profile, the menu keys that open it first, and the keys
-// of a global change after F7 up to its Yes/No question.
+// One desktop: how its host file of Areas records (MsgAreas for a message
+// list) is made in a directory of its own, its profile, the menu keys that
+// open it first, and the keys of a global change after F7 up to its Yes/No
+// question.
 struct DesktopRow {
   const char* name;
   std::function<void(const fs::path&)> write;
@@ -352,7 +355,7 @@ struct DesktopRow {
 const DesktopRow Desktops[] = {
     {"file areas", [](const fs::path& d) { RunDemo({"--file-areas", std::to_string(Areas)}, d); },
      [] { return fileareas::FileAreaProfile(); }, keys::Enter, {"h", "12", keys::Enter}},  // group 3 := 12
-    {"MESSAGES.PB", [](const fs::path& d) { RunDemo({"--msg-areas", std::to_string(Areas)}, d); },
+    {"MESSAGES.PB", [](const fs::path& d) { RunDemo({"--msg-areas", std::to_string(MsgAreas)}, d); },
      [] { return msgareas::MsgAreaProfile(msgareas::MessagesFile); }, keys::Right + keys::Enter,
      {"m", "12", keys::Enter}},
     {"MSGAREAS.PB", WriteOlderMsgAreas, [] { return msgareas::MsgAreaProfile(msgareas::MsgAreasFile); },

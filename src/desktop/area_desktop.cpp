@@ -189,6 +189,16 @@ void AreaDesktop::TakeRecords(std::span<const uint8_t> records, size_t& count) {
     std::memcpy(working_.data(), records.data() + (records.size() / size - 1) * size, size);
 }
 
+void AreaDesktop::ShowAsWritten(ui::StringList::Line& line, const uint8_t* record) {
+  const std::string_view name = records::TextView(record, profile_.nameField);
+  char text[AreaLineWidth];
+  FormatAreaLine(text, name, record + profile_.groupsOffset, line.data);
+  line.text.assign(text, AreaLineWidth);
+  if (profile_.lineSuffix) line.text += profile_.lineSuffix(line.data);
+  // An unchanged name is not stored again: the store only grows.
+  if (names_.Name(line.data) != name) names_.Replace(line.data, name);
+}
+
 void AreaDesktop::ReloadFrom(std::span<const uint8_t> contents) {
   // The same lines as a load of the file just written would give; a file
   // the list could not number is loaded as such.
@@ -289,6 +299,11 @@ void AreaDesktop::Delete() { Rearrange(PlanDelete(lines_)); }
 bool AreaDesktop::Insert() {
   std::optional<Arrangement> plan = PlanInsert(lines_);
   if (!plan) return false;
+  if (plan->from.size() > static_cast<size_t>(profile_.maxAreas)) {
+    ui::ShowMessage(machine_, {AtMostLine(), "Ins would make " + ui::LongToStr(static_cast<int32_t>(plan->from.size())) +
+                                                 " lines. No line was inserted."});
+    return true;
+  }
   const int highlight = plan->highlight;
   Rearrange(std::move(plan));
   browser_.HighlightItem(highlight);
@@ -330,6 +345,10 @@ ui::HookResult AreaDesktop::ShowStep(std::optional<int> where) {
   browser_.AssignList(lines_);
   browser_.HighlightItem(*where);
   return ui::HookResult::Refresh;
+}
+
+std::string AreaDesktop::AtMostLine() const {
+  return profile_.fileName + " can hold at most " + ui::LongToStr(profile_.maxAreas) + " areas.";
 }
 
 bool AreaDesktop::CheckPresent() {
@@ -580,6 +599,12 @@ AreaDesktop::SaveOutcome AreaDesktop::SaveList() {
   };
   if (!CheckPresent()) return notSaved();
   const std::string& name = profile_.fileName;
+  if (lines_.Count() > profile_.maxAreas) {
+    // A message list loaded from a file that holds more already.
+    ui::ShowMessage(machine_, {AtMostLine() + " The list has " + ui::LongToStr(lines_.Count()) + " lines.",
+                               "Nothing was saved: delete lines and press F2 again."});
+    return notSaved();
+  }
   if (lines_.Count() == 0 && !popups_.AskYesNo("Save an empty list? " + name + " will hold no areas.", ""))
     return notSaved();
   // The file as it is and the new file, in buffers kept from one save to

@@ -39,6 +39,9 @@ class DesktopWatch {
   virtual void Closed(AreaDesktop&) {}
 };
 
+// The widest record number the line's 6 columns can show.
+constexpr int32_t MaxRecordNumber = 999999;
+
 // What makes one desktop out of the common engine.
 struct AreaFileProfile {
   // The area file, e.g. "FILECFG.PRO": looked up without regard to case,
@@ -46,6 +49,9 @@ struct AreaFileProfile {
   std::string fileName;
 
   size_t recordSize = 0;
+  // The most areas the file may hold (MaxMessageAreas for a message list):
+  // Ins makes no list longer, and F2 writes none.
+  int32_t maxAreas = MaxRecordNumber;
   records::Field nameField;     // the zero-terminated area name
   uint16_t groupsOffset = 0;  // four group bytes, G1 to G4
 
@@ -84,8 +90,6 @@ constexpr int TaggedNoticeMs = 2000;
 inline constexpr std::string_view FileNotFoundLine = "File not found";
 // The common AreaLine's width.
 constexpr size_t AreaLineWidth = 67;
-// The widest record number the line's 6 columns can show.
-constexpr int32_t MaxRecordNumber = 999999;
 
 // The AreaLine of a record: the name (or "---------" when empty) in 33
 // columns, " G1-" ... the four group numbers in 3 columns each, and the
@@ -122,7 +126,9 @@ class AreaDesktop {
   ui::HookResult Hook(platform::Key& key);
 
   // The desktop keys, for the hook and for tests.
-  bool Insert();  // false when no line was tagged
+  // Ins: false when there are lines and none of them is tagged. A list that
+  // would grow beyond the areas its file can hold gets a box and stays.
+  bool Insert();
   void Delete();
   // Alt-U (Alt-Backspace) and Alt-R: undo the last change of the list, or
   // redo the last change undone, and put the highlight on the first line it
@@ -178,6 +184,11 @@ class AreaDesktop {
   // Every record's whole name, by record number. A write that changes a
   // name (keeping the record numbers) gives it here with Replace.
   NameStore& names() { return names_; }
+  // After a write that keeps the record numbers (F5, F7): Line, which names
+  // a record, shows the name and groups of Record, that record as the file
+  // now holds it, and the name store has its name. The line keeps its place
+  // and its tag, and the undo history moves it as it is.
+  void ShowAsWritten(ui::StringList::Line& line, const uint8_t* record);
   // F2: false when nothing was saved (the sysop was told why). A list
   // without areas is saved only when the sysop says Yes to it; a list the
   // file already holds is not written (and its backup is kept).
@@ -260,6 +271,9 @@ class AreaDesktop {
   // The highlight on the line an undo or redo step changed, or a beep.
   ui::HookResult ShowStep(std::optional<int> where);
   bool CheckPresent();  // false, after a box, when there is no file to write
+  // "MESSAGES.PB can hold at most 65535 areas.", the first line of the boxes
+  // of a list that would be longer.
+  std::string AtMostLine() const;
   void ShowChanged(BackTo back = BackTo::List);  // the box of a file changed since the load
   enum class SaveOutcome { Written, Same, NotSaved };
   SaveOutcome SaveList();

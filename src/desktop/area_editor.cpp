@@ -446,13 +446,8 @@ class AreaEditor {
   // The line of the record shows its name and groups as written, and the
   // name store has the name.
   void UpdateLine() {
-    const AreaFileProfile& p = desk_.profile();
-    const std::string_view name = records::TextView(working_.data(), p.nameField);
-    const std::string text =
-        BuildAreaLine(name, working_.data() + p.groupsOffset, record_, p.lineSuffix ? p.lineSuffix(record_) : "");
     for (ui::StringList::Line& line : desk_.lines().lines())
-      if (line.data == record_) line.text = text;
-    desk_.names().Replace(record_, name);
+      if (line.data == record_) desk_.ShowAsWritten(line, working_.data());
   }
 
   // ? and Alt-H: the editor's keys, and how the fields without a letter

@@ -116,7 +116,7 @@ const DesktopKey Rows[] = {
     {{key::AltR}, "Alt-R", "redo what was undone", History, Redo},
     {{key::F(2)}, "F2", "save the list", Reloads, Save},
     {{key::F(5)}, "F5", "open the area editor", LineText, EditArea},
-    {{key::F(7)}, "F7", "change tagged areas", Nothing, GlobalChange},
+    {{key::F(7)}, "F7", "change tagged areas", LineText, GlobalChange},
     {{key::Char('?'), key::AltH}, "?, Alt-H", "this list of keys", Nothing, Help},
     {{key::Esc, key::AltF10}, "Esc, Alt-F10", "leave the desktop", Nothing, Leave},
 };

@@ -21,8 +21,9 @@ class AreaDesktop;
 // themselves (their order, their number), the whole list, made again from
 // the file it writes (F2: the record numbers change, and the undo history
 // ends), the list as a step of the undo history left it (Alt-U, Alt-R), or
-// the text of one line, as the record it wrote now reads (F5: the name and
-// groups; the line keeps its place, and no step of the history is made).
+// the text of the lines of the records it wrote, as they now read (F5 and
+// F7: the name and groups; the lines keep their places and tags, and no
+// step of the history is made).
 // A step of the history records what its key changes: the tags (Tags), or
 // the order and the lines removed and added (Lines).
 enum class ListChange : uint8_t { Nothing, Tags, Lines, Reloads, History, LineText };

@@ -67,6 +67,9 @@ void Take(ui::Popups& popups, const Question& q, Answer& answer, size_t i) {
   }
 }
 
+// A drive as typed (in capitals): one letter A to Z.
+bool IsDriveLetter(std::string_view text) { return text.size() == 1 && text[0] >= 'A' && text[0] <= 'Z'; }
+
 // The value and the confirmation of a row: true when the sysop confirmed.
 bool Ask(ui::Popups& popups, const ChangeRow& row, Answer& answer, bool otherLayout) {
   Console& con = popups.machine.console;
@@ -95,6 +98,13 @@ bool Ask(ui::Popups& popups, const ChangeRow& row, Answer& answer, bool otherLay
       Take(popups, q, answer, i);
     }
   });
+  if (row.change == Change::Drive && !IsDriveLetter(answer.texts[0])) {
+    // Nothing, or a blank or a digit, would take the drive off every
+    // tagged path or make one no system has.
+    ui::ShowMessage(popups.machine, {std::string(NoDriveTyped)});
+    con.textAttr = DialogueAttr;
+    return false;
+  }
   const bool yes = popups.AskYesNo(confirm, "");
   con.textAttr = DialogueAttr;
   return yes;
@@ -254,7 +264,14 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
       desk.ShowWriteError(*error, "F7", false);
     else
       desk.ShowNotWritten(written, "F7");
+    return;
   }
+  // Each tagged line shows its record as written: a group change is seen
+  // at once, as after the area editor.
+  if (changed)
+    for (ui::StringList::Line& line : desk.lines().lines())
+      if ((line.status & 1) && line.data > 0)
+        desk.ShowAsWritten(line, bytes.data() + static_cast<size_t>(line.data - 1) * size);
 }
 
 // The question of a row as its setting asks it: the editor and length of a

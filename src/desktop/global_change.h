@@ -56,6 +56,7 @@ enum class Change : uint8_t {
   Flags,        // the flag set
   Text,         // the first text
   Drive,        // the first text, then the old text without its first character; an empty text stays empty
+                // (the dialogue confirms no drive change without a letter)
   ReplacePart,  // the first occurrence of the first text, in any letter case, becomes the second
 };
 
@@ -116,7 +117,8 @@ const ChangeRow* FindRow(const ChangeTable& table, char key);
 // What one dialogue came to: the key chosen (upper case; 0 for a function or
 // cursor key), and whether the sysop confirmed a value in this dialogue (Yes
 // in the box, F10 in the flag-set editor). A key that selects nothing, No,
-// Esc, or a pick list with nothing to pick confirm nothing.
+// Esc, a pick list with nothing to pick, or a drive change given no letter
+// (a box says so, and no confirmation is asked) confirm nothing.
 struct DialogueAnswer {
   char choice = 0;
   bool confirmed = false;
@@ -135,6 +137,8 @@ bool ApplyRow(const ChangeRow& row, const Answer& answer, uint8_t* record);
 
 // The box of an F7 with no tagged area, in place of the dialogue.
 inline constexpr std::string_view NothingTagged = "No area is tagged: tag areas with Space or Alt-T first";
+// The box of a drive change given no letter, in place of its confirmation.
+inline constexpr std::string_view NoDriveTyped = "No drive letter was typed; nothing was changed";
 
 // F7 of a desktop. With no tagged line that names a record, a box says so
 // and nothing is asked. Otherwise the dialogue, then for every tagged line
@@ -148,8 +152,9 @@ inline constexpr std::string_view NothingTagged = "No area is tagged: tag areas 
 // file cannot get) is first copied to its backup, since a write in place
 // cut short holds part of each. A file that changed since the load, cannot
 // be read or written, or lacks a record of a tagged line, gets its box and
-// stays as it was. The lines and tags are left as they are; the screen is
-// the desktop's again afterwards.
+// stays as it was. The lines keep their order and tags; after a write each
+// tagged area's line shows its name and groups as the file now holds them.
+// The screen is the desktop's again afterwards.
 void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& table, DialogueState& state,
                   bool otherLayout = false);
 

@@ -107,6 +107,7 @@ Arrangement PlanDelete(const ui::StringList& list) {
 
 std::optional<Arrangement> PlanInsert(const ui::StringList& list) {
   const std::vector<Line>& lines = list.lines();
+  if (lines.empty()) return Arrangement{{Arrangement::Added}, {{std::string(PlaceholderLine), 0, 0}}, {}, 1};
   if (std::none_of(lines.begin(), lines.end(), Tagged)) return std::nullopt;
   Arrangement a;
   a.from.reserve(lines.size() * 2);

@@ -54,7 +54,9 @@ Arrangement PlanDelete(const ui::StringList& list);
 // Ins: a placeholder line directly below each tagged line (above a tagged
 // first line), every line untagged. The highlight goes to the position the
 // last tagged line had when its placeholder came: the line itself, or the
-// placeholder above a tagged first line. Nothing when no line is tagged.
+// placeholder above a tagged first line. An empty list gets one placeholder,
+// its first line, so that the first area of a new file can be made.
+// Nothing when lines are there and none of them is tagged.
 std::optional<Arrangement> PlanInsert(const ui::StringList& list);
 // F10: every tagged line in turn changes places with the line at the
 // reference position and is untagged. Nothing when no line is tagged or

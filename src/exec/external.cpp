@@ -99,7 +99,7 @@ void DosShell(platform::Machine& m, ExternalState& st) {
   const platform::HeldDirectory home;
   if (!PrepareOrTell(m, st.swap, ShellSwapFile)) return;
   if (st.wipe) st.wipe(m, ShellWipeDelay);
-  m.console.Write("Type EXIT to return.");
+  m.console.Write("Type exit to return.");
   std::string shell = Environment("SHELL");
   if (shell.empty()) shell = CommandInterpreter;
   const platform::ChildOutcome run = SwapRun(st.swap, m, {shell});

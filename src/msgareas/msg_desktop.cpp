@@ -17,6 +17,7 @@ desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file) {
   desktop::AreaFileProfile p;
   p.fileName = file.fileName;
   p.recordSize = file.layout.size;
+  p.maxAreas = records::MaxMessageAreas;
   p.nameField = file.layout.name;
   p.groupsOffset = file.layout.groups.offset;
   p.title = "     ESC - Exit  Rodoroz Desktop  F2 - SAVE  F7 Global Change    ";
@@ -74,7 +75,8 @@ void OpenMsgAreaDesktops(platform::Machine& machine, ui::Popups& popups, MsgArea
     return;
   }
   if (ui::FileExists("Msgareas.pb")) OpenMsgAreaDesktop(machine, popups, state, state.msgAreas, statusNotice);
-  if (ui::FileExists("Messages.pb")) OpenMsgAreaDesktop(machine, popups, state, state.messages, statusNotice);
+  else if (ui::FileExists("Messages.pb")) OpenMsgAreaDesktop(machine, popups, state, state.messages, statusNotice);
+  else ui::ShowMessage(machine, {std::string(NoMessageList)});
 }
 
 }  // namespace zantor::msgareas

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -14,7 +15,7 @@ Text Cut(std::string s) {
   return s;
 }
 
-char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char Folded(char c) { return static_cast<char>(platform::Cp437FoldCase(static_cast<uint8_t>(c))); }
 bool SameLetter(char a, char b) { return Folded(a) == Folded(b); }
 }  // namespace
 

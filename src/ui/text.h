@@ -30,12 +30,13 @@ Text LongToStr(int32_t v);
 // is kept as a 16-bit signed number, widened to 32 bits.
 int32_t StrToLong(std::string_view s);
 
-// Whether S holds Part, letters a to z and A to Z taken alike; an empty part
-// is in every text.
+// Whether S holds Part, a small letter and its capital taken alike (a to z,
+// and the code page's accented pairs such as u and U with diaeresis:
+// Cp437FoldCase); an empty part is in every text.
 bool ContainsIgnoringCase(std::string_view s, std::string_view part);
 // Whether the whole of S matches Pattern as a DOS wildcard does: * any run
 // of characters (none too), ? exactly one, every other character itself,
-// letters a to z and A to Z taken alike.
+// a small letter and its capital taken alike as above.
 bool MatchesWildcards(std::string_view s, std::string_view pattern);
 
 // Text broken into lines of at most Width characters between words (a word

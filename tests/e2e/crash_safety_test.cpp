@@ -1,6 +1,7 @@
 // Writes of area files killed with SIGKILL at moments spread over the whole
-// write, on files of 100,000 records: the F2 save of FILECFG.PRO and of
-// MESSAGES.PB, and the F7 global change of every area of FILECFG.PRO.
+// write, on large files: the F2 save of FILECFG.PRO (100,000 records) and
+// of MESSAGES.PB (65,535, the most a message list holds), and the F7 global
+// change of every area of FILECFG.PRO.
 // Afterwards the area file is exactly what it held or exactly what the write
 // puts there; the backup is what the file held (a save makes it before the
 // new file goes in), the backup from before, or absent where there was none;
@@ -103,7 +104,7 @@ const Operation Operations[] = {
     {"FileAreasF2", {"--file-areas", "100000"}, "FILECFG.PRO", "FILECFG.QZB", {"Enter"},
      records::FileAreaRecordSize, Edit::DeleteFirstLine, "F2", true,
      [](const std::string& b) { return WithoutFirstRecord(b, records::FileAreaRecordSize); }},
-    {"MessagesF2", {"--msg-areas", "100000"}, "MESSAGES.PB", "MESSAGES.QZB", {"Right", "Enter"},
+    {"MessagesF2", {"--msg-areas", "65535"}, "MESSAGES.PB", "MESSAGES.QZB", {"Right", "Enter"},
      records::MessagesLayout.size, Edit::DeleteFirstLine, "F2", true,
      [](const std::string& b) { return RenumberedWithoutFirst(b, records::MessagesLayout); }},
     {"FileAreasF7", {"--file-areas", "100000"}, "FILECFG.PRO", "FILECFG.QZB", {"Enter"},
@@ -244,7 +245,7 @@ class CrashSafetyE2E : public testing::TestWithParam<Operation> {
 TEST_P(CrashSafetyE2E, AKilledWriteLeavesTheOldFileOrTheNewAndTheNextWriteCleansUp) {
   s.WriteDemo(op.demo);
   file_ = s.ReadFile(op.file);
-  ASSERT_EQ(file_.size(), 100000 * op.recordSize);
+  ASSERT_EQ(file_.size(), std::stoul(op.demo[1]) * op.recordSize);
   if (!op.backsUp) {
     // A write without a backup leaves the one there alone.
     backup_ = "the backup from before";

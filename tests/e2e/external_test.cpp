@@ -136,7 +136,7 @@ TEST(External, HostToolsFoundInOrderAndRunSafely) {
   EndWithEsc(s);
 }
 
-// The shell starts on the wiped screen under "Type EXIT to return." as a
+// The shell starts on the wiped screen under "Type exit to return." as a
 // normal text program; when it has changed directory and ended, the
 // program's directory is the one from before.
 TEST(External, DosShellAndTheDirectoryAfterIt) {
@@ -151,7 +151,7 @@ TEST(External, DosShellAndTheDirectoryAfterIt) {
   s.SendKeys({"Enter"});
   ASSERT_TRUE(s.WaitUntil(
       [](const ScreenImage& sc) {
-        if (sc.Row(1).rfind("Type EXIT to return.", 0) != 0 || sc.Row(2).rfind("the shell moved to /", 0) != 0)
+        if (sc.Row(1).rfind("Type exit to return.", 0) != 0 || sc.Row(2).rfind("the shell moved to /", 0) != 0)
           return false;
         for (int y = 3; y <= 25; ++y)
           if (sc.Row(y) != std::string(80, ' ')) return false;

@@ -135,6 +135,37 @@ TEST_F(FileDesktopE2E, InsertDeleteAndSave) {
   EXPECT_EQ(s.Last().Text(8, 2, static_cast<int>(std::strlen(Title))), Title);
 }
 
+// The first area of a new, empty FILECFG.PRO, and of a list emptied with
+// Alt-T and Del: Ins on the empty list makes its first line, Alt-U takes it
+// away again, and F2 writes it as record 1.
+TEST_F(FileDesktopE2E, InsOnAnEmptyListMakesTheFirstLine) {
+  s.WriteFile("FILECFG.PRO", "");
+  Open();
+  ASSERT_TRUE(WaitForNames({""}));
+  s.SendKeys({"IC"});
+  ASSERT_TRUE(WaitForNames({"---------", ""}));
+  ASSERT_TRUE(WaitForTags(".."));
+  s.SendKeys({"M-u"});
+  ASSERT_TRUE(WaitForNames({""}));
+  s.SendKeys({"M-r"});
+  ASSERT_TRUE(WaitForNames({"---------", ""}));
+  s.SendKeys({"F2"});
+  ASSERT_TRUE(s.WaitForTextAt(65, 3, "     1"));
+  EXPECT_EQ(s.ReadFile("FILECFG.PRO"), std::string(FileAreaRecordSize, '\0'));
+  s.SendKeys({"Escape"});
+  ASSERT_TRUE(s.WaitForText(3, "File Areas"));
+
+  s.WriteFile("FILECFG.PRO", Records({"A", "B"}));
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(WaitForNames({"A", "B"}));
+  s.SendKeys({"M-t", "DC"});
+  ASSERT_TRUE(WaitForNames({""}));
+  s.SendKeys({"IC"});
+  ASSERT_TRUE(WaitForNames({"---------", ""}));
+  LeaveWithoutSaving();
+  EXPECT_EQ(s.ReadFile("FILECFG.PRO"), Records({"A", "B"}));
+}
+
 // The list as loaded is what the file holds: F2 writes nothing, makes no
 // backup, and says so.
 TEST_F(FileDesktopE2E, SavingRightAfterLoadingWritesNothingAndSaysSo) {

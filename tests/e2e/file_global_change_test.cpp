@@ -117,8 +117,14 @@ TEST_F(FileGlobalChangeE2E, GroupThreeOfTwoTaggedAreas) {
       "the Yes/No box"));
   s.SendKeys({"y"});
   ASSERT_TRUE(s.WaitUntil([&](const ScreenImage&) { return File() != original; }, "the file changed"));
-  // The lines still show the old G3 (the desktop as before F7, tags and all).
-  ASSERT_TRUE(WaitForDesktop());
+  // The desktop as before F7, tags and all, but for the new G3 on the lines
+  // of the two areas.
+  ScreenImage changed = desktop;
+  for (int y : {3, 5})
+    for (int x = 55; x <= 57; ++x) changed.At(x, y).ch = static_cast<uint8_t>(" 12"[x - 55]);
+  ASSERT_TRUE(s.WaitUntil([&](const ScreenImage& sc) { return SameScreen(sc, changed); },
+                          "the desktop as before F7 with the new groups of the tagged areas"));
+  EXPECT_EQ(s.Last().Text(52, 4, 6), "G3-  3");
   // Byte 255 of both records is 12; nothing else changed but area three's
   // listing file, stored in capitals as every change stores it.
   std::string want = original;
@@ -134,6 +140,26 @@ TEST_F(FileGlobalChangeE2E, GroupThreeOfTwoTaggedAreas) {
   ASSERT_TRUE(s.WaitForTextAt(52, 3, "G3- 12"));
   EXPECT_EQ(s.Last().Text(52, 4, 6), "G3-  3");
   EXPECT_EQ(s.Last().Text(52, 5, 6), "G3- 12");
+}
+
+// A drive change given no letter would take the drive off every tagged
+// path (the file location, 1, or the listing file, 2): a box says so, no
+// confirmation is asked, and the file is not written.
+TEST_F(FileGlobalChangeE2E, ADriveChangeWithoutALetterChangesNothing) {
+  Open();
+  const ino_t before = Inode(s.PathOf("FILECFG.PRO"));
+  for (std::string_view key : {"1", "2"}) {
+    Menu(key);
+    ASSERT_TRUE(s.WaitForTextAt(26, 11, " Enter new drive for file path"));
+    s.SendKeys({"Enter"});
+    ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return Shows(sc, "No drive letter was typed; nothing was changed"); },
+                            "the box of no letter"));
+    EXPECT_FALSE(Shows(s.Last(), " No      Yes ")) << s.Last().Dump();
+    s.SendKeys({"Enter"});
+    ASSERT_TRUE(WaitForDesktop());
+    EXPECT_EQ(File(), original) << key;
+    EXPECT_EQ(Inode(s.PathOf("FILECFG.PRO")), before) << key;
+  }
 }
 
 TEST_F(FileGlobalChangeE2E, LevelTakesAtMostFiveDigitsUpTo65535) {
@@ -229,14 +255,14 @@ TEST_F(FileGlobalChangeE2E, PathReplacementIgnoresCaseAndDriveLetter) {
 // same file and the same bytes.
 TEST_F(FileGlobalChangeE2E, AStrayKeyAfterAConfirmedChangeWritesNothing) {
   Open();
-  Menu("h");
-  ASSERT_TRUE(s.WaitForTextAt(26, 11, "  Enter Group 3  Number  "));
-  s.SendKeys({"1", "2", "Enter"});
+  Menu("b");  // the level, which the lines do not show
+  ASSERT_TRUE(s.WaitForTextAt(26, 11, "  Enter Level "));
+  s.SendKeys({"7", "7", "Enter"});
   ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return Shows(sc, " No      Yes "); }, "the Yes/No box"));
   s.SendKeys({"y"});
   ASSERT_TRUE(WaitForDesktop());
   const std::string changed = File();
-  ASSERT_EQ(static_cast<uint8_t>(changed[255]), 12);
+  ASSERT_EQ(RecordOf(changed, 0).level(), 77);
   const ino_t inode = Inode(s.PathOf("FILECFG.PRO"));
   Menu("z");
   ASSERT_TRUE(WaitForDesktop());

@@ -206,8 +206,13 @@ TEST(MainMenu, AfterAnAreaListTheMenuStartsInTheBar) {
   ASSERT_TRUE(s.WaitForText(3, "UPLOADS AWAITING SYSOP REVIEW"));
   s.SendKeys({"Escape"});
   ASSERT_TRUE(WaitForScreen(s, Menu(1, 0), "the title screen and the menu again"));
-  // Neither message-area file is here: Msg  Areas shows nothing and returns.
+  // Neither message-area file is here: Msg  Areas says so in a box, and
+  // its key brings the menu back.
   s.SendKeys({"Right", "Enter"});
+  ASSERT_TRUE(s.WaitUntil(
+      [](const ScreenImage& sc) { return sc.Shows("No MESSAGES.PB or MSGAREAS.PB in this directory"); },
+      "the box of no message list"));
+  s.SendKeys({"Enter"});
   ASSERT_TRUE(WaitForScreen(s, Menu(2, 0), "Msg  Areas"));
   s.SendKeys({"q"});
   ASSERT_TRUE(WaitForScreen(s, Menu(4, 0), "Quit after the letter Q"));

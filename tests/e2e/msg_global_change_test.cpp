@@ -119,6 +119,12 @@ TEST_P(MsgGlobalChangeE2E, PicksGroupsAllGroupsAndTheSysopName) {
   s.SendKeys({"Enter"});
   ASSERT_TRUE(WaitForBox(GetParam().groupFourConfirm));
   ConfirmAndCheck([&](uint8_t* r) { records::SetByteAt(r, L.groups, 3, 99); });
+  // The tagged areas' lines show the new group at once, still tagged.
+  ASSERT_TRUE(s.WaitUntil([](const ScreenImage& sc) { return sc.Text(59, 3, 6) == "G4- 99" && sc.Text(59, 5, 6) == "G4- 99"; },
+                          "the new group 4 on the lines of One and Three"));
+  EXPECT_EQ(s.Last().Text(59, 4, 6), "G4-  4") << s.Last().Dump();
+  EXPECT_TRUE(s.Last().Char(2, 3) == Tick && s.Last().Char(2, 4) != Tick && s.Last().Char(2, 5) == Tick)
+      << s.Last().Dump();
 
   // All groups: Y stores 1, N stores 0.
   Menu("o");
@@ -146,6 +152,26 @@ TEST_P(MsgGlobalChangeE2E, PicksGroupsAllGroupsAndTheSysopName) {
 
   s.SendKeys({"Escape"});
   ASSERT_TRUE(s.WaitForText(3, "Msg  Areas"));
+}
+
+// A drive change given no letter would take the drive off every tagged
+// path: a box says so, no confirmation is asked, the file is not written.
+TEST_P(MsgGlobalChangeE2E, ADriveChangeWithoutALetterChangesNothing) {
+  Open();
+  struct stat before {};
+  ASSERT_EQ(stat(s.PathOf(GetParam().fileName).c_str(), &before), 0);
+  Menu("1");
+  ASSERT_TRUE(s.WaitForTextAt(26, 11, " Enter new drive for area path"));
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(WaitForBox("No drive letter was typed; nothing was changed"));
+  EXPECT_FALSE(Shows(s.Last(), " No      Yes ")) << s.Last().Dump();
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
+  ASSERT_TRUE(s.WaitForInputRead());
+  struct stat after {};
+  ASSERT_EQ(stat(s.PathOf(GetParam().fileName).c_str(), &after), 0);
+  EXPECT_EQ(s.ReadFile(GetParam().fileName), want);
+  EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 // A typed letter that code page 437 has is stored as its byte; a character

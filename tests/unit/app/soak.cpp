@@ -177,7 +177,7 @@ class Soak final : public platform::Backend, public desktop::DesktopWatch {
   void CheckSave(const std::vector<Line>& before, const std::vector<Line>* after);
   void EndSave();
   void EndLeave(const std::vector<Line>* after);
-  void EndChange();
+  void EndChange(const std::vector<Line>* after);
   void CheckDisk(const std::string& when);
 
   const SoakOptions& options_;
@@ -197,7 +197,10 @@ class Soak final : public platform::Backend, public desktop::DesktopWatch {
   std::optional<FileKind> kind_;
   std::vector<Line> before_;  // the list when the last key was read
   std::optional<platform::Key> given_;
-  bool inChange_ = false;
+  // F7 asks in a dialogue whose keys the desktop is not given, then writes
+  // and shows the records it wrote: checked once it is over, at the next
+  // key or when the desktop closes, against the list it was given.
+  std::optional<std::vector<Line>> changing_;
   std::set<int32_t> changeTagged_;  // record indices F7 may change
   // An F2 asks a question first for an empty list and may end with a box,
   // so it is checked once it is over: at the next key or when the desktop
@@ -330,7 +333,7 @@ InputEvent Soak::NextEvent() {
     const Key k = pick(DesktopKeys);
     // An F7 in a desktop mostly comes after a tag, so that it has records
     // to change.
-    if (k == key::F(7) && desk_ && !inChange_ && Chance(80) &&
+    if (k == key::F(7) && desk_ && !changing_ && Chance(80) &&
         std::none_of(desk_->lines().lines().begin(), desk_->lines().lines().end(), Tagged)) {
       queued_.push_back(InputEvent::Key(k));
       return InputEvent::Key(Chance(20) ? key::AltT : key::Space);
@@ -379,6 +382,7 @@ std::optional<InputEvent> Soak::Poll(int timeoutMs) {
     if (desk_ && leaving_) EndLeave(&desk_->lines().lines());
     if (desk_ && retagging_) EndRetag(desk_->lines().lines());
     if (desk_ && editing_) EndEdit(&desk_->lines().lines());
+    if (desk_ && changing_) EndChange(&desk_->lines().lines());
     throw SoakDone{};
   }
   const InputEvent e = NextEvent();
@@ -397,7 +401,7 @@ void Soak::Opened(AreaDesktop& desk) {
   path_ = desk.areaFile().path;
   kind_ = KindOf(path_);
   given_.reset();
-  inChange_ = false;
+  changing_.reset();
   saving_.reset();
   leaving_.reset();
   retagging_.reset();
@@ -420,7 +424,7 @@ void Soak::Opened(AreaDesktop& desk) {
 
 void Soak::KeyGiven(AreaDesktop& desk, platform::Key k) {
   if (&desk != desk_) Fault("a key reached a desktop that is not the open one");
-  if (inChange_) EndChange();
+  if (changing_) EndChange(&desk.lines().lines());
   if (saving_) EndSave();
   if (leaving_) EndLeave(&desk.lines().lines());
   if (retagging_) EndRetag(desk.lines().lines());
@@ -458,7 +462,7 @@ void Soak::KeyGiven(AreaDesktop& desk, platform::Key k) {
       queued_.push_back(InputEvent::Key(Chance(20) ? key::F(10) : key::Enter));
       queued_.push_back(InputEvent::Key(key::Char('y')));
     }
-    inChange_ = true;
+    changing_ = before_;
     changeTagged_.clear();
     for (const Line& l : before_)
       if (Tagged(l) && l.data > 0) changeTagged_.insert(l.data - 1);
@@ -467,7 +471,7 @@ void Soak::KeyGiven(AreaDesktop& desk, platform::Key k) {
 
 void Soak::Closed(AreaDesktop& desk) {
   if (&desk != desk_) Fault("a desktop closed that was not the open one");
-  if (inChange_) EndChange();
+  if (changing_) EndChange(nullptr);  // the list is gone with the desktop
   if (saving_) EndSave();
   if (leaving_) EndLeave(nullptr);  // the list is gone with the desktop
   if (editing_) EndEdit(nullptr);
@@ -478,7 +482,7 @@ void Soak::Closed(AreaDesktop& desk) {
 
 void Soak::CheckAfterKey() {
   if (!desk_) return;
-  if (leaving_ || retagging_ || editing_) {  // checked when the question or the editor is over
+  if (leaving_ || retagging_ || editing_ || changing_) {  // checked when the question, editor or dialogue is over
     given_.reset();
     return;
   }
@@ -521,8 +525,9 @@ void Soak::CheckRule(platform::Key k, const std::vector<Line>& before, const std
     auto want = before;
     for (const Line& l : before)
       if (Tagged(l)) want.push_back(Line{std::string(desktop::PlaceholderLine), 0, 0});
+    if (before.empty()) want.push_back(Line{std::string(desktop::PlaceholderLine), 0, 0});  // the first line
     if (Multiset(after) != Multiset(want)) Fault("Ins did not add exactly one placeholder per tagged line");
-  } else if (k == key::F(5) || k == key::F(7) || k == key::F(3) || k == key::ShiftF3 || k == key::Char('?') || k == key::AltH) {
+  } else if (k == key::F(5) || k == key::F(3) || k == key::ShiftF3 || k == key::Char('?') || k == key::AltH) {
     if (!SameLines(before, after)) Fault(name + " changed the list");
   } else if (k == key::Char('*')) {
     const bool sameButTags = std::equal(before.begin(), before.end(), after.begin(), after.end(),
@@ -697,21 +702,36 @@ void Soak::EndEdit(const std::vector<Line>* after) {
   CheckDisk("after F5");
 }
 
-// The end of an F7: records that were not tagged are as they were.
-void Soak::EndChange() {
-  inChange_ = false;
+// The end of an F7: records that were not tagged are as they were, and the
+// list is as it was but for the text of each line whose record the change
+// wrote, which shows the record as the file now holds it (in the steps of
+// the undo history too, whose lines keep their text).
+void Soak::EndChange(const std::vector<Line>* after) {
+  const std::vector<Line> before = std::move(*changing_);
+  changing_.reset();
   const std::string& old = model_.at(path_);
   const std::optional<std::string> now = ReadIfThere(host_ / path_);
   if (!now || now->size() != old.size()) Fault("F7 changed the size of " + path_);
   const size_t size = kind_->recordSize;
-  bool changed = false;
+  std::set<int32_t> written;  // record numbers
   for (size_t r = 0; r < old.size() / size; ++r) {
     if (old.compare(r * size, size, *now, r * size, size) == 0) continue;
     if (!changeTagged_.count(static_cast<int32_t>(r))) Fault("F7 changed record " + std::to_string(r + 1) + ", which was not tagged");
-    changed = true;
+    written.insert(static_cast<int32_t>(r + 1));
   }
-  if (changed) ++result_.changes;
+  if (!written.empty()) ++result_.changes;
   model_[path_] = *now;
+  auto retext = [&](std::vector<Line>& lines) {
+    for (Line& l : lines)
+      if (written.count(l.data)) l.text = ExpectedLine(*kind_, *now, static_cast<size_t>(l.data - 1));
+  };
+  if (after) {
+    std::vector<Line> want = before;
+    retext(want);
+    if (!SameLines(*after, want)) Fault("F7 changed the list beyond the lines of the records it wrote");
+    for (Step& step : done_) retext(step.first), retext(step.second);
+    for (Step& step : undone_) retext(step.first), retext(step.second);
+  }
   CheckDisk("after F7");
 }
 
@@ -732,7 +752,7 @@ void Soak::Run() {
       try {
         app::RunMainMenu(app);
       } catch (const platform::PlannedEnd&) {
-        if (desk_ && inChange_) EndChange();
+        if (desk_ && changing_) EndChange(nullptr);
         if (desk_ && saving_) EndSave();
         if (desk_ && leaving_) EndLeave(nullptr);
         if (desk_ && editing_) EndEdit(nullptr);
@@ -748,7 +768,7 @@ void Soak::Run() {
   }
   if (result_.faults.empty()) {
     try {
-      if (desk_ && inChange_) EndChange();
+      if (desk_ && changing_) EndChange(nullptr);
       CheckDisk("the soak ended");
     } catch (const SoakDone&) {
     }

@@ -64,7 +64,7 @@ TEST(DesktopKeys, TheRowsOfTheKeys) {
       {key::AltU, true, ListChange::History},      {key::AltBackspace, true, ListChange::History},
       {key::AltR, true, ListChange::History},
       {key::F(5), true, ListChange::LineText},
-      {key::F(7), true, ListChange::Nothing},      {key::Char('?'), true, ListChange::Nothing},
+      {key::F(7), true, ListChange::LineText},      {key::Char('?'), true, ListChange::Nothing},
       {key::AltH, true, ListChange::Nothing},      {key::Esc, true, ListChange::Nothing},
       {key::AltF10, true, ListChange::Nothing},
   };

@@ -59,8 +59,9 @@ List Without(const List& l, bool packing) {
 }
 
 List Insert(const List& l) {
-  if (std::none_of(l.begin(), l.end(), [](const M& m) { return m.tag; })) return l;
   const M placeholder{"---------", 0, false};
+  if (l.empty()) return {placeholder};  // the first line of an empty list
+  if (std::none_of(l.begin(), l.end(), [](const M& m) { return m.tag; })) return l;
   List out;
   for (M m : l) {
     if (!m.tag) {
@@ -162,7 +163,11 @@ class UndoModel final : public platform::Backend {
     if (timeoutMs == 0) return std::nullopt;
     if (saving_ && ScreenShows("already holds this list")) return InputEvent::Key(key::Enter);  // F2's box
     if (sent_ > 0) Check();
-    if (sent_ == Keys || !faults.empty()) return InputEvent::Key(key::Esc);
+    if (sent_ == Keys || !faults.empty()) {
+      // Leaving: a list that differs from the file is not saved.
+      if (ScreenShows("Save the changes to")) return InputEvent::Key(key::Char('n'));
+      return InputEvent::Key(key::Esc);
+    }
     ++sent_;
     before_ = Now();
     beepsBefore_ = beeps_;

@@ -191,7 +191,7 @@ TEST(DosShell, WipeNoticeShellAndTheSameDirectoryAfter) {
   DosShell(f.m, f.state);
   EXPECT_EQ(wipes, std::vector<int>{ShellWipeDelay});
   // The picture the shell starts on.
-  EXPECT_EQ(f.backend.shown.RowText(1, 1, 21), "Type EXIT to return. ");
+  EXPECT_EQ(f.backend.shown.RowText(1, 1, 21), "Type exit to return. ");
   EXPECT_EQ(f.record(), "swap file there\nmoved\n");
   EXPECT_EQ(platform::CurrentDirectory(), before);
   EXPECT_FALSE(fs::exists("Dos.$$$"));

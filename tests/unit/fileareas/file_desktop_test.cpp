@@ -115,11 +115,29 @@ TEST_F(FileDesktop, MissingAndEmptyFiles) {
 
   TempDir::Write("FILECFG.PRO", "");
   EXPECT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
+  desk.browser().AssignList(desk.lines());
   EXPECT_EQ(desk.lines().Count(), 0);
-  for (platform::Key k : {platform::key::Ins, platform::key::Del, platform::key::F(10), platform::key::F(11), platform::key::F(12)}) {
+  for (platform::Key k : {platform::key::Del, platform::key::F(10), platform::key::F(11), platform::key::F(12)}) {
     Press(k);
     EXPECT_EQ(desk.lines().Count(), 0);
   }
+  // Ins on the empty list makes its first line, a new area, as one step of
+  // the undo history; F2 writes it as the file's first record.
+  EXPECT_EQ(Press(platform::key::Ins), ui::HookResult::Refresh);
+  ASSERT_EQ(desk.lines().Count(), 1);
+  EXPECT_EQ(desk.lines().Text(1), "---------");
+  EXPECT_FALSE(desk.lines().Tagged(1));
+  EXPECT_EQ(desk.browser().HighlightedItem(), 1);
+  EXPECT_EQ(Press(platform::key::AltU), ui::HookResult::Refresh);
+  EXPECT_EQ(desk.lines().Count(), 0);
+  EXPECT_EQ(Press(platform::key::AltR), ui::HookResult::Refresh);
+  ASSERT_EQ(desk.lines().Count(), 1);
+  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  const std::string saved = TempDir::Read("FILECFG.PRO");
+  ASSERT_EQ(saved.size(), FileAreaRecordSize);
+  EXPECT_EQ(saved[0], '\0');  // an area without a name yet
+  EXPECT_EQ(desk.lines().Text(1).substr(0, 9), "---------");
+  EXPECT_EQ(desk.lines().LineAt(1)->data, 1);
 }
 
 TEST_F(FileDesktop, HookResultsWithNothingTagged) {
@@ -608,6 +626,27 @@ TEST_F(FileDesktop, AFileTooLargeForTheRecordColumnIsRefused) {
   desk.Run();
   EXPECT_EQ(backend.StepsLeft(), 1u);  // the box took Enter, no desktop ran
   EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
+}
+
+// The record column numbers at most 999,999 areas: Ins makes no longer list,
+// after a box, and the list stays as it was.
+TEST_F(FileDesktop, InsMakesNoListLongerThanTheRecordColumnNumbers) {
+  int fd = ::open("FILECFG.PRO", O_CREAT | O_WRONLY, 0644);
+  ASSERT_EQ(ftruncate(fd, off_t(desktop::MaxRecordNumber) * FileAreaRecordSize), 0);  // sparse
+  ::close(fd);
+  ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
+  desk.browser().AssignList(desk.lines());
+  Tag({1});
+  std::string shown;
+  backend.PushCheck([&](const platform::Screen& s) { shown = TextOf(s); });
+  backend.PushKey(platform::key::Enter);
+  EXPECT_EQ(Press(platform::key::Ins), ui::HookResult::Refresh);
+  EXPECT_TRUE(backend.ScriptDone());
+  EXPECT_NE(shown.find("FILECFG.PRO can hold at most 999999 areas."), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Ins would make 1000000 lines. No line was inserted."), std::string::npos) << shown;
+  EXPECT_EQ(desk.lines().Count(), desktop::MaxRecordNumber);
+  EXPECT_TRUE(desk.lines().Tagged(1));
+  EXPECT_EQ(desk.history().done(), 0u);
 }
 
 }  // namespace

@@ -189,8 +189,8 @@ TEST_F(FileChange, EveryRowAsksInItsWindowAndConfirmsWithItsText) {
     std::string confirm;
   };
   const Case cases[] = {
-      {'1', {25, 10, 65, 14}, " Enter new drive for file path", "\n", "   Update FILECFG.PRO with new file path  "},
-      {'2', {25, 10, 65, 14}, " Enter new drive for file path ", "\n", "   Update FILECFG.PRO with new list path  "},
+      {'1', {25, 10, 65, 14}, " Enter new drive for file path", "d\n", "   Update FILECFG.PRO with new file path  "},
+      {'2', {25, 10, 65, 14}, " Enter new drive for file path ", "d\n", "   Update FILECFG.PRO with new list path  "},
       {'3', {1, 10, 76, 14}, " Enter path to search for", "\n\n", "   Update FILECFG.PRO with new drive and path  "},
       {'b', {25, 10, 55, 14}, "  Enter Level ", "\n", "   Update FILECFG.PRO with new levels.  "},
       {'C', {25, 10, 55, 16}, "   Local copy YES or NO", "y", "   Update FILECFG.PRO with new Cdrom Flags  "},
@@ -216,7 +216,7 @@ TEST_F(FileChange, EveryRowAsksInItsWindowAndConfirmsWithItsText) {
       const int inner = c.w.x2 - c.w.x1 - 1;
       EXPECT_EQ(s.RowText(c.w.y1 + 1, c.w.x1 + 1, c.w.x2 - 1), ui::PadRight(c.prompt, inner)) << c.key;
       EXPECT_EQ(s.At(c.w.x1 + 1, c.w.y1 + 1).attr, 0x1B) << c.key;
-      if (c.answer == "\n" || c.answer == "\n\n") {
+      if (c.answer.back() == '\n') {
         EXPECT_EQ(s.RowText(c.w.y1 + 2, c.w.x1 + 1, c.w.x1 + 3), "   ") << c.key;
         EXPECT_EQ(s.At(c.w.x1 + 4, c.w.y1 + 2).ch, '.') << c.key;  // the field at column 4, row 2
       } else {
@@ -256,7 +256,6 @@ TEST_F(FileChange, TheFieldEachKeySetsInTheTaggedRecords) {
       {"jx?\n1y" "y", [](auto& a, auto& b) { a.setAllGroups(1), b.setAllGroups(1); }},  // Y stores 1
       {"jN" "y", [](auto& a, auto& b) { a.setAllGroups(0), b.setAllGroups(0); }},
       {"1d\ny", [](auto& a, auto& b) { a.setFileLocation("D:\\FILES\\"), b.setFileLocation("D:\\FILES\\"); }},
-      {"1\ny", [](auto& a, auto& b) { a.setFileLocation(":\\FILES\\"), b.setFileLocation(":\\FILES\\"); }},
       {"2e\ny", [](auto& a, auto& b) { a.setListFile("E:\\OLD\\LIST.TXT"), b.setListFile("E:\\OLD\\LIST.TXT"); }},
       // Letter case does not count: the lower-case path of area 3 is found too.
       {"3c:\\old\nd:\\new\ny",
@@ -292,13 +291,17 @@ TEST_F(FileChange, AGlobalChangeKeepsTheUndoHistory) {
   platform::Key f4 = platform::key::F(4), undo = platform::key::AltU, redo = platform::key::AltR;
   desk.Hook(f4);  // ONE, THREE, TWO
   EXPECT_EQ(desk.RetagLines([](const ui::StringList::Line& l) { return l.data != 2; }), 2);
-  F7(Keys("en" "y"));
-  ASSERT_EQ(RecordOf(File(), 0).freeArea(), 0);
+  F7(Keys("h12\ny"));
+  ASSERT_EQ(RecordOf(File(), 0).group(3), 12);
   EXPECT_EQ(desk.history().done(), 2u);
   EXPECT_EQ(desk.Hook(undo), ui::HookResult::Refresh);  // the tags
   EXPECT_FALSE(desk.lines().Tagged(1));
   EXPECT_EQ(desk.Hook(undo), ui::HookResult::Refresh);  // F4
-  for (int i = 1; i <= 3; ++i) EXPECT_EQ(desk.lines().LineAt(i)->data, i);
+  // The lines come back in their order with the groups F7 wrote.
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(desk.lines().LineAt(i)->data, i);
+    EXPECT_EQ(desk.lines().Text(i).substr(47, 7), i == 2 ? " G3-  3" : " G3- 12") << i;
+  }
   EXPECT_EQ(desk.Hook(redo), ui::HookResult::Refresh);
   EXPECT_EQ(desk.lines().LineAt(2)->data, 3);
   EXPECT_EQ(backend.beeps, 0);
@@ -375,7 +378,7 @@ TEST_F(FileChange, WithNoTaggedAreaABoxAndNoDialogue) {
   }
 }
 
-TEST_F(FileChange, LinesTagsAndTheDesktopScreenStayAsTheyWere) {
+TEST_F(FileChange, TheTaggedLinesShowTheWrittenGroupsAndTheRestStaysAsItWas) {
   Open(areas);
   desk.lines().lines().insert(desk.lines().lines().begin() + 1, {"---------", 1, 0});  // a tagged placeholder
   machine.screen.Fill(1, 1, 80, 25, 0xB1, 0x2A);
@@ -391,9 +394,12 @@ TEST_F(FileChange, LinesTagsAndTheDesktopScreenStayAsTheyWere) {
   EXPECT_EQ(backend.shown.RowText(1, 1, 14), "Reading in One");
   EXPECT_EQ(backend.shown.RowText(2, 1, 16), "Reading in Three");
   EXPECT_EQ(backend.shown.At(1, 3), (platform::Cell{0xB1, 0x2A}));
-  // The lines still show the old G3; tags stay; the screen is the desktop's.
-  for (size_t i = 0; i < linesBefore.size(); ++i) EXPECT_EQ(desk.lines().lines()[i].text, linesBefore[i]);
-  EXPECT_EQ(desk.lines().Text(1).substr(47, 7), " G3-  3");
+  // The tagged areas' lines show the new G3 and nothing else new; the
+  // placeholder and the untagged line stay; tags stay; the screen is the
+  // desktop's.
+  linesBefore[0] = "ONE                               G1-  1 G2-  2 G3- 12 G4-  4     1";
+  linesBefore[3] = "THREE                             G1-  1 G2-  2 G3- 12 G4-  4     3";
+  for (size_t i = 0; i < linesBefore.size(); ++i) EXPECT_EQ(desk.lines().lines()[i].text, linesBefore[i]) << i;
   EXPECT_TRUE(desk.lines().Tagged(1));
   EXPECT_TRUE(desk.lines().Tagged(2));
   EXPECT_TRUE(desk.lines().Tagged(4));
@@ -436,6 +442,27 @@ TEST_F(FileChange, APathReplacementThatFindsNothingWritesNothing) {
   EXPECT_EQ(RecordOf(File(), 0).listFile(), "C:\\ELSE\\LIST.TXT");
   EXPECT_EQ(RecordOf(File(), 0).fileLocation(), "C:\\FILES\\");  // normalised all the same
   EXPECT_EQ(RecordOf(File(), 1).bytes, recs[1].bytes);
+}
+
+// A drive change given no letter (nothing, a blank, a digit) would take the
+// drive off every tagged path: a box says so in place of the confirmation,
+// and nothing is written.
+TEST_F(FileChange, ADriveChangeWithoutALetterChangesNothing) {
+  for (std::string typed : {"1\n", "2\n", "1 \n", "27\n"}) {
+    Open(areas);
+    const std::string before = File();
+    struct stat was {};
+    ASSERT_EQ(stat("FILECFG.PRO", &was), 0);
+    for (auto k : Keys(typed)) backend.PushKey(k);
+    std::string* shown = CaptureNextScreen();
+    F7({key::Enter});  // closes the box
+    EXPECT_NE(shown->find(std::string(desktop::NoDriveTyped)), std::string::npos) << typed << "\n" << *shown;
+    EXPECT_EQ(shown->find("Update FILECFG.PRO"), std::string::npos) << typed << "\n" << *shown;
+    struct stat now {};
+    ASSERT_EQ(stat("FILECFG.PRO", &now), 0);
+    EXPECT_EQ(File(), before) << typed;
+    EXPECT_EQ(now.st_ino, was.st_ino) << typed;
+  }
 }
 
 TEST_F(FileChange, ADriveChangeLeavesAnEmptyPathEmpty) {

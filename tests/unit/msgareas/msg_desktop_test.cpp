@@ -123,6 +123,54 @@ TEST_P(MsgDesktop, SaveRenumbersInListOrderAndKeepsTheOldFileAsBackup) {
   EXPECT_EQ(TempDir::Read(GetParam().backup), original);
 }
 
+// A message list holds at most 65,535 areas, the numbers the host gives
+// them: Ins makes no longer list and F2 saves none, each after a box, and
+// the list and the file stay as they were.
+TEST_P(MsgDesktop, NoListOfMoreAreasThanTheHostNumbersIsMadeOrSaved) {
+  // A sparse file of Count records, the first one named.
+  auto sparse = [&](int32_t count) {
+    Write(Area(L, "First"));
+    std::filesystem::resize_file(GetParam().onDisk, static_cast<uintmax_t>(count) * L.size);
+    ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
+    desk.browser().AssignList(desk.lines());
+  };
+  std::string shown;
+  auto boxShown = [&] {
+    shown.clear();
+    backend.PushCheck([&](const platform::Screen& s) {
+      for (int y = 1; y <= 25; ++y) shown += s.RowText(y) + "\n";
+    });
+    backend.PushKey(platform::key::Enter);
+  };
+  const std::string most = GetParam().onDisk + " can hold at most 65535 areas.";
+
+  sparse(records::MaxMessageAreas - 1);
+  desk.lines().SetTag(1, true);
+  EXPECT_EQ(Press(platform::key::Ins), ui::HookResult::Refresh);  // the 65,535th
+  ASSERT_EQ(desk.lines().Count(), records::MaxMessageAreas);
+  desk.lines().SetTag(1, true);
+  boxShown();
+  EXPECT_EQ(Press(platform::key::Ins), ui::HookResult::Refresh);
+  EXPECT_TRUE(backend.ScriptDone());
+  EXPECT_NE(shown.find(most), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Ins would make 65536 lines. No line was inserted."), std::string::npos) << shown;
+  EXPECT_EQ(desk.lines().Count(), records::MaxMessageAreas);
+  EXPECT_TRUE(desk.lines().Tagged(1));
+
+  // A file that already holds more opens, and F2 writes nothing of it.
+  sparse(records::MaxMessageAreas + 1);
+  const std::string before = Saved();
+  desk.lines().Exchange(1, 2);
+  boxShown();
+  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_TRUE(backend.ScriptDone());
+  EXPECT_NE(shown.find(most + " The list has 65536 lines."), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Nothing was saved: delete lines and press F2 again."), std::string::npos) << shown;
+  EXPECT_TRUE(Saved() == before);
+  EXPECT_FALSE(std::filesystem::exists(GetParam().backup));
+  EXPECT_EQ(desk.lines().LineAt(1)->data, 2);  // the list is kept
+}
+
 TEST_P(MsgDesktop, AnInsertedLineRepeatsTheRecordWrittenBeforeIt) {
   std::vector<std::string> recs = {Area(L, "First", 5, 6, 7, 8, 1), Area(L, "Second", 9, 9, 9, 9, 2),
                                    Area(L, "Last", 4, 3, 2, 1, 3)};
@@ -221,9 +269,17 @@ TEST_F(MsgAreaChoice, BothFilesPresentTellTheSysopAndOpenNoDesktop) {
   EXPECT_FALSE(std::filesystem::exists("MSGAREAS.QZB"));
 }
 
-TEST_F(MsgAreaChoice, EachFileAloneOpensItsDesktopAndNeitherOpensNothing) {
-  OpenMsgAreaDesktops(machine, popups, state, "");  // no key is read
+TEST_F(MsgAreaChoice, EachFileAloneOpensItsDesktopAndNeitherSaysSo) {
+  // Neither: a box says so, and its key is the only one read.
+  std::filesystem::create_directory("messages.pb");  // a directory of the name is no list
+  Snapshot();
+  backend.PushKey(platform::key::Enter);
+  OpenMsgAreaDesktops(machine, popups, state, "");
   EXPECT_TRUE(backend.ScriptDone());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("No MESSAGES.PB or MSGAREAS.PB in this directory"), std::string::npos) << shown[0];
+  std::filesystem::remove("messages.pb");
+  shown.clear();
 
   TempDir::Write("msgareas.pb", Bytes({Area(records::MsgAreasLayout, "Old list")}));
   Snapshot();

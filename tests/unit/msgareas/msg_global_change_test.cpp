@@ -113,7 +113,7 @@ TEST_P(MsgChange, EveryRowAsksInItsWindowAndConfirmsWithItsListsText) {
   const std::string level = "   Update MESSAGES.PB with new Level ",
                     levelOlder = "   Update MSGAREAS.PB with new Level ";
   const Case cases[] = {
-      {'1', {25, 10, 65, 14}, " Enter new drive for area path", "\n", "   Update MESSAGES.PB with new drive ", ""},
+      {'1', {25, 10, 65, 14}, " Enter new drive for area path", "d\n", "   Update MESSAGES.PB with new drive ", ""},
       {'2', {1, 10, 76, 14}, " Enter path to Update ", "\n\n", "   Update Messages.PB with new drive and path  ", ""},
       {'a', {}, "", "\n", "   Update MESSAGES.PB  ", "   Update MSGAREAS.PB    "},
       {'B', {}, "", "\n", "   Update MESSAGES.PB  ", "   Update MSGAREAS.PB    "},
@@ -302,6 +302,20 @@ TEST_P(MsgChange, ADriveChangeLeavesAnEmptyPathEmpty) {
   EXPECT_EQ(records::GetText(reinterpret_cast<const uint8_t*>(Record(2).data()), L.path), "Q:\\MSG\\NET");
 }
 
+// No letter would take the drive off every tagged path: a box, and the
+// file as it was.
+TEST_P(MsgChange, ADriveChangeWithoutALetterChangesNothing) {
+  for (std::string typed : {"1\n", "1 \n", "19\n"}) {
+    Open();
+    const std::string before = File();
+    for (auto k : Keys(typed)) backend.PushKey(k);
+    std::string* shown = CaptureNextScreen();
+    F7({key::Enter});  // closes the box
+    EXPECT_NE(shown->find(std::string(desktop::NoDriveTyped)), std::string::npos) << typed << "\n" << *shown;
+    EXPECT_EQ(File(), before) << typed;
+  }
+}
+
 TEST_P(MsgChange, AkaPicks) {
   Open();
   // Missing AKA.PRO: the sysop is told, nothing is asked or written.
@@ -412,6 +426,20 @@ TEST_P(MsgChange, TheDesktopsWorkingRecordIsNotTheChanges) {
   records::SetU16(reinterpret_cast<uint8_t*>(want.data()), L.areaNumber, 1);
   EXPECT_EQ(Record(0), want);
   EXPECT_EQ(static_cast<uint8_t>(Record(1)[L.groups.offset + 2u]), 77);
+}
+
+// The lines of the records a change wrote show their new groups, with the
+// record number once or twice as the layout's lines have it.
+TEST_P(MsgChange, TheTaggedLinesShowTheWrittenGroups) {
+  Open();
+  const std::string untagged = desk.lines().Text(2);
+  F7(Keys("K201\ny"));
+  const std::string twice = file.recordNumberTwice ? "     3" : "";
+  EXPECT_EQ(desk.lines().Text(3), "THREE                             G1-201 G2-  2 G3-  3 G4-  4     3" + twice);
+  EXPECT_EQ(desk.lines().Text(1).substr(34, 6), "G1-201");
+  EXPECT_EQ(desk.lines().Text(2), untagged);
+  EXPECT_TRUE(desk.lines().Tagged(1));
+  EXPECT_TRUE(desk.lines().Tagged(3));
 }
 
 }  // namespace

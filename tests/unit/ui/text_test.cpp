@@ -139,7 +139,11 @@ TEST_F(FileRoutines, CopyFileOfAMissingOrReadOnlySourceIsARunTimeError) {
 }
 
 // Matching names: a part anywhere, and DOS wildcards over the whole name;
-// letters a to z alike in either case, other bytes only as themselves.
+// a to z alike in either case, and so the code page's accented letters
+// that have their capital there (\x81 \x9A is u and U with diaeresis, \x82
+// \x90 e and E acute, \x91 \x92 ae and AE, \xA4 \xA5 n and N tilde); an
+// accented letter without a capital (\x88 e circumflex, \x85 a grave) and
+// the Greek signs (\xE5 sigma, \xE4 Sigma) only as themselves.
 TEST(TextMatching, PartsAndWildcards) {
   struct Case {
     std::string_view s, part;
@@ -148,7 +152,10 @@ TEST(TextMatching, PartsAndWildcards) {
   const Case parts[] = {
       {"Local Echo Mail", "ECHO", true}, {"Local Echo Mail", "echo  m", false}, {"abc", "", true},
       {"", "", true},                    {"ab", "abc", false},              {"aab", "ab", true},
-      {"\x82t\x82", "\x90", false},       {"\x82t\x82", "T\x82", true},
+      {"\x82t\x82", "\x90", true},        {"\x82t\x82", "T\x90", true},
+      {"F\x81r Sysops", "F\x9aR", true}, {"F\x9aR SYSOPS", "f\x81r", true}, {"F\x81r", "FUR", false},
+      {"Cr\x88me", "CREME", false},       {"Cr\x88me", "CR\x88ME", true},   {"\x85 la carte", "A LA", false},
+      {"Se\xe5", "SE\xe4", false},
   };
   for (const Case& c : parts) EXPECT_EQ(ContainsIgnoringCase(c.s, c.part), c.holds) << c.s << " / " << c.part;
 
@@ -159,6 +166,8 @@ TEST(TextMatching, PartsAndWildcards) {
       {"abc", "a*c", true},             {"abcbc", "a*bc", true},    {"abcbd", "a*bc", false},
       {"a*b", "a*b", true},             {"axxb", "a**b", true},     {"abc", "abc*", true},
       {"abc", "ab", false},             {"mississippi", "*sip*", true}, {"x.y", "*.?", true},
+      {"F\x81r Sysops", "F\x9aR*", true}, {"\x91" "ble", "\x92" "BLE", true}, {"Espa\xa4ol", "*\xa5OL", true},
+      {"\x85 la carte", "A*", false},
   };
   for (const Case& c : patterns) EXPECT_EQ(MatchesWildcards(c.s, c.part), c.holds) << c.s << " / " << c.part;
 }
