@@ -76,9 +76,9 @@ install:
 	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target zantor
 	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD) --prefix "$(PREFIX)" --strip
 
-# Draws the README's screens with the program and puts them into README.md.
+# Draws the user guide's screens with the program and puts them into it.
 screens: all
-	$(BUILD)/zantor-screens --update README.md
+	$(BUILD)/zantor-screens --update doc/user-guide.md
 
 bench: all
 	$(BUILD)/zantor-bench
