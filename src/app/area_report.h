@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "records/fields.h"
+#include "areas/setting.h"
 
 namespace zantor::app {
 
@@ -35,7 +35,7 @@ int CheckAreas(std::ostream& out, std::ostream& err);
 // The words the options share.
 // A value as a tab-separated line gives it: texts converted from code page
 // 437 to UTF-8, yes or no, the groups as 1,22,0,0, no value as nothing.
-std::string ListedValue(const records::FieldValue& v);
+std::string ListedValue(const areas::FieldValue& v);
 // Why an area file present in two spellings (or more) is read by none of
 // the options, as the desktop opens none: "FILECFG.PRO and filecfg.pro are
 // both in this directory; one of them must be removed".

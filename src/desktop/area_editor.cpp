@@ -16,9 +16,9 @@ namespace zantor::desktop {
 
 namespace {
 
-using records::Editor;
-using records::FieldSetting;
-using records::FieldValue;
+using areas::Editor;
+using areas::FieldValue;
+using FieldSetting = areas::Setting;
 namespace key = platform::key;
 
 // The place of every field editor in its pop-up, as in the global change.
@@ -45,7 +45,7 @@ class AreaEditor {
     for (const EditorField& f : screen.fields)
       if (const FieldSetting* setting = screen.settings->Find(f.setting))
         fields_.push_back(
-            {&f, setting, setting->kind == records::ValueKind::Groups ? f.element : records::AllElements});
+            {&f, setting, setting->kind == areas::ValueKind::Groups ? f.element : areas::AllElements});
   }
 
   // Reads the record as the file holds it; false, after a box, when it
@@ -170,7 +170,7 @@ class AreaEditor {
   }
 
   FieldValue Value(const std::vector<uint8_t>& rec, const Shown& f) {
-    return records::Show(rec.data(), *f.setting, Akas(), f.element);
+    return areas::Show(rec.data(), *f.setting, Akas(), f.element);
   }
   bool Changed(const Shown& f) { return Value(working_, f) != Value(original_, f); }
   bool AnyChange() {
@@ -199,7 +199,7 @@ class AreaEditor {
   void DrawField(int i) {
     const Shown& f = fields_[static_cast<size_t>(i)];
     const std::string text =
-        FitValue(records::ShowText(working_.data(), *f.setting, Akas(), f.element), f.at->width, f.at->align);
+        FitValue(areas::ShowText(working_.data(), *f.setting, Akas(), f.element), f.at->width, f.at->align);
     const uint8_t attr = i == current_ ? HighlightAttr : Changed(f) ? ChangedAttr : ValueAttr;
     m_.screen.Write(f.at->column, f.at->row, text, attr);
   }
@@ -209,7 +209,7 @@ class AreaEditor {
     if (fields_.empty()) return;
     const Shown& f = fields_[static_cast<size_t>(current_)];
     const int row = screen_.wholeRow;
-    const std::string text = FitValue(records::ShowText(working_.data(), *f.setting, Akas(), f.element),
+    const std::string text = FitValue(areas::ShowText(working_.data(), *f.setting, Akas(), f.element),
                                       platform::ScreenCols, Align::Left);
     m_.screen.Write(1, row, text, Changed(f) ? WholeChangedAttr : WholeAttr);
   }
@@ -242,7 +242,7 @@ class AreaEditor {
     if (!setting) return;
     for (size_t i = 0; i < fields_.size(); ++i)
       if (fields_[i].setting == setting &&
-          (fields_[i].element == records::AllElements || fields_[i].element == element)) {
+          (fields_[i].element == areas::AllElements || fields_[i].element == element)) {
         Edit(static_cast<int>(i));
         return;
       }
@@ -254,8 +254,8 @@ class AreaEditor {
     const Shown& f = fields_[static_cast<size_t>(i)];
     if (const std::optional<FieldValue> value = Ask(f)) {
       std::vector<uint8_t> edited = working_;
-      if (auto why = records::Read(edited.data(), *f.setting, *value, Akas(), f.element))
-        ui::ShowMessage(m_, {Named(f.setting->label(f.element == records::AllElements ? 0 : f.element)) + ": " + *why,
+      if (auto why = areas::Read(edited.data(), *f.setting, *value, Akas(), f.element))
+        ui::ShowMessage(m_, {Named(f.setting->label(f.element == areas::AllElements ? 0 : f.element)) + ": " + *why,
                              "The value was not changed."});
       else
         Rebase(original_, edited);
@@ -272,7 +272,7 @@ class AreaEditor {
     working_ = original_;
     for (const Shown& f : fields_)
       if (Value(edited, f) != Value(before, f))
-        (void)records::Read(working_.data(), *f.setting, Value(edited, f), nullptr, f.element);
+        (void)areas::Read(working_.data(), *f.setting, Value(edited, f), nullptr, f.element);
   }
 
   int64_t Number(const Shown& f) { return Value(working_, f).number; }
@@ -457,7 +457,7 @@ class AreaEditor {
     for (const EditorKey& k : EditorKeys()) rows.push_back({k.name, k.help});
     std::string unlettered;
     for (const Shown& f : fields_)
-      if (f.setting->keys.empty()) unlettered += (unlettered.empty() ? "" : ", ") + Named(f.setting->label());
+      if (!f.setting->keys[0].key) unlettered += (unlettered.empty() ? "" : ", ") + Named(f.setting->label());
     std::vector<std::string> after;
     if (!unlettered.empty()) {
       after.emplace_back("Up or Down to a field without a letter, then Enter:");

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "areas/area_types.h"
 #include "desktop/area_desktop.h"
 #include "platform/console.h"
 #include "platform/screen.h"
-#include "records/fields.h"
 #include "ui/popup.h"
 
 namespace zantor::desktop {
@@ -44,7 +44,7 @@ struct EditorField {
 
 // One file type's editor.
 struct EditorScreen {
-  const records::FieldTable* settings = nullptr;
+  const areas::AreaFileType* settings = nullptr;
   // In screen order, the order Up and Down go; a setting the layout lacks
   // is no field, and its blanks stay blank.
   std::span<const EditorField> fields;
@@ -59,7 +59,7 @@ struct EditorScreen {
   int wholeRow = 0;              // the highlighted field's whole value
   // A choice or an address from its list, the highlight on the area's own
   // value: the code or index picked; nothing when nothing was (Esc).
-  std::function<std::optional<int64_t>(ui::Popups&, const records::FieldSetting&, int64_t current)> pick;
+  std::function<std::optional<int64_t>(ui::Popups&, const areas::Setting&, int64_t current)> pick;
   // AKA.PRO's whole records, to show an address by (none: empty).
   std::function<std::vector<uint8_t>()> readAkas;
 };

@@ -276,7 +276,7 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
 
 // The question of a row as its setting asks it: the editor and length of a
 // prompt, the bytes that Y and N stand for.
-Question AsItsSettingAsks(Question q, const records::FieldSetting& f) {
+Question AsItsSettingAsks(Question q, const areas::Setting& f) {
   switch (q.entry) {
     case Entry::YesNo:
       q.yes = f.inverted ? 0 : 1;
@@ -285,10 +285,10 @@ Question AsItsSettingAsks(Question q, const records::FieldSetting& f) {
     case Entry::Text:
       if (q.length != 0) break;  // a path's own question
       q.length = f.length;
-      q.entry = f.editor == records::Editor::Integer ? Entry::Integer
-                : f.editor == records::Editor::Word  ? Entry::Word
-                : f.editor == records::Editor::Byte  ? Entry::Byte
-                                                      : Entry::Text;
+      q.entry = f.editor == areas::Editor::Integer ? Entry::Integer
+                : f.editor == areas::Editor::Word  ? Entry::Word
+                : f.editor == areas::Editor::Byte  ? Entry::Byte
+                                                    : Entry::Text;
       break;
     default:
       break;

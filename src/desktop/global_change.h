@@ -15,7 +15,7 @@
 
 #include "desktop/area_desktop.h"
 #include "desktop/screen_save_stack.h"
-#include "records/fields.h"
+#include "areas/setting.h"
 #include "records/layout.h"
 #include "ui/flag_set.h"
 #include "ui/popup.h"
@@ -47,7 +47,7 @@ struct Question {
 // A question as its setting asks it: a text question without a length of
 // its own takes the setting's editor (a number's, or text) and length; Y
 // and N stand for the bytes the setting stores for them.
-Question AsItsSettingAsks(Question q, const records::FieldSetting& f);
+Question AsItsSettingAsks(Question q, const areas::Setting& f);
 
 // How the apply step changes the row's field.
 enum class Change : uint8_t {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fileareas/file_global_change.h"
+#include "areas/area_types.h"
 #include "records/file_area.h"
 #include "ui/text.h"
 
@@ -46,7 +47,7 @@ constexpr uint8_t Box = 0x1B, Label = 0x1E;
 void DrawMenu(platform::Console& con) {
   DrawFileTemplate(con);
   con.screen().Fill(24, 6, 69, 7, ' ', Box);
-  con.screen().Write(9, 5, records::FileAreaFields().Find("name")->label(), Label);
+  con.screen().Write(9, 5, areas::FileAreas().Find("name")->label(), Label);
 }
 
 void DrawTitle(platform::Screen& s, int32_t record) { s.Write(41, 4, " - Area " + ui::LongToStr(record), Box); }
@@ -56,7 +57,7 @@ void DrawTitle(platform::Screen& s, int32_t record) { s.Write(41, 4, " - Area " 
 const desktop::EditorScreen& FileEditorScreen() {
   static const desktop::EditorScreen screen = [] {
     desktop::EditorScreen s;
-    s.settings = &records::FileAreaFields();
+    s.settings = &areas::FileAreas();
     s.fields = Fields;
     s.drawMenu = DrawMenu;
     s.drawTitle = DrawTitle;

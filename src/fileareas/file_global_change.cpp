@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "areas/area_types.h"
 #include "records/file_area.h"
 #include "ui/text.h"
 
@@ -32,17 +33,17 @@ ChangeRow Row(char key, ui::PromptWindow w, std::vector<Question> qs, std::strin
 }
 
 // The setting of that name in FILECFG.PRO's table.
-const records::FieldSetting& Setting(std::string_view name) { return *records::FileAreaFields().Find(name); }
+const areas::Setting& Setting(std::string_view name) { return *areas::FileAreas().Find(name); }
 
 // The editor and length of a setting, as its table gives them.
-Question Ask(std::string_view prompt, const records::FieldSetting& f) {
+Question Ask(std::string_view prompt, const areas::Setting& f) {
   return AsItsSettingAsks(Question{{prompt}}, f);
 }
 Question Capitals(std::string_view prompt, int length, bool keepLast = false) {
   return Question{{prompt}, Entry::Text, length, true, keepLast};
 }
 // Y and N stand for the bytes the setting stores for them.
-Question YesOrNo(std::string_view prompt, const records::FieldSetting& f) {
+Question YesOrNo(std::string_view prompt, const areas::Setting& f) {
   return AsItsSettingAsks(Question{{prompt, ""}, Entry::YesNo}, f);
 }
 
@@ -51,7 +52,7 @@ constexpr std::string_view GroupConfirm = "   Update FILECFG.PRO with new Group 
 const std::vector<ChangeRow>& Rows() {
   static const std::vector<ChangeRow> rows = [] {
     std::vector<ChangeRow> v;
-    const records::FieldSetting &location = Setting("fileLocation"), &list = Setting("listFile");
+    const areas::Setting &location = Setting("fileLocation"), &list = Setting("listFile");
     v.push_back(Row('1', Drive, {Capitals(" Enter new drive for file path", 1)},
                     "   Update FILECFG.PRO with new file path  ", location.field, Change::Drive));
     v.push_back(Row('2', Drive, {Capitals(" Enter new drive for file path ", 1)},
@@ -60,10 +61,10 @@ const std::vector<ChangeRow>& Rows() {
     v.push_back(Row('3', Wide, {Capitals(" Enter path to search for", 70), Capitals(" Enter new path ", 70, true)},
                     "   Update FILECFG.PRO with new drive and path  ", list.field, Change::ReplacePart));
     v.push_back(Row('A', {}, {Question{{}, Entry::Flags}}, "", Setting("flags").field, Change::Flags));
-    const records::FieldSetting& level = Setting("level");
+    const areas::Setting& level = Setting("level");
     v.push_back(Row('B', Narrow, {Ask("  Enter Level ", level)}, "   Update FILECFG.PRO with new levels.  ",
                     level.field, Change::Number));
-    const records::FieldSetting &copyLocal = Setting("cdromFlags"), &topFiles = Setting("notInTopFiles"),
+    const areas::Setting &copyLocal = Setting("cdromFlags"), &topFiles = Setting("notInTopFiles"),
                              &free = Setting("freeArea");
     v.push_back(Row('C', YesNoWindow, {YesOrNo("   Local copy YES or NO", copyLocal)},
                     "   Update FILECFG.PRO with new Cdrom Flags  ", copyLocal.field, Change::Number));
@@ -73,14 +74,14 @@ const std::vector<ChangeRow>& Rows() {
                     "   Update FILECFG.PRO with new Free Areas   ", free.field, Change::Number));
     static constexpr std::string_view GroupPrompts[4] = {"  Enter Group 1  Number  ", "  Enter Group 2  Number  ",
                                                          "  Enter Group 3  Number  ", "  Enter Group 4  Number  "};
-    const records::FieldSetting& groups = Setting("groups");
+    const areas::Setting& groups = Setting("groups");
     for (int g = 0; g < 4; ++g)
-      v.push_back(Row(groups.keys[static_cast<size_t>(g)], Narrow, {Ask(GroupPrompts[g], groups)}, GroupConfirm,
+      v.push_back(Row(groups.keys[static_cast<size_t>(g)].key, Narrow, {Ask(GroupPrompts[g], groups)}, GroupConfirm,
                       groups.field, Change::ByteOf, g));
-    const records::FieldSetting& all = Setting("allGroups");
+    const areas::Setting& all = Setting("allGroups");
     v.push_back(Row('J', YesNoWindow, {YesOrNo("  In All Groups YES or NO", all)},
                     "   Update FILECFG.PRO with new all groups flag  ", all.field, Change::Number));
-    const records::FieldSetting &files = Setting("maxFiles"), &kb = Setting("maxKb");
+    const areas::Setting &files = Setting("maxFiles"), &kb = Setting("maxKb");
     v.push_back(Row('K', Narrow, {Ask("  Enter MAX files per day", files)},
                     "   Update FILECFG.PRO with new MAX files per day   ", files.field, Change::Number));
     v.push_back(Row('L', Narrow, {Ask("  Enter MAX KB per day", kb)}, "   Update FILECFG.PRO with new MAX KB per day   ",

@@ -10,16 +10,16 @@
 
 namespace zantor::msgareas {
 
-const MsgAreaFile MessagesFile{records::MessagesLayout, "MESSAGES.PB", false, false};
-const MsgAreaFile MsgAreasFile{records::MsgAreasLayout, "MSGAREAS.PB", true, true};
+const MsgAreaFile MessagesFile{areas::Messages(), false, false};
+const MsgAreaFile MsgAreasFile{areas::MsgAreas(), true, true};
 
 desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file) {
   desktop::AreaFileProfile p;
-  p.fileName = file.fileName;
-  p.recordSize = file.layout.size;
+  p.fileName = file.type.fileName;
+  p.recordSize = file.type.recordSize;
   p.maxAreas = records::MaxMessageAreas;
-  p.nameField = file.layout.name;
-  p.groupsOffset = file.layout.groups.offset;
+  p.nameField = file.type.name;
+  p.groupsOffset = file.type.groups.offset;
   p.title = "     ESC - Exit  Rodoroz Desktop  F2 - SAVE  F7 Global Change    ";
   p.progressTitle = "Standby Updating MESSAGE AREAS";
   if (file.recordNumberTwice)
@@ -35,7 +35,7 @@ desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file) {
     };
   p.loadIntoWorkingRecord = true;
   // Every save numbers the areas 1, 2, 3, ... in list order.
-  const records::Field areaNumber = file.layout.areaNumber;
+  const records::Field areaNumber = *file.type.areaNumber;
   p.beforeWrite = [areaNumber](uint8_t* rec, int32_t position) {
     records::SetU16(rec, areaNumber, static_cast<uint16_t>(position));
   };
@@ -45,10 +45,10 @@ desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file) {
 desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file, ui::Popups& popups, MsgAreaState& state) {
   desktop::AreaFileProfile p = MsgAreaProfile(file);
   p.globalChange = [&file, &popups, &state](desktop::AreaDesktop& desk) {
-    MsgGlobalChange(desk, popups, file.layout, file.olderConfirmations, state.change);
+    MsgGlobalChange(desk, popups, file.type, file.olderConfirmations, state.change);
   };
   p.editArea = [&file, &popups, &state](desktop::AreaDesktop& desk) {
-    EditMsgArea(desk, popups, file.layout, state.change.aka);
+    EditMsgArea(desk, popups, file.type, state.change.aka);
   };
   p.watch = state.watch;
   p.popups = &popups;

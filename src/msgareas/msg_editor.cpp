@@ -72,18 +72,18 @@ void DrawTitle(platform::Screen& s, int32_t record) {
 
 std::span<const EditorField> MsgEditorFields() { return Fields; }
 
-desktop::EditorScreen MsgEditorScreen(const records::MsgAreaLayout& layout, AkaLines& aka) {
+desktop::EditorScreen MsgEditorScreen(const areas::AreaFileType& type, AkaLines& aka) {
   desktop::EditorScreen s;
-  s.settings = &records::MsgAreaFields(layout);
+  s.settings = &type;
   s.fields = Fields;
   s.drawMenu = DrawMenu;
   s.drawTitle = DrawTitle;
   s.keysRow = 22;
   s.keys = "Up, Down, Enter: any field  A-U, 1-2: at once  F2: write  ?: keys  Esc: leave";
   s.wholeRow = 23;
-  s.pick = [&aka](ui::Popups& p, const records::FieldSetting& setting, int64_t current) -> std::optional<int64_t> {
+  s.pick = [&aka](ui::Popups& p, const areas::Setting& setting, int64_t current) -> std::optional<int64_t> {
     const PickFrom from{static_cast<int>(current), true};
-    if (setting.editor == records::Editor::AkaPicker) {
+    if (setting.editor == areas::Editor::AkaPicker) {
       const std::optional<uint16_t> picked = AkaPicker(p.machine, aka, from);
       if (!picked) return std::nullopt;
       return *picked;
@@ -96,9 +96,9 @@ desktop::EditorScreen MsgEditorScreen(const records::MsgAreaLayout& layout, AkaL
   return s;
 }
 
-void EditMsgArea(desktop::AreaDesktop& desk, ui::Popups& popups, const records::MsgAreaLayout& layout,
+void EditMsgArea(desktop::AreaDesktop& desk, ui::Popups& popups, const areas::AreaFileType& type,
                  AkaLines& aka) {
-  desktop::EditArea(desk, popups, MsgEditorScreen(layout, aka));
+  desktop::EditArea(desk, popups, MsgEditorScreen(type, aka));
 }
 
 }  // namespace zantor::msgareas

@@ -103,11 +103,10 @@ void DrawMenu(platform::Console& con) { DrawMessageAreaFieldMenu(con.screen()); 
 
 }  // namespace
 
-std::vector<ChangeRow> MsgChangeRows(const records::MsgAreaLayout& layout, AkaLines& aka) {
-  const records::FieldTable& settings = records::MsgAreaFields(layout);
+std::vector<ChangeRow> MsgChangeRows(const areas::AreaFileType& settings, AkaLines& aka) {
   std::vector<ChangeRow> rows;
   for (const MsgRow& m : Table()) {
-    const records::FieldSetting& setting = *settings.Find(m.field);
+    const areas::Setting& setting = *settings.Find(m.field);
     ChangeRow r;
     r.key = m.key;
     r.window = m.window;
@@ -131,9 +130,9 @@ std::vector<ChangeRow> MsgChangeRows(const records::MsgAreaLayout& layout, AkaLi
   return rows;
 }
 
-void MsgGlobalChange(desktop::AreaDesktop& desk, ui::Popups& popups, const records::MsgAreaLayout& layout,
+void MsgGlobalChange(desktop::AreaDesktop& desk, ui::Popups& popups, const areas::AreaFileType& type,
                      bool older, MsgChangeState& state) {
-  const std::vector<ChangeRow> rows = MsgChangeRows(layout, state.aka);
+  const std::vector<ChangeRow> rows = MsgChangeRows(type, state.aka);
   desktop::ChangeTable table{rows, DrawMenu, {}, false};
   desktop::GlobalChange(desk, popups, table, state.dialogue, older);
 }

@@ -4,10 +4,10 @@
 #pragma once
 #include <vector>
 
+#include "areas/area_types.h"
 #include "desktop/area_desktop.h"
 #include "desktop/global_change.h"
 #include "msgareas/pick_lists.h"
-#include "records/msg_area.h"
 #include "ui/popup.h"
 
 namespace zantor::msgareas {
@@ -20,11 +20,11 @@ struct MsgChangeState {
 };
 
 // The rows of the dialogue for one layout, one per key: 1, 2, A to U.
-std::vector<desktop::ChangeRow> MsgChangeRows(const records::MsgAreaLayout& layout, AkaLines& aka);
+std::vector<desktop::ChangeRow> MsgChangeRows(const areas::AreaFileType& type, AkaLines& aka);
 
 // F7 of a message-area desktop; older picks the confirmation texts of
 // MSGAREAS.PB.
-void MsgGlobalChange(desktop::AreaDesktop& desk, ui::Popups& popups, const records::MsgAreaLayout& layout,
+void MsgGlobalChange(desktop::AreaDesktop& desk, ui::Popups& popups, const areas::AreaFileType& type,
                      bool older, MsgChangeState& state);
 
 }  // namespace zantor::msgareas

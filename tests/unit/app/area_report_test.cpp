@@ -1,6 +1,7 @@
 // Listing and checking the area files, on small fixtures in a temporary
 // directory.
 #include "app/area_report.h"
+#include "areas/area_types.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -294,10 +295,11 @@ TEST(ListAreas, FileAreasAsText) {
 }
 
 TEST(ListAreas, MessageAreasAsTextInEitherLayout) {
-  for (const MsgAreaLayout* l : {&records::MessagesLayout, &records::MsgAreasLayout}) {
-    SCOPED_TRACE(std::string(l->fileName));
+  for (const areas::AreaFileType* t : {&areas::Messages(), &areas::MsgAreas()}) {
+    const MsgAreaLayout* l = t->messages;
+    SCOPED_TRACE(std::string(t->fileName));
     TempDir dir;
-    TempDir::Write(std::string(l->fileName), MsgAreas(*l));
+    TempDir::Write(std::string(t->fileName), MsgAreas(*l));
     TempDir::Write("aka.pro", TwoAkas);  // found in any letter case
     Outcome r = List(AreaKind::Messages, ListFormat::Text);
     EXPECT_EQ(r.code, 0);

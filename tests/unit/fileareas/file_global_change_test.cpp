@@ -94,7 +94,7 @@ class FileChange : public ::testing::Test {
 };
 
 TEST(FileChangeRows, AgreeWithTheSettingsOfFileAreas) {
-  testing::ExpectRowsAgreeWithSettings(FileChangeRows(), records::FileAreaFields());
+  testing::ExpectRowsAgreeWithSettings(FileChangeRows(), areas::FileAreas());
 }
 
 TEST_F(FileChange, TheFieldMenuCellForCell) {

@@ -57,7 +57,7 @@ class MsgChange : public ::testing::TestWithParam<Layout> {
   ui::Popups popups{machine, popupState, reader};
   MsgAreaState state;
   const MsgAreaFile& file = GetParam().file;
-  const records::MsgAreaLayout& L = file.layout;
+  const records::MsgAreaLayout& L = *file.type.messages;
   MsgDesktopState& mine = file.olderConfirmations ? state.msgAreas : state.messages;
   desktop::AreaFileProfile profile = MsgAreaProfile(file, popups, state);
   AreaDesktop desk{machine, profile, mine.working, std::string(34, 'N')};
@@ -89,13 +89,13 @@ class MsgChange : public ::testing::TestWithParam<Layout> {
 
 INSTANTIATE_TEST_SUITE_P(Lists, MsgChange,
                          ::testing::Values(Layout{MessagesFile, "MESSAGES.PB"}, Layout{MsgAreasFile, "MSGAREAS.PB"}),
-                         [](const auto& info) { return std::string(info.param.file.layout.table.name); });
+                         [](const auto& info) { return std::string(info.param.file.type.layout->name); });
 
 TEST(MsgChangeRows, AgreeWithTheSettingsOfEitherLayout) {
-  for (const records::MsgAreaLayout* l : {&records::MessagesLayout, &records::MsgAreasLayout}) {
+  for (const areas::AreaFileType* l : {&areas::Messages(), &areas::MsgAreas()}) {
     SCOPED_TRACE(std::string(l->fileName));
     AkaLines aka;
-    testing::ExpectRowsAgreeWithSettings(MsgChangeRows(*l, aka), records::MsgAreaFields(*l));
+    testing::ExpectRowsAgreeWithSettings(MsgChangeRows(*l, aka), *l);
   }
 }
 
@@ -183,7 +183,7 @@ TEST_P(MsgChange, TheMenuOverTheDesktopAndTheDesktopBackAfterwards) {
   std::vector<std::string> text;
   backend.PushCheck([&](const Screen& s) { text = testing::ScreenText(s); });
   backend.PushKey(key::Esc);  // selects nothing
-  MsgGlobalChange(desk, popups, L, file.olderConfirmations, state.change);
+  MsgGlobalChange(desk, popups, file.type, file.olderConfirmations, state.change);
   ASSERT_EQ(text.size(), 25u);
   EXPECT_EQ(text[2], "║     Name         :                              K - Group #1 :             ║");
   EXPECT_EQ(text[21], "                   Select item to change A - U  or 1 - 2");

@@ -12,7 +12,7 @@
 
 #include "desktop/area_editor.h"
 #include "platform/headless.h"
-#include "records/fields.h"
+#include "areas/area_types.h"
 #include "support/key_reader.h"
 #include "ui/popup.h"
 #include "ui/text.h"
@@ -26,14 +26,14 @@ inline void ExpectValuesInTheBlanksAfterTheirLabels(const desktop::EditorScreen&
   m.console.ClrScr();
   screen.drawMenu(m.console);
   const platform::Screen& s = m.screen;
-  const records::FieldTable& settings = *screen.settings;
-  std::set<std::pair<const records::FieldSetting*, int>> shown;
+  const areas::AreaFileType& settings = *screen.settings;
+  std::set<std::pair<const areas::Setting*, int>> shown;
   std::set<std::pair<int, int>> cells;
   for (const desktop::EditorField& f : screen.fields) {
-    const records::FieldSetting* setting = settings.Find(f.setting);
+    const areas::Setting* setting = settings.Find(f.setting);
     if (!setting) continue;
     SCOPED_TRACE(std::string(f.setting) + " " + std::to_string(f.element));
-    EXPECT_TRUE(shown.insert({setting, setting->kind == records::ValueKind::Groups ? f.element : 0}).second);
+    EXPECT_TRUE(shown.insert({setting, setting->kind == areas::ValueKind::Groups ? f.element : 0}).second);
     const std::string label(setting->label(f.element));
     ASSERT_FALSE(label.empty());
     const std::string row = s.RowText(f.row);
@@ -56,8 +56,8 @@ inline void ExpectValuesInTheBlanksAfterTheirLabels(const desktop::EditorScreen&
       EXPECT_TRUE(cells.insert({x, f.row}).second) << "column " << x << " holds two values";
     }
   }
-  for (const records::FieldSetting& setting : settings.fields) {
-    if (setting.editor == records::Editor::None) continue;
+  for (const areas::Setting& setting : settings.settings) {
+    if (setting.editor == areas::Editor::None) continue;
     for (int e = 0; e < setting.elements(); ++e)
       EXPECT_TRUE(shown.count({&setting, e})) << setting.name << " " << e << " is not on the screen";
   }
@@ -68,7 +68,7 @@ inline void ExpectValuesInTheBlanksAfterTheirLabels(const desktop::EditorScreen&
 // width: a prompt wider than its window goes on over the field's row.
 inline void ExpectPromptsFitTheirWindows(const desktop::EditorScreen& screen) {
   for (const desktop::EditorField& f : screen.fields) {
-    const records::FieldSetting* setting = screen.settings->Find(f.setting);
+    const areas::Setting* setting = screen.settings->Find(f.setting);
     if (!setting || f.window.x1 == 0) continue;
     SCOPED_TRACE(std::string(f.setting) + " " + std::to_string(f.element));
     platform::HeadlessBackend backend;
@@ -83,8 +83,8 @@ inline void ExpectPromptsFitTheirWindows(const desktop::EditorScreen& screen) {
       EXPECT_EQ(m.screen.RowText(w.y1 + 1, w.x1 + 1, w.x2 - 1), ui::PadRight(f.prompt, static_cast<uint8_t>(inner)));
       EXPECT_EQ(m.screen.RowText(w.y1 + 2, w.x1 + 1, w.x2 - 1), std::string(static_cast<size_t>(inner), ' '));
     });
-    const bool number = setting->editor == records::Editor::Integer || setting->editor == records::Editor::Word ||
-                        setting->editor == records::Editor::Byte;
+    const bool number = setting->editor == areas::Editor::Integer || setting->editor == areas::Editor::Word ||
+                        setting->editor == areas::Editor::Byte;
     if (number) {
       EXPECT_LE(4 + setting->length, inner) << "the field and the cursor after it";
     }

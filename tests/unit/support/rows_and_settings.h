@@ -8,7 +8,7 @@
 #include <span>
 
 #include "desktop/global_change.h"
-#include "records/fields.h"
+#include "areas/area_types.h"
 
 namespace zantor::testing {
 
@@ -16,13 +16,13 @@ namespace zantor::testing {
 // group row: its group); a typed value has the setting's editor and
 // length, a yes-or-no the bytes the setting stores; and every key of the
 // table has its row.
-inline void ExpectRowsAgreeWithSettings(std::span<const desktop::ChangeRow> rows, const records::FieldTable& table) {
+inline void ExpectRowsAgreeWithSettings(std::span<const desktop::ChangeRow> rows, const areas::AreaFileType& table) {
   using desktop::Entry;
-  using records::Editor;
+  using areas::Editor;
   for (const desktop::ChangeRow& r : rows) {
     SCOPED_TRACE(std::string("key ") + r.key);
     int element = -1;
-    const records::FieldSetting* f = table.FindKey(r.key, &element);
+    const areas::Setting* f = table.FindKey(r.key, &element);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(r.field.offset, f->field.offset);
     EXPECT_EQ(r.field.size, f->field.size);
@@ -48,9 +48,12 @@ inline void ExpectRowsAgreeWithSettings(std::span<const desktop::ChangeRow> rows
       EXPECT_EQ(q.length, f->length);
     }
   }
-  for (const records::FieldSetting& f : table.fields)
-    for (char k : f.keys) EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.key == k; }))
-        << f.name << " " << k;
+  for (const areas::Setting& f : table.settings)
+    for (const areas::GlobalKey& k : f.keys)
+      if (k.key) {
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.key == k.key; }))
+            << f.name << " " << k.key;
+      }
 }
 
 }  // namespace zantor::testing
