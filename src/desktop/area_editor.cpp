@@ -24,9 +24,9 @@ namespace key = platform::key;
 // The place of every field editor in its pop-up, as in the global change.
 constexpr int EntryX = 4, EntryY = 2;
 
-// A field of the screen whose setting the layout has.
+// A field of the screen: one place of a setting the file has.
 struct Shown {
-  const EditorField* at;
+  const areas::Shown* at;
   const FieldSetting* setting;
   int element;  // the group, or AllElements
 };
@@ -42,10 +42,13 @@ class AreaEditor {
   AreaEditor(AreaDesktop& desk, ui::Popups& popups, const EditorScreen& screen, int32_t record)
       : desk_(desk), popups_(popups), m_(desk.machine()), screen_(screen), record_(record),
         size_(desk.profile().recordSize) {
-    for (const EditorField& f : screen.fields)
-      if (const FieldSetting* setting = screen.settings->Find(f.setting))
-        fields_.push_back(
-            {&f, setting, setting->kind == areas::ValueKind::Groups ? f.element : areas::AllElements});
+    for (const FieldSetting& setting : screen.type->settings)
+      for (int e = 0; e < setting.elements(); ++e)
+        if (const areas::Shown& at = setting.shown[static_cast<size_t>(e)]; at.row > 0)
+          fields_.push_back({&at, &setting, setting.kind == areas::ValueKind::Groups ? e : areas::AllElements});
+    std::stable_sort(fields_.begin(), fields_.end(), [](const Shown& a, const Shown& b) {
+      return a.at->row != b.at->row ? a.at->row < b.at->row : a.at->column < b.at->column;
+    });
   }
 
   // Reads the record as the file holds it; false, after a box, when it
@@ -185,7 +188,7 @@ class AreaEditor {
     con.Window(1, 1, platform::ScreenCols, platform::ScreenRows);
     con.textAttr = DialogueAttr;
     con.ClrScr();
-    if (screen_.drawMenu) screen_.drawMenu(con);
+    DrawEditorMenu(con, screen_);
     if (screen_.drawTitle) screen_.drawTitle(scr, record_);
     // The row the menu says how to choose a field on says what the keys do.
     const uint8_t below = scr.At(1, screen_.keysRow).attr;
@@ -228,7 +231,7 @@ class AreaEditor {
   // its value) hold a cell; -1 for none.
   int FieldAt(int x, int y) const {
     for (size_t i = 0; i < fields_.size(); ++i) {
-      const EditorField& f = *fields_[i].at;
+      const areas::Shown& f = *fields_[i].at;
       if (y == f.row && x >= std::min(f.from, f.column) && x < f.column + f.width) return static_cast<int>(i);
     }
     return -1;
@@ -238,7 +241,7 @@ class AreaEditor {
 
   void EditByKey(char c) {
     int element = 0;
-    const FieldSetting* setting = screen_.settings->FindKey(c, &element);
+    const FieldSetting* setting = screen_.type->FindKey(c, &element);
     if (!setting) return;
     for (size_t i = 0; i < fields_.size(); ++i)
       if (fields_[i].setting == setting &&
@@ -279,7 +282,7 @@ class AreaEditor {
 
   // The columns a text field shows in its pop-up: the inside of the window
   // after the field's place, one left for the cursor after the last one.
-  static int Columns(const EditorField& f) { return f.window.x2 - f.window.x1 - 1 - EntryX; }
+  static int Columns(const areas::Shown& f) { return f.window.x2 - f.window.x1 - 1 - EntryX; }
 
   // A number in a form's field with its editor's limit, starting from the
   // area's, selected; nothing after Esc. The number is the one typed, which
@@ -289,7 +292,7 @@ class AreaEditor {
                                       std::string_view limit) {
     auto v = static_cast<int32_t>(Number(f));
     uint8_t ended = 0;
-    ui::AskInWindow(popups_, f.at->window, prompt,
+    ui::AskInWindow(popups_, PromptWindowOf(f.at->window), prompt,
                     [&] { ended = popups_.EnterNumber(v, f.setting->length, EntryX, EntryY, limit); });
     if (ended == ui::fieldkey::Esc) return std::nullopt;
     return FieldValue::Of(v);
@@ -304,7 +307,7 @@ class AreaEditor {
       case Editor::Text: {
         uint8_t ended = 0;
         ui::Text text(records::TextView(working_.data(), setting.field));
-        ui::AskInWindow(popups_, f.at->window, prompt,
+        ui::AskInWindow(popups_, PromptWindowOf(f.at->window), prompt,
                         [&] { ended = popups_.EnterString(text, setting.length, EntryX, EntryY, Columns(*f.at)); });
         // The field held the area's own value, which a function key (F2 to
         // write, say) must not throw away: it keeps the value, as Esc does.
@@ -348,7 +351,7 @@ class AreaEditor {
     const bool shownYes = (Number(f) != 0) != setting.inverted;
     const std::string_view prompt[] = {f.at->prompt, ""};
     std::optional<bool> yes;
-    ui::AskInWindow(popups_, f.at->window, prompt, [&] {
+    ui::AskInWindow(popups_, PromptWindowOf(f.at->window), prompt, [&] {
       con.WriteLn("     Select Y or N  ");
       con.WriteLn(std::string("     Esc keeps ") + (shownYes ? "Yes" : "No"));
       for (;;) {
@@ -517,6 +520,11 @@ std::string FitValue(std::string_view text, int width, Align align) {
     case Align::OneIn: fitted.insert(fitted.empty() ? 0 : 1, text); return fitted;
   }
   return fitted;
+}
+
+void DrawEditorMenu(platform::Console& con, const EditorScreen& screen) {
+  if (screen.drawMenu) screen.drawMenu(con);
+  DrawLabels(con.screen(), *screen.type, Labels::EditorOnly);
 }
 
 void EditArea(AreaDesktop& desk, ui::Popups& popups, const EditorScreen& screen) {

@@ -130,6 +130,15 @@ bool AnyTaggedArea(AreaDesktop& desk) {
 
 }  // namespace
 
+void DrawLabels(platform::Screen& s, const areas::AreaFileType& type, Labels which) {
+  for (const areas::Setting& setting : type.settings)
+    for (int e = 0; e < setting.elements(); ++e) {
+      const areas::Shown& at = setting.shown[static_cast<size_t>(e)];
+      if (!at.label.empty() && at.editorOnly == (which == Labels::EditorOnly))
+        s.Write(at.labelColumn, at.row, at.label, LabelAttr);
+    }
+}
+
 const ChangeRow* FindRow(const ChangeTable& table, char key) {
   if (key == 0) return nullptr;
   auto it = std::find_if(table.rows.begin(), table.rows.end(), [&](const ChangeRow& r) { return r.key == key; });

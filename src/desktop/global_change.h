@@ -15,7 +15,7 @@
 
 #include "desktop/area_desktop.h"
 #include "desktop/screen_save_stack.h"
-#include "areas/setting.h"
+#include "areas/area_types.h"
 #include "records/layout.h"
 #include "ui/flag_set.h"
 #include "ui/popup.h"
@@ -110,6 +110,16 @@ struct DialogueState {
 
 // The text attribute the dialogue leaves behind.
 inline constexpr uint8_t DialogueAttr = 0x0B;
+
+// A setting's pop-up as the pop-ups open it.
+inline ui::PromptWindow PromptWindowOf(const areas::Window& w) { return {w.x1, w.y1, w.x2, w.y2}; }
+
+// The labels of a file's settings, each at its place on the field menu, in
+// the menus' label colour: those of the field menu, or those only the area
+// editor shows.
+inline constexpr uint8_t LabelAttr = 0x1E;
+enum class Labels : uint8_t { FieldMenu, EditorOnly };
+void DrawLabels(platform::Screen& screen, const areas::AreaFileType& type, Labels which);
 
 // The row of a key, or nullptr when the key selects nothing.
 const ChangeRow* FindRow(const ChangeTable& table, char key);

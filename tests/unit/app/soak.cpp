@@ -15,10 +15,9 @@
 #include <sstream>
 
 #include "app/main_menu.h"
+#include "areas/area_types.h"
 #include "desktop/area_desktop.h"
 #include "desktop/area_editor.h"
-#include "fileareas/file_editor.h"
-#include "msgareas/msg_editor.h"
 #include "platform/errors.h"
 #include "platform/input_decoder.h"
 #include "records/aka.h"
@@ -659,11 +658,9 @@ void Soak::EndEdit(const std::vector<Line>* after) {
   if (!now || now->size() != old.size()) Fault("F5 changed the size of " + path_);
   const FileKind& k = *kind_;
   std::vector<bool> editable(k.recordSize, false);
-  const auto fields = k.settings == &areas::FileAreas() ? fileareas::FileEditorScreen().fields
-                                                               : msgareas::MsgEditorFields();
-  for (const desktop::EditorField& f : fields)
-    if (const areas::Setting* setting = k.settings->Find(f.setting))
-      for (int b = 0; b < setting->field.size; ++b) editable[setting->field.offset + static_cast<size_t>(b)] = true;
+  for (const areas::Setting& setting : k.settings->settings)
+    if (setting.shown[0].row > 0)  // on the editor's screen
+      for (int b = 0; b < setting.field.size; ++b) editable[setting.field.offset + static_cast<size_t>(b)] = true;
   bool changed = false;
   for (size_t r = 0; r < old.size() / k.recordSize; ++r)
     for (size_t b = 0; b < k.recordSize; ++b) {
