@@ -15,6 +15,7 @@
 
 #include "areas/area_types.h"
 #include "desktop/area_desktop.h"
+#include "desktop/global_change.h"
 #include "platform/console.h"
 #include "platform/screen.h"
 #include "ui/popup.h"
@@ -39,8 +40,8 @@ struct EditorScreen {
   std::string_view keys;
   int wholeRow = 0;              // the highlighted field's whole value
   // A choice or an address from its list, the highlight on the area's own
-  // value: the code or index picked; nothing when nothing was (Esc).
-  std::function<std::optional<int64_t>(ui::Popups&, const areas::Setting&, int64_t current)> pick;
+  // value.
+  PickHook pick;
   // AKA.PRO's whole records, to show an address by (none: empty).
   std::function<std::vector<uint8_t>()> readAkas;
 };

@@ -10,86 +10,7 @@ namespace zantor::fileareas {
 
 namespace {
 
-using desktop::Change;
-using desktop::ChangeRow;
-using desktop::Entry;
-using desktop::Question;
 namespace file = records::file;
-
-constexpr ui::PromptWindow Narrow{25, 10, 55, 14}, Drive{25, 10, 65, 14}, Wide{1, 10, 76, 14},
-    YesNoWindow{25, 10, 55, 16};
-
-ChangeRow Row(char key, ui::PromptWindow w, std::vector<Question> qs, std::string_view confirm,
-              const records::Field& field, Change change, int byteIndex = 0) {
-  ChangeRow r;
-  r.key = key;
-  r.window = w;
-  r.questions = std::move(qs);
-  r.confirm = confirm;
-  r.field = field;
-  r.change = change;
-  r.byteIndex = byteIndex;
-  return r;
-}
-
-// The setting of that name in FILECFG.PRO's table.
-const areas::Setting& Setting(std::string_view name) { return *areas::FileAreas().Find(name); }
-
-// The editor and length of a setting, as its table gives them.
-Question Ask(std::string_view prompt, const areas::Setting& f) {
-  return AsItsSettingAsks(Question{{prompt}}, f);
-}
-Question Capitals(std::string_view prompt, int length, bool keepLast = false) {
-  return Question{{prompt}, Entry::Text, length, true, keepLast};
-}
-// Y and N stand for the bytes the setting stores for them.
-Question YesOrNo(std::string_view prompt, const areas::Setting& f) {
-  return AsItsSettingAsks(Question{{prompt, ""}, Entry::YesNo}, f);
-}
-
-constexpr std::string_view GroupConfirm = "   Update FILECFG.PRO with new Group number   ";
-
-const std::vector<ChangeRow>& Rows() {
-  static const std::vector<ChangeRow> rows = [] {
-    std::vector<ChangeRow> v;
-    const areas::Setting &location = Setting("fileLocation"), &list = Setting("listFile");
-    v.push_back(Row('1', Drive, {Capitals(" Enter new drive for file path", 1)},
-                    "   Update FILECFG.PRO with new file path  ", location.field, Change::Drive));
-    v.push_back(Row('2', Drive, {Capitals(" Enter new drive for file path ", 1)},
-                    "   Update FILECFG.PRO with new list path  ", list.field, Change::Drive));
-    // The replacement path starts with the one entered last time.
-    v.push_back(Row('3', Wide, {Capitals(" Enter path to search for", 70), Capitals(" Enter new path ", 70, true)},
-                    "   Update FILECFG.PRO with new drive and path  ", list.field, Change::ReplacePart));
-    v.push_back(Row('A', {}, {Question{{}, Entry::Flags}}, "", Setting("flags").field, Change::Flags));
-    const areas::Setting& level = Setting("level");
-    v.push_back(Row('B', Narrow, {Ask("  Enter Level ", level)}, "   Update FILECFG.PRO with new levels.  ",
-                    level.field, Change::Number));
-    const areas::Setting &copyLocal = Setting("cdromFlags"), &topFiles = Setting("notInTopFiles"),
-                             &free = Setting("freeArea");
-    v.push_back(Row('C', YesNoWindow, {YesOrNo("   Local copy YES or NO", copyLocal)},
-                    "   Update FILECFG.PRO with new Cdrom Flags  ", copyLocal.field, Change::Number));
-    v.push_back(Row('D', YesNoWindow, {YesOrNo("  In top files YES or NO", topFiles)},
-                    "   Update FILECFG.PRO with new top files flags  ", topFiles.field, Change::Number));
-    v.push_back(Row('E', YesNoWindow, {YesOrNo("  Is Area Free YES or NO", free)},
-                    "   Update FILECFG.PRO with new Free Areas   ", free.field, Change::Number));
-    static constexpr std::string_view GroupPrompts[4] = {"  Enter Group 1  Number  ", "  Enter Group 2  Number  ",
-                                                         "  Enter Group 3  Number  ", "  Enter Group 4  Number  "};
-    const areas::Setting& groups = Setting("groups");
-    for (int g = 0; g < 4; ++g)
-      v.push_back(Row(groups.keys[static_cast<size_t>(g)].key, Narrow, {Ask(GroupPrompts[g], groups)}, GroupConfirm,
-                      groups.field, Change::ByteOf, g));
-    const areas::Setting& all = Setting("allGroups");
-    v.push_back(Row('J', YesNoWindow, {YesOrNo("  In All Groups YES or NO", all)},
-                    "   Update FILECFG.PRO with new all groups flag  ", all.field, Change::Number));
-    const areas::Setting &files = Setting("maxFiles"), &kb = Setting("maxKb");
-    v.push_back(Row('K', Narrow, {Ask("  Enter MAX files per day", files)},
-                    "   Update FILECFG.PRO with new MAX files per day   ", files.field, Change::Number));
-    v.push_back(Row('L', Narrow, {Ask("  Enter MAX KB per day", kb)}, "   Update FILECFG.PRO with new MAX KB per day   ",
-                    kb.field, Change::Number));
-    return v;
-  }();
-  return rows;
-}
 
 // The texts of the field menu over its box, each at its column and row.
 struct Piece {
@@ -121,10 +42,8 @@ constexpr Piece Pieces[] = {
 
 }  // namespace
 
-std::span<const ChangeRow> FileChangeRows() { return Rows(); }
-
 const desktop::ChangeTable& FileChangeTable() {
-  static const desktop::ChangeTable table{Rows(), DrawFileTemplate, NormalisePaths};
+  static const desktop::ChangeTable table{&areas::FileAreas(), DrawFileTemplate, NormalisePaths, true, {}};
   return table;
 }
 

@@ -10,8 +10,8 @@
 
 namespace zantor::msgareas {
 
-const MsgAreaFile MessagesFile{areas::Messages(), false, false};
-const MsgAreaFile MsgAreasFile{areas::MsgAreas(), true, true};
+const MsgAreaFile MessagesFile{areas::Messages(), false};
+const MsgAreaFile MsgAreasFile{areas::MsgAreas(), true};
 
 desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file) {
   desktop::AreaFileProfile p;
@@ -45,7 +45,7 @@ desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file) {
 desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file, ui::Popups& popups, MsgAreaState& state) {
   desktop::AreaFileProfile p = MsgAreaProfile(file);
   p.globalChange = [&file, &popups, &state](desktop::AreaDesktop& desk) {
-    MsgGlobalChange(desk, popups, file.type, file.olderConfirmations, state.change);
+    MsgGlobalChange(desk, popups, file.type, state.change);
   };
   p.editArea = [&file, &popups, &state](desktop::AreaDesktop& desk) {
     EditMsgArea(desk, popups, file.type, state.change.aka);

@@ -20,8 +20,6 @@ struct MsgAreaFile {
   const areas::AreaFileType& type;
   // The line shows the record number a second time after the common line.
   bool recordNumberTwice;
-  // F7 asks with the confirmation texts of MSGAREAS.PB.
-  bool olderConfirmations;
 };
 
 extern const MsgAreaFile MessagesFile;  // MESSAGES.PB

@@ -34,17 +34,7 @@ desktop::EditorScreen MsgEditorScreen(const areas::AreaFileType& type, AkaLines&
   s.keysRow = 22;
   s.keys = "Up, Down, Enter: any field  A-U, 1-2: at once  F2: write  ?: keys  Esc: leave";
   s.wholeRow = 23;
-  s.pick = [&aka](ui::Popups& p, const areas::Setting& setting, int64_t current) -> std::optional<int64_t> {
-    const PickFrom from{static_cast<int>(current), true};
-    if (setting.editor == areas::Editor::AkaPicker) {
-      const std::optional<uint16_t> picked = AkaPicker(p.machine, aka, from);
-      if (!picked) return std::nullopt;
-      return *picked;
-    }
-    const std::optional<uint16_t> picked = ChoiceList(p.machine, setting.list, from);
-    if (!picked) return std::nullopt;
-    return *picked;
-  };
+  s.pick = PickFromLists(aka);
   s.readAkas = ReadAkaRecords;
   return s;
 }

@@ -146,6 +146,18 @@ std::optional<uint16_t> AkaPicker(platform::Machine& machine, AkaLines& aka, con
   return static_cast<uint16_t>(picked.line - 1);
 }
 
+desktop::PickHook PickFromLists(AkaLines& aka) {
+  return [&aka](ui::Popups& p, const areas::Setting& setting,
+                std::optional<int64_t> current) -> std::optional<int64_t> {
+    const PickFrom from = current ? PickFrom{static_cast<int>(*current), true} : PickFrom{};
+    const std::optional<uint16_t> picked = setting.editor == areas::Editor::AkaPicker
+                                               ? AkaPicker(p.machine, aka, from)
+                                               : ChoiceList(p.machine, setting.list, from);
+    if (!picked) return std::nullopt;
+    return *picked;
+  };
+}
+
 std::optional<desktop::FileError> ReadAkaFile(const std::string& path, std::vector<uint8_t>& bytes,
                                                  desktop::FileStamp& stamp) {
   bytes.clear();

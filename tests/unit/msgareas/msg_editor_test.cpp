@@ -47,7 +47,7 @@ class MsgEditor : public ::testing::TestWithParam<const MsgAreaFile*> {
   MsgAreaState state;
   const MsgAreaFile& file = *GetParam();
   const records::MsgAreaLayout& L = *file.type.messages;
-  MsgDesktopState& mine = file.olderConfirmations ? state.msgAreas : state.messages;
+  MsgDesktopState& mine = &file == &MsgAreasFile ? state.msgAreas : state.messages;
   desktop::AreaFileProfile profile = MsgAreaProfile(file, popups, state);
   AreaDesktop desk{machine, profile, mine.working, std::string(34, 'N')};
   std::vector<std::string> areas;
