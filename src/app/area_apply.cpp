@@ -32,8 +32,7 @@ namespace {
 
 using areas::AreaFileType;
 using areas::FieldValue;
-using FieldSetting = areas::Setting;
-using FieldTable = areas::AreaFileType;
+using areas::Setting;
 
 constexpr std::string_view AkaName = "AKA.PRO";
 
@@ -458,7 +457,7 @@ class ArrayReader : public nlohmann::json_sax<Json> {
 // read (changed in place), or to a new area after the last.
 class Import {
  public:
-  Import(const FieldTable& table, std::string fileName, std::string inputName, std::vector<uint8_t>& records,
+  Import(const AreaFileType& table, std::string fileName, std::string inputName, std::vector<uint8_t>& records,
          size_t count, const records::AkaAddresses* akas, Say say)
       : table_(table),
         size_(table.recordSize),
@@ -501,13 +500,13 @@ class Import {
     say_(line, 0, text);
   }
 
-  const FieldTable& table_;
+  const AreaFileType& table_;
   const size_t size_;
   const size_t maxAreas_;
   const records::Field* areaNumber_;
-  const FieldSetting* replyBoard_;
-  const FieldSetting* akaIndex_;
-  const FieldSetting* aka_;
+  const Setting* replyBoard_;
+  const Setting* akaIndex_;
+  const Setting* aka_;
   const std::string fileName_, inputName_;
   std::vector<uint8_t>& records_;
   const size_t count_;
@@ -539,11 +538,11 @@ Import::Number Import::RecordNumber(const Json& j, std::string_view key, size_t 
 
 std::string Import::Unknown(const std::string& key) const {
   std::string s = "unknown field " + Dump(Json(key));
-  for (const FieldSetting& f : table_.settings)
+  for (const Setting& f : table_.settings)
     if (ui::UpperCase(f.name) == ui::UpperCase(key)) return s + " (the field is \"" + std::string(f.name) + "\")";
   // A field of another area file (echoTag for MSGAREAS.PB, which does not
   // say where it keeps one; a message field for FILECFG.PRO).
-  for (const FieldTable* other : {&areas::FileAreas(), &areas::Messages(), &areas::MsgAreas()})
+  for (const AreaFileType* other : {&areas::FileAreas(), &areas::Messages(), &areas::MsgAreas()})
     if (other != &table_ && other->Find(key)) return fileName_ + " has no " + key;
   return s;
 }
@@ -670,7 +669,7 @@ bool Import::Take(const Element& e) {
     const std::string& key = it.key();
     if (key == "record" || key == "like") continue;
     const uint64_t line = e.keyLines[i];
-    const FieldSetting* f = table_.Find(key);
+    const Setting* f = table_.Find(key);
     if (!f) {
       Finding(line, label + ": " + Unknown(key));
       continue;
@@ -700,7 +699,7 @@ std::string Summary(const std::string& file, size_t changed, size_t added) {
 
 // Each change as record, field, old and new value, as --list shows them;
 // an added area with every field and no old value.
-bool PrintChanges(const FieldTable& table, std::span<const uint8_t> old, std::span<const uint8_t> now,
+bool PrintChanges(const AreaFileType& table, std::span<const uint8_t> old, std::span<const uint8_t> now,
                   std::span<const uint8_t> added, const records::AkaAddresses* akas, std::ostream& out) {
   const size_t size = table.recordSize;
   std::string text;
@@ -714,7 +713,7 @@ bool PrintChanges(const FieldTable& table, std::span<const uint8_t> old, std::sp
     const uint8_t* a = old.data() + r * size;
     const uint8_t* b = now.data() + r * size;
     if (std::equal(a, a + size, b)) continue;
-    for (const FieldSetting& f : table.settings) {
+    for (const Setting& f : table.settings) {
       const FieldValue x = areas::Show(a, f, akas), y = areas::Show(b, f, akas);
       if (x == y) continue;
       text += std::to_string(r + 1) + "\t" + std::string(f.name) + "\t" + ListedValue(x) + "\t" + ListedValue(y) + "\n";
@@ -724,7 +723,7 @@ bool PrintChanges(const FieldTable& table, std::span<const uint8_t> old, std::sp
   const size_t count = now.size() / size;
   for (size_t r = 0; r * size < added.size(); ++r) {
     const uint8_t* b = added.data() + r * size;
-    for (const FieldSetting& f : table.settings)
+    for (const Setting& f : table.settings)
       text += std::to_string(count + r + 1) + "\t" + std::string(f.name) + "\t\t" +
               ListedValue(areas::Show(b, f, akas)) + "\n";
     if (!flush(false)) return false;
@@ -777,7 +776,7 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
     case desktop::AreaFileState::Found:
       break;
   }
-  const FieldTable& table = msg ? *msg : areas::FileAreas();
+  const AreaFileType& table = msg ? *msg : areas::FileAreas();
   const size_t size = table.recordSize;
 
   // AKA.PRO names the addresses of the message areas: the first 65,536 of

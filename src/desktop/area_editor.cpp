@@ -18,16 +18,13 @@ namespace {
 
 using areas::Editor;
 using areas::FieldValue;
-using FieldSetting = areas::Setting;
+using areas::Setting;
 namespace key = platform::key;
-
-// The place of every field editor in its pop-up, as in the global change.
-constexpr int EntryX = 4, EntryY = 2;
 
 // A field of the screen: one place of a setting the file has.
 struct Shown {
   const areas::Shown* at;
-  const FieldSetting* setting;
+  const Setting* setting;
   int element;  // the group, or AllElements
 };
 
@@ -42,7 +39,7 @@ class AreaEditor {
   AreaEditor(AreaDesktop& desk, ui::Popups& popups, const EditorScreen& screen, int32_t record)
       : desk_(desk), popups_(popups), m_(desk.machine()), screen_(screen), record_(record),
         size_(desk.profile().recordSize) {
-    for (const FieldSetting& setting : screen.type->settings)
+    for (const Setting& setting : screen.type->settings)
       for (int e = 0; e < setting.elements(); ++e)
         if (const areas::Shown& at = setting.shown[static_cast<size_t>(e)]; at.row > 0)
           fields_.push_back({&at, &setting, setting.kind == areas::ValueKind::Groups ? e : areas::AllElements});
@@ -241,7 +238,7 @@ class AreaEditor {
 
   void EditByKey(char c) {
     int element = 0;
-    const FieldSetting* setting = screen_.type->FindKey(c, &element);
+    const Setting* setting = screen_.type->FindKey(c, &element);
     if (!setting) return;
     for (size_t i = 0; i < fields_.size(); ++i)
       if (fields_[i].setting == setting &&
@@ -288,12 +285,11 @@ class AreaEditor {
   // area's, selected; nothing after Esc. The number is the one typed, which
   // Read holds against the setting's limits: a minus sign in a field that
   // takes none gets the box, not a number counted back from 65535.
-  std::optional<FieldValue> AskNumber(const Shown& f, std::span<const std::string_view> prompt,
-                                      std::string_view limit) {
+  std::optional<FieldValue> AskNumber(const Shown& f, std::span<const std::string_view> prompt) {
     auto v = static_cast<int32_t>(Number(f));
     uint8_t ended = 0;
     ui::AskInWindow(popups_, PromptWindowOf(f.at->window), prompt,
-                    [&] { ended = popups_.EnterNumber(v, f.setting->length, EntryX, EntryY, limit); });
+                    [&] { ended = EnterNumber(popups_, *f.setting, v, ui::NumberField::Form); });
     if (ended == ui::fieldkey::Esc) return std::nullopt;
     return FieldValue::Of(v);
   }
@@ -301,7 +297,7 @@ class AreaEditor {
   // The new value of a field as its editor gives it; nothing when the
   // sysop kept the value (Esc, or a list left without a pick).
   std::optional<FieldValue> Ask(const Shown& f) {
-    const FieldSetting& setting = *f.setting;
+    const Setting& setting = *f.setting;
     const std::string_view prompt[] = {f.at->prompt};
     switch (setting.editor) {
       case Editor::Text: {
@@ -314,9 +310,9 @@ class AreaEditor {
         if (ui::LeftWithoutText(ended)) return std::nullopt;
         return FieldValue::OfText(text);
       }
-      case Editor::Integer: return AskNumber(f, prompt, ui::Popups::IntegerLimit);
-      case Editor::Word: return AskNumber(f, prompt, ui::Popups::WordLimit);
-      case Editor::Byte: return AskNumber(f, prompt, ui::Popups::ByteLimit);
+      case Editor::Integer:
+      case Editor::Word:
+      case Editor::Byte: return AskNumber(f, prompt);
       case Editor::YesNo: return AskYesOrNo(f);
       case Editor::Flags: {
         const std::optional<ui::FlagSet> flags =
@@ -347,7 +343,7 @@ class AreaEditor {
   // "Select Y or N" in the field's pop-up, and which answer Esc keeps.
   std::optional<FieldValue> AskYesOrNo(const Shown& f) {
     platform::Console& con = m_.console;
-    const FieldSetting& setting = *f.setting;
+    const Setting& setting = *f.setting;
     const bool shownYes = (Number(f) != 0) != setting.inverted;
     const std::string_view prompt[] = {f.at->prompt, ""};
     std::optional<bool> yes;

@@ -15,9 +15,6 @@ namespace {
 
 using platform::Console;
 
-// The place of every field editor in its pop-up.
-constexpr int EntryX = 4, EntryY = 2;
-
 // One key at the field menu, in upper case, without echo; a function or
 // cursor key selects nothing.
 char ReadChoice(platform::Machine& m) {
@@ -38,14 +35,6 @@ uint8_t AskYOrN(ui::Popups& popups, const areas::Setting& setting) {
   }
 }
 
-// A number taken with one of the numeric editors, from 0.
-template <typename T>
-int32_t Number(ui::Popups& popups, uint8_t (ui::Popups::*enter)(T&, int, int, int), int length) {
-  T v = 0;
-  (popups.*enter)(v, length, EntryX, EntryY);
-  return v;
-}
-
 // The value of a setting, asked in the open pop-up with its own editor; a
 // text starts empty.
 void Take(ui::Popups& popups, const areas::Setting& setting, Answer& answer) {
@@ -55,9 +44,12 @@ void Take(ui::Popups& popups, const areas::Setting& setting, Answer& answer) {
       answer.texts[0].clear();
       popups.EnterString(answer.texts[0], setting.length, EntryX, EntryY);
       break;
-    case Editor::Integer: answer.number = Number<int16_t>(popups, &ui::Popups::EnterInteger, setting.length); break;
-    case Editor::Word: answer.number = Number<uint16_t>(popups, &ui::Popups::EnterWord, setting.length); break;
-    case Editor::Byte: answer.number = Number<uint8_t>(popups, &ui::Popups::EnterByte, setting.length); break;
+    case Editor::Integer:
+    case Editor::Word:
+    case Editor::Byte:
+      answer.number = 0;
+      EnterNumber(popups, setting, answer.number, ui::NumberField::Question);
+      break;
     case Editor::YesNo: answer.number = AskYOrN(popups, setting); break;
     case Editor::None:
     case Editor::Choice:
@@ -164,6 +156,13 @@ bool AnyTaggedArea(AreaDesktop& desk) {
 }
 
 }  // namespace
+
+uint8_t EnterNumber(ui::Popups& popups, const areas::Setting& setting, int32_t& value, ui::NumberField field) {
+  const ui::NumberEditor editor = setting.editor == areas::Editor::Integer ? ui::NumberEditor::Integer
+                                  : setting.editor == areas::Editor::Byte  ? ui::NumberEditor::Byte
+                                                                           : ui::NumberEditor::Word;
+  return popups.EnterNumber(value, setting.length, EntryX, EntryY, editor, field);
+}
 
 void DrawLabels(platform::Screen& s, const areas::AreaFileType& type, Labels which) {
   for (const areas::Setting& setting : type.settings)

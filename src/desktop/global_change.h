@@ -62,6 +62,14 @@ struct DialogueState {
 // The text attribute the dialogue leaves behind.
 inline constexpr uint8_t DialogueAttr = 0x0B;
 
+// The place of every field editor in its pop-up.
+inline constexpr int EntryX = 4, EntryY = 2;
+
+// The number field of a setting (the Integer, Word and Byte editors) in the
+// open pop-up, with its editor and length; the code of the key that ended
+// it.
+uint8_t EnterNumber(ui::Popups& popups, const areas::Setting& setting, int32_t& value, ui::NumberField field);
+
 // A setting's pop-up as the pop-ups open it.
 inline ui::PromptWindow PromptWindowOf(const areas::Window& w) { return {w.x1, w.y1, w.x2, w.y2}; }
 
