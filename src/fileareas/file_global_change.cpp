@@ -1,7 +1,5 @@
 #include "fileareas/file_global_change.h"
 
-#include <array>
-
 #include "areas/area_types.h"
 #include "records/file_area.h"
 #include "ui/text.h"
@@ -12,31 +10,26 @@ namespace {
 
 namespace file = records::file;
 
-// The texts of the field menu over its box, each at its column and row.
+// The texts of the field menu over its box, each at its column and row;
+// the labels are the settings' own.
 struct Piece {
   int row, column;
   std::string_view text;
   uint8_t attr;
 };
-constexpr uint8_t Box = 0x1B, Label = 0x1E, Choice = 0x1C, Gap = 0x1F, Hint = 0x0C;
+constexpr uint8_t Box = 0x1B, Label = desktop::LabelAttr, Choice = 0x1C, Gap = 0x1F, Hint = 0x0C;
 constexpr Piece Pieces[] = {
     {4, 28, "Files Templet", Box},
-    {6, 9, "File Location:", Label},  {6, 25, "1-", Box},  {6, 27, "Change drive only", Choice},
-    {6, 68, "  ", Label},
-    {7, 9, "Listing file :", Label},  {7, 25, "2-", Box},  {7, 27, "Change drive only", Choice},
-    {7, 45, "3", Box},                {7, 46, "-Change drive and path", Choice},  {7, 68, "  ", Label},
-    {9, 7, "A-", Box},   {9, 9, "Access Flags :", Label},  {9, 24, "--------------------------------", Box},
-    {10, 7, "B-", Box},  {10, 9, "Access Level :", Label},
-    {12, 7, "C-", Box},  {12, 9, "Copy local   :", Label}, {12, 49, " ", Gap}, {12, 50, "K-", Box},
-    {12, 52, "Max files:", Label},
-    {13, 7, "D-", Box},  {13, 9, "In TOPFILES  :", Label}, {13, 49, " ", Gap}, {13, 50, "L-", Box},
-    {13, 52, "Max Kb   :", Label},
-    {14, 7, "E-", Box},  {14, 9, "Free Area    :", Label},
-    {16, 7, "F-", Box},  {16, 9, "Group #1     :", Label},
-    {17, 7, "G-", Box},  {17, 9, "Group #2     :", Label},
-    {18, 7, "H-", Box},  {18, 9, "Group #3     :", Label},
-    {19, 7, "I-", Box},  {19, 9, "Group #4     :", Label},
-    {20, 7, "J-", Box},  {20, 9, "All Groups   :", Label},
+    {6, 25, "1-", Box},   {6, 27, "Change drive only", Choice},  {6, 68, "  ", Label},
+    {7, 25, "2-", Box},   {7, 27, "Change drive only", Choice},  {7, 45, "3", Box},
+    {7, 46, "-Change drive and path", Choice},                   {7, 68, "  ", Label},
+    {9, 7, "A-", Box},    {9, 24, "--------------------------------", Box},
+    {10, 7, "B-", Box},
+    {12, 7, "C-", Box},   {12, 49, " ", Gap},  {12, 50, "K-", Box},
+    {13, 7, "D-", Box},   {13, 49, " ", Gap},  {13, 50, "L-", Box},
+    {14, 7, "E-", Box},
+    {16, 7, "F-", Box},   {17, 7, "G-", Box},  {18, 7, "H-", Box},  {19, 7, "I-", Box},
+    {20, 7, "J-", Box},
     {23, 21, "Select item to change A - L or 1 - 3", Hint},
 };
 
@@ -60,6 +53,7 @@ void DrawFileTemplate(platform::Console& con) {
   for (int row = 3; row <= 21; ++row) put(row, 4, " \xBA" + emptyRow + "\xBA ", Box);
   put(22, 4, " \xC8" + lineRow + "\xBC ", Box);
   for (const Piece& p : Pieces) put(p.row, p.column, p.text, p.attr);
+  desktop::DrawLabels(con.screen(), areas::FileAreas(), desktop::Labels::FieldMenu);
   con.textAttr = kept;
   con.GotoXY(1, 25);
 }
