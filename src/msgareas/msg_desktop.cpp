@@ -14,12 +14,7 @@ const MsgAreaFile MessagesFile{areas::Messages(), false};
 const MsgAreaFile MsgAreasFile{areas::MsgAreas(), true};
 
 desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file) {
-  desktop::AreaFileProfile p;
-  p.fileName = file.type.fileName;
-  p.recordSize = file.type.recordSize;
-  p.maxAreas = records::MaxMessageAreas;
-  p.nameField = file.type.name;
-  p.groupsOffset = file.type.groups.offset;
+  desktop::AreaFileProfile p = desktop::ProfileOf(file.type);
   p.title = "     ESC - Exit  Rodoroz Desktop  F2 - SAVE  F7 Global Change    ";
   p.progressTitle = "Standby Updating MESSAGE AREAS";
   if (file.recordNumberTwice)
@@ -34,11 +29,6 @@ desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file) {
       return field;
     };
   p.loadIntoWorkingRecord = true;
-  // Every save numbers the areas 1, 2, 3, ... in list order.
-  const records::Field areaNumber = *file.type.areaNumber;
-  p.beforeWrite = [areaNumber](uint8_t* rec, int32_t position) {
-    records::SetU16(rec, areaNumber, static_cast<uint16_t>(position));
-  };
   return p;
 }
 
