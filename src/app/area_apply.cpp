@@ -748,17 +748,14 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
   if (request.kind == AreaKind::Files) {
     file = desktop::ResolveAreaFile(areas::FileAreas().fileName);
   } else {
-    desktop::AreaFile messages = desktop::ResolveAreaFile(areas::Messages().fileName);
-    desktop::AreaFile msgAreas = desktop::ResolveAreaFile(areas::MsgAreas().fileName);
-    if (messages.state != desktop::AreaFileState::Missing && msgAreas.state != desktop::AreaFileState::Missing) {
+    const areas::MessageList list = areas::FindMessageList();
+    if (list.both) {
       // The host reads only one of them: writing the other loses its changes.
-      err << "zantor: " << messages.matches.front() << " and " << msgAreas.matches.front()
-          << " are both in this directory; --apply=messages writes neither until one of them is removed\n";
+      TellBothMessageLists(err);
       return 2;
     }
-    const bool older = messages.state == desktop::AreaFileState::Missing;
-    msg = older ? &areas::MsgAreas() : &areas::Messages();
-    file = older ? msgAreas : messages;
+    msg = list.type ? list.type : &areas::Messages();
+    file = desktop::ResolveAreaFile(msg->fileName);
   }
   switch (file.state) {
     case desktop::AreaFileState::Missing:

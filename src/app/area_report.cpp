@@ -402,6 +402,10 @@ void CannotList(const Directory& dir, std::ostream& err) {
 
 }  // namespace
 
+void TellBothMessageLists(std::ostream& err) {
+  for (std::string_view line : areas::BothMessageLists) err << "zantor: " << line << "\n";
+}
+
 std::string TwoSpellings(const std::vector<std::string>& names) {
   const bool two = names.size() == 2;
   return ListOfNames(names) + (two ? " are both" : " are all") + " in this directory; " +
@@ -451,11 +455,13 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
   if (kind == AreaKind::Files) {
     names = dir.Named(areas::FileAreas().fileName);
   } else {
-    for (const AreaFileType* l : {&areas::Messages(), &areas::MsgAreas()}) {
-      msg = l;
-      names = dir.Named(l->fileName);
-      if (!names.empty()) break;
+    const areas::MessageList list = areas::FindMessageList();
+    if (list.both) {
+      TellBothMessageLists(err);
+      return 2;
     }
+    msg = list.type ? list.type : &areas::Messages();
+    if (list.type) names = dir.Named(msg->fileName);
   }
   if (names.empty()) {
     err << "zantor: "
@@ -556,9 +562,13 @@ int CheckAreas(std::ostream& out, std::ostream& err) {
   if (std::vector<std::string> akaNames = dir.Named(AkaName); akaNames.size() > 1)
     findings.Add(Weight::Warning, ListOfNames(akaNames) + ": names that differ only in letter case (the program uses " +
                                       *dir.Pick(AkaName) + ")");
-  if (!entries[1].empty() && !entries[2].empty())
-    findings.Add(Weight::Warning, entries[1] + " and " + entries[2] +
-                                      ": both present; Msg Areas opens neither until one of them is removed");
+  if (areas::FindMessageList().both) {
+    // Neither is the list the host reads, as Msg Areas opens neither.
+    TellBothMessageLists(err);
+    unreadable = true;
+    entries[1].clear();
+    entries[2].clear();
+  }
 
   const Akas akas = ReadAkas(dir);
   if (akas.present && !akas.error.empty()) {

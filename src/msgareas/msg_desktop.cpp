@@ -54,19 +54,23 @@ void OpenMsgAreaDesktop(platform::Machine& machine, ui::Popups& popups, MsgAreaS
 
 void OpenMsgAreaDesktops(platform::Machine& machine, ui::Popups& popups, MsgAreaState& state,
                          const std::string& statusNotice) {
-  if (ui::FileExists("messages.pb") && ui::FileExists("msgareas.pb")) {
+  const areas::MessageList list = areas::FindMessageList();
+  if (list.both) {
     // The host reads only one of them; which one the sysop keeps is for
     // the sysop to decide, so nothing is opened and the menu comes back.
     platform::Console& con = machine.console;
     con.ClrScr();
-    con.WriteLn("Found both Messages.pb and Msgareas.pb");
-    con.WriteLn("If you are using the 2.2X then you must kill Msgareas.pb");
+    for (std::string_view line : areas::BothMessageLists) con.WriteLn(line);
     machine.ReadKey();
     return;
   }
-  if (ui::FileExists("Msgareas.pb")) OpenMsgAreaDesktop(machine, popups, state, state.msgAreas, statusNotice);
-  else if (ui::FileExists("Messages.pb")) OpenMsgAreaDesktop(machine, popups, state, state.messages, statusNotice);
-  else ui::ShowMessage(machine, {std::string(NoMessageList)});
+  // A directory, FIFO ... of a list's name is no list.
+  if (!list.regular) {
+    ui::ShowMessage(machine, {std::string(NoMessageList)});
+    return;
+  }
+  OpenMsgAreaDesktop(machine, popups, state, list.type == &areas::MsgAreas() ? state.msgAreas : state.messages,
+                     statusNotice);
 }
 
 }  // namespace zantor::msgareas

@@ -54,10 +54,10 @@ void OpenMsgAreaDesktop(platform::Machine& machine, ui::Popups& popups, MsgAreaS
 // The box of Msg Areas in a directory without a message list.
 inline constexpr std::string_view NoMessageList = "No MESSAGES.PB or MSGAREAS.PB in this directory";
 
-// Msg Areas of the main menu: chooses the list and runs its desktop. With
-// both files present the sysop is told to remove the older one, and no
-// desktop opens; with neither, a box says so. Either way the menu comes
-// back afterwards.
+// Msg Areas of the main menu: chooses the list (areas::FindMessageList)
+// and runs its desktop. With both files present the sysop is told to
+// remove the older one, and no desktop opens; with neither, a box says so.
+// Either way the menu comes back afterwards.
 void OpenMsgAreaDesktops(platform::Machine& machine, ui::Popups& popups, MsgAreaState& state,
                          const std::string& statusNotice);
 

@@ -581,9 +581,10 @@ TEST(ApplyAreas, WhichFileAndWhenNot) {
     std::string err;
   };
   const std::vector<Case> cases = {
+      // As Msg Areas says it.
       {"both message lists", AreaKind::Messages, [] { TempDir::Write("msgareas.pb", ""); },
-       "zantor: MESSAGES.PB and msgareas.pb are both in this directory; --apply=messages writes neither until one of "
-       "them is removed\n"},
+       "zantor: Found both Messages.pb and Msgareas.pb\n"
+       "zantor: If you are using the 2.2X then you must kill Msgareas.pb\n"},
       {"two spellings", AreaKind::Files, [] { TempDir::Write("filecfg.pro", FileAreas); },
        "zantor: FILECFG.PRO and filecfg.pro are both in this directory; one of them must be removed\n"},
       {"no message list", AreaKind::Messages, [] { std::filesystem::remove("MESSAGES.PB"); },
