@@ -34,7 +34,7 @@ using areas::AreaFileType;
 using areas::FieldValue;
 using areas::Setting;
 
-constexpr std::string_view AkaName = "AKA.PRO";
+constexpr std::string_view AkaName = records::AkaFileName;
 
 std::string Plural(size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);

@@ -31,7 +31,7 @@ namespace {
 using areas::AreaFileType;
 using records::Field;
 
-constexpr std::string_view AkaName = "AKA.PRO";
+constexpr std::string_view AkaName = records::AkaFileName;
 
 // ---------------------------------------------------------------- files
 

@@ -154,7 +154,7 @@ void WriteAkas() {
     records::SetI16(r.data(), records::aka::point, a[3]);
     records.push_back(std::move(r));
   }
-  WriteRecords("AKA.PRO", records);
+  WriteRecords(std::string(records::AkaFileName).c_str(), records);
 }
 
 // Runs the main menu with these keys until the program ends.

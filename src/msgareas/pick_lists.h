@@ -19,7 +19,7 @@ namespace zantor::msgareas {
 enum ChoiceListNumber : int { KindList = 1, TypeList = 2, NameOptionList = 3, BaseList = 4 };
 
 // The entries of a choice list, trailing blanks included. The name-option
-// list has its fourth entry only while "MESSAGES.PB" is in the directory.
+// list has its fourth entry only while MESSAGES.PB is in the directory.
 std::vector<std::string_view> ChoiceEntries(int list);
 
 // Where a pick list starts and what Esc means there. The global change
