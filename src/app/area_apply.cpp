@@ -748,13 +748,9 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
   if (request.kind == AreaKind::Files) {
     file = desktop::ResolveAreaFile(areas::FileAreas().fileName);
   } else {
-    const areas::MessageList list = areas::FindMessageList();
-    if (list.both) {
-      // The host reads only one of them: writing the other loses its changes.
-      TellBothMessageLists(err);
-      return 2;
-    }
-    msg = list.type ? list.type : &areas::Messages();
+    // The host reads only one of them: writing the other loses its changes.
+    msg = ChooseMessageList(err);
+    if (!msg) return 2;
     file = desktop::ResolveAreaFile(msg->fileName);
   }
   switch (file.state) {

@@ -402,8 +402,13 @@ void CannotList(const Directory& dir, std::ostream& err) {
 
 }  // namespace
 
-void TellBothMessageLists(std::ostream& err) {
-  for (std::string_view line : areas::BothMessageLists) err << "zantor: " << line << "\n";
+const areas::AreaFileType* ChooseMessageList(std::ostream& err) {
+  const areas::MessageList list = areas::FindMessageList();
+  if (list.both) {
+    for (std::string_view line : areas::BothMessageLists) err << "zantor: " << line << "\n";
+    return nullptr;
+  }
+  return list.type ? list.type : &areas::Messages();
 }
 
 std::string TwoSpellings(const std::vector<std::string>& names) {
@@ -455,13 +460,9 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
   if (kind == AreaKind::Files) {
     names = dir.Named(areas::FileAreas().fileName);
   } else {
-    const areas::MessageList list = areas::FindMessageList();
-    if (list.both) {
-      TellBothMessageLists(err);
-      return 2;
-    }
-    msg = list.type ? list.type : &areas::Messages();
-    if (list.type) names = dir.Named(msg->fileName);
+    msg = ChooseMessageList(err);
+    if (!msg) return 2;
+    names = dir.Named(msg->fileName);
   }
   if (names.empty()) {
     err << "zantor: "
@@ -562,9 +563,8 @@ int CheckAreas(std::ostream& out, std::ostream& err) {
   if (std::vector<std::string> akaNames = dir.Named(AkaName); akaNames.size() > 1)
     findings.Add(Weight::Warning, ListOfNames(akaNames) + ": names that differ only in letter case (the program uses " +
                                       *dir.Pick(AkaName) + ")");
-  if (areas::FindMessageList().both) {
+  if (!ChooseMessageList(err)) {
     // Neither is the list the host reads, as Msg Areas opens neither.
-    TellBothMessageLists(err);
     unreadable = true;
     entries[1].clear();
     entries[2].clear();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "areas/setting.h"
+#include "areas/area_types.h"
 
 namespace zantor::app {
 
@@ -21,7 +21,7 @@ enum class ListFormat { Text, Json };
 // objects. Texts are converted from code page 437 to UTF-8. Exit code: 0; 1
 // when bytes follow the last whole record (they are not listed); 2 when the
 // file is missing, unreadable or present in two spellings (FILECFG.PRO and
-// filecfg.pro), both message lists are present (TellBothMessageLists), or
+// filecfg.pro), both message lists are present (ChooseMessageList), or
 // the directory cannot be listed (the reason on err).
 int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream& err);
 
@@ -34,9 +34,11 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
 int CheckAreas(std::ostream& out, std::ostream& err);
 
 // The words the options share.
-// What Msg Areas says when both message lists are present, a line each on
-// err: no option reads or writes either of them then.
-void TellBothMessageLists(std::ostream& err);
+// The message list an option reads or writes (areas::FindMessageList), or
+// MESSAGES.PB where there is neither (the caller says that it is missing).
+// Nothing when both are present: no option reads or writes either of them
+// then, and what Msg Areas says is said on err, a line each.
+const areas::AreaFileType* ChooseMessageList(std::ostream& err);
 // A value as a tab-separated line gives it: texts converted from code page
 // 437 to UTF-8, yes or no, the groups as 1,22,0,0, no value as nothing.
 std::string ListedValue(const areas::FieldValue& v);
