@@ -1,6 +1,6 @@
 // Areas changed and added from the command line (--apply): a JSON array of
 // objects in the shape --list --format=json prints, checked whole against
-// the settings tables before the area file is written once, through the
+// the files' settings before the area file is written once, through the
 // same Replace as a save.
 #pragma once
 #include <ostream>

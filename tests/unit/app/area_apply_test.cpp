@@ -34,7 +34,7 @@
 namespace zantor::app {
 namespace {
 
-using FieldTable = areas::AreaFileType;
+using areas::AreaFileType;
 using records::MsgAreaLayout;
 using testing::TempDir;
 
@@ -703,7 +703,7 @@ TEST(ApplyAreas, AFileChangedMeanwhileIsNotOverwritten) {
 // every field of every record as it should be.
 TEST(ApplyAreas, OneFieldOfEveryRecordAndAThousandNewAreas) {
   constexpr size_t Areas = 100000, New = 1000;
-  const FieldTable& table = areas::FileAreas();
+  const AreaFileType& table = areas::FileAreas();
   const size_t size = table.recordSize;
   TempDir dir;
   std::string file;

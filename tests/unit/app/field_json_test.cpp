@@ -21,14 +21,14 @@
 namespace zantor::app {
 namespace {
 
-using FieldSetting = areas::Setting;
-using FieldTable = areas::AreaFileType;
+using areas::Setting;
+using areas::AreaFileType;
 using areas::FieldValue;
 using testing::TempDir;
 
 struct Host {
   const char* file;
-  const FieldTable& table;
+  const AreaFileType& table;
   AreaKind kind;
 };
 const Host Hosts[] = {
@@ -72,7 +72,7 @@ TEST(FieldJson, TheListingReadsBackIntoItsRecordsUnchanged) {
       std::vector<uint8_t> rec(file.begin() + static_cast<long>(i * h.table.recordSize),
                                file.begin() + static_cast<long>((i + 1) * h.table.recordSize));
       const std::vector<uint8_t> before = rec;
-      for (const FieldSetting& f : h.table.settings) {
+      for (const Setting& f : h.table.settings) {
         SCOPED_TRACE(std::string(f.name) + " of record " + std::to_string(i + 1));
         const ValueFromJson v = FromJson(object.at(std::string(f.name)));
         ASSERT_EQ(v.refusal, "");
@@ -114,7 +114,7 @@ TEST(FieldJson, AChangedValueChangesOnlyItsField) {
     const std::string file = Records(h.table.recordSize);
     TempDir::Write("AKA.PRO", AkaFile);
     const records::AkaAddresses akas{std::span(reinterpret_cast<const uint8_t*>(AkaFile.data()), AkaFile.size())};
-    const FieldSetting& f = *h.table.Find(c.setting);
+    const Setting& f = *h.table.Find(c.setting);
     std::vector<uint8_t> rec(file.begin(), file.begin() + static_cast<long>(h.table.recordSize));
     const std::vector<uint8_t> before = rec;
     const ValueFromJson v = FromJson(c.value);

@@ -334,6 +334,49 @@ TEST(AreaFileTypes, ScreenTextsAndStoredBytes) {
   EXPECT_EQ(ShowText(m.data(), *messages.Find("akaIndex")), "#1, not in AKA.PRO");
 }
 
+// The settings' own store, which the global change writes through and
+// Read ends in: it stores what it is given even where the record shows it
+// already (a yes over a byte of 5), cuts a text to its field, keeps a
+// number in the field's width, and takes no value of another kind. Nothing
+// outside the field changes.
+TEST(AreaFileTypes, TheStoreKeepsAValueInItsField) {
+  struct Case {
+    const AreaFileType& type;
+    std::string_view setting;
+    std::string before;  // the field's bytes
+    FieldValue value;
+    int element;
+    bool stored;
+    std::string after;
+  };
+  const std::string longText(90, 'A'), Ten("\x0A\x00", 2);
+  const Case cases[] = {
+      {FileAreas(), "freeArea", "\x05", FieldValue::Yes(true), AllElements, true, "\x01"},
+      {FileAreas(), "notInTopFiles", "\x05", FieldValue::Yes(false), AllElements, true, std::string(1, '\0')},
+      {FileAreas(), "level", Ten, FieldValue::Of(-1), AllElements, true, "\xFF\xFF"},
+      {FileAreas(), "maxFiles", Ten, FieldValue::Of(-9999), AllElements, true, "\xF1\xD8"},
+      {FileAreas(), "groups", "\x01\x02\x03\x04", FieldValue::Of(300), 2, true, "\x01\x02\x2C\x04"},
+      {FileAreas(), "listFile", std::string(80, 'x'), FieldValue::OfText(longText), AllElements, true,
+       std::string(79, 'A') + '\0'},
+      {Messages(), "msgKind", "\x01", FieldValue::Of(3), AllElements, true, "\x03"},
+      {Messages(), "aka", std::string(2, '\0'), FieldValue::Of(2), AllElements, true, std::string("\x02\x00", 2)},
+      {FileAreas(), "level", Ten, FieldValue::OfText("5"), AllElements, false, Ten},
+      {FileAreas(), "groups", "\x01\x02\x03\x04", FieldValue::OfNumbers({9, 9, 9}), AllElements, false,
+       "\x01\x02\x03\x04"},
+      {Messages(), "msgKind", "\x01", FieldValue::OfText("Local"), AllElements, false, "\x01"},
+  };
+  for (const Case& c : cases) {
+    const Setting& f = *c.type.Find(c.setting);
+    SCOPED_TRACE(std::string(c.setting));
+    Bytes rec = Pattern(c.type.recordSize, 11);
+    std::copy(c.before.begin(), c.before.end(), rec.begin() + f.field.offset);
+    const Bytes before = rec;
+    EXPECT_EQ(Store(rec.data(), f, c.value, c.element), c.stored);
+    EXPECT_EQ(std::string(rec.begin() + f.field.offset, rec.begin() + f.field.offset + f.field.size), c.after);
+    EXPECT_EQ(Outside(rec, f.field), Outside(before, f.field));
+  }
+}
+
 // In MESSAGES.PB the host's reply area follows the sysop name at 306: the
 // name takes 35 characters so that its zero byte stays at 305, and a stored
 // name without its zero byte is shown to 305, not into the reply area.
