@@ -16,6 +16,21 @@
 
 namespace zantor::desktop {
 
+AreaFileProfile ProfileOf(const areas::AreaFileType& type) {
+  AreaFileProfile p;
+  p.fileName = type.fileName;
+  p.recordSize = type.recordSize;
+  if (type.maxAreas) p.maxAreas = type.maxAreas;
+  p.nameField = type.name;
+  p.groupsOffset = type.groups.offset;
+  if (const std::optional<records::Field> areaNumber = type.areaNumber)
+    // Every save numbers the areas 1, 2, 3, ... in list order.
+    p.beforeWrite = [number = *areaNumber](uint8_t* rec, int32_t position) {
+      records::SetU16(rec, number, static_cast<uint16_t>(position));
+    };
+  return p;
+}
+
 namespace {
 
 

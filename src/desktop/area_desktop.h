@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "areas/area_types.h"
 #include "desktop/area_file.h"
 #include "desktop/name_store.h"
 #include "desktop/undo.h"
@@ -76,6 +77,11 @@ struct AreaFileProfile {
   // desktop asks in pop-ups of its own.
   ui::Popups* popups = nullptr;
 };
+
+// The profile of a file as its description gives it: its name, record
+// size and limit of areas, the name and groups its lines show, and, where
+// the file keeps one, the area number every save gives each record.
+AreaFileProfile ProfileOf(const areas::AreaFileType& type);
 
 // The save's progress line once the backup is in place.
 inline constexpr std::string_view BackupMadeLine = "In case of failure a backup with a extension of QZB has been made";

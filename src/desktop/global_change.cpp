@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "records/flags.h"
 #include "ui/text.h"
 #include "ui/toolkit.h"
 
@@ -14,9 +15,6 @@ namespace {
 
 using platform::Console;
 
-// The place of every field editor in its pop-up.
-constexpr int EntryX = 4, EntryY = 2;
-
 // One key at the field menu, in upper case, without echo; a function or
 // cursor key selects nothing.
 char ReadChoice(platform::Machine& m) {
@@ -25,89 +23,118 @@ char ReadChoice(platform::Machine& m) {
   return ui::UpperCase(std::string(1, static_cast<char>(k.ch())))[0];
 }
 
-// The answer of a yes-or-no question: keys are read until Y or N arrives, in
-// either case; any other key is ignored without a sound.
-uint8_t AskYOrN(ui::Popups& popups, const Question& q) {
+// The answer of a yes-or-no question, as the byte the setting stores for
+// it: keys are read until Y or N arrives, in either case; any other key is
+// ignored without a sound.
+uint8_t AskYOrN(ui::Popups& popups, const areas::Setting& setting) {
   popups.machine.console.WriteLn("     Select Y or N  ");
   for (;;) {
     const uint8_t ch = popups.machine.ReadKey().ch();
-    if (ch == 'Y' || ch == 'y') return q.yes;
-    if (ch == 'N' || ch == 'n') return q.no;
+    if (ch == 'Y' || ch == 'y') return setting.inverted ? 0 : 1;
+    if (ch == 'N' || ch == 'n') return setting.inverted ? 1 : 0;
   }
 }
 
-// A number taken with one of the numeric editors, from 0.
-template <typename T>
-int32_t Number(ui::Popups& popups, uint8_t (ui::Popups::*enter)(T&, int, int, int), int length) {
-  T v = 0;
-  (popups.*enter)(v, length, EntryX, EntryY);
-  return v;
-}
-
-// Question i of a row, in the open pop-up; the value is first set to empty
-// or 0, unless the question keeps the text entered last time.
-void Take(ui::Popups& popups, const Question& q, Answer& answer, size_t i) {
-  switch (q.entry) {
-    case Entry::Text: {
-      ui::Text& text = answer.texts[i];
-      if (!q.keepLast) text.clear();
-      popups.EnterString(text, q.length, EntryX, EntryY);
-      if (q.upperCase) text = ui::UpperCase(text);
+// The value of a setting, asked in the open pop-up with its own editor; a
+// text starts empty.
+void Take(ui::Popups& popups, const areas::Setting& setting, Answer& answer) {
+  using areas::Editor;
+  switch (setting.editor) {
+    case Editor::Text:
+      answer.texts[0].clear();
+      popups.EnterString(answer.texts[0], setting.length, EntryX, EntryY);
       break;
-    }
-    case Entry::Integer: answer.number = Number<int16_t>(popups, &ui::Popups::EnterInteger, q.length); break;
-    case Entry::Word: answer.number = Number<uint16_t>(popups, &ui::Popups::EnterWord, q.length); break;
-    case Entry::Byte: answer.number = Number<uint8_t>(popups, &ui::Popups::EnterByte, q.length); break;
-    case Entry::YesNo:
-      answer.number = AskYOrN(popups, q);
+    case Editor::Integer:
+    case Editor::Word:
+    case Editor::Byte:
+      answer.number = 0;
+      EnterNumber(popups, setting, answer.number, ui::NumberField::Question);
       break;
-    case Entry::Flags:
-    case Entry::Pick:
+    case Editor::YesNo: answer.number = AskYOrN(popups, setting); break;
+    case Editor::None:
+    case Editor::Choice:
+    case Editor::Flags:
+    case Editor::AkaPicker:
       break;  // asked without a pop-up
   }
+}
+
+// A path's text for a drive or a replacement, in capitals: Keep starts it
+// with the text given last time.
+void TakePath(ui::Popups& popups, ui::Text& text, int length, bool keep) {
+  if (!keep) text.clear();
+  popups.EnterString(text, length, EntryX, EntryY);
+  text = ui::UpperCase(text);
 }
 
 // A drive as typed (in capitals): one letter A to Z.
 bool IsDriveLetter(std::string_view text) { return text.size() == 1 && text[0] >= 'A' && text[0] <= 'Z'; }
 
-// The value and the confirmation of a row: true when the sysop confirmed.
-bool Ask(ui::Popups& popups, const ChangeRow& row, Answer& answer, bool otherLayout) {
+// The value and the confirmation of a key: true when the sysop confirmed.
+bool Ask(ui::Popups& popups, const ChangeTable& table, const areas::Setting& setting, const areas::GlobalKey& key,
+         Answer& answer) {
+  using areas::Change;
+  using areas::Editor;
   Console& con = popups.machine.console;
-  const std::string_view confirm =
-      otherLayout && !row.confirmOtherLayout.empty() ? row.confirmOtherLayout : row.confirm;
-  const Entry first = row.questions.empty() ? Entry::Text : row.questions.front().entry;
-  if (first == Entry::Flags) {
+  if (key.change == Change::Set && setting.editor == Editor::Flags) {
     // The editor confirms itself: F10 saves, Esc declines.
     const std::optional<ui::FlagSet> saved = ui::EditFlags(popups, 0);
     if (saved) answer.flags = *saved;
     return saved.has_value();
   }
-  if (first == Entry::Pick) {
-    const std::optional<int32_t> picked = row.pick ? row.pick(popups) : std::optional<int32_t>(0);
+  if (key.change == Change::Set && (setting.editor == Editor::Choice || setting.editor == Editor::AkaPicker)) {
+    const std::optional<int64_t> picked = table.pick ? table.pick(popups, setting, std::nullopt) : 0;
     if (!picked) return false;  // nothing was picked, nothing is to change
-    answer.number = *picked;
-    return popups.AskYesNo(confirm, "");
+    answer.number = static_cast<int32_t>(*picked);
+    return popups.AskYesNo(key.confirm, "");
   }
-  ui::AskInWindow(popups, row.window, row.questions.front().prompt, [&] {
-    for (size_t i = 0; i < row.questions.size(); ++i) {
-      const Question& q = row.questions[i];
-      if (i > 0) {
+  if (key.change == Change::Set) {
+    const areas::Shown& at = setting.shown[static_cast<size_t>(key.element)];
+    // A yes-or-no question leaves a blank line before "Select Y or N".
+    const std::string_view prompt[] = {at.prompt, ""};
+    const size_t lines = setting.editor == Editor::YesNo ? 2 : 1;
+    ui::AskInWindow(popups, PromptWindowOf(at.window), std::span(prompt).first(lines),
+                    [&] { Take(popups, setting, answer); });
+  } else {
+    const std::string_view prompt[] = {key.prompt};
+    ui::AskInWindow(popups, PromptWindowOf(key.window), prompt, [&] {
+      TakePath(popups, answer.texts[0], key.length, false);
+      if (key.change == Change::ReplacePart) {
+        // The new text starts with the one entered last time.
         con.ClrScr();
-        for (std::string_view line : q.prompt) con.WriteLn(line);
+        con.WriteLn(key.secondPrompt);
+        TakePath(popups, answer.texts[1], key.length, true);
       }
-      Take(popups, q, answer, i);
-    }
-  });
-  if (row.change == Change::Drive && !IsDriveLetter(answer.texts[0])) {
+    });
+  }
+  if (key.change == Change::Drive && !IsDriveLetter(answer.texts[0])) {
     // Nothing, or a blank or a digit, would take the drive off every
     // tagged path or make one no system has.
     ui::ShowMessage(popups.machine, {std::string(NoDriveTyped)});
     con.textAttr = DialogueAttr;
     return false;
   }
-  const bool yes = popups.AskYesNo(confirm, "");
+  const bool yes = popups.AskYesNo(key.confirm, "");
   con.textAttr = DialogueAttr;
   return yes;
+}
+
+// The answer of a Set key as the setting's value.
+areas::FieldValue ValueOf(const areas::Setting& setting, const Answer& a) {
+  using areas::Editor;
+  using areas::FieldValue;
+  switch (setting.editor) {
+    case Editor::Text: return FieldValue::OfText(a.texts[0]);
+    case Editor::YesNo: return FieldValue::Yes(a.number != 0);
+    case Editor::Flags: return FieldValue::OfText(records::FlagsToText(a.flags));
+    case Editor::Integer:
+    case Editor::Word:
+    case Editor::Byte:
+    case Editor::Choice:
+    case Editor::AkaPicker:
+    case Editor::None: break;
+  }
+  return FieldValue::Of(a.number);
 }
 
 // S with the first occurrence of Find, in any letter case (DOS paths ignore
@@ -130,13 +157,23 @@ bool AnyTaggedArea(AreaDesktop& desk) {
 
 }  // namespace
 
-const ChangeRow* FindRow(const ChangeTable& table, char key) {
-  if (key == 0) return nullptr;
-  auto it = std::find_if(table.rows.begin(), table.rows.end(), [&](const ChangeRow& r) { return r.key == key; });
-  return it == table.rows.end() ? nullptr : &*it;
+uint8_t EnterNumber(ui::Popups& popups, const areas::Setting& setting, int32_t& value, ui::NumberField field) {
+  const ui::NumberEditor editor = setting.editor == areas::Editor::Integer ? ui::NumberEditor::Integer
+                                  : setting.editor == areas::Editor::Byte  ? ui::NumberEditor::Byte
+                                                                           : ui::NumberEditor::Word;
+  return popups.EnterNumber(value, setting.length, EntryX, EntryY, editor, field);
 }
 
-DialogueAnswer RunDialogue(ui::Popups& popups, const ChangeTable& table, DialogueState& state, bool otherLayout) {
+void DrawLabels(platform::Screen& s, const areas::AreaFileType& type, Labels which) {
+  for (const areas::Setting& setting : type.settings)
+    for (int e = 0; e < setting.elements(); ++e) {
+      const areas::Shown& at = setting.shown[static_cast<size_t>(e)];
+      if (!at.label.empty() && at.editorOnly == (which == Labels::EditorOnly))
+        s.Write(at.labelColumn, at.row, at.label, LabelAttr);
+    }
+}
+
+DialogueAnswer RunDialogue(ui::Popups& popups, const ChangeTable& table, DialogueState& state) {
   platform::Machine& m = popups.machine;
   Console& con = m.console;
   const ScreenSaveStack::Pushed pushed(state.screens, con, 1, 1, platform::ScreenCols, platform::ScreenRows);
@@ -145,60 +182,46 @@ DialogueAnswer RunDialogue(ui::Popups& popups, const ChangeTable& table, Dialogu
   if (table.drawMenu) table.drawMenu(con);
   DialogueAnswer said;
   said.choice = ReadChoice(m);
-  if (const ChangeRow* row = FindRow(table, said.choice))
-    said.confirmed = Ask(popups, *row, state.AnswerOf(row->key), otherLayout);
+  const areas::GlobalKey* key = nullptr;
+  if (const areas::Setting* setting = table.type->FindKey(said.choice, nullptr, &key))
+    said.confirmed = Ask(popups, table, *setting, *key, state.AnswerOf(key->key));
   return said;
 }
 
-bool ApplyRow(const ChangeRow& row, const Answer& a, uint8_t* rec) {
-  const records::Field& f = row.field;
-  switch (row.change) {
-    case Change::Number:
-      switch (f.kind) {
-        case records::FieldKind::U8: records::SetU8(rec, f, static_cast<uint8_t>(a.number)); break;
-        case records::FieldKind::U16: records::SetU16(rec, f, static_cast<uint16_t>(a.number)); break;
-        case records::FieldKind::I16: records::SetI16(rec, f, static_cast<int16_t>(a.number)); break;
-        case records::FieldKind::Flags: records::SetU32(rec, f, static_cast<uint32_t>(a.number)); break;
-        default: break;
-      }
+bool ApplyKey(const areas::Setting& setting, const areas::GlobalKey& key, const Answer& a, uint8_t* rec) {
+  const int element = setting.kind == areas::ValueKind::Groups ? key.element : areas::AllElements;
+  switch (key.change) {
+    case areas::Change::Set:
+      areas::Store(rec, setting, ValueOf(setting, a), element);
       break;
-    case Change::ByteOf:
-      records::SetByteAt(rec, f, row.byteIndex, static_cast<uint8_t>(a.number));
-      break;
-    case Change::Flags:
-      records::SetU32(rec, f, a.flags);
-      break;
-    case Change::Text:
-      records::SetText(rec, f, a.texts[0]);
-      break;
-    case Change::Drive: {
+    case areas::Change::Drive: {
       // A path that is not set has no drive to change.
-      const std::string_view old = records::TextView(rec, f);
-      if (!old.empty()) records::SetText(rec, f, a.texts[0] + std::string(old.substr(1)));
+      const std::string_view old = records::TextView(rec, setting.field);
+      if (!old.empty()) areas::Store(rec, setting, areas::FieldValue::OfText(a.texts[0] + std::string(old.substr(1))));
       break;
     }
-    case Change::ReplacePart: {
+    case areas::Change::ReplacePart: {
       const std::optional<std::string> replaced =
-          ReplaceFirstIgnoringCase(records::TextView(rec, f), a.texts[0], a.texts[1]);
+          ReplaceFirstIgnoringCase(records::TextView(rec, setting.field), a.texts[0], a.texts[1]);
       if (!replaced) return false;
-      records::SetText(rec, f, *replaced);
+      areas::Store(rec, setting, areas::FieldValue::OfText(*replaced));
       break;
     }
   }
   return true;
 }
 
-void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& table, DialogueState& state,
-                  bool otherLayout) {
+void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& table, DialogueState& state) {
   platform::Machine& m = desk.machine();
   if (!AnyTaggedArea(desk)) {
     ui::ShowMessage(m, {std::string(NothingTagged)});
     return;
   }
   // Only a confirmation given in this dialogue changes anything.
-  const DialogueAnswer said = RunDialogue(popups, table, state, otherLayout);
-  const ChangeRow* row = said.confirmed ? FindRow(table, said.choice) : nullptr;
-  const Answer& answer = row ? state.AnswerOf(row->key) : Answer{};
+  const DialogueAnswer said = RunDialogue(popups, table, state);
+  const areas::GlobalKey* key = nullptr;
+  const areas::Setting* setting = said.confirmed ? table.type->FindKey(said.choice, nullptr, &key) : nullptr;
+  const Answer& answer = setting ? state.AnswerOf(key->key) : Answer{};
 
   std::vector<uint8_t> bytes;
   if (!desk.ReadUnchanged(bytes)) return;  // its box said why
@@ -230,10 +253,10 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
     uint8_t* stored = bytes.data() + static_cast<size_t>(index) * size;
     std::memcpy(rec, stored, size);
     con.WriteLn("Reading in " + records::GetText(rec, profile.nameField));
-    if (row) {
-      found |= ApplyRow(*row, answer, rec);
+    if (setting) {
+      found |= ApplyKey(*setting, *key, answer, rec);
       if (table.normalise) table.normalise(rec);
-      if (row->showNewText) con.WriteLn(records::GetText(rec, row->field));
+      if (key->showNewText) con.WriteLn(records::GetText(rec, setting->field));
       std::memcpy(stored, rec, size);
       changed = true;
     }
@@ -272,28 +295,6 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
     for (ui::StringList::Line& line : desk.lines().lines())
       if ((line.status & 1) && line.data > 0)
         desk.ShowAsWritten(line, bytes.data() + static_cast<size_t>(line.data - 1) * size);
-}
-
-// The question of a row as its setting asks it: the editor and length of a
-// prompt, the bytes that Y and N stand for.
-Question AsItsSettingAsks(Question q, const records::FieldSetting& f) {
-  switch (q.entry) {
-    case Entry::YesNo:
-      q.yes = f.inverted ? 0 : 1;
-      q.no = f.inverted ? 1 : 0;
-      break;
-    case Entry::Text:
-      if (q.length != 0) break;  // a path's own question
-      q.length = f.length;
-      q.entry = f.editor == records::Editor::Integer ? Entry::Integer
-                : f.editor == records::Editor::Word  ? Entry::Word
-                : f.editor == records::Editor::Byte  ? Entry::Byte
-                                                      : Entry::Text;
-      break;
-    default:
-      break;
-  }
-  return q;
 }
 
 }  // namespace zantor::desktop

@@ -410,34 +410,19 @@ Text Popups::EnterDigits(int32_t start, int maxLen, int x, int y, std::string_vi
   return text;
 }
 
-uint8_t Popups::EnterInteger(int16_t& value, int maxLen, int x, int y) {
+uint8_t Popups::EnterNumber(int32_t& value, int maxLen, int x, int y, NumberEditor editor, NumberField field) {
+  static constexpr std::string_view Limits[] = {"32767", "65535", "255"};
+  const bool form = field == NumberField::Form;
   uint8_t ended = 0;
-  const Text text = EnterDigits(value, maxLen, x, y, IntegerLimit, false, ended);
-  value = static_cast<int16_t>(FieldNumber(text));
-  WriteAt(RightAligned(value, maxLen), x, y);
-  return ended;
-}
-
-uint8_t Popups::EnterWord(uint16_t& value, int maxLen, int x, int y) {
-  uint8_t ended = 0;
-  const Text text = EnterDigits(value, maxLen, x, y, WordLimit, false, ended);
-  value = static_cast<uint16_t>(FieldNumber(text));
-  WriteAt(RightAligned(value, maxLen), x, y);
-  return ended;
-}
-
-uint8_t Popups::EnterByte(uint8_t& value, int maxLen, int x, int y) {
-  uint8_t ended = 0;
-  const Text text = EnterDigits(value, maxLen, x, y, ByteLimit, false, ended);
-  value = static_cast<uint8_t>(FieldNumber(text));
-  WriteAt(RightAligned(value, maxLen), x, y);
-  return ended;
-}
-
-uint8_t Popups::EnterNumber(int32_t& value, int maxLen, int x, int y, std::string_view limit) {
-  uint8_t ended = 0;
-  const Text text = EnterDigits(value, maxLen, x, y, limit, true, ended);
+  const Text text = EnterDigits(value, maxLen, x, y, Limits[static_cast<size_t>(editor)], form, ended);
   value = FieldNumber(text);
+  if (!form) {
+    switch (editor) {
+      case NumberEditor::Integer: value = static_cast<int16_t>(value); break;
+      case NumberEditor::Word: value = static_cast<uint16_t>(value); break;
+      case NumberEditor::Byte: value = static_cast<uint8_t>(value); break;
+    }
+  }
   WriteAt(RightAligned(value, maxLen), x, y);
   return ended;
 }

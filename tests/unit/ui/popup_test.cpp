@@ -298,7 +298,7 @@ TEST(EnterStringTest, TellsTheKeyThatEndedIt) {
 
 // ---- Numbers
 
-enum class Editor { Integer, Word, Byte };
+using Editor = ui::NumberEditor;
 struct NumberCase {
   Editor editor;
   int maxLen;
@@ -307,25 +307,11 @@ struct NumberCase {
   std::string shown;
 };
 
+// A question's number field: the number in the editor's width.
 int32_t RunNumber(Rig& rig, Editor e, int maxLen, int32_t start = 0) {
-  switch (e) {
-    case Editor::Integer: {
-      int16_t v = static_cast<int16_t>(start);
-      rig.popups.EnterInteger(v, maxLen, 4, 2);
-      return v;
-    }
-    case Editor::Word: {
-      uint16_t v = static_cast<uint16_t>(start);
-      rig.popups.EnterWord(v, maxLen, 4, 2);
-      return v;
-    }
-    case Editor::Byte: {
-      uint8_t v = static_cast<uint8_t>(start);
-      rig.popups.EnterByte(v, maxLen, 4, 2);
-      return v;
-    }
-  }
-  return 0;
+  int32_t v = start;
+  rig.popups.EnterNumber(v, maxLen, 4, 2, e, ui::NumberField::Question);
+  return v;
 }
 
 std::vector<Key> Typed(std::string_view s) {
@@ -393,32 +379,32 @@ TEST(NumberEntryTest, AFormsFieldReplacesItsSelectedValue) {
     const char* what;
     int32_t start;
     int maxLen;
-    std::string_view limit;
+    Editor editor;
     std::vector<Key> keys;           // the last one ends the entry
     std::vector<std::string> shown;  // before the first key and after each other one
     int32_t result;
   };
   const Case cases[] = {
-      {"a lone 0, then 5 and 0", 0, 5, Popups::WordLimit, Typed("50"),
+      {"a lone 0, then 5 and 0", 0, 5, Editor::Word, Typed("50"),
        {"0....", "s    ", " ^", "5....", "     ", " ^", "50...", "     ", "  ^"}, 50},
-      {"a minus sign and a digit in a group", 0, 3, Popups::ByteLimit, Typed("-1"),
+      {"a minus sign and a digit in a group", 0, 3, Editor::Byte, Typed("-1"),
        {"0..", "s  ", " ^", "-..", "   ", " ^", "-1.", "   ", "  ^"}, -1},
-      {"-9999 in a daily limit", 0, 5, Popups::IntegerLimit, Typed("-9999"),
+      {"-9999 in a daily limit", 0, 5, Editor::Integer, Typed("-9999"),
        {"0....", "s    ", " ^", "-....", "     ", " ^", "-9...", "     ", "  ^", "-99..", "     ", "   ^", "-999.",
         "     ", "    ^", "-9999", "     ", "     ^"},
        -9999},
-      {"digits typed replace the level", 250, 5, Popups::WordLimit, Typed("20"),
+      {"digits typed replace the level", 250, 5, Editor::Word, Typed("20"),
        {"250..", "sss  ", "   ^", "2....", "     ", " ^", "20...", "     ", "  ^"}, 20},
-      {"Backspace edits it", 250, 5, Popups::WordLimit, {key::Backspace, key::Char('9'), key::Enter},
+      {"Backspace edits it", 250, 5, Editor::Word, {key::Backspace, key::Char('9'), key::Enter},
        {"250..", "sss  ", "   ^", "25...", "     ", "  ^", "259..", "     ", "   ^"}, 259},
-      {"Home, then a digit in front", 250, 5, Popups::WordLimit, {key::Home, key::Char('1'), key::Enter},
+      {"Home, then a digit in front", 250, 5, Editor::Word, {key::Home, key::Char('1'), key::Enter},
        {"250..", "sss  ", "   ^", "250..", "     ", "^", "1250.", "     ", " ^"}, 1250},
-      {"End after Left", 250, 5, Popups::WordLimit, {key::Left, key::End, key::Char('7'), key::Enter},
+      {"End after Left", 250, 5, Editor::Word, {key::Left, key::End, key::Char('7'), key::Enter},
        {"250..", "sss  ", "   ^", "250..", "     ", "  ^", "250..", "     ", "   ^", "2507.", "     ", "    ^"}, 2507},
-      {"an ignored key keeps the selection", 250, 5, Popups::WordLimit, {key::Char('x'), key::Char('3'), key::Enter},
+      {"an ignored key keeps the selection", 250, 5, Editor::Word, {key::Char('x'), key::Char('3'), key::Enter},
        {"250..", "sss  ", "   ^", "250..", "sss  ", "   ^", "3....", "     ", " ^"}, 3},
-      {"Enter keeps the value", 65535, 5, Popups::WordLimit, {key::Enter}, {"65535", "sssss", "     ^"}, 65535},
-      {"the limit holds for a value typed", 0, 5, Popups::WordLimit, Typed("70000"),
+      {"Enter keeps the value", 65535, 5, Editor::Word, {key::Enter}, {"65535", "sssss", "     ^"}, 65535},
+      {"the limit holds for a value typed", 0, 5, Editor::Word, Typed("70000"),
        {"0....", "s    ", " ^", "7....", "     ", " ^", "70...", "     ", "  ^", "700..", "     ", "   ^", "7000.",
         "     ", "    ^", "7000.", "     ", "    ^"},
        7000},
@@ -439,7 +425,7 @@ TEST(NumberEntryTest, AFormsFieldReplacesItsSelectedValue) {
       rig.backend.PushKey(c.keys[i]);
     }
     int32_t v = c.start;
-    EXPECT_EQ(rig.popups.EnterNumber(v, c.maxLen, 4, 2, c.limit), fieldkey::Enter);
+    EXPECT_EQ(rig.popups.EnterNumber(v, c.maxLen, 4, 2, c.editor, ui::NumberField::Form), fieldkey::Enter);
     EXPECT_EQ(v, c.result);
     EXPECT_EQ(shown, c.shown);
     EXPECT_TRUE(rig.backend.ScriptDone());
@@ -447,12 +433,12 @@ TEST(NumberEntryTest, AFormsFieldReplacesItsSelectedValue) {
   // Esc ends it too and keeps what was typed: the caller decides.
   Rig rig;
   rig.Keys({key::Char('4'), key::Esc});
-  uint16_t v = 9;
-  EXPECT_EQ(rig.popups.EnterWord(v, 5, 4, 2), fieldkey::Esc);
+  int32_t v = 9;
+  EXPECT_EQ(rig.popups.EnterNumber(v, 5, 4, 2, Editor::Word, ui::NumberField::Question), fieldkey::Esc);
   EXPECT_EQ(v, 94);
   int32_t n = 9;
   rig.Keys({key::Char('4'), key::Esc});
-  EXPECT_EQ(rig.popups.EnterNumber(n, 5, 4, 2, Popups::WordLimit), fieldkey::Esc);
+  EXPECT_EQ(rig.popups.EnterNumber(n, 5, 4, 2, Editor::Word, ui::NumberField::Form), fieldkey::Esc);
   EXPECT_EQ(n, 4);
 }
 
