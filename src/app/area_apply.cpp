@@ -18,7 +18,7 @@
 
 #include "app/field_json.h"
 #include "desktop/area_desktop.h"
-#include "desktop/area_file.h"
+#include "storage/area_file.h"
 #include "msgareas/pick_lists.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -747,36 +747,36 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
 
   // The area file: FILECFG.PRO, or the one message list there is.
   const records::MsgAreaLayout* msg = nullptr;
-  desktop::AreaFile file;
+  storage::AreaFile file;
   if (request.kind == AreaKind::Files) {
-    file = desktop::ResolveAreaFile(FileAreaName);
+    file = storage::ResolveAreaFile(FileAreaName);
   } else {
-    desktop::AreaFile messages = desktop::ResolveAreaFile(records::MessagesLayout.fileName);
-    desktop::AreaFile msgAreas = desktop::ResolveAreaFile(records::MsgAreasLayout.fileName);
-    if (messages.state != desktop::AreaFileState::Missing && msgAreas.state != desktop::AreaFileState::Missing) {
+    storage::AreaFile messages = storage::ResolveAreaFile(records::MessagesLayout.fileName);
+    storage::AreaFile msgAreas = storage::ResolveAreaFile(records::MsgAreasLayout.fileName);
+    if (messages.state != storage::AreaFileState::Missing && msgAreas.state != storage::AreaFileState::Missing) {
       // The host reads only one of them: writing the other loses its changes.
       err << "zantor: " << messages.matches.front() << " and " << msgAreas.matches.front()
           << " are both in this directory; --apply=messages writes neither until one of them is removed\n";
       return 2;
     }
-    const bool older = messages.state == desktop::AreaFileState::Missing;
+    const bool older = messages.state == storage::AreaFileState::Missing;
     msg = older ? &records::MsgAreasLayout : &records::MessagesLayout;
     file = older ? msgAreas : messages;
   }
   switch (file.state) {
-    case desktop::AreaFileState::Missing:
+    case storage::AreaFileState::Missing:
       err << "zantor: " << (msg ? "neither MESSAGES.PB nor MSGAREAS.PB" : "no FILECFG.PRO") << " in this directory\n";
       return 2;
-    case desktop::AreaFileState::Ambiguous:
+    case storage::AreaFileState::Ambiguous:
       err << "zantor: " << TwoSpellings(file.matches) << "\n";
       return 2;
-    case desktop::AreaFileState::NotRegular:
+    case storage::AreaFileState::NotRegular:
       err << "zantor: " << file.path << ": " << file.kind << ", not a regular file\n";
       return 2;
-    case desktop::AreaFileState::NotFollowed:
+    case storage::AreaFileState::NotFollowed:
       err << "zantor: " << file.refusal << "; nothing was read or written\n";
       return 2;
-    case desktop::AreaFileState::Found:
+    case storage::AreaFileState::Found:
       break;
   }
   const FieldTable& table = msg ? records::MsgAreaFields(*msg) : records::FileAreaFields();
@@ -788,7 +788,7 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
   std::optional<records::AkaAddresses> akas;
   if (msg) {
     if (const std::optional<std::string> name = platform::FindName(AkaName)) {
-      desktop::FileStamp stamp;
+      storage::FileStamp stamp;
       if (auto e = msgareas::ReadAkaFile(*name, akaBytes, stamp)) {
         err << "zantor: " << e->Text() << "\n";
         return 2;
@@ -803,13 +803,13 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
   const std::function<bool(int)> waiting = TellWaiting(file.path, err);
   std::vector<uint8_t> records;
   {
-    desktop::AreaFileLock lock;
+    storage::AreaFileLock lock;
     if (auto e = lock.Take(file.path, LockWaitMs, waiting)) {
       err << "zantor: " << e->Text() << "\n";
       return 2;
     }
-    desktop::FileStamp stamp;
-    if (auto e = desktop::ReadWholeFile(lock, records, stamp)) {
+    storage::FileStamp stamp;
+    if (auto e = storage::ReadWholeFile(lock, records, stamp)) {
       err << "zantor: " << e->Text() << "\n";
       return 2;
     }
@@ -865,26 +865,26 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
     records.insert(records.end(), import.added().begin(), import.added().end());
     std::vector<uint8_t>().swap(import.added());
   }
-  desktop::ReplaceOptions options;
-  options.backup = desktop::BackupPolicy::Always;
+  storage::ReplaceOptions options;
+  options.backup = storage::BackupPolicy::Always;
   options.skipWhenSame = true;
   options.lockWaitMs = LockWaitMs;
-  options.progress = [&](const desktop::ReplaceProgress& p) {
-    if (p.stage == desktop::ReplaceStage::WaitingForLock) waiting(static_cast<int>(p.done));
+  options.progress = [&](const storage::ReplaceProgress& p) {
+    if (p.stage == storage::ReplaceStage::WaitingForLock) waiting(static_cast<int>(p.done));
   };
-  const desktop::ReplaceResult r = desktop::Replace(file, records, options);
+  const storage::ReplaceResult r = storage::Replace(file, records, options);
   switch (r.outcome) {
-    case desktop::ReplaceOutcome::Written:
+    case storage::ReplaceOutcome::Written:
       out << Summary(file.path, changed, added) << "\n";
       return 0;
-    case desktop::ReplaceOutcome::Same:
+    case storage::ReplaceOutcome::Same:
       out << Summary(file.path, 0, 0) << "; nothing was written\n";
       return 0;
-    case desktop::ReplaceOutcome::Changed:
+    case storage::ReplaceOutcome::Changed:
       err << "zantor: " << file.path << " was changed by another program while it was read; nothing was written\n";
       return 2;
-    case desktop::ReplaceOutcome::Stopped:  // this progress never stops the wait
-    case desktop::ReplaceOutcome::Failed:
+    case storage::ReplaceOutcome::Stopped:  // this progress never stops the wait
+    case storage::ReplaceOutcome::Failed:
       break;
   }
   err << "zantor: " << (r.error ? r.error->Text() : file.path + ": not written");

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/field_json.h"
-#include "desktop/area_file.h"
+#include "storage/area_file.h"
 #include "platform/cp437.h"
 #include "records/aka.h"
 #include "records/file_area.h"
@@ -117,9 +117,9 @@ class RecordReader {
   // may be slow).
   bool OpenOneVersion(const std::string& name, std::ostream& err) {
     name_ = name;
-    platform::UniqueFd copy;
-    desktop::FileStamp stamp;
-    if (auto e = desktop::CopyOneVersion(name, LockWaitMs, TellWaiting(name, err), copy, memory_, stamp)) {
+    storage::UniqueFd copy;
+    storage::FileStamp stamp;
+    if (auto e = storage::CopyOneVersion(name, LockWaitMs, TellWaiting(name, err), copy, memory_, stamp)) {
       text_ = e->Text();
       return Failed(e->reason);
     }
@@ -447,7 +447,7 @@ std::string ListedValue(const records::FieldValue& v) {
 
 std::function<bool(int)> TellWaiting(const std::string& file, std::ostream& err) {
   return [&err, file, told = false](int waitedMs) mutable {
-    if (waitedMs >= desktop::LockWaitToldMs && !std::exchange(told, true)) err << "zantor: " << file << " is locked by another program; waiting\n" << std::flush;
+    if (waitedMs >= storage::LockWaitToldMs && !std::exchange(told, true)) err << "zantor: " << file << " is locked by another program; waiting\n" << std::flush;
     return true;
   };
 }

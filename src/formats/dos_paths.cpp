@@ -14,6 +14,7 @@
 
 #include "formats/drive_map.h"
 #include "platform/files.h"
+#include "storage/unique_fd.h"
 
 namespace zantor::formats {
 
@@ -114,7 +115,7 @@ MappedPath MapDosPath(const DriveMap& map, std::string_view dosPath) {
     return m;
   }
   m.state = PathState::Missing;
-  platform::UniqueFd dir(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  storage::UniqueFd dir(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) {
     m.linuxPath = WithRest(root, p.parts, 0);
     return m;
@@ -184,7 +185,7 @@ DirectoriesMade MakeDirectories(const DriveMap& map, std::string_view dosPath) {
     return r;
   }
   const std::string drive = std::string("drive ") + p.drive + ":";
-  platform::UniqueFd dir(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  storage::UniqueFd dir(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   char realRoot[PATH_MAX + 1];
   if (dir.get() < 0 || !realpath(root.c_str(), realRoot)) {
     r.problem = "the directory of " + drive + " " + root + " cannot be opened: " + Reason(errno);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "desktop/area_file.h"
+#include "storage/area_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "records/aka.h"
@@ -75,8 +75,8 @@ std::optional<size_t> ReadAkas(platform::Machine& machine, AkaLines& aka) {
     return std::nullopt;
   }
   std::vector<uint8_t> bytes;
-  desktop::FileStamp stamp;
-  const std::optional<desktop::FileError> error = ReadAkaFile(*path, bytes, stamp);
+  storage::FileStamp stamp;
+  const std::optional<storage::FileError> error = ReadAkaFile(*path, bytes, stamp);
   if (error) {
     // Gone meanwhile, or a directory, FIFO ... of that name: as missing.
     if (error->code == platform::errc::FileNotFound || error->code == platform::errc::PathNotFound) {
@@ -146,10 +146,10 @@ std::optional<uint16_t> AkaPicker(platform::Machine& machine, AkaLines& aka, con
   return static_cast<uint16_t>(picked.line - 1);
 }
 
-std::optional<desktop::FileError> ReadAkaFile(const std::string& path, std::vector<uint8_t>& bytes,
-                                                 desktop::FileStamp& stamp) {
+std::optional<storage::FileError> ReadAkaFile(const std::string& path, std::vector<uint8_t>& bytes,
+                                                 storage::FileStamp& stamp) {
   bytes.clear();
-  auto error = desktop::ReadFileInBlocks(path, records::AkaRecordSize, stamp, [&](std::span<const uint8_t> block) {
+  auto error = storage::ReadFileInBlocks(path, records::AkaRecordSize, stamp, [&](std::span<const uint8_t> block) {
     const size_t room = MaxAkas * records::AkaRecordSize - bytes.size();
     const size_t whole = block.size() / records::AkaRecordSize * records::AkaRecordSize;
     bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<long>(std::min(room, whole)));
@@ -160,7 +160,7 @@ std::optional<desktop::FileError> ReadAkaFile(const std::string& path, std::vect
 
 std::vector<uint8_t> ReadAkaRecords() {
   std::vector<uint8_t> bytes;
-  desktop::FileStamp stamp;
+  storage::FileStamp stamp;
   if (const std::optional<std::string> path = platform::FindName("AKA.PRO")) (void)ReadAkaFile(*path, bytes, stamp);
   return bytes;
 }

@@ -216,13 +216,6 @@ void File::Close() {
 
 void RemoveQuietly(const std::string& path) noexcept { ::unlink(path.c_str()); }
 
-UniqueFd::~UniqueFd() { Reset(); }
-
-void UniqueFd::Reset(int fd) noexcept {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = fd;
-}
-
 void DeleteFile(std::string_view name) {
   std::string path = ResolveName(name);
   if (::unlink(path.c_str()) != 0) RunFileError(ErrnoToCode(errno, true), Reason(path, errno));

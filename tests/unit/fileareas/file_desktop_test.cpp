@@ -14,7 +14,7 @@
 #include <memory>
 #include <thread>
 
-#include "desktop/area_file.h"
+#include "storage/area_file.h"
 #include "platform/errors.h"
 #include "platform/headless.h"
 #include "support/file_records.h"
@@ -423,7 +423,7 @@ TEST_F(FileDesktop, ASaveReadsTheFileOnceAWriteInPlaceIsDone) {
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   const int fd = ::open("FILECFG.PRO", O_WRONLY);
   ASSERT_GE(fd, 0);
-  auto lock = std::make_unique<desktop::AreaFileLock>();
+  auto lock = std::make_unique<storage::AreaFileLock>();
   ASSERT_FALSE(lock->Take("FILECFG.PRO", 0));
   ASSERT_EQ(::pwrite(fd, a2.data(), a2.size(), 0), static_cast<ssize_t>(a2.size()));
   ASSERT_EQ(::futimens(fd, times), 0);
@@ -512,14 +512,14 @@ TEST_F(FileDesktop, AWaitForAnotherProgramIsShownAndEscStopsIt) {
   TempDir::Write("FILECFG.PRO", original);
   desk.Load();
   desk.lines().Exchange(1, 2);
-  desktop::AreaFileLock other;
+  storage::AreaFileLock other;
   ASSERT_FALSE(other.Take("FILECFG.PRO", 0));
   const auto start = std::chrono::steady_clock::now();
   std::string waiting, stopped;
   backend.PushCheck([&](const platform::Screen& s) {
     waiting = TextOf(s);
     // Not before half a second (the wait counts whole milliseconds).
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(desktop::LockWaitToldMs - 2));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(storage::LockWaitToldMs - 2));
   });
   backend.PushKey(platform::key::Esc);
   backend.PushCheck([&](const platform::Screen& s) { stopped = TextOf(s); });

@@ -1,6 +1,6 @@
 // The area file on real files in a temporary directory: one name per file,
 // saves that keep what the file was, and failures that change nothing.
-#include "desktop/area_file.h"
+#include "storage/area_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,7 +19,7 @@
 
 #include "support/temp_dir.h"
 
-namespace zantor::desktop {
+namespace zantor::storage {
 namespace {
 
 namespace fs = std::filesystem;
@@ -838,4 +838,4 @@ TEST_F(AreaFileSave, AStoppedWaitForTheLockWritesNothing) {
 }
 
 }  // namespace
-}  // namespace zantor::desktop
+}  // namespace zantor::storage

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
+#include "storage/unique_fd.h"
 
-namespace zantor::desktop {
+namespace zantor::storage {
 
 // Why a file operation failed, in words the sysop can act on.
 struct FileError {
@@ -188,7 +188,7 @@ std::optional<FileError> ReadRecordAt(const AreaFileLock& lock, uint64_t offset,
 // is made in memory, into Bytes, and Copy is left closed. Stamp is the
 // file's.
 std::optional<FileError> CopyOneVersion(const std::string& path, int waitMs,
-                                        const std::function<bool(int waitedMs)>& waiting, platform::UniqueFd& copy,
+                                        const std::function<bool(int waitedMs)>& waiting, UniqueFd& copy,
                                         std::vector<uint8_t>& bytes, FileStamp& stamp);
 
 // How the new contents reach the area file.
@@ -306,4 +306,4 @@ struct Patch {
 };
 ReplaceResult Replace(AreaFile& file, const Patch& patch, const ReplaceOptions& options = {});
 
-}  // namespace zantor::desktop
+}  // namespace zantor::storage

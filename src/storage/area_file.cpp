@@ -1,4 +1,4 @@
-#include "desktop/area_file.h"
+#include "storage/area_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,7 +22,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 
-namespace zantor::desktop {
+namespace zantor::storage {
 
 namespace {
 
@@ -382,7 +382,7 @@ std::optional<FileError> WriteInPlace(const AreaFileLock& lock, const FileStamp&
                                       const NewContents& contents, off_t oldSize, FileStamp& stamp, bool& moved,
                                       const WriteTold& told, const BeforeChange& beforeChange) {
   const std::string& display = lock.display();
-  platform::UniqueFd file(
+  UniqueFd file(
       ::openat(lock.dirFd(), lock.entry().c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
   const int fd = file.get();
   if (fd < 0 && errno == ELOOP) {
@@ -872,7 +872,7 @@ void AreaFileLock::Release() {
 }
 
 std::optional<FileError> CopyOneVersion(const std::string& path, int waitMs,
-                                        const std::function<bool(int waitedMs)>& waiting, platform::UniqueFd& copy,
+                                        const std::function<bool(int waitedMs)>& waiting, UniqueFd& copy,
                                         std::vector<uint8_t>& bytes, FileStamp& stamp) {
   AreaFileLock lock;
   if (auto e = lock.Take(path, waitMs, waiting, AreaFileLock::Mode::Shared)) return e;
@@ -1009,4 +1009,4 @@ ReplaceResult Replace(AreaFile& file, const Patch& patch, const ReplaceOptions& 
   return ReplaceWith(file, {}, &patch, options);
 }
 
-}  // namespace zantor::desktop
+}  // namespace zantor::storage

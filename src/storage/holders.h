@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "storage/unique_fd.h"
 
-namespace zantor::platform {
+namespace zantor::storage {
 
 // The byte that marks a file opened in a deny mode. It lies beyond the end
 // of any area file, which a byte-range lock may: the lock covers no data
@@ -120,4 +120,4 @@ class InPlaceWriteGuard {
   bool perDescriptor_ = false;
 };
 
-}  // namespace zantor::platform
+}  // namespace zantor::storage

@@ -1,0 +1,14 @@
+#include "storage/unique_fd.h"
+
+#include <unistd.h>
+
+namespace zantor::storage {
+
+UniqueFd::~UniqueFd() { Reset(); }
+
+void UniqueFd::Reset(int fd) noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
+
+}  // namespace zantor::storage
