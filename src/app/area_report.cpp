@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "app/field_json.h"
-#include "storage/area_file.h"
+#include "storage/lock.h"
+#include "storage/read.h"
 #include "platform/cp437.h"
 #include "records/aka.h"
 #include "records/file_area.h"

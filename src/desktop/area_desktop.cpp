@@ -11,7 +11,7 @@
 #include "desktop/desktop_keys.h"
 #include "desktop/reorder.h"
 #include "platform/errors.h"
-#include "platform/files.h"
+#include "storage/read.h"
 #include "ui/text.h"
 
 namespace zantor::desktop {

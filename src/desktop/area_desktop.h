@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "storage/area_file.h"
+#include "storage/lock.h"
+#include "storage/replace.h"
 #include "desktop/name_store.h"
 #include "desktop/undo.h"
 #include "menu/menu.h"

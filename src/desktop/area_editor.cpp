@@ -6,6 +6,7 @@
 #include "desktop/desktop_keys.h"
 #include "desktop/global_change.h"
 #include "desktop/screen_save_stack.h"
+#include "storage/read.h"
 #include "records/aka.h"
 #include "records/flags.h"
 #include "ui/flag_set.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "storage/area_file.h"
+#include "storage/read.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "records/aka.h"

@@ -24,6 +24,9 @@
 
 #include "app/field_json.h"
 #include "storage/area_file.h"
+#include "storage/lock.h"
+#include "storage/read.h"
+#include "storage/replace.h"
 #include "records/file_area.h"
 #include "records/msg_area.h"
 #include "support/msg_records.h"

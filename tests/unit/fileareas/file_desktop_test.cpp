@@ -15,6 +15,9 @@
 #include <thread>
 
 #include "storage/area_file.h"
+#include "storage/lock.h"
+#include "storage/read.h"
+#include "storage/replace.h"
 #include "platform/errors.h"
 #include "platform/headless.h"
 #include "support/file_records.h"

@@ -17,6 +17,9 @@
 #include <thread>
 
 #include "storage/area_file.h"
+#include "storage/lock.h"
+#include "storage/read.h"
+#include "storage/replace.h"
 #include "fileareas/file_desktop.h"
 #include "platform/headless.h"
 #include "support/dialogue_script.h"

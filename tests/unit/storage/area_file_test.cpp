@@ -1,6 +1,9 @@
 // The area file on real files in a temporary directory: one name per file,
 // saves that keep what the file was, and failures that change nothing.
 #include "storage/area_file.h"
+#include "storage/lock.h"
+#include "storage/read.h"
+#include "storage/replace.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
