@@ -122,7 +122,7 @@ class RecordReader {
     storage::FileStamp stamp;
     if (auto e = storage::CopyOneVersion(name, LockWaitMs, TellWaiting(name, err), copy, memory_, stamp)) {
       text_ = e->Text();
-      return Failed(e->reason);
+      return Failed(e->Reason());
     }
     fd_ = copy.Release();
     inMemory_ = fd_ < 0;

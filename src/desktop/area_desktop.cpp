@@ -146,7 +146,7 @@ AreaDesktop::LoadResult AreaDesktop::Load() {
   if (auto e = storage::ReadFileInBlocks(file_.path, size, stamp, take)) {
     // A file that cannot be opened is not found; one that fails while it is
     // read ends the program.
-    if (e->code == platform::errc::DiskReadError) platform::RunFileError(e->code, e->Text());
+    if (e->step == storage::FileStep::Read) platform::RunFileError(platform::errc::DiskReadError, e->Text());
     return notFound(LoadResult::NotFound);
   }
   if (rest)
@@ -525,8 +525,8 @@ std::optional<storage::FileError> AreaDesktop::BuildContents(const std::vector<u
     if (line.text != PlaceholderLine) {
       const uint8_t* from = source(i);
       if (!from)
-        return storage::FileError{file_.path, "record " + ui::LongToStr(line.data) + " of the list is not in the file",
-                         platform::errc::DiskReadError};
+        return storage::FileError{file_.path, storage::FileStep::Read, 0, false,
+                                  "record " + ui::LongToStr(line.data) + " of the list is not in the file"};
       std::memcpy(rec, from, size);
     } else {
       std::memmove(rec, previous, size);

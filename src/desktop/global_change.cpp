@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/errors.h"
 #include "ui/text.h"
 #include "ui/toolkit.h"
 
@@ -222,9 +221,8 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
     const int32_t index = line.data - 1;
     if (index < 0) continue;  // a placeholder or "File not found": no record
     if (static_cast<size_t>(index) >= count) {
-      error = storage::FileError{desk.areaFile().path,
-                        "record " + ui::LongToStr(index + 1) + " of the list is not in the file",
-                        platform::errc::DiskReadError};
+      error = storage::FileError{desk.areaFile().path, storage::FileStep::Read, 0, false,
+                                 "record " + ui::LongToStr(index + 1) + " of the list is not in the file"};
       break;
     }
     uint8_t* stored = bytes.data() + static_cast<size_t>(index) * size;

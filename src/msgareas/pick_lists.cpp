@@ -4,7 +4,6 @@
 #include <array>
 
 #include "storage/read.h"
-#include "platform/errors.h"
 #include "platform/files.h"
 #include "records/aka.h"
 #include "ui/text.h"
@@ -79,10 +78,10 @@ std::optional<size_t> ReadAkas(platform::Machine& machine, AkaLines& aka) {
   const std::optional<storage::FileError> error = ReadAkaFile(*path, bytes, stamp);
   if (error) {
     // Gone meanwhile, or a directory, FIFO ... of that name: as missing.
-    if (error->code == platform::errc::FileNotFound || error->code == platform::errc::PathNotFound) {
+    if (error->NotThere()) {
       ui::ShowMessage(machine, AkaMissing);
     } else {
-      ui::ShowMessage(machine, {"AKA.PRO could not be read:", error->reason, "Nothing was changed."});
+      ui::ShowMessage(machine, {"AKA.PRO could not be read:", error->Reason(), "Nothing was changed."});
     }
     return std::nullopt;
   }

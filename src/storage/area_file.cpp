@@ -52,7 +52,7 @@ std::optional<FileError> CheckLinks(const std::string& path) {
   // Each link on the way, as the system follows them (at most 40).
   for (int hops = 0; hops < 40 && S_ISLNK(st.st_mode); ++hops) {
     if (st.st_uid != me && st.st_uid != target.st_uid) {
-      FileError e = ErrorOf(at, EACCES, false);
+      FileError e = ErrorOf(at, FileStep::Open, EACCES);
       e.text = at + " is a link owned by " + UserName(st.st_uid) + " to a file owned by " +
                UserName(target.st_uid) + "; it is not followed";
       return e;
@@ -92,7 +92,7 @@ std::optional<FileError> CheckWritable(const AreaFile& file) {
   // again under it).
   if (auto e = opened.Take(file.path, -1)) return e;
   struct stat st;
-  if (::fstat(opened.fd(), &st) != 0) return ErrorOf(opened.display(), errno, false);
+  if (::fstat(opened.fd(), &st) != 0) return ErrorOf(opened.display(), FileStep::Look, errno);
   return WritableError(st, opened.dirFd(), opened.entry(), opened.display());
 }
 }  // namespace zantor::storage

@@ -8,14 +8,20 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/errors.h"
-
 namespace zantor::storage::detail {
 
-using platform::errc::DiskReadError;
+FileError ErrorOf(const std::string& file, FileStep step, int err, bool changed) {
+  return FileError{file, step, err, changed};
+}
 
-FileError ErrorOf(const std::string& file, int err, bool writing, bool changed) {
-  return FileError{file, std::strerror(err), platform::ErrnoToCode(err, writing), changed};
+FileError Refused(const std::string& file, FileStep step, std::string why) {
+  return FileError{file, step, 0, false, std::move(why)};
+}
+
+FileError NotRegular(const std::string& file, mode_t mode) {
+  FileError e{file, FileStep::Open};
+  e.notRegular = KindOf(mode);
+  return e;
 }
 
 std::string DirOf(const std::string& path) {
@@ -104,8 +110,8 @@ int CopyRange(int source, int target, uint64_t size, const WriteTold& told) {
 
 std::optional<FileError> WritableError(const struct stat& was, int dir, const std::string& entry,
                                        const std::string& display) {
-  if ((was.st_mode & 0222) == 0) return ErrorOf(display, EACCES, true);
-  if (::faccessat(dir, entry.c_str(), W_OK, AT_EACCESS) != 0) return ErrorOf(display, errno, true);
+  if ((was.st_mode & 0222) == 0) return ErrorOf(display, FileStep::Write, EACCES);
+  if (::faccessat(dir, entry.c_str(), W_OK, AT_EACCESS) != 0) return ErrorOf(display, FileStep::Write, errno);
   return std::nullopt;
 }
 
@@ -122,7 +128,7 @@ std::optional<FileError> ReadBlocks(int fd, const std::string& path, size_t unit
       ssize_t r = ::pread(fd, buf.data() + got, block - got, pos + static_cast<off_t>(got));
       if (r < 0) {
         if (errno == EINTR) continue;
-        return FileError{path, std::strerror(errno), DiskReadError};
+        return ErrorOf(path, FileStep::Read, errno);
       }
       if (r == 0) break;
       got += static_cast<size_t>(r);
@@ -139,9 +145,9 @@ std::optional<FileError> ReadAllAt(int fd, const std::string& path, uint64_t off
     const ssize_t r = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
     if (r < 0) {
       if (errno == EINTR) continue;
-      return FileError{path, std::strerror(errno), DiskReadError};
+      return ErrorOf(path, FileStep::Read, errno);
     }
-    if (r == 0) return FileError{path, "the file ends before the record", DiskReadError};
+    if (r == 0) return Refused(path, FileStep::Read, "the file ends before the record");
     got += static_cast<size_t>(r);
   }
   return std::nullopt;
@@ -154,7 +160,7 @@ std::optional<FileError> ReadAllOf(int fd, const std::string& path, uint64_t siz
     ssize_t r = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
     if (r < 0) {
       if (errno == EINTR) continue;
-      return FileError{path, std::strerror(errno), DiskReadError};
+      return ErrorOf(path, FileStep::Read, errno);
     }
     if (r == 0) break;
     got += static_cast<size_t>(r);
@@ -165,8 +171,8 @@ std::optional<FileError> ReadAllOf(int fd, const std::string& path, uint64_t siz
 
 std::optional<FileError> StampOfLocked(const AreaFileLock& lock, FileStamp& stamp) {
   struct stat st;
-  if (lock.fd() < 0) return FileError{lock.display(), "not open", platform::errc::FileNotOpen};
-  if (::fstat(lock.fd(), &st) != 0) return ErrorOf(lock.display(), errno, false);
+  if (lock.fd() < 0) return FileError{lock.display(), FileStep::Look, EBADF, false, "not open"};
+  if (::fstat(lock.fd(), &st) != 0) return ErrorOf(lock.display(), FileStep::Look, errno);
   stamp = StampOf(st);
   return std::nullopt;
 }

@@ -19,7 +19,12 @@
 
 namespace zantor::storage::detail {
 
-FileError ErrorOf(const std::string& file, int err, bool writing, bool changed = false);
+// The error of a step whose call failed with Err.
+FileError ErrorOf(const std::string& file, FileStep step, int err, bool changed = false);
+// A step the program refuses itself, for the reason Why.
+FileError Refused(const std::string& file, FileStep step, std::string why);
+// A file refused for being no regular file, Mode saying what it is.
+FileError NotRegular(const std::string& file, mode_t mode);
 
 // The directory part of a path with its slash ("" for none), and the rest.
 std::string DirOf(const std::string& path);

@@ -10,8 +10,6 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
-
-#include "platform/errors.h"
 #include "storage/file_steps.h"
 
 namespace zantor::storage {
@@ -46,31 +44,31 @@ int64_t MonotonicMs() {
 std::optional<FileError> AreaFileLock::Open(const std::string& path) {
   if (auto e = CheckLinks(path)) return e;
   struct stat named;
-  if (::lstat(path.c_str(), &named) != 0) return ErrorOf(path, errno, false);
+  if (::lstat(path.c_str(), &named) != 0) return ErrorOf(path, FileStep::Look, errno);
   std::string target = path;
   if (S_ISLNK(named.st_mode)) {
     // The link's target, looked up once: from here on the file is reached
     // through its directory only.
     char buf[PATH_MAX];
-    if (!::realpath(path.c_str(), buf)) return ErrorOf(path, errno, false);
+    if (!::realpath(path.c_str(), buf)) return ErrorOf(path, FileStep::Look, errno);
     target = buf;
   }
   display_ = target;
   dirPath_ = DirOf(target);
   entry_ = BaseOf(target);
   dir_ = OpenDirectory(AT_FDCWD, dirPath_);
-  if (dir_ < 0) return ErrorOf(display_, errno, false);
+  if (dir_ < 0) return ErrorOf(display_, FileStep::Open, errno);
   if (target != path) {
     nameDir_ = OpenDirectory(AT_FDCWD, DirOf(path));
-    if (nameDir_ < 0) return ErrorOf(path, errno, false);
+    if (nameDir_ < 0) return ErrorOf(path, FileStep::Open, errno);
   }
   // Not blocking: a FIFO put in the file's place must not make us wait.
   file_ = ::openat(dir_, entry_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
-  if (file_ < 0) return ErrorOf(display_, errno, false);
+  if (file_ < 0) return ErrorOf(display_, FileStep::Open, errno);
   struct stat held;
-  if (::fstat(file_, &held) != 0) return ErrorOf(display_, errno, false);
+  if (::fstat(file_, &held) != 0) return ErrorOf(display_, FileStep::Look, errno);
   if (!S_ISREG(held.st_mode))
-    return FileError{path, KindOf(held.st_mode) + ", not a regular file", platform::errc::FileNotFound};
+    return NotRegular(path, held.st_mode);
   return std::nullopt;
 }
 
@@ -122,11 +120,11 @@ std::optional<FileError> AreaFileLock::Take(const std::string& path, int waitMs,
     Release();
     const int waited = static_cast<int>(MonotonicMs() - start);
     if (waited >= waitMs)
-      return FileError{path, "locked by another program for " + std::to_string((waited + 500) / 1000) + " seconds",
-                       platform::errc::AccessDenied};
+      return Refused(path, FileStep::Lock,
+                     "locked by another program for " + std::to_string((waited + 500) / 1000) + " seconds");
     if (waiting && !waiting(waited)) {
       stopped_ = true;
-      return FileError{path, "the wait for another program was stopped", platform::errc::AccessDenied};
+      return Refused(path, FileStep::Lock, "the wait for another program was stopped");
     }
     Pause(pause);
     pause = std::min(pause * 2, 16);

@@ -5,15 +5,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-
-#include "platform/errors.h"
 #include "storage/file_steps.h"
 
 namespace zantor::storage {
 
 using namespace detail;
-
-using platform::errc::DiskReadError;
 
 namespace {
 
@@ -27,14 +23,14 @@ struct OpenForReading {
     if ((error = CheckLinks(path))) return;
     fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-      error = ErrorOf(path, errno, false);
+      error = ErrorOf(path, FileStep::Open, errno);
       return;
     }
     struct stat st;
     if (::fstat(fd, &st) != 0)
-      error = ErrorOf(path, errno, false);
+      error = ErrorOf(path, FileStep::Look, errno);
     else if (!S_ISREG(st.st_mode))
-      error = FileError{path, KindOf(st.st_mode) + ", not a regular file", platform::errc::FileNotFound};
+      error = NotRegular(path, st.st_mode);
     else
       stamp = StampOf(st);
   }
@@ -93,7 +89,7 @@ std::optional<FileError> CopyOneVersion(const std::string& path, int waitMs,
     const int err = CopyRange(lock.fd(), copy.get(), stamp.size, {});
     if (err == 0 && ::lseek(copy.get(), 0, SEEK_SET) == 0) return std::nullopt;
     // A source cut short is the file's fault; anything else, the copy's.
-    if (err == EIO) return FileError{path, "the file was cut short while it was read", DiskReadError};
+    if (err == EIO) return Refused(path, FileStep::Read, "the file was cut short while it was read");
     copy.Reset();
   }
   return ReadAllOf(lock.fd(), path, stamp.size, bytes);

@@ -14,8 +14,6 @@
 #include <cstring>
 #include <ctime>
 #include <vector>
-
-#include "platform/errors.h"
 #include "storage/file_steps.h"
 #include "storage/lock.h"
 #include "storage/unique_fd.h"
@@ -23,8 +21,6 @@
 namespace zantor::storage {
 
 using namespace detail;
-
-using platform::errc::DiskReadError;
 
 namespace {
 
@@ -43,8 +39,8 @@ std::string DirShown(const std::string& dir) {
 // A new file that cannot be made in Dir: the directory is what refused it,
 // not the area file (which the sysop may well be allowed to write).
 FileError CannotCreateIn(const std::string& dir, int err) {
-  FileError e = ErrorOf(DirShown(dir), err, true);
-  e.text = "cannot create a file in " + e.file + ": " + e.reason;
+  FileError e = ErrorOf(DirShown(dir), FileStep::Create, err);
+  e.text = "cannot create a file in " + e.file + ": " + e.Reason();
   return e;
 }
 
@@ -56,7 +52,7 @@ std::optional<FileError> StickyRefusal(int dir, const std::string& entry, const 
   const uid_t me = ::geteuid();
   if (me == 0 || ::fstat(dir, &d) != 0 || !(d.st_mode & S_ISVTX) || d.st_uid == me) return std::nullopt;
   if (::fstatat(dir, entry.c_str(), &f, AT_SYMLINK_NOFOLLOW) != 0 || f.st_uid == me) return std::nullopt;
-  FileError e = ErrorOf(display, EPERM, true);
+  FileError e = ErrorOf(display, FileStep::Rename, EPERM);
   const std::string owner = UserName(f.st_uid);
   e.text = display + " belongs to " + owner + ", and this directory lets only its owner replace it: ask " + owner +
            " or root to remove it";
@@ -71,7 +67,7 @@ std::optional<FileError> RenameWithin(int dir, const std::string& from, const st
   const int err = errno;
   if (err == EPERM)
     if (auto e = StickyRefusal(dir, to, display)) return e;
-  return ErrorOf(display, err, true, changed);
+  return ErrorOf(display, FileStep::Rename, err, changed);
 }
 
 // fsync, where a file system that cannot sync this kind of file says EINVAL.
@@ -221,7 +217,7 @@ std::optional<FileError> FillTemp(TempFile& temp, const std::string& display, co
   // The owner before the mode: a change of owner may clear set-id bits.
   mode_t mode = like.st_mode & 07777;
   if (::fchown(temp.fd, like.st_uid, like.st_gid) != 0) {
-    if (errno != EPERM) return ErrorOf(display, errno, true);
+    if (errno != EPERM) return ErrorOf(display, FileStep::Chown, errno);
     if (ownerRequired) {
       *ownerRefused = true;
       return std::nullopt;
@@ -231,17 +227,17 @@ std::optional<FileError> FillTemp(TempFile& temp, const std::string& display, co
     // the group the new file got, and they are left out.
     struct stat got;
     if (::fchown(temp.fd, static_cast<uid_t>(-1), like.st_gid) != 0 && errno != EPERM)
-      return ErrorOf(display, errno, true);
-    if (::fstat(temp.fd, &got) != 0) return ErrorOf(display, errno, true);
+      return ErrorOf(display, FileStep::Chown, errno);
+    if (::fstat(temp.fd, &got) != 0) return ErrorOf(display, FileStep::Look, errno);
     if (got.st_gid != like.st_gid) mode &= ~static_cast<mode_t>(S_IRWXG | S_ISGID);
   }
-  if (::fchmod(temp.fd, mode) != 0) return ErrorOf(display, errno, true);
-  if (int err = WriteContents(temp.fd, contents, told)) return ErrorOf(display, err, true);
-  if (int err = Flush(temp.fd)) return ErrorOf(display, err, true);
+  if (::fchmod(temp.fd, mode) != 0) return ErrorOf(display, FileStep::Chmod, errno);
+  if (int err = WriteContents(temp.fd, contents, told)) return ErrorOf(display, FileStep::Write, err);
+  if (int err = Flush(temp.fd)) return ErrorOf(display, FileStep::Flush, err);
   struct stat st;
-  if (::fstat(temp.fd, &st) != 0) return ErrorOf(display, errno, true);
+  if (::fstat(temp.fd, &st) != 0) return ErrorOf(display, FileStep::Look, errno);
   if (stamp) *stamp = StampOf(st);
-  if (int err = CloseChecked(temp.fd)) return ErrorOf(display, err, true);
+  if (int err = CloseChecked(temp.fd)) return ErrorOf(display, FileStep::Close, err);
   return std::nullopt;
 }
 
@@ -272,9 +268,9 @@ std::optional<FileError> WriteInPlace(const AreaFileLock& lock, const FileStamp&
     moved = true;
     return std::nullopt;
   }
-  if (fd < 0) return ErrorOf(display, errno, true);
+  if (fd < 0) return ErrorOf(display, FileStep::Open, errno);
   struct stat opened;
-  if (::fstat(fd, &opened) != 0) return ErrorOf(display, errno, true);
+  if (::fstat(fd, &opened) != 0) return ErrorOf(display, FileStep::Look, errno);
   if (static_cast<uint64_t>(opened.st_dev) != checked.device || static_cast<uint64_t>(opened.st_ino) != checked.inode) {
     moved = true;
     return std::nullopt;
@@ -284,33 +280,33 @@ std::optional<FileError> WriteInPlace(const AreaFileLock& lock, const FileStamp&
     if (auto e = beforeChange()) return e;
     if (told) told(0);
     if (int err = WriteAllAt(fd, p->bytes.data(), p->bytes.size(), static_cast<off_t>(p->offset)))
-      return ErrorOf(display, err, true, true);
+      return ErrorOf(display, FileStep::Write, err, true);
     if (told) told(contents.size);
   } else {
     const std::span<const uint8_t> bytes = contents.whole;
     const off_t newSize = static_cast<off_t>(bytes.size());
     // A size limit, and room for a longer file, first, so that either
     // shows before a byte is overwritten.
-    if (newSize > oldSize && BeyondSizeLimit(bytes.size())) return ErrorOf(display, EFBIG, true);
+    if (newSize > oldSize && BeyondSizeLimit(bytes.size())) return ErrorOf(display, FileStep::Write, EFBIG);
     if (newSize > oldSize && ::fallocate(fd, 0, oldSize, newSize - oldSize) != 0 && errno != EOPNOTSUPP &&
         errno != ENOSYS) {
       int err = errno;
-      if (::ftruncate(fd, oldSize) != 0) return ErrorOf(display, err, true, true);
-      return ErrorOf(display, err, true);
+      if (::ftruncate(fd, oldSize) != 0) return ErrorOf(display, FileStep::Write, err, true);
+      return ErrorOf(display, FileStep::Write, err);
     }
     if (auto e = beforeChange()) {
       if (newSize > oldSize && ::ftruncate(fd, oldSize) != 0) e->fileChanged = true;
       return e;
     }
-    if (int err = WriteAllAt(fd, bytes.data(), bytes.size(), 0, told)) return ErrorOf(display, err, true, true);
-    if (::ftruncate(fd, newSize) != 0) return ErrorOf(display, errno, true, true);
+    if (int err = WriteAllAt(fd, bytes.data(), bytes.size(), 0, told)) return ErrorOf(display, FileStep::Write, err, true);
+    if (::ftruncate(fd, newSize) != 0) return ErrorOf(display, FileStep::Write, errno, true);
   }
-  if (int err = Flush(fd)) return ErrorOf(display, err, true, true);
+  if (int err = Flush(fd)) return ErrorOf(display, FileStep::Flush, err, true);
   struct stat st;
-  if (::fstat(fd, &st) != 0) return ErrorOf(display, errno, true, true);
+  if (::fstat(fd, &st) != 0) return ErrorOf(display, FileStep::Look, errno, true);
   stamp = StampOf(st);
   int held = file.Release();
-  if (int err = CloseChecked(held)) return ErrorOf(display, err, true, true);
+  if (int err = CloseChecked(held)) return ErrorOf(display, FileStep::Close, err, true);
   return std::nullopt;
 }
 
@@ -332,7 +328,7 @@ class Backup {
     // said before anything is written.
     if (auto e = StickyRefusal(dir_, entry_, display_)) return e;
     struct stat like;
-    if (::fstat(lock.fd(), &like) != 0) return ErrorOf(lock.display(), errno, false);
+    if (::fstat(lock.fd(), &like) != 0) return ErrorOf(lock.display(), FileStep::Look, errno);
     if (int err = temp_.Create(dir_)) return CannotCreateIn(DirOf(file.path), err);
     // The backup is a new file of ours: it keeps the area file's owner and
     // group only where the system allows it.
@@ -342,7 +338,7 @@ class Backup {
     if (auto e = RenameWithin(dir_, temp_.name, entry_, display_)) return e;
     ::close(temp_.Kept());
     made_ = true;
-    if (int err = Flush(dir_)) return ErrorOf(display_, err, true);
+    if (int err = Flush(dir_)) return ErrorOf(display_, FileStep::Flush, err);
     return std::nullopt;
   }
   bool made() const { return made_; }
@@ -376,7 +372,7 @@ class Replacement {
     contents_ = contents;
     const std::string& display = lock_.display();
     struct stat was;
-    if (::fstat(lock_.fd(), &was) != 0) return ErrorOf(display, errno, false);
+    if (::fstat(lock_.fd(), &was) != 0) return ErrorOf(display, FileStep::Look, errno);
     if (auto e = WritableError(was, lock_.dirFd(), lock_.entry(), display)) return e;
     oldSize_ = was.st_size;
     route_ = was.st_nlink > 1 ? ReplaceRoute::InPlace : ReplaceRoute::Renamed;
@@ -401,7 +397,7 @@ class Replacement {
       if (auto e = beforeChange()) return e;
       if (auto e = RenameWithin(lock_.dirFd(), temp_.name, lock_.entry(), lock_.display())) return e;
       newLock_ = temp_.Kept();
-      if (int err = Flush(lock_.dirFd())) return ErrorOf(lock_.display(), err, true, true);
+      if (int err = Flush(lock_.dirFd())) return ErrorOf(lock_.display(), FileStep::Flush, err, true);
     } else {
       if (auto e = WriteInPlace(lock_, checked_, contents_, oldSize_, stamp_, moved_, told, beforeChange)) return e;
       if (moved_) return std::nullopt;
@@ -487,7 +483,7 @@ ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, con
   NewContents next = Whole(contents);
   if (patch) {
     if (patch->offset > now.size || patch->bytes.size() > now.size - patch->offset)
-      return failed(FileError{file.path, "the record is not in the file", DiskReadError});
+      return failed(Refused(file.path, FileStep::Read, "the record is not in the file"));
     next = NewContents{{}, patch, source, now.size};
   }
   if (options.skipWhenSame && now.size == next.size) {

@@ -293,7 +293,7 @@ TEST_F(AreaFileSave, APatchChangesOnlyItsBytes) {
   const ReplaceResult beyond = Replace(f, Patch{3, BytesOf("xyz")});
   EXPECT_EQ(beyond.outcome, ReplaceOutcome::Failed);
   ASSERT_TRUE(beyond.error);
-  EXPECT_EQ(beyond.error->reason, "the record is not in the file");
+  EXPECT_EQ(beyond.error->Reason(), "the record is not in the file");
   TempDir::Write("FILECFG.PRO", "other");
   EXPECT_EQ(Replace(f, Patch{0, BytesOf("x")}).outcome, ReplaceOutcome::Changed);
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "other");
@@ -310,7 +310,8 @@ TEST_F(AreaFileSave, FailuresNameTheFileAndTheReasonAndChangeNothing) {
   ReplaceResult e = Put(f, "new", BackupPolicy::Always);
   ASSERT_EQ(e.outcome, ReplaceOutcome::Failed);
   EXPECT_EQ(e.error->Text(), "FILECFG.PRO: Permission denied");
-  EXPECT_EQ(e.error->code, 5);
+  EXPECT_EQ(e.error->step, FileStep::Write);
+  EXPECT_EQ(e.error->error, EACCES);
   EXPECT_FALSE(e.backupMade);
   EXPECT_TRUE(CheckWritable(f).has_value());
   ::chmod("FILECFG.PRO", 0644);
@@ -332,7 +333,8 @@ TEST_F(AreaFileSave, FailuresNameTheFileAndTheReasonAndChangeNothing) {
   EXPECT_FALSE(backupError.backupMade);
   ASSERT_EQ(replaceError.outcome, ReplaceOutcome::Failed);
   EXPECT_EQ(replaceError.error->Text(), "FILECFG.PRO: File too large");
-  EXPECT_EQ(replaceError.error->code, 101);
+  EXPECT_EQ(replaceError.error->step, FileStep::Write);
+  EXPECT_EQ(replaceError.error->error, EFBIG);
   EXPECT_FALSE(replaceError.error->fileChanged);
 
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "current");
