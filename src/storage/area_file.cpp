@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "storage/file_steps.h"
 #include "storage/lock.h"
+#include "storage/system.h"
 
 namespace zantor::storage {
 
@@ -29,7 +30,7 @@ AreaFile ResolveAreaFile(std::string_view name, std::string_view dir) {
   if (auto refused = CheckLinks(f.path)) {
     f.state = AreaFileState::NotFollowed;
     f.refusal = refused->Text();
-  } else if (::stat(f.path.c_str(), &st) != 0) {
+  } else if (Sys().Stat(f.path.c_str(), &st) != 0) {
     f.state = AreaFileState::NotRegular;
     f.kind = "a link to nothing";
   } else if (!S_ISREG(st.st_mode)) {
@@ -44,9 +45,9 @@ AreaFile ResolveAreaFile(std::string_view name, std::string_view dir) {
 
 std::optional<FileError> CheckLinks(const std::string& path) {
   struct stat st, target;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
+  if (Sys().LStat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
   // A link to nothing leads nowhere: opening it says so.
-  if (::stat(path.c_str(), &target) != 0) return std::nullopt;
+  if (Sys().Stat(path.c_str(), &target) != 0) return std::nullopt;
   const uid_t me = ::geteuid();
   std::string at = path;
   // Each link on the way, as the system follows them (at most 40).
@@ -58,11 +59,11 @@ std::optional<FileError> CheckLinks(const std::string& path) {
       return e;
     }
     char buf[PATH_MAX];
-    const ssize_t n = ::readlink(at.c_str(), buf, sizeof buf);
+    const ssize_t n = Sys().ReadLink(at.c_str(), buf, sizeof buf);
     if (n < 0 || static_cast<size_t>(n) >= sizeof buf) return std::nullopt;
     const std::string to(buf, static_cast<size_t>(n));
     at = to.starts_with('/') ? to : DirOf(at) + to;
-    if (::lstat(at.c_str(), &st) != 0) return std::nullopt;
+    if (Sys().LStat(at.c_str(), &st) != 0) return std::nullopt;
   }
   return std::nullopt;
 }
@@ -80,7 +81,7 @@ std::string BackupPathOf(std::string_view path) {
 
 std::optional<FileStamp> CurrentStamp(const AreaFile& file) {
   struct stat st;
-  if (file.path.empty() || ::stat(file.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (file.path.empty() || Sys().Stat(file.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return StampOf(st);
 }
 
@@ -92,7 +93,7 @@ std::optional<FileError> CheckWritable(const AreaFile& file) {
   // again under it).
   if (auto e = opened.Take(file.path, -1)) return e;
   struct stat st;
-  if (::fstat(opened.fd(), &st) != 0) return ErrorOf(opened.display(), FileStep::Look, errno);
+  if (Sys().FStat(opened.fd(), &st) != 0) return ErrorOf(opened.display(), FileStep::Look, errno);
   return WritableError(st, opened.dirFd(), opened.entry(), opened.display());
 }
 }  // namespace zantor::storage

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "storage/system.h"
+
 namespace zantor::storage::detail {
 
 FileError ErrorOf(const std::string& file, FileStep step, int err, bool changed) {
@@ -62,7 +64,7 @@ int WriteAllAt(int fd, const uint8_t* data, size_t n, off_t pos, const WriteTold
   if (told) told(0);
   while (done < n) {
     const size_t want = told ? std::min(Block, n - done) : n - done;
-    ssize_t r = ::pwrite(fd, data + done, want, pos + static_cast<off_t>(done));
+    ssize_t r = Sys().PWrite(fd, data + done, want, pos + static_cast<off_t>(done));
     if (r < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -84,14 +86,14 @@ int CopyRange(int source, int target, uint64_t size, const WriteTold& told) {
     const size_t want = static_cast<size_t>(std::min<uint64_t>(Block, size - static_cast<uint64_t>(out)));
     ssize_t r;
     if (bySystem) {
-      r = ::copy_file_range(source, &in, target, &out, want, 0);
+      r = Sys().CopyFileRange(source, &in, target, &out, want);
       if (r < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
         bySystem = false;
         continue;
       }
     } else {
       if (buf.empty()) buf.resize(Block);
-      r = ::pread(source, buf.data(), want, in);
+      r = Sys().PRead(source, buf.data(), want, in);
       if (r > 0) {
         if (int err = WriteAllAt(target, buf.data(), static_cast<size_t>(r), out)) return err;
         in += r;
@@ -111,7 +113,7 @@ int CopyRange(int source, int target, uint64_t size, const WriteTold& told) {
 std::optional<FileError> WritableError(const struct stat& was, int dir, const std::string& entry,
                                        const std::string& display) {
   if ((was.st_mode & 0222) == 0) return ErrorOf(display, FileStep::Write, EACCES);
-  if (::faccessat(dir, entry.c_str(), W_OK, AT_EACCESS) != 0) return ErrorOf(display, FileStep::Write, errno);
+  if (Sys().FAccessAt(dir, entry.c_str(), W_OK, AT_EACCESS) != 0) return ErrorOf(display, FileStep::Write, errno);
   return std::nullopt;
 }
 
@@ -125,7 +127,7 @@ std::optional<FileError> ReadBlocks(int fd, const std::string& path, size_t unit
   for (;;) {
     size_t got = 0;
     while (got < block) {
-      ssize_t r = ::pread(fd, buf.data() + got, block - got, pos + static_cast<off_t>(got));
+      ssize_t r = Sys().PRead(fd, buf.data() + got, block - got, pos + static_cast<off_t>(got));
       if (r < 0) {
         if (errno == EINTR) continue;
         return ErrorOf(path, FileStep::Read, errno);
@@ -142,7 +144,7 @@ std::optional<FileError> ReadBlocks(int fd, const std::string& path, size_t unit
 std::optional<FileError> ReadAllAt(int fd, const std::string& path, uint64_t offset, std::span<uint8_t> bytes) {
   size_t got = 0;
   while (got < bytes.size()) {
-    const ssize_t r = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
+    const ssize_t r = Sys().PRead(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
     if (r < 0) {
       if (errno == EINTR) continue;
       return ErrorOf(path, FileStep::Read, errno);
@@ -157,7 +159,7 @@ std::optional<FileError> ReadAllOf(int fd, const std::string& path, uint64_t siz
   bytes.resize(static_cast<size_t>(size));
   size_t got = 0;
   while (got < bytes.size()) {
-    ssize_t r = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    ssize_t r = Sys().PRead(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
     if (r < 0) {
       if (errno == EINTR) continue;
       return ErrorOf(path, FileStep::Read, errno);
@@ -172,7 +174,7 @@ std::optional<FileError> ReadAllOf(int fd, const std::string& path, uint64_t siz
 std::optional<FileError> StampOfLocked(const AreaFileLock& lock, FileStamp& stamp) {
   struct stat st;
   if (lock.fd() < 0) return FileError{lock.display(), FileStep::Look, EBADF, false, "not open"};
-  if (::fstat(lock.fd(), &st) != 0) return ErrorOf(lock.display(), FileStep::Look, errno);
+  if (Sys().FStat(lock.fd(), &st) != 0) return ErrorOf(lock.display(), FileStep::Look, errno);
   stamp = StampOf(st);
   return std::nullopt;
 }

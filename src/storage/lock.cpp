@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include "storage/file_steps.h"
+#include "storage/system.h"
 
 namespace zantor::storage {
 
@@ -22,8 +23,8 @@ namespace {
 // only to name files in it (a directory that may be entered but not read).
 int OpenDirectory(int at, const std::string& dir) {
   const char* name = dir.empty() ? "." : dir.c_str();
-  int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0 && errno == EACCES) fd = ::openat(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  int fd = Sys().OpenAt(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) fd = Sys().OpenAt(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
   return fd;
 }
 
@@ -44,13 +45,13 @@ int64_t MonotonicMs() {
 std::optional<FileError> AreaFileLock::Open(const std::string& path) {
   if (auto e = CheckLinks(path)) return e;
   struct stat named;
-  if (::lstat(path.c_str(), &named) != 0) return ErrorOf(path, FileStep::Look, errno);
+  if (Sys().LStat(path.c_str(), &named) != 0) return ErrorOf(path, FileStep::Look, errno);
   std::string target = path;
   if (S_ISLNK(named.st_mode)) {
     // The link's target, looked up once: from here on the file is reached
     // through its directory only.
     char buf[PATH_MAX];
-    if (!::realpath(path.c_str(), buf)) return ErrorOf(path, FileStep::Look, errno);
+    if (!Sys().RealPath(path.c_str(), buf)) return ErrorOf(path, FileStep::Look, errno);
     target = buf;
   }
   display_ = target;
@@ -63,10 +64,10 @@ std::optional<FileError> AreaFileLock::Open(const std::string& path) {
     if (nameDir_ < 0) return ErrorOf(path, FileStep::Open, errno);
   }
   // Not blocking: a FIFO put in the file's place must not make us wait.
-  file_ = ::openat(dir_, entry_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+  file_ = Sys().OpenAt(dir_, entry_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
   if (file_ < 0) return ErrorOf(display_, FileStep::Open, errno);
   struct stat held;
-  if (::fstat(file_, &held) != 0) return ErrorOf(display_, FileStep::Look, errno);
+  if (Sys().FStat(file_, &held) != 0) return ErrorOf(display_, FileStep::Look, errno);
   if (!S_ISREG(held.st_mode))
     return NotRegular(path, held.st_mode);
   return std::nullopt;
@@ -74,8 +75,8 @@ std::optional<FileError> AreaFileLock::Open(const std::string& path) {
 
 bool AreaFileLock::StillNamed(const std::string& path) const {
   struct stat held, named, entry;
-  return ::fstat(file_, &held) == 0 && ::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-         named.st_ino == held.st_ino && ::fstatat(dir_, entry_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+  return Sys().FStat(file_, &held) == 0 && Sys().Stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+         named.st_ino == held.st_ino && Sys().FStatAt(dir_, entry_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
          entry.st_dev == held.st_dev && entry.st_ino == held.st_ino;
 }
 
@@ -91,19 +92,19 @@ std::optional<FileError> AreaFileLock::Take(const std::string& path, int waitMs,
     }
     // A negative wait: the file opened only, no lock taken.
     if (waitMs < 0) return std::nullopt;
-    int err = ::flock(file_, how | LOCK_NB) == 0 ? 0 : errno;
+    int err = Sys().Flock(file_, how | LOCK_NB) == 0 ? 0 : errno;
     if (err == EBADF) {
       // Where a server keeps the locks (NFS), an exclusive lock needs the
       // file open for writing.
-      int rw = ::openat(dir_, entry_.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+      int rw = Sys().OpenAt(dir_, entry_.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
       struct stat st, held;
-      if (rw >= 0 && ::fstat(rw, &st) == 0 && ::fstat(file_, &held) == 0 && st.st_dev == held.st_dev &&
+      if (rw >= 0 && Sys().FStat(rw, &st) == 0 && Sys().FStat(file_, &held) == 0 && st.st_dev == held.st_dev &&
           st.st_ino == held.st_ino) {
-        ::close(file_);
+        Sys().Close(file_);
         file_ = rw;
-        err = ::flock(file_, how | LOCK_NB) == 0 ? 0 : errno;
+        err = Sys().Flock(file_, how | LOCK_NB) == 0 ? 0 : errno;
       } else if (rw >= 0) {
-        ::close(rw);
+        Sys().Close(rw);
       }
     }
     if (err == 0) {
@@ -133,7 +134,7 @@ std::optional<FileError> AreaFileLock::Take(const std::string& path, int waitMs,
 
 void AreaFileLock::Release() {
   for (int* fd : {&file_, &dir_, &nameDir_}) {
-    if (*fd >= 0) ::close(*fd);
+    if (*fd >= 0) Sys().Close(*fd);
     *fd = -1;
   }
   held_ = false;

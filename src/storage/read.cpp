@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include "storage/file_steps.h"
+#include "storage/system.h"
 
 namespace zantor::storage {
 
@@ -21,13 +22,13 @@ struct OpenForReading {
   std::optional<FileError> error;
   OpenForReading(const std::string& path, FileStamp& stamp) {
     if ((error = CheckLinks(path))) return;
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd = Sys().Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
       error = ErrorOf(path, FileStep::Open, errno);
       return;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0)
+    if (Sys().FStat(fd, &st) != 0)
       error = ErrorOf(path, FileStep::Look, errno);
     else if (!S_ISREG(st.st_mode))
       error = NotRegular(path, st.st_mode);
@@ -37,7 +38,7 @@ struct OpenForReading {
   OpenForReading(const OpenForReading&) = delete;
   OpenForReading& operator=(const OpenForReading&) = delete;
   ~OpenForReading() {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) Sys().Close(fd);
   }
 };
 
@@ -84,10 +85,10 @@ std::optional<FileError> CopyOneVersion(const std::string& path, int waitMs,
   if (auto e = StampOfLocked(lock, stamp)) return e;
   std::error_code ec;
   const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
-  copy.Reset(::open(ec ? "/tmp" : tmp.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  copy.Reset(Sys().Open(ec ? "/tmp" : tmp.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
   if (copy.get() >= 0) {
     const int err = CopyRange(lock.fd(), copy.get(), stamp.size, {});
-    if (err == 0 && ::lseek(copy.get(), 0, SEEK_SET) == 0) return std::nullopt;
+    if (err == 0 && Sys().LSeek(copy.get(), 0, SEEK_SET) == 0) return std::nullopt;
     // A source cut short is the file's fault; anything else, the copy's.
     if (err == EIO) return Refused(path, FileStep::Read, "the file was cut short while it was read");
     copy.Reset();

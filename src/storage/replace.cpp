@@ -1,6 +1,5 @@
 #include "storage/replace.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -16,6 +15,7 @@
 #include <vector>
 #include "storage/file_steps.h"
 #include "storage/lock.h"
+#include "storage/system.h"
 #include "storage/unique_fd.h"
 
 namespace zantor::storage {
@@ -50,8 +50,8 @@ FileError CannotCreateIn(const std::string& dir, int err) {
 std::optional<FileError> StickyRefusal(int dir, const std::string& entry, const std::string& display) {
   struct stat d, f;
   const uid_t me = ::geteuid();
-  if (me == 0 || ::fstat(dir, &d) != 0 || !(d.st_mode & S_ISVTX) || d.st_uid == me) return std::nullopt;
-  if (::fstatat(dir, entry.c_str(), &f, AT_SYMLINK_NOFOLLOW) != 0 || f.st_uid == me) return std::nullopt;
+  if (me == 0 || Sys().FStat(dir, &d) != 0 || !(d.st_mode & S_ISVTX) || d.st_uid == me) return std::nullopt;
+  if (Sys().FStatAt(dir, entry.c_str(), &f, AT_SYMLINK_NOFOLLOW) != 0 || f.st_uid == me) return std::nullopt;
   FileError e = ErrorOf(display, FileStep::Rename, EPERM);
   const std::string owner = UserName(f.st_uid);
   e.text = display + " belongs to " + owner + ", and this directory lets only its owner replace it: ask " + owner +
@@ -63,7 +63,7 @@ std::optional<FileError> StickyRefusal(int dir, const std::string& entry, const 
 // message the sysop needs.
 std::optional<FileError> RenameWithin(int dir, const std::string& from, const std::string& to,
                                       const std::string& display, bool changed = false) {
-  if (::renameat(dir, from.c_str(), dir, to.c_str()) == 0) return std::nullopt;
+  if (Sys().RenameAt(dir, from.c_str(), dir, to.c_str()) == 0) return std::nullopt;
   const int err = errno;
   if (err == EPERM)
     if (auto e = StickyRefusal(dir, to, display)) return e;
@@ -71,12 +71,12 @@ std::optional<FileError> RenameWithin(int dir, const std::string& from, const st
 }
 
 // fsync, where a file system that cannot sync this kind of file says EINVAL.
-int Flush(int fd) { return ::fsync(fd) != 0 && errno != EINVAL ? errno : 0; }
+int Flush(int fd) { return Sys().FSync(fd) != 0 && errno != EINVAL ? errno : 0; }
 
 int CloseChecked(int& fd) {
   int f = fd;
   fd = -1;
-  return ::close(f) != 0 && errno != EINTR ? errno : 0;
+  return Sys().Close(f) != 0 && errno != EINTR ? errno : 0;
 }
 
 // What a replacement writes: new contents whole, or the area file as it is
@@ -109,28 +109,18 @@ constexpr size_t TempNameLength = TempPrefix.size() + 6;
 // another running save holds, or that cannot be looked at, is left alone:
 // its name never matches an area file, so nothing reads it.
 void RemoveLeftoverTemps(int dir) {
-  const int listed = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return;
-  DIR* d = ::fdopendir(listed);
-  if (!d) {
-    ::close(listed);
-    return;
-  }
   std::vector<std::string> names;
-  while (dirent* e = ::readdir(d)) {
-    std::string_view n = e->d_name;
-    if (n.size() == TempNameLength && n.starts_with(TempPrefix)) names.emplace_back(n);
-  }
-  ::closedir(d);
+  if (Sys().ListDirectory(dir, ".", names) != 0) return;
   for (const std::string& n : names) {
-    int fd = ::openat(dir, n.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (n.size() != TempNameLength || !n.starts_with(TempPrefix)) continue;
+    int fd = Sys().OpenAt(dir, n.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat held, named;
-    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::fstatat(dir, n.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+    if (Sys().FStat(fd, &held) == 0 && S_ISREG(held.st_mode) && Sys().Flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        Sys().FStatAt(dir, n.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
         named.st_ino == held.st_ino)
-      ::unlinkat(dir, n.c_str(), 0);
-    ::close(fd);
+      Sys().UnlinkAt(dir, n.c_str(), 0);
+    Sys().Close(fd);
   }
 }
 
@@ -158,16 +148,16 @@ class TempFile {
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   ~TempFile() {
-    if (fd >= 0) ::close(fd);
-    if (!name.empty()) ::unlinkat(dir, name.c_str(), 0);
-    if (lockFd >= 0) ::close(lockFd);
+    if (fd >= 0) Sys().Close(fd);
+    if (!name.empty()) Sys().UnlinkAt(dir, name.c_str(), 0);
+    if (lockFd >= 0) Sys().Close(lockFd);
   }
   // Made in the directory In (whose descriptor must outlast this file).
   int Create(int in) {
     RemoveLeftoverTemps(in);
     for (;;) {
       std::string n = std::string(TempPrefix) + RandomSuffix();
-      int f = ::openat(in, n.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      int f = Sys().OpenAt(in, n.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (f < 0 && errno == EEXIST) continue;
       if (f < 0) return errno;
       // Another save's sweep may have taken the new file for a leftover in
@@ -175,15 +165,15 @@ class TempFile {
       // Where the file system has no locks, the file is left unlocked (and
       // no sweep can lock it to remove it).
       struct stat st;
-      if (::flock(f, LOCK_EX) == 0 && ::fstat(f, &st) == 0 && st.st_nlink == 0) {
-        ::close(f);
+      if (Sys().Flock(f, LOCK_EX) == 0 && Sys().FStat(f, &st) == 0 && st.st_nlink == 0) {
+        Sys().Close(f);
         continue;
       }
-      int l = ::fcntl(f, F_DUPFD_CLOEXEC, 0);
+      int l = Sys().Dup(f);
       if (l < 0) {
         int err = errno;
-        ::close(f);
-        ::unlinkat(in, n.c_str(), 0);
+        Sys().Close(f);
+        Sys().UnlinkAt(in, n.c_str(), 0);
         return err;
       }
       dir = in;
@@ -216,7 +206,7 @@ std::optional<FileError> FillTemp(TempFile& temp, const std::string& display, co
                                   FileStamp* stamp, const WriteTold& told) {
   // The owner before the mode: a change of owner may clear set-id bits.
   mode_t mode = like.st_mode & 07777;
-  if (::fchown(temp.fd, like.st_uid, like.st_gid) != 0) {
+  if (Sys().FChown(temp.fd, like.st_uid, like.st_gid) != 0) {
     if (errno != EPERM) return ErrorOf(display, FileStep::Chown, errno);
     if (ownerRequired) {
       *ownerRefused = true;
@@ -226,16 +216,16 @@ std::optional<FileError> FillTemp(TempFile& temp, const std::string& display, co
     // user is a member); else the file's rights for its group would go to
     // the group the new file got, and they are left out.
     struct stat got;
-    if (::fchown(temp.fd, static_cast<uid_t>(-1), like.st_gid) != 0 && errno != EPERM)
+    if (Sys().FChown(temp.fd, static_cast<uid_t>(-1), like.st_gid) != 0 && errno != EPERM)
       return ErrorOf(display, FileStep::Chown, errno);
-    if (::fstat(temp.fd, &got) != 0) return ErrorOf(display, FileStep::Look, errno);
+    if (Sys().FStat(temp.fd, &got) != 0) return ErrorOf(display, FileStep::Look, errno);
     if (got.st_gid != like.st_gid) mode &= ~static_cast<mode_t>(S_IRWXG | S_ISGID);
   }
-  if (::fchmod(temp.fd, mode) != 0) return ErrorOf(display, FileStep::Chmod, errno);
+  if (Sys().FChmod(temp.fd, mode) != 0) return ErrorOf(display, FileStep::Chmod, errno);
   if (int err = WriteContents(temp.fd, contents, told)) return ErrorOf(display, FileStep::Write, err);
   if (int err = Flush(temp.fd)) return ErrorOf(display, FileStep::Flush, err);
   struct stat st;
-  if (::fstat(temp.fd, &st) != 0) return ErrorOf(display, FileStep::Look, errno);
+  if (Sys().FStat(temp.fd, &st) != 0) return ErrorOf(display, FileStep::Look, errno);
   if (stamp) *stamp = StampOf(st);
   if (int err = CloseChecked(temp.fd)) return ErrorOf(display, FileStep::Close, err);
   return std::nullopt;
@@ -262,7 +252,7 @@ std::optional<FileError> WriteInPlace(const AreaFileLock& lock, const FileStamp&
                                       const WriteTold& told, const BeforeChange& beforeChange) {
   const std::string& display = lock.display();
   UniqueFd file(
-      ::openat(lock.dirFd(), lock.entry().c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+      Sys().OpenAt(lock.dirFd(), lock.entry().c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
   const int fd = file.get();
   if (fd < 0 && errno == ELOOP) {
     moved = true;
@@ -270,7 +260,7 @@ std::optional<FileError> WriteInPlace(const AreaFileLock& lock, const FileStamp&
   }
   if (fd < 0) return ErrorOf(display, FileStep::Open, errno);
   struct stat opened;
-  if (::fstat(fd, &opened) != 0) return ErrorOf(display, FileStep::Look, errno);
+  if (Sys().FStat(fd, &opened) != 0) return ErrorOf(display, FileStep::Look, errno);
   if (static_cast<uint64_t>(opened.st_dev) != checked.device || static_cast<uint64_t>(opened.st_ino) != checked.inode) {
     moved = true;
     return std::nullopt;
@@ -288,22 +278,22 @@ std::optional<FileError> WriteInPlace(const AreaFileLock& lock, const FileStamp&
     // A size limit, and room for a longer file, first, so that either
     // shows before a byte is overwritten.
     if (newSize > oldSize && BeyondSizeLimit(bytes.size())) return ErrorOf(display, FileStep::Write, EFBIG);
-    if (newSize > oldSize && ::fallocate(fd, 0, oldSize, newSize - oldSize) != 0 && errno != EOPNOTSUPP &&
+    if (newSize > oldSize && Sys().FAllocate(fd, oldSize, newSize - oldSize) != 0 && errno != EOPNOTSUPP &&
         errno != ENOSYS) {
       int err = errno;
-      if (::ftruncate(fd, oldSize) != 0) return ErrorOf(display, FileStep::Write, err, true);
+      if (Sys().FTruncate(fd, oldSize) != 0) return ErrorOf(display, FileStep::Write, err, true);
       return ErrorOf(display, FileStep::Write, err);
     }
     if (auto e = beforeChange()) {
-      if (newSize > oldSize && ::ftruncate(fd, oldSize) != 0) e->fileChanged = true;
+      if (newSize > oldSize && Sys().FTruncate(fd, oldSize) != 0) e->fileChanged = true;
       return e;
     }
     if (int err = WriteAllAt(fd, bytes.data(), bytes.size(), 0, told)) return ErrorOf(display, FileStep::Write, err, true);
-    if (::ftruncate(fd, newSize) != 0) return ErrorOf(display, FileStep::Write, errno, true);
+    if (Sys().FTruncate(fd, newSize) != 0) return ErrorOf(display, FileStep::Write, errno, true);
   }
   if (int err = Flush(fd)) return ErrorOf(display, FileStep::Flush, err, true);
   struct stat st;
-  if (::fstat(fd, &st) != 0) return ErrorOf(display, FileStep::Look, errno, true);
+  if (Sys().FStat(fd, &st) != 0) return ErrorOf(display, FileStep::Look, errno, true);
   stamp = StampOf(st);
   int held = file.Release();
   if (int err = CloseChecked(held)) return ErrorOf(display, FileStep::Close, err, true);
@@ -328,7 +318,7 @@ class Backup {
     // said before anything is written.
     if (auto e = StickyRefusal(dir_, entry_, display_)) return e;
     struct stat like;
-    if (::fstat(lock.fd(), &like) != 0) return ErrorOf(lock.display(), FileStep::Look, errno);
+    if (Sys().FStat(lock.fd(), &like) != 0) return ErrorOf(lock.display(), FileStep::Look, errno);
     if (int err = temp_.Create(dir_)) return CannotCreateIn(DirOf(file.path), err);
     // The backup is a new file of ours: it keeps the area file's owner and
     // group only where the system allows it.
@@ -336,7 +326,7 @@ class Backup {
   }
   std::optional<FileError> Put() {
     if (auto e = RenameWithin(dir_, temp_.name, entry_, display_)) return e;
-    ::close(temp_.Kept());
+    Sys().Close(temp_.Kept());
     made_ = true;
     if (int err = Flush(dir_)) return ErrorOf(display_, FileStep::Flush, err);
     return std::nullopt;
@@ -363,7 +353,7 @@ class Replacement {
   Replacement(AreaFile& file, const AreaFileLock& lock, const FileStamp& checked)
       : file_(file), lock_(lock), checked_(checked) {}
   ~Replacement() {
-    if (newLock_ >= 0) ::close(newLock_);
+    if (newLock_ >= 0) Sys().Close(newLock_);
   }
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
@@ -372,7 +362,7 @@ class Replacement {
     contents_ = contents;
     const std::string& display = lock_.display();
     struct stat was;
-    if (::fstat(lock_.fd(), &was) != 0) return ErrorOf(display, FileStep::Look, errno);
+    if (Sys().FStat(lock_.fd(), &was) != 0) return ErrorOf(display, FileStep::Look, errno);
     if (auto e = WritableError(was, lock_.dirFd(), lock_.entry(), display)) return e;
     oldSize_ = was.st_size;
     route_ = was.st_nlink > 1 ? ReplaceRoute::InPlace : ReplaceRoute::Renamed;

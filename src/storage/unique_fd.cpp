@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include "storage/system.h"
+
 namespace zantor::storage {
 
 UniqueFd::~UniqueFd() { Reset(); }
 
 void UniqueFd::Reset(int fd) noexcept {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) Sys().Close(fd_);
   fd_ = fd;
 }
 
