@@ -1,6 +1,5 @@
 #include "app/area_apply.h"
 
-#include <dirent.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -19,12 +18,12 @@
 #include "app/field_json.h"
 #include "desktop/area_desktop.h"
 #include "storage/area_file.h"
+#include "storage/directory.h"
 #include "storage/lock.h"
 #include "storage/read.h"
 #include "storage/replace.h"
 #include "msgareas/pick_lists.h"
 #include "platform/cp437.h"
-#include "platform/files.h"
 #include "records/aka.h"
 #include "records/file_area.h"
 #include "records/msg_area.h"
@@ -741,10 +740,8 @@ bool PrintChanges(const FieldTable& table, std::span<const uint8_t> old, std::sp
 
 int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err) {
   // Which spellings the directory holds must be seen.
-  if (DIR* d = ::opendir(".")) {
-    ::closedir(d);
-  } else {
-    err << "zantor: cannot list this directory: " << std::strerror(errno) << "\n";
+  if (const storage::HostDirectory here({}, {}); here.error() != 0) {
+    err << "zantor: cannot list this directory: " << std::strerror(here.error()) << "\n";
     return 2;
   }
 
@@ -790,7 +787,7 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
   std::vector<uint8_t> akaBytes;
   std::optional<records::AkaAddresses> akas;
   if (msg) {
-    if (const std::optional<std::string> name = platform::FindName(AkaName)) {
+    if (const std::optional<std::string> name = storage::FindName(AkaName)) {
       storage::FileStamp stamp;
       if (auto e = msgareas::ReadAkaFile(*name, akaBytes, stamp)) {
         err << "zantor: " << e->Text() << "\n";

@@ -1,6 +1,5 @@
 #include "app/area_report.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "app/field_json.h"
+#include "storage/directory.h"
 #include "storage/lock.h"
 #include "storage/read.h"
 #include "platform/cp437.h"
@@ -38,57 +38,6 @@ constexpr std::string_view FileAreaName = "FILECFG.PRO";
 constexpr std::string_view AkaName = "AKA.PRO";
 
 // ---------------------------------------------------------------- files
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && ui::UpperCase(a) == ui::UpperCase(b);
-}
-
-// The entries of the current directory that match one of the names looked
-// for, without regard to letter case; or why the directory cannot be listed
-// (one that may be entered but not read).
-struct Directory {
-  std::vector<std::string> entries;
-  std::string error;  // empty when listed
-
-  // The entries that Name matches, sorted: none, one, or several where the
-  // file system tells case apart.
-  std::vector<std::string> Named(std::string_view name) const {
-    std::vector<std::string> found;
-    for (const std::string& e : entries)
-      if (SameIgnoringCase(e, name)) found.push_back(e);
-    std::sort(found.begin(), found.end());
-    return found;
-  }
-  // The entry the program's own file access picks for Name: the exact
-  // spelling when present, else the first match.
-  std::optional<std::string> Pick(std::string_view name) const {
-    std::vector<std::string> found = Named(name);
-    if (found.empty()) return std::nullopt;
-    auto exact = std::find(found.begin(), found.end(), name);
-    return exact != found.end() ? *exact : found.front();
-  }
-};
-
-Directory ReadDirectory(std::initializer_list<std::string_view> names) {
-  Directory d;
-  DIR* dir = opendir(".");
-  if (!dir) {
-    d.error = std::strerror(errno);
-    return d;
-  }
-  errno = 0;
-  while (dirent* e = readdir(dir)) {
-    for (std::string_view n : names)
-      if (SameIgnoringCase(e->d_name, n)) {
-        d.entries.emplace_back(e->d_name);
-        break;
-      }
-    errno = 0;
-  }
-  if (errno != 0) d.error = std::strerror(errno);
-  closedir(dir);
-  return d;
-}
 
 std::string ListOfNames(const std::vector<std::string>& names) {
   std::string all;
@@ -237,7 +186,7 @@ struct Akas {
   }
 };
 
-Akas ReadAkas(const Directory& dir) {
+Akas ReadAkas(const storage::HostDirectory& dir) {
   Akas a;
   auto name = dir.Pick(AkaName);
   if (!name) return a;
@@ -415,8 +364,8 @@ bool CheckRecords(const CheckedLayout& l, const std::string& entry, const Akas& 
   return true;
 }
 
-void CannotList(const Directory& dir, std::ostream& err) {
-  err << "zantor: cannot list this directory: " << dir.error << "\n";
+void CannotList(const storage::HostDirectory& dir, std::ostream& err) {
+  err << "zantor: cannot list this directory: " << std::strerror(dir.error()) << "\n";
 }
 
 }  // namespace
@@ -459,9 +408,9 @@ std::string LeftOver(const std::string& file, size_t bytes, size_t recordSize) {
 }
 
 int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream& err) {
-  const Directory dir = ReadDirectory({FileAreaName, records::MessagesLayout.fileName,
+  const storage::HostDirectory dir({}, {FileAreaName, records::MessagesLayout.fileName,
                                        records::MsgAreasLayout.fileName, AkaName});
-  if (!dir.error.empty()) {
+  if (dir.error() != 0) {
     CannotList(dir, err);
     return 2;
   }
@@ -551,8 +500,8 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
 
 int CheckAreas(std::ostream& out, std::ostream& err) {
   const std::vector<CheckedLayout> layouts = CheckedLayouts();
-  const Directory dir = ReadDirectory({layouts[0].table->fileName, layouts[1].table->fileName, layouts[2].table->fileName, AkaName});
-  if (!dir.error.empty()) {
+  const storage::HostDirectory dir({}, {layouts[0].table->fileName, layouts[1].table->fileName, layouts[2].table->fileName, AkaName});
+  if (dir.error() != 0) {
     CannotList(dir, err);
     return 2;
   }

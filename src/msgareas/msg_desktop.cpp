@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "msgareas/msg_editor.h"
+#include "storage/area_file.h"
 #include "ui/text.h"
 #include "ui/toolkit.h"
 
@@ -64,7 +65,9 @@ void OpenMsgAreaDesktop(platform::Machine& machine, ui::Popups& popups, MsgAreaS
 
 void OpenMsgAreaDesktops(platform::Machine& machine, ui::Popups& popups, MsgAreaState& state,
                          const std::string& statusNotice) {
-  if (ui::FileExists("messages.pb") && ui::FileExists("msgareas.pb")) {
+  const bool messages = storage::ResolveAreaFile(MessagesFile.fileName).present();
+  const bool msgAreas = storage::ResolveAreaFile(MsgAreasFile.fileName).present();
+  if (messages && msgAreas) {
     // The host reads only one of them; which one the sysop keeps is for
     // the sysop to decide, so nothing is opened and the menu comes back.
     platform::Console& con = machine.console;
@@ -74,8 +77,8 @@ void OpenMsgAreaDesktops(platform::Machine& machine, ui::Popups& popups, MsgArea
     machine.ReadKey();
     return;
   }
-  if (ui::FileExists("Msgareas.pb")) OpenMsgAreaDesktop(machine, popups, state, state.msgAreas, statusNotice);
-  else if (ui::FileExists("Messages.pb")) OpenMsgAreaDesktop(machine, popups, state, state.messages, statusNotice);
+  if (msgAreas) OpenMsgAreaDesktop(machine, popups, state, state.msgAreas, statusNotice);
+  else if (messages) OpenMsgAreaDesktop(machine, popups, state, state.messages, statusNotice);
   else ui::ShowMessage(machine, {std::string(NoMessageList)});
 }
 

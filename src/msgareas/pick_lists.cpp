@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "storage/area_file.h"
+#include "storage/directory.h"
 #include "storage/read.h"
-#include "platform/files.h"
 #include "records/aka.h"
 #include "ui/text.h"
 #include "ui/toolkit.h"
@@ -68,7 +69,7 @@ const std::vector<std::string> AkaMissing = {"AKA.PRO is not in this directory,"
 // when there are none to read (the sysop was told why). A file cut short
 // is read up to its last whole record, and the sysop is told of the rest.
 std::optional<size_t> ReadAkas(platform::Machine& machine, AkaLines& aka) {
-  const std::optional<std::string> path = platform::FindName("AKA.PRO");
+  const std::optional<std::string> path = storage::FindName("AKA.PRO");
   if (!path) {
     ui::ShowMessage(machine, AkaMissing);
     return std::nullopt;
@@ -100,7 +101,7 @@ std::optional<size_t> ReadAkas(platform::Machine& machine, AkaLines& aka) {
 
 std::vector<std::string_view> ChoiceEntries(int list) {
   const ChoiceTable& t = Choices[list - 1];
-  size_t count = list == NameOptionList && !ui::FileExists("MESSAGES.PB") ? 3 : 4;
+  size_t count = list == NameOptionList && !storage::ResolveAreaFile("MESSAGES.PB").present() ? 3 : 4;
   return {t.entries.begin(), t.entries.begin() + count};
 }
 
@@ -160,7 +161,7 @@ std::optional<storage::FileError> ReadAkaFile(const std::string& path, std::vect
 std::vector<uint8_t> ReadAkaRecords() {
   std::vector<uint8_t> bytes;
   storage::FileStamp stamp;
-  if (const std::optional<std::string> path = platform::FindName("AKA.PRO")) (void)ReadAkaFile(*path, bytes, stamp);
+  if (const std::optional<std::string> path = storage::FindName("AKA.PRO")) (void)ReadAkaFile(*path, bytes, stamp);
   return bytes;
 }
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "platform/files.h"
+#include "storage/directory.h"
 #include "storage/file_steps.h"
 #include "storage/lock.h"
 #include "storage/system.h"
@@ -19,7 +19,7 @@ AreaFile ResolveAreaFile(std::string_view name, std::string_view dir) {
   AreaFile f;
   f.name = std::string(name);
   std::string look = dir.empty() ? f.name : std::string(dir) + (dir.back() == '/' ? "" : "/") + f.name;
-  f.matches = platform::MatchingNames(look);
+  f.matches = MatchingNames(look);
   if (f.matches.empty()) return f;
   if (f.matches.size() > 1) {
     f.state = AreaFileState::Ambiguous;
@@ -75,7 +75,7 @@ std::string BackupPathOf(std::string_view path) {
   std::string stem = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? p : p.substr(0, dot);
   const unsigned char last = stem.empty() ? 'A' : static_cast<unsigned char>(stem.back());
   std::string derived = stem + (last >= 'a' && last <= 'z' ? ".qzb" : ".QZB");
-  std::vector<std::string> existing = platform::MatchingNames(derived);
+  std::vector<std::string> existing = MatchingNames(derived);
   return existing.size() == 1 ? existing.front() : derived;
 }
 

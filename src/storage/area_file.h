@@ -44,6 +44,14 @@ struct AreaFile {
   std::string kind;        // NotRegular: "a directory", "a FIFO", ...
   std::string refusal;     // NotFollowed: which link, whose, to whose file
   std::optional<FileStamp> stamp;  // as loaded; refreshed by Replace
+
+  // Whether an entry of the name stands for the file: the one regular file,
+  // several spellings of it, or a link that is not followed (a desktop
+  // opened on either says why it cannot be read). Nothing, or a directory,
+  // FIFO ... of the name, is no file.
+  bool present() const {
+    return state == AreaFileState::Found || state == AreaFileState::Ambiguous || state == AreaFileState::NotFollowed;
+  }
 };
 
 // Looks Name up once in Dir (the current directory when empty): which

@@ -150,11 +150,6 @@ int32_t StrToLong(std::string_view s) {
   return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
 }
 
-bool FileExists(std::string_view name) {
-  auto found = platform::FindName(name);
-  return found && platform::IsOrdinaryFile(*found);
-}
-
 uint8_t CopyFile(std::string_view source, std::string_view dest) {
   std::vector<uint8_t> buffer(8192);
   platform::File in, out;

@@ -43,9 +43,6 @@ bool MatchesWildcards(std::string_view s, std::string_view pattern);
 // longer than a line is cut); one line when it fits.
 std::vector<std::string> WrapWords(std::string_view text, size_t width);
 
-// True when Name is an existing ordinary file: directories, other special
-// entries and hidden files (names starting with a dot) do not count.
-bool FileExists(std::string_view name);
 // Copies Source to Dest byte for byte in 8192-byte blocks. A failure at any
 // step is a run-time error, so it returns only after a complete copy, with 0.
 uint8_t CopyFile(std::string_view source, std::string_view dest);

@@ -92,18 +92,6 @@ class FileRoutines : public ::testing::Test {
   std::filesystem::path dir_, old_;
 };
 
-TEST_F(FileRoutines, FileExistsFindsOrdinaryFilesInAnyCase) {
-  Write("FILECFG.PRO", "x");
-  Write(".hidden", "x");
-  std::filesystem::create_directory("SUBDIR");
-  EXPECT_TRUE(FileExists("FILECFG.PRO"));
-  EXPECT_TRUE(FileExists("Filecfg.pro"));
-  EXPECT_TRUE(FileExists("filecfg.PRO"));
-  EXPECT_FALSE(FileExists("filecfg.qzb"));
-  EXPECT_FALSE(FileExists(".hidden"));
-  EXPECT_FALSE(FileExists("subdir"));
-}
-
 TEST_F(FileRoutines, CopyFileCopiesAndTruncates) {
   std::string big(20000, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
