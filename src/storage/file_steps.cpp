@@ -93,12 +93,13 @@ int CopyRange(int source, int target, uint64_t size, const WriteTold& told) {
       }
     } else {
       if (buf.empty()) buf.resize(Block);
-      r = Sys().PRead(source, buf.data(), want, in);
-      if (r > 0) {
-        if (int err = WriteAllAt(target, buf.data(), static_cast<size_t>(r), out)) return err;
-        in += r;
-        out += r;
-      }
+      size_t got;
+      if (int err = ReadUpTo(source, static_cast<uint64_t>(in), std::span(buf.data(), want), got)) return err;
+      if (got == 0) return EIO;
+      if (int err = WriteAllAt(target, buf.data(), got, out)) return err;
+      in += static_cast<off_t>(got);
+      out += static_cast<off_t>(got);
+      r = static_cast<ssize_t>(got);
     }
     if (r < 0) {
       if (errno == EINTR) continue;
@@ -117,56 +118,31 @@ std::optional<FileError> WritableError(const struct stat& was, int dir, const st
   return std::nullopt;
 }
 
-std::optional<FileError> ReadBlocks(int fd, const std::string& path, size_t unit,
-                                    const std::function<void(std::span<const uint8_t>)>& take) {
-  // Blocks of about 64 KB: small enough to stay in the cache.
-  unit = std::max<size_t>(unit, 1);
-  const size_t block = std::max<size_t>(1, (size_t{1} << 16) / unit) * unit;
-  std::vector<uint8_t> buf(block);
-  off_t pos = 0;
-  for (;;) {
-    size_t got = 0;
-    while (got < block) {
-      ssize_t r = Sys().PRead(fd, buf.data() + got, block - got, pos + static_cast<off_t>(got));
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        return ErrorOf(path, FileStep::Read, errno);
-      }
-      if (r == 0) break;
-      got += static_cast<size_t>(r);
+int ReadUpTo(int fd, uint64_t at, std::span<uint8_t> into, size_t& got) {
+  got = 0;
+  while (got < into.size()) {
+    const ssize_t r = Sys().PRead(fd, into.data() + got, into.size() - got, static_cast<off_t>(at + got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return errno;
     }
-    if (got > 0) take(std::span<const uint8_t>(buf.data(), got));
-    if (got < block) return std::nullopt;
-    pos += static_cast<off_t>(got);
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
   }
+  return 0;
 }
 
 std::optional<FileError> ReadAllAt(int fd, const std::string& path, uint64_t offset, std::span<uint8_t> bytes) {
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t r = Sys().PRead(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return ErrorOf(path, FileStep::Read, errno);
-    }
-    if (r == 0) return Refused(path, FileStep::Read, "the file ends before the record");
-    got += static_cast<size_t>(r);
-  }
+  size_t got;
+  if (int err = ReadUpTo(fd, offset, bytes, got)) return ErrorOf(path, FileStep::Read, err);
+  if (got < bytes.size()) return Refused(path, FileStep::Read, "the file ends before the record");
   return std::nullopt;
 }
 
 std::optional<FileError> ReadAllOf(int fd, const std::string& path, uint64_t size, std::vector<uint8_t>& bytes) {
   bytes.resize(static_cast<size_t>(size));
-  size_t got = 0;
-  while (got < bytes.size()) {
-    ssize_t r = Sys().PRead(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return ErrorOf(path, FileStep::Read, errno);
-    }
-    if (r == 0) break;
-    got += static_cast<size_t>(r);
-  }
+  size_t got;
+  if (int err = ReadUpTo(fd, 0, bytes, got)) return ErrorOf(path, FileStep::Read, err);
   bytes.resize(got);
   return std::nullopt;
 }

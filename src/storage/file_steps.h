@@ -57,10 +57,10 @@ int CopyRange(int source, int target, uint64_t size, const WriteTold& told);
 std::optional<FileError> WritableError(const struct stat& was, int dir, const std::string& entry,
                                        const std::string& display);
 
-// The blocks of an open regular file from its start, each a whole number of
-// Unit-byte pieces (the last may end with a piece cut short).
-std::optional<FileError> ReadBlocks(int fd, const std::string& path, size_t unit,
-                                    const std::function<void(std::span<const uint8_t>)>& take);
+// The one read loop: Into.size() bytes of an open file from byte At on,
+// fewer only where the file ends (Got says how many); the errno of a read
+// that failed, else 0.
+int ReadUpTo(int fd, uint64_t at, std::span<uint8_t> into, size_t& got);
 // Bytes.size() bytes of an open file from byte Offset on; a file that ends
 // before them is an error.
 std::optional<FileError> ReadAllAt(int fd, const std::string& path, uint64_t offset, std::span<uint8_t> bytes);
