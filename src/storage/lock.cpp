@@ -73,6 +73,28 @@ std::optional<FileError> AreaFileLock::Open(const std::string& path) {
   return std::nullopt;
 }
 
+void AreaFileLock::OpenForWriting() {
+  // The file already opened is opened again, the same device and inode, so
+  // that nothing but that regular file is ever opened for writing; the
+  // descriptor open for reading goes.
+  const int rw = Sys().OpenAt(dir_, entry_.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+  if (rw < 0) {
+    writeError_ = errno;
+    return;
+  }
+  struct stat st, held;
+  if (Sys().FStat(rw, &st) == 0 && Sys().FStat(file_, &held) == 0 && st.st_dev == held.st_dev &&
+      st.st_ino == held.st_ino) {
+    Sys().Close(file_);
+    file_ = rw;
+    writable_ = true;
+    return;
+  }
+  // Another file at the name meanwhile: the lock on the first is taken, and
+  // the name found to lead elsewhere.
+  Sys().Close(rw);
+}
+
 bool AreaFileLock::StillNamed(const std::string& path) const {
   struct stat held, named, entry;
   return Sys().FStat(file_, &held) == 0 && Sys().Stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
@@ -92,21 +114,8 @@ std::optional<FileError> AreaFileLock::Take(const std::string& path, int waitMs,
     }
     // A negative wait: the file opened only, no lock taken.
     if (waitMs < 0) return std::nullopt;
-    int err = Sys().Flock(file_, how | LOCK_NB) == 0 ? 0 : errno;
-    if (err == EBADF) {
-      // Where a server keeps the locks (NFS), an exclusive lock needs the
-      // file open for writing.
-      int rw = Sys().OpenAt(dir_, entry_.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
-      struct stat st, held;
-      if (rw >= 0 && Sys().FStat(rw, &st) == 0 && Sys().FStat(file_, &held) == 0 && st.st_dev == held.st_dev &&
-          st.st_ino == held.st_ino) {
-        Sys().Close(file_);
-        file_ = rw;
-        err = Sys().Flock(file_, how | LOCK_NB) == 0 ? 0 : errno;
-      } else if (rw >= 0) {
-        Sys().Close(rw);
-      }
-    }
+    if (mode == Mode::Exclusive) OpenForWriting();
+    const int err = Sys().Flock(file_, how | LOCK_NB) == 0 ? 0 : errno;
     if (err == 0) {
       // The name may have been given a new file while we waited for the
       // old one: then the new one is to be locked.
@@ -139,5 +148,7 @@ void AreaFileLock::Release() {
   }
   held_ = false;
   stopped_ = false;
+  writable_ = false;
+  writeError_ = 0;
 }
 }  // namespace zantor::storage

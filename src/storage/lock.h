@@ -24,12 +24,17 @@ namespace zantor::storage {
 // after the lock is taken the name must still lead to the locked file, or
 // the new file is locked instead. The replacement holds the new file locked
 // from its creation until the replacement is done. A read-only directory
-// does not matter (nothing is created). Where a server keeps the locks
-// (NFS), the file is opened for writing to take it; where the file system
-// has no locks at all, none is taken and the file is used unlocked, as
-// before. A reader that only copies the file takes a shared lock, which
-// excludes the writers (who write in place under the exclusive one) but no
-// other reader.
+// does not matter (nothing is created). The exclusive lock is held on a
+// descriptor that may also write the file, where the file may be written,
+// and every read and write of the file while it is held goes through that
+// one descriptor: a file system that keeps a whole-file lock for the
+// descriptor holding it (a network file system) refuses reads and writes
+// through any other, and where a server keeps the locks (NFS) an exclusive
+// lock needs the file open for writing anyway. Where the file system has no
+// locks at all, none is taken and the file is used unlocked, as before. A
+// reader that only copies the file takes a shared lock, which excludes the
+// writers (who write in place under the exclusive one) but no other
+// reader.
 class AreaFileLock {
  public:
   enum class Mode : uint8_t { Exclusive, Shared };
@@ -48,8 +53,13 @@ class AreaFileLock {
   std::optional<FileError> Take(const std::string& path, int waitMs,
                                 const std::function<bool(int waitedMs)>& waiting = {}, Mode mode = Mode::Exclusive);
   void Release();
-  // The file, open for reading; -1 when none is open.
+  // The file, open for reading (and for writing when writable()); -1 when
+  // none is open.
   int fd() const { return file_; }
+  // Whether fd() may write the file (an exclusive lock on a file the
+  // program may write); else why the file could not be opened for writing.
+  bool writable() const { return writable_; }
+  int writeError() const { return writeError_; }
   // Whether the lock is held (false where the file system has no locks).
   bool held() const { return held_; }
   // The last Take ended because Waiting said to stop.
@@ -68,8 +78,10 @@ class AreaFileLock {
 
  private:
   std::optional<FileError> Open(const std::string& path);
+  void OpenForWriting();
   int file_ = -1, dir_ = -1, nameDir_ = -1;
-  bool held_ = false, stopped_ = false;
+  bool held_ = false, stopped_ = false, writable_ = false;
+  int writeError_ = 0;
   std::string entry_, dirPath_, display_;
 };
 

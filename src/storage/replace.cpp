@@ -244,27 +244,21 @@ bool BeyondSizeLimit(uint64_t size) {
 
 // The target's contents overwritten where they are, for a file whose owner
 // a new file could not get or that has several names. Only the file that
-// was locked and checked (Checked's device and inode) is written: when the
-// name has been given another file or a link since, nothing is written and
-// Moved is set.
-std::optional<FileError> WriteInPlace(const AreaFileLock& lock, const FileStamp& checked,
-                                      const NewContents& contents, off_t oldSize, FileStamp& stamp, bool& moved,
-                                      const WriteTold& told, const BeforeChange& beforeChange) {
+// was locked and checked is written, through the locked descriptor: when
+// Path or the name in its directory has been given another file or a link
+// since, nothing is written and Moved is set.
+std::optional<FileError> WriteInPlace(const AreaFileLock& lock, const std::string& path, const NewContents& contents,
+                                      off_t oldSize, FileStamp& stamp, bool& moved, const WriteTold& told,
+                                      const BeforeChange& beforeChange) {
   const std::string& display = lock.display();
-  UniqueFd file(
-      Sys().OpenAt(lock.dirFd(), lock.entry().c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-  const int fd = file.get();
-  if (fd < 0 && errno == ELOOP) {
+  if (!lock.StillNamed(path)) {
     moved = true;
     return std::nullopt;
   }
-  if (fd < 0) return ErrorOf(display, FileStep::Open, errno);
-  struct stat opened;
-  if (Sys().FStat(fd, &opened) != 0) return ErrorOf(display, FileStep::Look, errno);
-  if (static_cast<uint64_t>(opened.st_dev) != checked.device || static_cast<uint64_t>(opened.st_ino) != checked.inode) {
-    moved = true;
-    return std::nullopt;
-  }
+  // Written through the locked descriptor, the one a whole-file lock lets
+  // write.
+  if (!lock.writable()) return ErrorOf(display, FileStep::Open, lock.writeError() ? lock.writeError() : EBADF);
+  const int fd = lock.fd();
   if (const Patch* p = contents.patch) {
     // Only the patch changes: the rest of the file is already in place.
     if (auto e = beforeChange()) return e;
@@ -295,8 +289,6 @@ std::optional<FileError> WriteInPlace(const AreaFileLock& lock, const FileStamp&
   struct stat st;
   if (Sys().FStat(fd, &st) != 0) return ErrorOf(display, FileStep::Look, errno, true);
   stamp = StampOf(st);
-  int held = file.Release();
-  if (int err = CloseChecked(held)) return ErrorOf(display, FileStep::Close, err, true);
   return std::nullopt;
 }
 
@@ -349,9 +341,7 @@ class Backup {
 // takes the lock on it before the write is done.
 class Replacement {
  public:
-  // Checked: the stamp of the file as it was found under the lock.
-  Replacement(AreaFile& file, const AreaFileLock& lock, const FileStamp& checked)
-      : file_(file), lock_(lock), checked_(checked) {}
+  Replacement(AreaFile& file, const AreaFileLock& lock) : file_(file), lock_(lock) {}
   ~Replacement() {
     if (newLock_ >= 0) Sys().Close(newLock_);
   }
@@ -389,7 +379,7 @@ class Replacement {
       newLock_ = temp_.Kept();
       if (int err = Flush(lock_.dirFd())) return ErrorOf(lock_.display(), FileStep::Flush, err, true);
     } else {
-      if (auto e = WriteInPlace(lock_, checked_, contents_, oldSize_, stamp_, moved_, told, beforeChange)) return e;
+      if (auto e = WriteInPlace(lock_, file_.path, contents_, oldSize_, stamp_, moved_, told, beforeChange)) return e;
       if (moved_) return std::nullopt;
     }
     file_.stamp = stamp_;
@@ -403,7 +393,6 @@ class Replacement {
  private:
   AreaFile& file_;
   const AreaFileLock& lock_;
-  FileStamp checked_;
   bool moved_ = false;
   NewContents contents_;
   ReplaceRoute route_ = ReplaceRoute::Renamed;
@@ -492,7 +481,7 @@ ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, con
     }
   }
 
-  Replacement replacement(file, lock, now);
+  Replacement replacement(file, lock);
   auto e = replacement.Prepare(next, tell(ReplaceStage::WritingNewFile, next.size));
   result.route = replacement.route();
   if (e) return failed(*e);

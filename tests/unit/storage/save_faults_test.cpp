@@ -218,6 +218,16 @@ const Case Cases[] = {
            "zantor: FILECFG.PRO was changed by another program while it was read; nothing was written\n");
      },
      2, Case::Files::Theirs},
+    // A lock that the file system keeps for the descriptor holding it, as a
+    // network file system keeps a whole-file lock: a read or write through
+    // a second descriptor is refused. The file has a second name, so it is
+    // written in place, through the locked descriptor.
+    {"SecondDescriptorRefusedUnderTheLock",
+     [](FaultySystem& s) {
+       s.wholeFileLocks = true;
+       fs::create_hard_link("FILECFG.PRO", "AREAS.LNK");
+     },
+     Nothing, Nothing, 0, Case::Files::Written, true},
 };
 
 class SaveStep : public ::testing::TestWithParam<Case> {};
