@@ -480,15 +480,19 @@ void AreaDesktop::ShowWriteError(const storage::FileError& error, std::string_vi
   // leaves none.
   struct stat st;
   const bool anyBackup = backupMade || ::lstat(file_.backupPath.c_str(), &st) == 0;
+  std::string outcome;
   if (!error.fileChanged)
-    lines.push_back(backupMade  ? "Nothing was changed: " + name + " is as it was, and " + file_.backupPath +
-                                      " holds a copy of it."
-                    : anyBackup ? "Nothing was changed: " + name + " and its backup are as they were."
-                                : "Nothing was changed: " + name + " is as it was; no backup was made.");
+    outcome = backupMade  ? "Nothing was changed: " + name + " is as it was, and " + file_.backupPath +
+                                " holds a copy of it."
+              : anyBackup ? "Nothing was changed: " + name + " and its backup are as they were."
+                          : "Nothing was changed: " + name + " is as it was; no backup was made.";
   else if (backupMade)
-    lines.push_back(name + " may be incomplete; what it held before is in " + file_.backupPath + ".");
+    outcome = name + " may be incomplete; what it held before is in " + file_.backupPath + ".";
   else
-    lines.push_back(name + " may be incomplete; no backup was made.");
+    outcome = name + " may be incomplete; no backup was made.";
+  // Broken between words as the reason is: the line that names the backup
+  // is wider than the box.
+  for (std::string& l : ui::WrapWords(outcome, WriteErrorWidth)) lines.push_back(std::move(l));
   lines.push_back(std::string(kept) + ": remove the cause and press " + std::string(retryKey) + " again.");
   ui::ShowMessage(machine_, lines);
 }

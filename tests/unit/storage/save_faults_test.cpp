@@ -204,6 +204,18 @@ const Case Cases[] = {
     {"OwnerRefused",
      [](FaultySystem& s) { s.Add({Call::FChown, NewFile, 1, EPERM}); },
      Nothing, Nothing, 0, Case::Files::Written, true},
+    // The new file cannot be renamed over the area file: the backup is in
+    // place by then, a copy of the file as it is.
+    {"RenameOverTheAreaFile",
+     [](FaultySystem& s) { s.Add({Call::RenameAt, "\nFILECFG.PRO", 1, EBUSY}); },
+     [] {
+       return std::string(
+           "FILECFG.PRO could not be written. FILECFG.PRO: Device or resource busy Nothing was changed: FILECFG.PRO "
+           "is as it was, and FILECFG.QZB holds a copy of it. The list is kept: remove the cause and press F2 "
+           "again.");
+     },
+     [] { return std::string("zantor: FILECFG.PRO: Device or resource busy; FILECFG.PRO was not written\n"); }, 2,
+     Case::Files::BackupIsACopy},
     // Another program puts its own file at the name while the backup is
     // written, after the check under the lock: nothing is written.
     {"ReplacedBetweenTheCheckAndTheRename",
