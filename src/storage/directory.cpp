@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/files.h"
+#include "platform/cp437.h"
 #include "storage/system.h"
 
 namespace zantor::storage {

@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/errors.h"
-#include "platform/files.h"
 
 namespace zantor::ui {
 
@@ -148,30 +146,6 @@ int32_t StrToLong(std::string_view s) {
   }
   if (neg) v = 0u - v;
   return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
-}
-
-uint8_t CopyFile(std::string_view source, std::string_view dest) {
-  std::vector<uint8_t> buffer(8192);
-  platform::File in, out;
-  in.Open(source, platform::OpenMode::ReadWrite);
-  out.Open(dest, platform::OpenMode::Create);
-  for (;;) {
-    size_t n = in.Read(buffer.data(), buffer.size());
-    if (n == 0) break;
-    out.Write(buffer.data(), n);
-  }
-  in.Close();
-  out.Close();
-  return 0;
-}
-
-bool EraseFile(std::string_view name) {
-  platform::File f;
-  if (f.TryOpen(name, platform::OpenMode::ReadWrite) != 0) return false;
-  std::string path = f.path();
-  f.Close();
-  platform::DeleteFile(path);
-  return true;
 }
 
 std::vector<std::string> WrapWords(std::string_view text, size_t width) {

@@ -1,4 +1,4 @@
-// Text and file utilities. A text is at most 255 characters of code page 437;
+// Text utilities. A text is at most 255 characters of code page 437;
 // every routine returns a new text and a longer result is cut at 255.
 #pragma once
 #include <cstdint>
@@ -42,12 +42,5 @@ bool MatchesWildcards(std::string_view s, std::string_view pattern);
 // Text broken into lines of at most Width characters between words (a word
 // longer than a line is cut); one line when it fits.
 std::vector<std::string> WrapWords(std::string_view text, size_t width);
-
-// Copies Source to Dest byte for byte in 8192-byte blocks. A failure at any
-// step is a run-time error, so it returns only after a complete copy, with 0.
-uint8_t CopyFile(std::string_view source, std::string_view dest);
-// Opens Name for reading and writing and deletes it: false when it cannot be
-// opened; a failure after that is a run-time error.
-bool EraseFile(std::string_view name);
 
 }  // namespace zantor::ui

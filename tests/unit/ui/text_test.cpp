@@ -1,14 +1,6 @@
 #include "ui/text.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
-#include "platform/errors.h"
 
 namespace zantor::ui {
 namespace {
@@ -71,61 +63,6 @@ TEST(TextRoutines, ResultsAreCutAt255) {
   EXPECT_EQ(ReplaceFirst(std::string(200, 'a'), "a", std::string(100, 'b')).size(), 255u);
 }
 
-class FileRoutines : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/zantor-text-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
-    std::filesystem::remove_all(dir_);
-  }
-  static void Write(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
-  static std::string Read(const char* name) {
-    std::ifstream f(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-  }
-  std::filesystem::path dir_, old_;
-};
-
-TEST_F(FileRoutines, CopyFileCopiesAndTruncates) {
-  std::string big(20000, '\0');
-  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
-  Write("SRC.DAT", big);
-  Write("dest.dat", std::string(30000, 'z'));
-  EXPECT_EQ(CopyFile("src.dat", "DEST.DAT"), 0);
-  EXPECT_EQ(Read("dest.dat"), big);  // the existing file, whatever the spelling
-  Write("EMPTY", "");
-  CopyFile("empty", "empty.qzb");
-  EXPECT_TRUE(std::filesystem::exists("empty.qzb"));
-  EXPECT_EQ(Read("empty.qzb"), "");
-}
-
-TEST_F(FileRoutines, CopyFileOfAMissingOrReadOnlySourceIsARunTimeError) {
-  try {
-    CopyFile("missing", "out1");
-    FAIL();
-  } catch (const platform::RunTimeError& e) {
-    EXPECT_EQ(e.code, 2);
-    EXPECT_EQ(e.detail, "missing: No such file or directory");
-  }
-  EXPECT_FALSE(std::filesystem::exists("out1"));
-  Write("RO", "data");
-  chmod("RO", 0444);
-  try {
-    CopyFile("ro", "out2");
-    FAIL();
-  } catch (const platform::RunTimeError& e) {
-    EXPECT_EQ(e.code, 5);
-    EXPECT_EQ(e.detail, "RO: Permission denied");  // the entry as found
-  }
-  EXPECT_FALSE(std::filesystem::exists("out2"));
-}
-
 // Matching names: a part anywhere, and DOS wildcards over the whole name;
 // a to z alike in either case, and so the code page's accented letters
 // that have their capital there (\x81 \x9A is u and U with diaeresis, \x82
@@ -158,17 +95,6 @@ TEST(TextMatching, PartsAndWildcards) {
       {"\x85 la carte", "A*", false},
   };
   for (const Case& c : patterns) EXPECT_EQ(MatchesWildcards(c.s, c.part), c.holds) << c.s << " / " << c.part;
-}
-
-TEST_F(FileRoutines, EraseFile) {
-  EXPECT_FALSE(EraseFile("missing"));
-  Write("GONE.TXT", "x");
-  EXPECT_TRUE(EraseFile("gone.txt"));
-  EXPECT_FALSE(std::filesystem::exists("GONE.TXT"));
-  Write("KEEP.TXT", "x");
-  chmod("KEEP.TXT", 0444);
-  EXPECT_FALSE(EraseFile("KEEP.TXT"));
-  EXPECT_TRUE(std::filesystem::exists("KEEP.TXT"));
 }
 
 }  // namespace
