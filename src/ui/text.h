@@ -13,22 +13,12 @@ constexpr size_t MaxText = 255;
 
 Text UpperCase(std::string_view s);  // a-z only
 Text Trim(std::string_view s);       // spaces (32) at both ends
-Text LastWord(std::string_view s);   // after the last space of the trimmed text
-Text LeftStr(std::string_view s, uint8_t n);
-Text RightStr(std::string_view s, uint8_t n);
 Text Spaces(uint8_t n);
 Text PadRight(std::string_view s, uint8_t width);  // width 0: unchanged
 Text PadLeft(std::string_view s, uint8_t width);   // width 0: unchanged; keeps the last digits
-Text ReplaceFirst(std::string_view s, std::string_view find, std::string_view with);
 Text AddBackslash(std::string_view path);
-// Mode L, R, B or A (either case): the run of ch at the start, at the end,
-// at both, or every occurrence; any other mode leaves the text as it is.
-Text StripChar(char mode, char ch, std::string_view s);
-Text StripLeading(std::string_view s, char ch);
+Text StripLeading(std::string_view s, char ch);  // the run of ch at the start
 Text LongToStr(int32_t v);
-// Optional sign and digits after trimming; anything else gives 0. The value
-// is kept as a 16-bit signed number, widened to 32 bits.
-int32_t StrToLong(std::string_view s);
 
 // Whether S holds Part, a small letter and its capital taken alike (a to z,
 // and the code page's accented pairs such as u and U with diaeresis:

@@ -67,7 +67,10 @@ class FileDesktop : public ::testing::Test {
   }
   std::vector<int32_t> Numbers() {
     std::vector<int32_t> v;
-    for (auto& l : desk.lines().lines()) v.push_back(ui::StrToLong(ui::LastWord(l.text)) == 0 ? 0 : l.data);
+    // A line that ends in its record number names a record; a placeholder
+    // ends in none.
+    for (auto& l : desk.lines().lines())
+      v.push_back(l.text.find_last_not_of("0123456789") + 1 < l.text.size() ? l.data : 0);
     return v;
   }
 };

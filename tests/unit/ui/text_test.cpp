@@ -16,31 +16,15 @@ TEST(TextRoutines, EdgeCases) {
       {PadRight("AB", 5), "AB   "},
       {PadRight("ABCDEF", 3), "ABC"},
       {PadRight("xy", 0), "xy"},
-      {LastWord("AREA NAME   G1-  1      12"), "12"},
-      {LastWord("   42   "), "42"},
-      {LastWord("NOSPACES"), "NOSPACES"},
-      {LastWord(""), ""},
-      {ReplaceFirst("C:\\FILES\\OLD\\FILES\\", "FILES", "DL"), "C:\\DL\\OLD\\FILES\\"},
-      {ReplaceFirst("C:\\FILES\\OLD\\FILES\\", "files", "DL"), "C:\\FILES\\OLD\\FILES\\"},
-      {ReplaceFirst("C:\\FILES\\", "", "DL"), "C:\\FILES\\"},
       {AddBackslash("C:"), "C:"},
       {AddBackslash("C:\\FILES"), "C:\\FILES\\"},
       {AddBackslash("C:\\FILES\\"), "C:\\FILES\\"},
       {AddBackslash(""), ""},
-      {StripChar('b', ' ', "  C:\\MY DIR\\  "), "C:\\MY DIR\\"},
-      {StripChar('A', '-', "1-2-3"), "123"},
-      {StripChar('l', 'x', "xxaxx"), "axx"},
-      {StripChar('R', 'x', "xxaxx"), "xxa"},
-      {StripChar('Q', ' ', "  a  "), "  a  "},
       {StripLeading("007", '0'), "7"},
       {StripLeading("000", '0'), ""},
       {Trim("     "), ""},
       {Trim(" \tA B\t "), "\tA B\t"},
       {UpperCase("c:\\caf\x82\\files"), "C:\\CAF\x82\\FILES"},
-      {LeftStr("ABCDE", 2), "AB"},
-      {LeftStr("AB", 9), "AB"},
-      {RightStr("ABCDE", 2), "DE"},
-      {RightStr("AB", 9), "AB"},
       {Spaces(0), ""},
       {Spaces(3), "   "},
       {LongToStr(0), "0"},
@@ -50,17 +34,9 @@ TEST(TextRoutines, EdgeCases) {
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
-TEST(TextRoutines, StrToLongKeepsSixteenBits) {
-  const std::pair<const char*, int32_t> cases[] = {
-      {"  17  ", 17}, {"12a", 0},  {"-", 0},          {"", 0},       {"+5", 5},
-      {"1 2", 0},     {"-32768", -32768}, {"40000", 40000 - 65536}, {"65536", 0},
-  };
-  for (auto& [text, want] : cases) EXPECT_EQ(StrToLong(text), want) << text;
-}
-
 TEST(TextRoutines, ResultsAreCutAt255) {
   EXPECT_EQ(PadRight("x", 255).size(), 255u);
-  EXPECT_EQ(ReplaceFirst(std::string(200, 'a'), "a", std::string(100, 'b')).size(), 255u);
+  EXPECT_EQ(UpperCase(std::string(300, 'a')).size(), 255u);
 }
 
 // Matching names: a part anywhere, and DOS wildcards over the whole name;
