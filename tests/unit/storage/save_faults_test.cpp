@@ -15,6 +15,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/area_apply.h"
@@ -242,6 +243,18 @@ const Case Cases[] = {
      Nothing, Nothing, 0, Case::Files::Written, true},
 };
 
+// The area file and its backup after a case, Written being what the
+// writer writes.
+std::pair<std::string, std::string> Expected(Case::Files files, const std::string& written) {
+  switch (files) {
+    case Case::Files::AsTheyWere: return {Loaded, PreviousBackup};
+    case Case::Files::Written: return {written, Loaded};
+    case Case::Files::BackupIsACopy: return {Loaded, Loaded};
+    case Case::Files::Theirs: return {Theirs, PreviousBackup};
+  }
+  return {};
+}
+
 class SaveStep : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SaveStep, FailsWithoutLosingTheFileOrItsBackup) {
@@ -258,25 +271,9 @@ TEST_P(SaveStep, FailsWithoutLosingTheFileOrItsBackup) {
     if (!desktop) {
       EXPECT_EQ(code, c.code);
     }
-    const std::string written = desktop ? Saved : applied;
-    switch (c.files) {
-      case Case::Files::AsTheyWere:
-        EXPECT_EQ(seen.file, Loaded);
-        EXPECT_EQ(seen.backup, PreviousBackup);
-        break;
-      case Case::Files::Written:
-        EXPECT_EQ(seen.file, written);
-        EXPECT_EQ(seen.backup, Loaded);
-        break;
-      case Case::Files::BackupIsACopy:
-        EXPECT_EQ(seen.file, Loaded);
-        EXPECT_EQ(seen.backup, Loaded);
-        break;
-      case Case::Files::Theirs:
-        EXPECT_EQ(seen.file, Theirs);
-        EXPECT_EQ(seen.backup, PreviousBackup);
-        break;
-    }
+    const auto [file, backup] = Expected(c.files, desktop ? Saved : applied);
+    EXPECT_EQ(seen.file, file);
+    EXPECT_EQ(seen.backup, backup);
     if (c.inPlace) {
       EXPECT_EQ(seen.inode, before);
     }
