@@ -15,6 +15,22 @@ namespace zantor::storage {
 
 using namespace detail;
 
+namespace {
+
+// The backup of the area file at Path (see ResolveAreaFile).
+std::string BackupPathOf(std::string_view path) {
+  std::string p(path);
+  const size_t slash = p.find_last_of('/');
+  const size_t dot = p.find_last_of('.');
+  std::string stem = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? p : p.substr(0, dot);
+  const unsigned char last = stem.empty() ? 'A' : static_cast<unsigned char>(stem.back());
+  std::string derived = stem + (last >= 'a' && last <= 'z' ? ".qzb" : ".QZB");
+  std::vector<std::string> existing = MatchingNames(derived);
+  return existing.size() == 1 ? existing.front() : derived;
+}
+
+}  // namespace
+
 AreaFile ResolveAreaFile(std::string_view name, std::string_view dir) {
   AreaFile f;
   f.name = std::string(name);
@@ -43,7 +59,7 @@ AreaFile ResolveAreaFile(std::string_view name, std::string_view dir) {
   return f;
 }
 
-std::optional<FileError> CheckLinks(const std::string& path) {
+std::optional<FileError> detail::CheckLinks(const std::string& path) {
   struct stat st, target;
   if (Sys().LStat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
   // A link to nothing leads nowhere: opening it says so.
@@ -66,17 +82,6 @@ std::optional<FileError> CheckLinks(const std::string& path) {
     if (Sys().LStat(at.c_str(), &st) != 0) return std::nullopt;
   }
   return std::nullopt;
-}
-
-std::string BackupPathOf(std::string_view path) {
-  std::string p(path);
-  const size_t slash = p.find_last_of('/');
-  const size_t dot = p.find_last_of('.');
-  std::string stem = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? p : p.substr(0, dot);
-  const unsigned char last = stem.empty() ? 'A' : static_cast<unsigned char>(stem.back());
-  std::string derived = stem + (last >= 'a' && last <= 'z' ? ".qzb" : ".QZB");
-  std::vector<std::string> existing = MatchingNames(derived);
-  return existing.size() == 1 ? existing.front() : derived;
 }
 
 std::optional<FileStamp> CurrentStamp(const AreaFile& file) {

@@ -55,20 +55,14 @@ struct AreaFile {
 };
 
 // Looks Name up once in Dir (the current directory when empty): which
-// entries match it without regard to case, and what the one match is.
+// entries match it without regard to case, and what the one match is. A
+// link is followed only where its owner is the user running the program or
+// the owner of the file it leads to (NotFollowed), so that a link planted
+// in a shared directory cannot lead a read or a write to another user's
+// file. The backup is the same name with the extension QZB (in lower case
+// when the name's last letter before the dot is), or the one existing
+// entry that matches that name without regard to case.
 AreaFile ResolveAreaFile(std::string_view name, std::string_view dir = {});
-
-// Why the link at Path (or a link it leads through) is not followed: a
-// link whose owner is neither the user running the program nor the owner
-// of the file it leads to, so that a link planted in a shared directory
-// cannot lead a read or a write to another user's file. Nothing for a name
-// that is no link, or a link that may be followed.
-std::optional<FileError> CheckLinks(const std::string& path);
-
-// The backup of the area file at Path: the same name with the extension QZB
-// (in lower case when the name's last letter before the dot is), or the one
-// existing entry that matches that name without regard to case.
-std::string BackupPathOf(std::string_view path);
 
 // The area file's stamp now; nothing when it cannot be looked at.
 std::optional<FileStamp> CurrentStamp(const AreaFile& file);

@@ -67,6 +67,13 @@ std::optional<FileError> ReadAllAt(int fd, const std::string& path, uint64_t off
 // The whole of an open regular file of the given size, straight into Bytes.
 std::optional<FileError> ReadAllOf(int fd, const std::string& path, uint64_t size, std::vector<uint8_t>& bytes);
 
+// Why the link at Path (or a link it leads through) is not followed: a
+// link whose owner is neither the user running the program nor the owner
+// of the file it leads to, so that a link planted in a shared directory
+// cannot lead a read or a write to another user's file. Nothing for a name
+// that is no link, or a link that may be followed.
+std::optional<FileError> CheckLinks(const std::string& path);
+
 // The stamp of the file a lock holds.
 std::optional<FileError> StampOfLocked(const AreaFileLock& lock, FileStamp& stamp);
 

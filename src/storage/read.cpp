@@ -121,14 +121,6 @@ std::optional<FileError> ReadFileInBlocks(const std::string& path, size_t unit, 
   return file.error();
 }
 
-std::optional<FileError> ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, FileStamp& stamp) {
-  bytes.clear();
-  return ReadFileInBlocks(path, 1, stamp, [&](std::span<const uint8_t> b) {
-    if (bytes.empty()) bytes.reserve(static_cast<size_t>(stamp.size));
-    bytes.insert(bytes.end(), b.begin(), b.end());
-  });
-}
-
 std::optional<FileError> ReadWholeFile(const AreaFileLock& lock, std::vector<uint8_t>& bytes, FileStamp& stamp) {
   if (auto e = StampOfLocked(lock, stamp)) return e;
   return ReadAllOf(lock.fd(), lock.display(), stamp.size, bytes);

@@ -23,11 +23,6 @@ namespace zantor::storage {
 // cannot block).
 std::optional<FileError> ReadFileInBlocks(const std::string& path, size_t unit, FileStamp& stamp,
                                           const std::function<void(std::span<const uint8_t>)>& take);
-// The whole file at Path, and the stamp of what was read. Only a regular
-// file is read (anything else is refused without being opened for long, so
-// a FIFO cannot block).
-std::optional<FileError> ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, FileStamp& stamp);
-
 // The whole of the file a lock holds, and its stamp.
 std::optional<FileError> ReadWholeFile(const AreaFileLock& lock, std::vector<uint8_t>& bytes, FileStamp& stamp);
 // Record.size() bytes of the file a lock holds from byte Offset on, and
@@ -58,9 +53,10 @@ class RecordReader {
   std::optional<FileError> OpenOneVersion(const std::string& path, int waitMs,
                                           const std::function<bool(int waitedMs)>& waiting);
 
+  // A file is read either a block at a time or a record at a time.
   // The next block from the start: whole records, the last block of the
   // file ending with what there is of a record cut short; empty at the end
-  // and after a read error (error() says which).
+  // and after a read error (error() says which). Valid until the next call.
   std::span<const uint8_t> NextBlock();
   // The next whole record, valid until the next call; nullptr at the end of
   // the file or after a read error.

@@ -30,6 +30,11 @@ using testing::TempDir;
 
 std::vector<uint8_t> BytesOf(const std::string& s) { return {s.begin(), s.end()}; }
 
+// The whole file at Path as a desktop loads it, and its stamp.
+std::optional<FileError> ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, FileStamp& stamp) {
+  return ReadFileInBlocks(path, 1, stamp, [&](std::span<const uint8_t> b) { bytes.insert(bytes.end(), b.begin(), b.end()); });
+}
+
 std::vector<std::string> DirectoryNames() {
   std::vector<std::string> v;
   for (auto& e : fs::directory_iterator(".")) v.push_back(e.path().filename().string());
@@ -88,7 +93,7 @@ TEST(AreaFile, OnlyRegularFilesAreAreaFiles) {
     // Reading one is refused at once; a FIFO does not wait for a writer.
     std::vector<uint8_t> bytes;
     FileStamp stamp;
-    EXPECT_TRUE(ReadWholeFile(f.path, bytes, stamp).has_value()) << name;
+    EXPECT_TRUE(ReadWhole(f.path, bytes, stamp).has_value()) << name;
   }
   AreaFile linked = ResolveAreaFile("filecfg.pro");
   EXPECT_EQ(linked.state, AreaFileState::Found);
@@ -102,7 +107,7 @@ class AreaFileSave : public ::testing::Test {
     AreaFile f = ResolveAreaFile(name);
     std::vector<uint8_t> bytes;
     FileStamp stamp;
-    EXPECT_FALSE(ReadWholeFile(f.path, bytes, stamp));
+    EXPECT_FALSE(ReadWhole(f.path, bytes, stamp));
     f.stamp = stamp;
     return f;
   }
@@ -720,7 +725,7 @@ TEST_F(AreaFileSave, ALinkOfAnotherUserIsNotFollowed) {
     const AreaFile f = ResolveAreaFile("FILECFG.PRO");
     std::vector<uint8_t> bytes;
     FileStamp stamp;
-    const auto read = ReadWholeFile("FILECFG.PRO", bytes, stamp);
+    const auto read = ReadWhole("FILECFG.PRO", bytes, stamp);
     if (c.followed) {
       EXPECT_EQ(f.state, AreaFileState::Found);
       EXPECT_FALSE(read) << read->Text();
