@@ -9,6 +9,9 @@
 // and a file opened in a deny mode is marked by a lock on the one byte at
 // 4 GiB (DenyModeMark), a read lock while the file is open denying others
 // the right to write.
+//
+// The search looks into /proc and asks for the locks through the system
+// calls themselves, not through storage's System: it changes no file.
 #pragma once
 #include <sys/types.h>
 #include <unistd.h>
