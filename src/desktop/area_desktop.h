@@ -3,7 +3,7 @@
 // delete and reorder lines, and on F2 rewrites the file in list order after
 // copying it to its QZB backup. A profile makes each file's desktop.
 //
-// The file is looked up once when the desktop opens (area_file.h). Nothing
+// The file is looked up once when the desktop opens (storage/area_file.h). Nothing
 // is written from a list when the file has changed since it was loaded, and
 // a save that fails leaves the file, its backup and the list as they were.
 #pragma once
