@@ -11,7 +11,7 @@
 #include "desktop/desktop_keys.h"
 #include "desktop/reorder.h"
 #include "platform/errors.h"
-#include "platform/files.h"
+#include "storage/read.h"
 #include "ui/text.h"
 
 namespace zantor::desktop {
@@ -126,7 +126,7 @@ AreaDesktop::LoadResult AreaDesktop::Load() {
   loadFailed_ = true;
   names_.Clear();
   history_.Clear();
-  if (file_.state != AreaFileState::Found) file_ = ResolveAreaFile(profile_.fileName);
+  if (file_.state != storage::AreaFileState::Found) file_ = storage::ResolveAreaFile(profile_.fileName);
   auto empty = [this](LoadResult r) {
     lines_.Clear();
     return r;
@@ -136,19 +136,19 @@ AreaDesktop::LoadResult AreaDesktop::Load() {
     lines_.Append(std::string(FileNotFoundLine));
     return r;
   };
-  if (file_.state == AreaFileState::Ambiguous) return empty(LoadResult::Ambiguous);
-  if (file_.state == AreaFileState::NotFollowed) return empty(LoadResult::NotFollowed);
-  if (file_.state == AreaFileState::Missing) return notFound(LoadResult::NotFound);
-  if (file_.state == AreaFileState::NotRegular) return notFound(LoadResult::NotRegular);
+  if (file_.state == storage::AreaFileState::Ambiguous) return empty(LoadResult::Ambiguous);
+  if (file_.state == storage::AreaFileState::NotFollowed) return empty(LoadResult::NotFollowed);
+  if (file_.state == storage::AreaFileState::Missing) return notFound(LoadResult::NotFound);
+  if (file_.state == storage::AreaFileState::NotRegular) return notFound(LoadResult::NotRegular);
 
   const size_t size = profile_.recordSize;
-  if (auto now = CurrentStamp(file_); now && now->size / size > static_cast<uint64_t>(MaxRecordNumber)) {
+  if (auto now = storage::CurrentStamp(file_); now && now->size / size > static_cast<uint64_t>(MaxRecordNumber)) {
     tooMany_ = static_cast<uint32_t>(std::min<uint64_t>(now->size / size, UINT32_MAX));
     return empty(LoadResult::TooLarge);
   }
   // Whole records, block by block; the bytes after the last whole record
   // end the program when the file is read to its end.
-  FileStamp stamp;
+  storage::FileStamp stamp;
   size_t count = 0, rest = 0;
   auto take = [&](std::span<const uint8_t> block) {
     if (count == 0) {
@@ -158,10 +158,10 @@ AreaDesktop::LoadResult AreaDesktop::Load() {
     rest = block.size() % size;
     TakeRecords(block.first(block.size() - rest), count);
   };
-  if (auto e = ReadFileInBlocks(file_.path, size, stamp, take)) {
+  if (auto e = storage::ReadFileInBlocks(file_.path, size, stamp, take)) {
     // A file that cannot be opened is not found; one that fails while it is
     // read ends the program.
-    if (e->code == platform::errc::DiskReadError) platform::RunFileError(e->code, e->Text());
+    if (e->step == storage::FileStep::Read) platform::RunFileError(platform::errc::DiskReadError, e->Text());
     return notFound(LoadResult::NotFound);
   }
   if (rest)
@@ -369,14 +369,14 @@ std::string AreaDesktop::AtMostLine() const {
 bool AreaDesktop::CheckPresent() {
   const std::string& name = profile_.fileName;
   if (loadFailed_) {
-    if (ResolveAreaFile(name).state == AreaFileState::Found)
+    if (storage::ResolveAreaFile(name).state == storage::AreaFileState::Found)
       ui::ShowMessage(machine_, {name + " could not be read when the desktop opened,",
                                  "so there is nothing to save. The file was left as it is."});
     else
       ui::ShowMessage(machine_, {name + " is not in this directory.", "Nothing was saved."});
     return false;
   }
-  if (!CurrentStamp(file_)) {
+  if (!storage::CurrentStamp(file_)) {
     ui::ShowMessage(machine_, {name + " is no longer in this directory.", "Nothing was saved."});
     return false;
   }
@@ -407,7 +407,7 @@ void AreaDesktop::ShowChanged(BackTo back) {
 
 bool AreaDesktop::CheckUnchanged(BackTo back) {
   if (!CheckPresent()) return false;
-  if (UnchangedSinceLoad(file_)) return true;
+  if (storage::UnchangedSinceLoad(file_)) return true;
   ShowChanged(back);
   return false;
 }
@@ -421,7 +421,7 @@ class LockWait {
   LockWait(platform::Machine& machine, std::string fileName) : machine_(machine), name_(std::move(fileName)) {}
   // False once Esc was pressed.
   bool operator()(int waitedMs) {
-    if (waitedMs >= LockWaitToldMs) {
+    if (waitedMs >= storage::LockWaitToldMs) {
       if (!shown_) {
         shown_ = true;
         under_ = platform::SaveUnder(machine_.screen);
@@ -448,9 +448,9 @@ class LockWait {
 
 }  // namespace
 
-std::optional<FileError> AreaDesktop::LockForReading(AreaFileLock& lock) {
+std::optional<storage::FileError> AreaDesktop::LockForReading(storage::AreaFileLock& lock) {
   LockWait wait(machine_, profile_.fileName);
-  return lock.Take(file_.path, ReplaceOptions{}.lockWaitMs, [&](int ms) { return wait(ms); });
+  return lock.Take(file_.path, storage::ReplaceOptions{}.lockWaitMs, [&](int ms) { return wait(ms); });
 }
 
 void AreaDesktop::ShowStopped(std::string_view outcome) {
@@ -464,14 +464,14 @@ std::string AreaDesktop::NothingWritten(std::string_view kept) {
 
 bool AreaDesktop::ReadUnchanged(std::vector<uint8_t>& bytes) {
   if (!CheckPresent()) return false;
-  FileStamp now;
-  std::optional<FileError> e;
+  storage::FileStamp now;
+  std::optional<storage::FileError> e;
   bool stopped = false;
   {
-    AreaFileLock lock;  // let go before any box waits for the sysop
+    storage::AreaFileLock lock;  // let go before any box waits for the sysop
     e = LockForReading(lock);
     stopped = lock.stopped();
-    if (!e) e = ReadWholeFile(lock, bytes, now);
+    if (!e) e = storage::ReadWholeFile(lock, bytes, now);
   }
   if (stopped) {
     ShowStopped(NothingWritten(ListKept));
@@ -486,7 +486,7 @@ bool AreaDesktop::ReadUnchanged(std::vector<uint8_t>& bytes) {
   return false;
 }
 
-void AreaDesktop::ShowWriteError(const FileError& error, std::string_view retryKey, bool backupMade,
+void AreaDesktop::ShowWriteError(const storage::FileError& error, std::string_view retryKey, bool backupMade,
                                  std::string_view kept) {
   const std::string& name = profile_.fileName;
   std::vector<std::string> lines = {name + " could not be written."};
@@ -495,20 +495,24 @@ void AreaDesktop::ShowWriteError(const FileError& error, std::string_view retryK
   // leaves none.
   struct stat st;
   const bool anyBackup = backupMade || ::lstat(file_.backupPath.c_str(), &st) == 0;
+  std::string outcome;
   if (!error.fileChanged)
-    lines.push_back(backupMade  ? "Nothing was changed: " + name + " is as it was, and " + file_.backupPath +
-                                      " holds a copy of it."
-                    : anyBackup ? "Nothing was changed: " + name + " and its backup are as they were."
-                                : "Nothing was changed: " + name + " is as it was; no backup was made.");
+    outcome = backupMade  ? "Nothing was changed: " + name + " is as it was, and " + file_.backupPath +
+                                " holds a copy of it."
+              : anyBackup ? "Nothing was changed: " + name + " and its backup are as they were."
+                          : "Nothing was changed: " + name + " is as it was; no backup was made.";
   else if (backupMade)
-    lines.push_back(name + " may be incomplete; what it held before is in " + file_.backupPath + ".");
+    outcome = name + " may be incomplete; what it held before is in " + file_.backupPath + ".";
   else
-    lines.push_back(name + " may be incomplete; no backup was made.");
+    outcome = name + " may be incomplete; no backup was made.";
+  // Broken between words as the reason is: the line that names the backup
+  // is wider than the box.
+  for (std::string& l : ui::WrapWords(outcome, WriteErrorWidth)) lines.push_back(std::move(l));
   lines.push_back(std::string(kept) + ": remove the cause and press " + std::string(retryKey) + " again.");
   ui::ShowMessage(machine_, lines);
 }
 
-std::optional<FileError> AreaDesktop::BuildContents(const std::vector<uint8_t>& bytes, NewFile& out) {
+std::optional<storage::FileError> AreaDesktop::BuildContents(const std::vector<uint8_t>& bytes, NewFile& out) {
   platform::Console& con = machine_.console;
   const size_t size = profile_.recordSize;
   const size_t count = bytes.size() / size;
@@ -540,8 +544,8 @@ std::optional<FileError> AreaDesktop::BuildContents(const std::vector<uint8_t>& 
     if (line.text != PlaceholderLine) {
       const uint8_t* from = source(i);
       if (!from)
-        return FileError{file_.path, "record " + ui::LongToStr(line.data) + " of the list is not in the file",
-                         platform::errc::DiskReadError};
+        return storage::FileError{file_.path, storage::FileStep::Read, 0, false,
+                                  "record " + ui::LongToStr(line.data) + " of the list is not in the file"};
       std::memcpy(rec, from, size);
     } else {
       std::memmove(rec, previous, size);
@@ -575,10 +579,10 @@ namespace {
 // The options with the screen shown again as the write goes on, and the
 // wait for another program's lock shown and stopped as LockWait does (a
 // progress of the options' own is told as well).
-ReplaceOptions Ticking(platform::Machine& machine, LockWait& wait, ReplaceOptions options) {
-  options.progress = [&machine, &wait, own = std::move(options.progress)](ReplaceProgress& p) {
+storage::ReplaceOptions Ticking(platform::Machine& machine, LockWait& wait, storage::ReplaceOptions options) {
+  options.progress = [&machine, &wait, own = std::move(options.progress)](storage::ReplaceProgress& p) {
     if (own) own(p);
-    if (p.stage == ReplaceStage::WaitingForLock)
+    if (p.stage == storage::ReplaceStage::WaitingForLock)
       p.stopWaiting = p.stopWaiting || !wait(static_cast<int>(p.done));
     else
       machine.Tick();
@@ -588,21 +592,21 @@ ReplaceOptions Ticking(platform::Machine& machine, LockWait& wait, ReplaceOption
 
 }  // namespace
 
-ReplaceResult AreaDesktop::Write(std::span<const uint8_t> contents, ReplaceOptions options) {
+storage::ReplaceResult AreaDesktop::Write(std::span<const uint8_t> contents, storage::ReplaceOptions options) {
   LockWait wait(machine_, profile_.fileName);
-  return Replace(file_, contents, Ticking(machine_, wait, std::move(options)));
+  return storage::Replace(file_, contents, Ticking(machine_, wait, std::move(options)));
 }
 
-ReplaceResult AreaDesktop::Write(const Patch& patch, ReplaceOptions options) {
+storage::ReplaceResult AreaDesktop::Write(const storage::Patch& patch, storage::ReplaceOptions options) {
   LockWait wait(machine_, profile_.fileName);
-  return Replace(file_, patch, Ticking(machine_, wait, std::move(options)));
+  return storage::Replace(file_, patch, Ticking(machine_, wait, std::move(options)));
 }
 
-void AreaDesktop::ShowNotWritten(const ReplaceResult& result, std::string_view retryKey, std::string_view kept,
+void AreaDesktop::ShowNotWritten(const storage::ReplaceResult& result, std::string_view retryKey, std::string_view kept,
                                  BackTo back) {
-  if (result.outcome == ReplaceOutcome::Changed) ShowChanged(back);
-  if (result.outcome == ReplaceOutcome::Stopped) ShowStopped(NothingWritten(kept));
-  if (result.outcome == ReplaceOutcome::Failed) ShowWriteError(*result.error, retryKey, result.backupMade, kept);
+  if (result.outcome == storage::ReplaceOutcome::Changed) ShowChanged(back);
+  if (result.outcome == storage::ReplaceOutcome::Stopped) ShowStopped(NothingWritten(kept));
+  if (result.outcome == storage::ReplaceOutcome::Failed) ShowWriteError(*result.error, retryKey, result.backupMade, kept);
 }
 
 bool AreaDesktop::Save() { return SaveList() == SaveOutcome::Written; }
@@ -630,17 +634,17 @@ AreaDesktop::SaveOutcome AreaDesktop::SaveList() {
   // it, so that the next F2 writes what this one would have; it is put
   // back before the box, since the sysop may reload the list from there.
   const std::vector<uint8_t> workingBefore(working_.begin(), working_.end());
-  auto failed = [&](const ReplaceResult& r) {
+  auto failed = [&](const storage::ReplaceResult& r) {
     std::copy(workingBefore.begin(), workingBefore.end(), working_.begin());
     ShowNotWritten(r, "F2");
     return notSaved();
   };
-  auto failedWith = [&](FileError e) {
-    ReplaceResult r;
+  auto failedWith = [&](storage::FileError e) {
+    storage::ReplaceResult r;
     r.error = std::move(e);
     return failed(r);
   };
-  if (auto e = CheckWritable(file_)) return failedWith(*e);
+  if (auto e = storage::CheckWritable(file_)) return failedWith(*e);
 
   // The new file is written whole and flushed beside the area file first;
   // the backup follows, complete and on the disk before the area file is
@@ -654,22 +658,22 @@ AreaDesktop::SaveOutcome AreaDesktop::SaveList() {
   // which can take longer than building the records did.
   machine_.Present();
   // A second F2 must not replace the only backup with a copy of the file.
-  ReplaceOptions options;
-  options.backup = BackupPolicy::Always;
+  storage::ReplaceOptions options;
+  options.backup = storage::BackupPolicy::Always;
   options.skipWhenSame = true;
   options.current = bytes;
   backupMade_ = false;
-  options.progress = [this](const ReplaceProgress& p) {
-    if (p.stage != ReplaceStage::BackupMade) return;
+  options.progress = [this](const storage::ReplaceProgress& p) {
+    if (p.stage != storage::ReplaceStage::BackupMade) return;
     backupMade_ = true;
     machine_.console.GotoXY(1, 6);
     machine_.console.WriteLn(std::string(BackupMadeLine));
   };
-  const ReplaceResult r = Write(contents, options);
-  if (r.outcome != ReplaceOutcome::Written && r.outcome != ReplaceOutcome::Same) return failed(r);
+  const storage::ReplaceResult r = Write(contents, options);
+  if (r.outcome != storage::ReplaceOutcome::Written && r.outcome != storage::ReplaceOutcome::Same) return failed(r);
   // The list as a load of the file would give it, before the box waits.
   ReloadFrom(contents);
-  if (r.outcome == ReplaceOutcome::Same) {
+  if (r.outcome == storage::ReplaceOutcome::Same) {
     struct stat st;
     if (::stat(file_.backupPath.c_str(), &st) == 0)
       ui::ShowMessage(machine_, {name + " already holds this list;",

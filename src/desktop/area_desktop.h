@@ -3,7 +3,7 @@
 // delete and reorder lines, and on F2 rewrites the file in list order after
 // copying it to its QZB backup. A profile makes each file's desktop.
 //
-// The file is looked up once when the desktop opens (area_file.h). Nothing
+// The file is looked up once when the desktop opens (storage/area_file.h). Nothing
 // is written from a list when the file has changed since it was loaded, and
 // a save that fails leaves the file, its backup and the list as they were.
 #pragma once
@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "areas/area_types.h"
-#include "desktop/area_file.h"
+#include "storage/area_file.h"
+#include "storage/lock.h"
+#include "storage/replace.h"
 #include "desktop/name_store.h"
 #include "desktop/undo.h"
 #include "menu/menu.h"
@@ -205,12 +207,12 @@ class AreaDesktop {
   //   std::vector<uint8_t> bytes;
   //   if (!desk.ReadUnchanged(bytes)) return;  // the sysop was told why
   //   ... change the tagged records in bytes ...
-  //   ReplaceOptions options;
-  //   options.backup = BackupPolicy::BeforeInPlace;
-  //   if (ReplaceResult r = desk.Write(bytes, options); !r.written()) desk.ShowNotWritten(r, "F7");
+  //   storage::ReplaceOptions options;
+  //   options.backup = storage::BackupPolicy::BeforeInPlace;
+  //   if (storage::ReplaceResult r = desk.Write(bytes, options); !r.written()) desk.ShowNotWritten(r, "F7");
   // The area file as looked up when the desktop opened, with the stamp of
   // the load (refreshed by each replacement through it).
-  AreaFile& areaFile() { return file_; }
+  storage::AreaFile& areaFile() { return file_; }
   // Reads the area file as it is now into Bytes, when it is as it was
   // loaded. Otherwise a box says why nothing may be written (the file is
   // gone, cannot be read, or another program changed it since it was
@@ -223,7 +225,7 @@ class AreaDesktop {
   // coarsely) and must not be read half written. ReadUnchanged and the
   // area editor's read of its record hold it. After half a second of
   // waiting a box says so, and Esc stops the wait (lock.stopped()).
-  std::optional<FileError> LockForReading(AreaFileLock& lock);
+  std::optional<storage::FileError> LockForReading(storage::AreaFileLock& lock);
   // The box after the sysop stopped waiting for another program's lock,
   // ending with Outcome (NothingWritten: that, and what is kept).
   void ShowStopped(std::string_view outcome);
@@ -234,24 +236,24 @@ class AreaDesktop {
   // (whose changes Back keeps, and a reload only for the same area).
   enum class BackTo : uint8_t { List, Editor };
   bool CheckUnchanged(BackTo back = BackTo::List);
-  // Puts Contents in place of the area file through Replace (area_file.h):
+  // Puts Contents in place of the area file through storage::Replace:
   // under the lock every ZANTOR takes, and only when the file is still the
   // one loaded. The screen is shown again as the write goes on (a progress
   // of the options' own is told as well). Written and Same need no box;
   // ShowNotWritten gives the others theirs.
-  ReplaceResult Write(std::span<const uint8_t> contents, ReplaceOptions options);
+  storage::ReplaceResult Write(std::span<const uint8_t> contents, storage::ReplaceOptions options);
   // The same for a change of the file as it is (the area editor's record).
-  ReplaceResult Write(const Patch& patch, ReplaceOptions options);
+  storage::ReplaceResult Write(const storage::Patch& patch, storage::ReplaceOptions options);
   // The box of a write that did not happen: the file changed since it was
   // loaded (the box of ReadUnchanged, which may reload the list), or the
   // write failed (ShowWriteError with RetryKey and Kept).
-  void ShowNotWritten(const ReplaceResult& result, std::string_view retryKey,
+  void ShowNotWritten(const storage::ReplaceResult& result, std::string_view retryKey,
                       std::string_view kept = ListKept, BackTo back = BackTo::List);
   // The box after a failed write: names the file and the system's reason,
   // says what was (not) changed, and what is kept ("The list is kept") so
   // that the sysop can remove the cause and press RetryKey ("F2") again.
   // BackupMade: a backup of the contents before the write exists.
-  void ShowWriteError(const FileError& error, std::string_view retryKey, bool backupMade,
+  void ShowWriteError(const storage::FileError& error, std::string_view retryKey, bool backupMade,
                       std::string_view kept = ListKept);
   static constexpr std::string_view ListKept = "The list is kept";
   // How many times the lines were loaded from the file: a record number
@@ -292,7 +294,7 @@ class AreaDesktop {
     std::unique_ptr<uint8_t[]> bytes;
     size_t size = 0, capacity = 0;
   };
-  std::optional<FileError> BuildContents(const std::vector<uint8_t>& bytes, NewFile& out);
+  std::optional<storage::FileError> BuildContents(const std::vector<uint8_t>& bytes, NewFile& out);
   platform::Machine& machine_;
   const AreaFileProfile& profile_;
   // The pop-ups of a desktop whose profile brings none.
@@ -307,7 +309,7 @@ class AreaDesktop {
   std::string findText_, pattern_;  // the last texts asked for
   ui::ListBrowser browser_;
   UndoHistory history_;
-  AreaFile file_;
+  storage::AreaFile file_;
   bool loadFailed_ = false;
   bool backupMade_ = false;  // the save under way has put its backup in place
   // What F2 reads and builds, kept while the desktop is open.

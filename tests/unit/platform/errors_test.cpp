@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/process.h"
 
 namespace zantor::platform {
 namespace {
@@ -26,12 +26,9 @@ TEST(RunError, LocationIsTheCallersFileAndLine) {
   EXPECT_EQ(a.offset, FirstLine);
   EXPECT_EQ(b.offset, FirstLine + 1);
   EXPECT_EQ(a.segment, b.segment);
-  // A failure inside the file routines is located there, not here.
-  RunTimeError c = Caught([] {
-    RecordFile f(8);
-    f.Count();
-  });
-  EXPECT_EQ(c.code, errc::FileNotOpen);
+  // A failure inside the machine's routines is located there, not here.
+  RunTimeError c = Caught([] { ChangeDirectory("no such directory"); });
+  EXPECT_EQ(c.code, errc::PathNotFound);
   EXPECT_NE(c.segment, a.segment);
 }
 
