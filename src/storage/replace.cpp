@@ -375,6 +375,13 @@ class Replacement {
         return std::nullopt;
       }
       if (auto e = beforeChange()) return e;
+      // Putting the backup in place takes a rename and a flush of its own:
+      // the name is looked at again right before the one rename that
+      // replaces the file.
+      if (!lock_.StillNamed(file_.path)) {
+        moved_ = true;
+        return std::nullopt;
+      }
       if (auto e = RenameWithin(lock_.dirFd(), temp_.name, lock_.entry(), lock_.display())) return e;
       newLock_ = temp_.Kept();
       if (int err = Flush(lock_.dirFd())) return ErrorOf(lock_.display(), FileStep::Flush, err, true);

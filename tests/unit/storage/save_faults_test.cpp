@@ -166,7 +166,7 @@ struct Case {
   int code;
   // The area file and its backup after the desktop's save and after
   // --apply (Written: the list saved, the change applied).
-  enum class Files { AsTheyWere, Written, BackupIsACopy, Theirs } files;
+  enum class Files { AsTheyWere, Written, BackupIsACopy, Theirs, TheirsBackupIsACopy } files;
   bool inPlace = false;  // the area file keeps its inode
 };
 
@@ -231,6 +231,21 @@ const Case Cases[] = {
            "zantor: FILECFG.PRO was changed by another program while it was read; nothing was written\n");
      },
      2, Case::Files::Theirs},
+    // The same as the backup goes in place, the last step before the
+    // rename: the backup holds the file that was checked, and the other
+    // program's file is left alone.
+    {"ReplacedAsTheBackupGoesInPlace",
+     [](FaultySystem& s) { s.Add({Call::RenameAt, "\nFILECFG.QZB", 1, 0, {}, ReplacedByAnother}); },
+     [] {
+       return std::string(
+           "FILECFG.PRO was changed by another program since it was loaded. Nothing was written. Reload the "
+           "desktop from the file (the unsaved list is lost), or go back to the list as it is.");
+     },
+     [] {
+       return std::string(
+           "zantor: FILECFG.PRO was changed by another program while it was read; nothing was written\n");
+     },
+     2, Case::Files::TheirsBackupIsACopy},
     // A lock that the file system keeps for the descriptor holding it, as a
     // network file system keeps a whole-file lock: a read or write through
     // a second descriptor is refused. The file has a second name, so it is
@@ -251,6 +266,7 @@ std::pair<std::string, std::string> Expected(Case::Files files, const std::strin
     case Case::Files::Written: return {written, Loaded};
     case Case::Files::BackupIsACopy: return {Loaded, Loaded};
     case Case::Files::Theirs: return {Theirs, PreviousBackup};
+    case Case::Files::TheirsBackupIsACopy: return {Theirs, Loaded};
   }
   return {};
 }
