@@ -498,7 +498,7 @@ const char* const GuideEchoList =
 // The guides' example of --import: the same three areas from the echo list
 // itself, named from where the command is given; the dry run writes
 // nothing, the import writes once with its backup, and the same list again
-// (here from standard input) adds nothing and writes nothing.
+// (from the file, and from standard input) adds nothing and writes nothing.
 TEST_F(CommandLine, ImportAddsTheEchoAreasOfAListOnce) {
   const std::string host = dir_ + "/host";
   std::ofstream(dir_ + "/echoes.na", std::ios::binary) << GuideEchoList;
@@ -528,11 +528,16 @@ TEST_F(CommandLine, ImportAddsTheEchoAreasOfAListOnce) {
   EXPECT_EQ(written.at("MESSAGES.QZB").substr(written.at("MESSAGES.QZB").find(' ', written.at("MESSAGES.QZB").find(' ') + 1)),
             before.at("MESSAGES.PB").substr(before.at("MESSAGES.PB").find(' ', before.at("MESSAGES.PB").find(' ') + 1)));
 
-  Result again = RunShell("\"$0\" -C host --import=messages --like=14 - < echoes.na", dir_);
+  // Copies of the last echo area now, as no --like names another.
+  Result again = RunZantor({"-C", "host", "--import=messages", "echoes.na"}, dir_);
   EXPECT_EQ(again.code, 0) << again.err;
-  EXPECT_TRUE(again.out.starts_with("have LINUX \"Linux users' chat\" as record 61\n")) << again.out;
   EXPECT_EQ(again.last,
-            "MESSAGES.PB: 0 added, 3 there already, 28 not in standard input (copies of record 14); nothing was written");
+            "MESSAGES.PB: 0 added, 3 there already, 28 not in echoes.na (copies of record 63); nothing was written");
+  Result piped = RunShell("\"$0\" -C host --import=messages - < echoes.na", dir_);
+  EXPECT_EQ(piped.code, 0) << piped.err;
+  EXPECT_TRUE(piped.out.starts_with("have LINUX \"Linux users' chat\" as record 61\n")) << piped.out;
+  EXPECT_EQ(piped.last,
+            "MESSAGES.PB: 0 added, 3 there already, 28 not in standard input (copies of record 63); nothing was written");
   EXPECT_EQ(Snapshot(host), written);
 }
 
