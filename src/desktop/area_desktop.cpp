@@ -385,9 +385,11 @@ void AreaDesktop::ShowChanged(BackTo back) {
   } else {
     box.AddLine("or go back to the list as it is.");
   }
-  box.SetButton(1, editor ? " ~B~ack to the editor " : " ~B~ack to the list ", 'B', 1);
-  box.SetButton(2, " ~R~eload from the file ", 'R', 2);
-  if (box.Show() == 2) Reload();
+  box.AddButton(editor ? " ~B~ack to the editor " : " ~B~ack to the list ", ui::Answer::Back);
+  box.AddButton(" ~R~eload from the file ", ui::Answer::Reload);
+  box.SetEscAnswer(ui::Answer::Back);
+  box.SetF10Answer(ui::Answer::Back);
+  if (box.Show() == ui::Answer::Reload) Reload();
 }
 
 bool AreaDesktop::CheckUnchanged(BackTo back) {
@@ -605,7 +607,8 @@ AreaDesktop::SaveOutcome AreaDesktop::SaveList() {
                                "Nothing was saved: delete lines and press F2 again."});
     return notSaved();
   }
-  if (lines_.Count() == 0 && !popups_.AskYesNo("Save an empty list? " + name + " will hold no areas.", ""))
+  if (lines_.Count() == 0 &&
+      popups_.AskYesNo("Save an empty list? " + name + " will hold no areas.", "") != ui::Answer::Yes)
     return notSaved();
   // The file as it is and the new file, in buffers kept from one save to
   // the next: memory the program has already touched is filled faster.
@@ -763,15 +766,16 @@ bool AreaDesktop::ListDiffers() const {
 
 bool AreaDesktop::ConfirmLeave() {
   if (!ListDiffers()) return true;
-  constexpr int Yes = ui::MessageBox::F10Result, No = 1;
   ui::MessageBox box(machine_, 1, "");
   box.AddLine("Save the changes to " + profile_.fileName + "?");
-  box.SetButton(1, " ~Y~es ", 'Y', Yes);
-  box.SetButton(2, " ~N~o ", 'N', No);
+  box.AddButton(" ~Y~es ", ui::Answer::Yes);
+  box.AddButton(" ~N~o ", ui::Answer::No);
+  box.SetEscAnswer(ui::Answer::Stay);
+  box.SetF10Answer(ui::Answer::Yes);
   switch (box.Show()) {
-    case Yes: return SaveList() != SaveOutcome::NotSaved;
-    case No: return true;
-    default: return false;  // Esc: back to the list
+    case ui::Answer::Yes: return SaveList() != SaveOutcome::NotSaved;
+    case ui::Answer::No: return true;
+    default: return false;  // Stay: back to the list
   }
 }
 

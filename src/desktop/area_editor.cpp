@@ -474,19 +474,20 @@ class AreaEditor {
   // them, Esc stays.
   bool Leave() {
     if (!AnyChange()) return true;
-    constexpr int No = 1, Yes = ui::MessageBox::F10Result;
     ui::MessageBox box(m_, 1, "");
     box.AddLine("Update " + desk_.profile().fileName + " with the changes to this area?");
-    box.SetButton(1, " ~Y~es  ", 'Y', Yes);
-    box.SetButton(2, " ~N~o   ", 'N', No);
+    box.AddButton(" ~Y~es  ", ui::Answer::Yes);
+    box.AddButton(" ~N~o   ", ui::Answer::No);
+    box.SetEscAnswer(ui::Answer::Stay);
+    box.SetF10Answer(ui::Answer::Yes);
     switch (box.Show()) {
-      case Yes: {
+      case ui::Answer::Yes: {
         const bool written = Write();
         if (!written && !gone_) Draw();
         return written || gone_;
       }
-      case No: return true;
-      default: return false;
+      case ui::Answer::No: return true;
+      default: return false;  // Stay
     }
   }
 

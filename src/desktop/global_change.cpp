@@ -86,7 +86,7 @@ bool Ask(ui::Popups& popups, const ChangeRow& row, Answer& answer, bool otherLay
     const std::optional<int32_t> picked = row.pick ? row.pick(popups) : std::optional<int32_t>(0);
     if (!picked) return false;  // nothing was picked, nothing is to change
     answer.number = *picked;
-    return popups.AskYesNo(confirm, "");
+    return popups.AskYesNo(confirm, "") == ui::Answer::Yes;
   }
   ui::AskInWindow(popups, row.window, row.questions.front().prompt, [&] {
     for (size_t i = 0; i < row.questions.size(); ++i) {
@@ -105,7 +105,7 @@ bool Ask(ui::Popups& popups, const ChangeRow& row, Answer& answer, bool otherLay
     con.textAttr = DialogueAttr;
     return false;
   }
-  const bool yes = popups.AskYesNo(confirm, "");
+  const bool yes = popups.AskYesNo(confirm, "") == ui::Answer::Yes;
   con.textAttr = DialogueAttr;
   return yes;
 }

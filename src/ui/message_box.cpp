@@ -45,11 +45,7 @@ int Upper(int c) { return std::toupper(static_cast<unsigned char>(c)); }
 MessageBox::MessageBox(Machine& machine, int frameStyle, std::string title)
     : machine_(machine), style_(frameStyle), title_(std::move(title)) {}
 
-void MessageBox::SetButton(int n, std::string label, char hotkey, int result) {
-  if (n < 1) return;
-  if (buttons_.size() < static_cast<size_t>(n)) buttons_.resize(static_cast<size_t>(n));
-  buttons_[static_cast<size_t>(n - 1)] = Button{std::move(label), hotkey, result};
-}
+void MessageBox::AddButton(std::string label, Answer answer) { buttons_.push_back(Button{std::move(label), answer}); }
 
 void MessageBox::Layout() {
   int textWidth = static_cast<int>(title_.size());
@@ -115,14 +111,14 @@ void MessageBox::DrawOnly() {
   Draw(machine_.screen, -1);
 }
 
-int MessageBox::Show() {
+Answer MessageBox::Show() {
   Screen& screen = machine_.screen;
   Layout();
   const platform::SaveUnder under(screen, x1_, y1_, x2_, y2_);
   const bool cursorWasVisible = screen.cursorVisible;
   const int count = static_cast<int>(buttons_.size());
   int focus = 0;
-  std::optional<int> result;
+  std::optional<Answer> result;
   const uint64_t deadline = machine_.NowMs() + static_cast<uint64_t>(std::max(0, timeLimitMs_));
   while (!result) {
     Draw(screen, focus);
@@ -134,28 +130,28 @@ int MessageBox::Show() {
       if (now < deadline) e = machine_.backend.Poll(static_cast<int>(deadline - now));
       if (now >= deadline || (e && (e->type == InputEvent::Type::Key || e->mouse.action == MouseAction::LeftDown ||
                                     e->mouse.action == MouseAction::RightDown)))
-        result = EscResult;
+        result = escAnswer_;
       continue;
     }
     const InputEvent e = machine_.ReadEvent();
     if (anyKeyCloses_ && (e.type == InputEvent::Type::Key || e.mouse.action == MouseAction::LeftDown ||
                           e.mouse.action == MouseAction::RightDown)) {
-      result = EscResult;
+      result = escAnswer_;
       continue;
     }
     if (e.type == InputEvent::Type::Mouse) {
       if (e.mouse.action != MouseAction::LeftDown) continue;
       const int b = ButtonAt(e.mouse.x, e.mouse.y);
-      if (b >= 0) result = buttons_[static_cast<size_t>(b)].result;
+      if (b >= 0) result = buttons_[static_cast<size_t>(b)].answer;
       continue;
     }
     const platform::Key k = e.key;
     if (k == key::Esc) {
-      result = EscResult;
+      result = escAnswer_;
     } else if (k == key::F(10)) {
-      result = F10Result;
+      result = f10Answer_;
     } else if (k == key::Enter) {
-      if (count > 0) result = buttons_[static_cast<size_t>(focus)].result;
+      if (count > 0) result = buttons_[static_cast<size_t>(focus)].answer;
     } else if (count == 0) {
       continue;
     } else if (k == key::Tab || k == key::Right) {
@@ -164,9 +160,9 @@ int MessageBox::Show() {
       focus = (focus + count - 1) % count;
     } else if (k.typed()) {
       for (const auto& b : buttons_) {
-        const char hot = b.hotkey ? b.hotkey : MarkedKey(b.label);
+        const char hot = MarkedKey(b.label);
         if (hot && Upper(hot) == Upper(k.ch())) {
-          result = b.result;
+          result = b.answer;
           break;
         }
       }
@@ -179,14 +175,14 @@ int MessageBox::Show() {
 void ShowMessage(Machine& machine, const std::vector<std::string>& lines) {
   MessageBox box(machine, 1, "");
   for (const auto& line : lines) box.AddLine(line);
-  box.SetButton(1, " ~O~K ", 'O', 1);
+  box.AddButton(" ~O~K ", Answer::Ok);
   box.Show();
 }
 
 void ShowNotice(Machine& machine, const std::vector<std::string>& lines, int timeLimitMs) {
   MessageBox box(machine, 1, "");
   for (const auto& line : lines) box.AddLine(line);
-  box.SetButton(1, " ~O~K ", 'O', 1);
+  box.AddButton(" ~O~K ", Answer::Ok);
   box.SetTimeLimit(timeLimitMs);
   box.Show();
 }

@@ -444,14 +444,15 @@ uint8_t Popups::EnterNumber(int32_t& value, int maxLen, int x, int y, std::strin
 
 // ---- Confirmation
 
-bool Popups::AskYesNo(std::string_view line1, std::string_view line2) {
-  constexpr int NoResult = 4, YesResult = 3;
+Answer Popups::AskYesNo(std::string_view line1, std::string_view line2) {
   MessageBox box(machine, 1, "");
   if (!line1.empty()) box.AddLine(std::string(line1));
   if (!line2.empty()) box.AddLine(std::string(line2));
-  box.SetButton(1, " ~N~o   ", 'N', NoResult);
-  box.SetButton(2, " ~Y~es  ", 'Y', YesResult);
-  return box.Show() == YesResult;
+  box.AddButton(" ~N~o   ", Answer::No);
+  box.AddButton(" ~Y~es  ", Answer::Yes);
+  box.SetEscAnswer(Answer::No);
+  box.SetF10Answer(Answer::Yes);
+  return box.Show();
 }
 
 void AskInWindow(Popups& popups, const PromptWindow& c, std::span<const std::string_view> prompt,

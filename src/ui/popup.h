@@ -14,6 +14,7 @@
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "ui/text.h"
+#include "ui/toolkit.h"
 
 namespace zantor::ui {
 
@@ -141,9 +142,9 @@ class Popups {
   // caller holds it against its own limits. Limit is one of the limit texts.
   uint8_t EnterNumber(int32_t& value, int maxLen, int x, int y, std::string_view limit);
 
-  // The Yes/No box (No first, Yes second; Esc answers No, F10 Yes): true
-  // for Yes.
-  [[nodiscard]] bool AskYesNo(std::string_view line1, std::string_view line2);
+  // The Yes/No box (No first, Yes second; Esc answers No, F10 Yes): Yes or
+  // No.
+  [[nodiscard]] Answer AskYesNo(std::string_view line1, std::string_view line2);
 
  private:
   [[noreturn]] void FatalEnd(std::string_view message, int exitCode);

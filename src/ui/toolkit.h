@@ -222,33 +222,37 @@ class ListBrowser {
 
 // ---- Message box
 
+// What a box was answered with: the button pressed, or what Esc, F10, the
+// time limit or any key answer (Closed unless the box says otherwise).
+enum class Answer : uint8_t { Closed, Ok, Yes, No, Back, Reload, Stay };
+
 // A framed box of text lines and a row of buttons. A button's label marks
 // its hot key between tildes ("~Y~es"); the box returns the chosen button's
-// result code, 4 for Esc and 3 for F10.
+// answer.
 class MessageBox {
  public:
   MessageBox(Machine& machine, int frameStyle, std::string title);
   void AddLine(std::string line) { lines_.push_back(std::move(line)); }
-  void SetButton(int n, std::string label, char hotkey, int result);
+  // The next button, left to right.
+  void AddButton(std::string label, Answer answer);
+  // What Esc and F10 answer without a button.
+  void SetEscAnswer(Answer answer) { escAnswer_ = answer; }
+  void SetF10Answer(Answer answer) { f10Answer_ = answer; }
   // With a time limit the box closes by itself after that many
   // milliseconds, and any key or button press closes it; both answer as Esc.
   void SetTimeLimit(int ms) { timeLimitMs_ = ms; }
   // Any key or button press closes the box, answering as Esc (a box to
   // read, without buttons).
   void SetAnyKeyCloses(bool on) { anyKeyCloses_ = on; }
-  int Show();
+  Answer Show();
   // Draws the box where Show would, without waiting for anything (a box
   // that stays while work goes on); the caller keeps what lay beneath.
   void DrawOnly();
 
-  static constexpr int EscResult = 4;
-  static constexpr int F10Result = 3;
-
  private:
   struct Button {
     std::string label;
-    char hotkey = 0;
-    int result = 0;
+    Answer answer;
   };
   // Sizes and centres the box on the screen.
   void Layout();
@@ -261,6 +265,7 @@ class MessageBox {
   std::string title_;
   std::vector<std::string> lines_;
   std::vector<Button> buttons_;
+  Answer escAnswer_ = Answer::Closed, f10Answer_ = Answer::Closed;
   int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
   int buttonRow_ = 0;
   std::vector<int> buttonX_;  // the first column of each button

@@ -461,11 +461,11 @@ TEST(NumberEntryTest, AFormsFieldReplacesItsSelectedValue) {
 TEST(AskYesNoTest, ReturnsTheAnswer) {
   struct Case {
     Key key;
-    bool yes;
+    Answer answer;
   };
   const Case cases[] = {
-      {key::Esc, false},        {key::F(10), true}, {key::Char('n'), false},
-      {key::Char('Y'), true},   {key::Enter, false},  // No is the first button
+      {key::Esc, Answer::No},       {key::F(10), Answer::Yes}, {key::Char('n'), Answer::No},
+      {key::Char('Y'), Answer::Yes}, {key::Enter, Answer::No},  // No is the first button
   };
   for (const auto& c : cases) {
     Rig rig;
@@ -481,7 +481,7 @@ TEST(AskYesNoTest, ReturnsTheAnswer) {
       EXPECT_GT(buttonsY, lineY);
     });
     rig.backend.PushKey(c.key);
-    EXPECT_EQ(rig.popups.AskYesNo("   Update FILECFG.PRO with new levels.  ", ""), c.yes);
+    EXPECT_EQ(rig.popups.AskYesNo("   Update FILECFG.PRO with new levels.  ", ""), c.answer);
     EXPECT_EQ(rig.screen().SaveAll(), before);
   }
 }

@@ -480,11 +480,15 @@ TEST(ListBrowserTest, Mouse) {
 struct BoxRig {
   HeadlessBackend backend;
   platform::Machine machine{backend};
-  int AskYesNo() {
+  // A box whose Esc and F10 give answers of their own, Stay and Back, so
+  // that each way of answering is told apart from the buttons.
+  Answer Ask() {
     MessageBox box(machine, 1, "");
     box.AddLine("Change all tagged areas?");
-    box.SetButton(1, " ~N~o   ", 'N', 4);
-    box.SetButton(2, " ~Y~es  ", 'Y', 3);
+    box.AddButton(" ~N~o   ", Answer::No);
+    box.AddButton(" ~Y~es  ", Answer::Yes);
+    box.SetEscAnswer(Answer::Stay);
+    box.SetF10Answer(Answer::Back);
     return box.Show();
   }
 };
@@ -492,24 +496,24 @@ struct BoxRig {
 TEST(MessageBoxTest, Results) {
   struct Case {
     std::vector<Key> keys;
-    int result;
+    Answer answer;
   };
   const Case cases[] = {
-      {{key::Esc}, 4},
-      {{key::F(10)}, 3},
-      {{key::Char('y')}, 3},
-      {{key::Char('Y')}, 3},
-      {{key::Char('n')}, 4},
-      {{key::Enter}, 4},
-      {{key::Tab, key::Enter}, 3},
-      {{key::Right, key::Enter}, 3},
-      {{key::Right, key::Left, key::Enter}, 4},
-      {{key::Char('x'), key::Down, key::F(10)}, 3},
+      {{key::Esc}, Answer::Stay},
+      {{key::F(10)}, Answer::Back},
+      {{key::Char('y')}, Answer::Yes},
+      {{key::Char('Y')}, Answer::Yes},
+      {{key::Char('n')}, Answer::No},
+      {{key::Enter}, Answer::No},
+      {{key::Tab, key::Enter}, Answer::Yes},
+      {{key::Right, key::Enter}, Answer::Yes},
+      {{key::Right, key::Left, key::Enter}, Answer::No},
+      {{key::Char('x'), key::Down, key::F(10)}, Answer::Back},
   };
   for (const auto& c : cases) {
     BoxRig rig;
     for (auto k : c.keys) rig.backend.PushKey(k);
-    EXPECT_EQ(rig.AskYesNo(), c.result) << c.keys.size();
+    EXPECT_EQ(rig.Ask(), c.answer) << c.keys.size();
     EXPECT_TRUE(rig.backend.ScriptDone());
   }
 }
@@ -527,13 +531,13 @@ TEST(MessageBoxTest, ShowsTheBoxAndPutsTheScreenBack) {
     }
   });
   rig.backend.PushKey(key::Esc);
-  rig.AskYesNo();
+  rig.Ask();
   EXPECT_EQ(rig.machine.screen.SaveAll(), before);
   ASSERT_GT(textY, 0);
   ASSERT_GT(yesY, textY);
 
   rig.backend.PushMouse({MouseAction::LeftDown, yesX, yesY});
-  EXPECT_EQ(rig.AskYesNo(), 3);
+  EXPECT_EQ(rig.Ask(), Answer::Yes);
 }
 
 TEST(MessageBoxTest, ShowMessageClosesOnEachKey) {
