@@ -686,14 +686,13 @@ bool AreaDesktop::AskText(std::string_view prompt, std::string& text) {
   // The pop-up of the global change's longer questions, narrower.
   static constexpr ui::PromptWindow Corners{12, 10, 69, 14};
   static constexpr int Length = 50;
-  ui::Text typed = text.substr(0, Length);
-  uint8_t ended = 0;
+  ui::Entered<ui::Text> typed;
   const std::string_view lines[] = {prompt};
-  ui::AskInWindow(popups_, Corners, lines, [&] { ended = popups_.EnterString(typed, Length, 4, 2); });
+  ui::AskInWindow(popups_, Corners, lines, [&] { typed = popups_.EnterString(text.substr(0, Length), Length, 4, 2); });
   // A function key (F3 pressed again, say) leaves as Esc does, the last
   // text kept for the next time.
-  if (ui::LeftWithoutText(ended)) return false;
-  text = typed;
+  if (!typed.Taken()) return false;
+  text = typed.value;
   return true;
 }
 

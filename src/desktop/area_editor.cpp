@@ -287,12 +287,12 @@ class AreaEditor {
   // takes none gets the box, not a number counted back from 65535.
   std::optional<FieldValue> AskNumber(const Shown& f, std::span<const std::string_view> prompt,
                                       std::string_view limit) {
-    auto v = static_cast<int32_t>(Number(f));
-    uint8_t ended = 0;
-    ui::AskInWindow(popups_, f.at->window, prompt,
-                    [&] { ended = popups_.EnterNumber(v, f.setting->length, EntryX, EntryY, limit); });
-    if (ended == ui::fieldkey::Esc) return std::nullopt;
-    return FieldValue::Of(v);
+    ui::Entered<int32_t> typed;
+    ui::AskInWindow(popups_, f.at->window, prompt, [&] {
+      typed = popups_.EnterNumber(static_cast<int32_t>(Number(f)), f.setting->length, EntryX, EntryY, limit);
+    });
+    if (typed.exit == ui::FieldExit::Esc) return std::nullopt;
+    return FieldValue::Of(typed.value);
   }
 
   // The new value of a field as its editor gives it; nothing when the
@@ -302,14 +302,16 @@ class AreaEditor {
     const std::string_view prompt[] = {f.at->prompt};
     switch (setting.editor) {
       case Editor::Text: {
-        uint8_t ended = 0;
-        ui::Text text(records::TextView(working_.data(), setting.field));
-        ui::AskInWindow(popups_, f.at->window, prompt,
-                        [&] { ended = popups_.EnterString(text, setting.length, EntryX, EntryY, Columns(*f.at)); });
+        ui::Entered<ui::Text> typed;
+        ui::AskInWindow(popups_, f.at->window, prompt, [&] {
+          typed = popups_.EnterString(ui::Text(records::TextView(working_.data(), setting.field)), setting.length,
+                                      EntryX, EntryY, Columns(*f.at));
+        });
         // The field held the area's own value, which a function key (F2 to
         // write, say) must not throw away: it keeps the value, as Esc does.
-        if (ui::LeftWithoutText(ended)) return std::nullopt;
-        return FieldValue::OfText(text);
+        const std::optional<ui::Text> text = typed.Taken();
+        if (!text) return std::nullopt;
+        return FieldValue::OfText(*text);
       }
       case Editor::Integer: return AskNumber(f, prompt, ui::Popups::IntegerLimit);
       case Editor::Word: return AskNumber(f, prompt, ui::Popups::WordLimit);

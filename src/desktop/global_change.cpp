@@ -36,28 +36,21 @@ uint8_t AskYOrN(ui::Popups& popups, const Question& q) {
   }
 }
 
-// A number taken with one of the numeric editors, from 0.
-template <typename T>
-int32_t Number(ui::Popups& popups, uint8_t (ui::Popups::*enter)(T&, int, int, int), int length) {
-  T v = 0;
-  (popups.*enter)(v, length, EntryX, EntryY);
-  return v;
-}
-
 // Question i of a row, in the open pop-up; the value is first set to empty
 // or 0, unless the question keeps the text entered last time.
 void Take(ui::Popups& popups, const Question& q, Answer& answer, size_t i) {
   switch (q.entry) {
     case Entry::Text: {
+      // The value whichever key ended the entry: Esc does not undo it.
       ui::Text& text = answer.texts[i];
-      if (!q.keepLast) text.clear();
-      popups.EnterString(text, q.length, EntryX, EntryY);
+      text = popups.EnterString(q.keepLast ? text : ui::Text(), q.length, EntryX, EntryY).value;
       if (q.upperCase) text = ui::UpperCase(text);
       break;
     }
-    case Entry::Integer: answer.number = Number<int16_t>(popups, &ui::Popups::EnterInteger, q.length); break;
-    case Entry::Word: answer.number = Number<uint16_t>(popups, &ui::Popups::EnterWord, q.length); break;
-    case Entry::Byte: answer.number = Number<uint8_t>(popups, &ui::Popups::EnterByte, q.length); break;
+    // The numbers start from 0, and are taken as the text is.
+    case Entry::Integer: answer.number = popups.EnterInteger(0, q.length, EntryX, EntryY).value; break;
+    case Entry::Word: answer.number = popups.EnterWord(0, q.length, EntryX, EntryY).value; break;
+    case Entry::Byte: answer.number = popups.EnterByte(0, q.length, EntryX, EntryY).value; break;
     case Entry::YesNo:
       answer.number = AskYOrN(popups, q);
       break;

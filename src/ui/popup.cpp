@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "kept/key_codes.h"
 #include "platform/errors.h"
 #include "ui/toolkit.h"
 
@@ -13,6 +14,10 @@ namespace {
 
 using platform::Cell;
 using platform::Console;
+using kept::EditKeys;
+using kept::ExitKeys;
+using kept::FieldKeyCode;
+namespace fieldkey = kept::fieldkey;
 
 template <size_t N>
 bool In(const std::array<uint8_t, N>& keys, uint8_t code) {
@@ -210,6 +215,31 @@ int32_t FieldNumber(std::string_view text) {
   return negative ? -v : v;
 }
 
+// The code page 437 byte of a typed character that a text field takes: 32
+// to 126, and 128 to 255 (\x82 for the e acute); nothing for any other key.
+std::optional<uint8_t> TypedCharacter(platform::Key key) {
+  if (!key.typed() || key.ch() < 32 || key.ch() == 127) return std::nullopt;
+  return key.ch();
+}
+
+// How an entry ended, from the code of the exit key (or a function key)
+// that ended it.
+FieldExit ExitOf(uint8_t code) {
+  switch (code) {
+    case fieldkey::Enter: return FieldExit::Enter;
+    case fieldkey::Esc: return FieldExit::Esc;
+    case fieldkey::Up: return FieldExit::Up;
+    case fieldkey::Down: return FieldExit::Down;
+    case fieldkey::PgUp: return FieldExit::PgUp;
+    case fieldkey::PgDn: return FieldExit::PgDn;
+    case fieldkey::CtrlC: return FieldExit::CtrlC;
+    case fieldkey::CtrlE: return FieldExit::CtrlE;
+    case fieldkey::CtrlR: return FieldExit::CtrlR;
+    case fieldkey::CtrlX: return FieldExit::CtrlX;
+    default: return FieldExit::FunctionKey;
+  }
+}
+
 // Value in decimal right-aligned in width columns (never cut).
 Text RightAligned(int32_t v, int width) {
   Text s = std::to_string(v);
@@ -219,17 +249,7 @@ Text RightAligned(int32_t v, int width) {
 
 }  // namespace
 
-uint8_t FieldKeyCode(platform::Key key) {
-  if (key.typed()) return key.ch() < 128 ? key.ch() : 0;
-  if (key.extended() && key.scan() < 128) return static_cast<uint8_t>(128 + key.scan());
-  return 0;
-}
-
-std::optional<uint8_t> TypedCharacter(platform::Key key) {
-  if (!key.typed() || key.ch() < 32 || key.ch() == 127) return std::nullopt;
-  return key.ch();
-}
-
+// ---- Windows
 // ---- Windows
 
 void Popups::FatalEnd(std::string_view message, int exitCode) {
@@ -341,10 +361,11 @@ void Popups::FatalBox(std::string_view message) {
 
 // ---- Field editors
 
-uint8_t Popups::EnterString(Text& text, int maxLen, int x, int y, int columns) {
+Entered<Text> Popups::EnterString(Text start, int maxLen, int x, int y, int columns) {
+  Entered<Text> entered{std::move(start)};
+  Text& text = entered.value;
   FieldEdit field(machine, text, maxLen, x, y, columns);
   field.Show();
-  uint8_t ended = 0;
   for (;;) {
     const platform::Key key = field.NextKey();
     if (const auto typed = TypedCharacter(key)) {
@@ -355,91 +376,80 @@ uint8_t Popups::EnterString(Text& text, int maxLen, int x, int y, int columns) {
     if (In(EditKeys, code)) {
       field.Edit(code);
     } else if (In(ExitKeys, code)) {
-      ended = code;
+      entered.exit = ExitOf(code);
       break;
     } else if (code >= fieldkey::F1 && code <= fieldkey::F10) {
       text = state.FunctionKeyTexts[code - fieldkey::F1].substr(0, static_cast<size_t>(std::max(0, maxLen)));
-      ended = code;
+      entered.exit = FieldExit::FunctionKey;
       break;
     } else {
       Beep();
     }
   }
   field.Finish();
-  return ended;
+  return entered;
 }
 
-Text Popups::EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit, bool formField,
-                         uint8_t& ended) {
+template <class T>
+Entered<T> Popups::EnterDigits(T start, int maxLen, int x, int y, std::string_view limit, bool formField) {
   Text text = StripLeading(Trim(RightAligned(start, maxLen)), '0');
   if (formField && text.empty()) text = "0";
-  FieldEdit field(machine, text, maxLen, x, y);
-  field.Show();
-  bool selected = formField;
-  if (selected) field.Paint(SelectedAttr);
-  for (;;) {
-    const uint8_t code = FieldKeyCode(field.NextKey());
-    const bool moves = code == fieldkey::Home || code == fieldkey::End;
-    if (selected) {
-      // A digit or minus sign typed replaces the selected value; a key that
-      // edits or ends the field takes the selection away; the keys the
-      // field ignores leave it.
-      if ((code >= '0' && code <= '9') || code == '-') {
-        field.Edit(fieldkey::CtrlY);
-        selected = false;
-      } else if (In(EditKeys, code) || In(ExitKeys, code) || moves) {
-        field.Paint(machine.console.textAttr);
-        selected = false;
+  Entered<T> entered;
+  {
+    FieldEdit field(machine, text, maxLen, x, y);
+    field.Show();
+    bool selected = formField;
+    if (selected) field.Paint(SelectedAttr);
+    for (;;) {
+      const uint8_t code = FieldKeyCode(field.NextKey());
+      const bool moves = code == fieldkey::Home || code == fieldkey::End;
+      if (selected) {
+        // A digit or minus sign typed replaces the selected value; a key
+        // that edits or ends the field takes the selection away; the keys
+        // the field ignores leave it.
+        if ((code >= '0' && code <= '9') || code == '-') {
+          field.Edit(fieldkey::CtrlY);
+          selected = false;
+        } else if (In(EditKeys, code) || In(ExitKeys, code) || moves) {
+          field.Paint(machine.console.textAttr);
+          selected = false;
+        }
       }
+      if (code >= '0' && code <= '9') {
+        // A digit that makes a full-length number greater than the limit is
+        // taken out again, so no value above the limit can be typed.
+        if (field.Insert(static_cast<char>(code)) && text.size() == limit.size() && std::string_view(text) > limit)
+          field.TakeBack();
+      } else if (code == '-') {
+        if (field.Pos() == 0 && text.find('-') == Text::npos) field.Insert('-');
+      } else if (In(EditKeys, code) || (formField && moves)) {
+        field.Edit(code);
+      } else if (In(ExitKeys, code)) {
+        entered.exit = ExitOf(code);
+        break;
+      }
+      // Every other key is ignored without a sound.
     }
-    if (code >= '0' && code <= '9') {
-      // A digit that makes a full-length number greater than the limit is
-      // taken out again, so no value above the limit can be typed.
-      if (field.Insert(static_cast<char>(code)) && text.size() == limit.size() && std::string_view(text) > limit)
-        field.TakeBack();
-    } else if (code == '-') {
-      if (field.Pos() == 0 && text.find('-') == Text::npos) field.Insert('-');
-    } else if (In(EditKeys, code) || (formField && moves)) {
-      field.Edit(code);
-    } else if (In(ExitKeys, code)) {
-      ended = code;
-      break;
-    }
-    // Every other key is ignored without a sound.
   }
-  return text;
+  entered.value = static_cast<T>(FieldNumber(text));
+  WriteAt(RightAligned(entered.value, maxLen), x, y);
+  return entered;
 }
 
-uint8_t Popups::EnterInteger(int16_t& value, int maxLen, int x, int y) {
-  uint8_t ended = 0;
-  const Text text = EnterDigits(value, maxLen, x, y, IntegerLimit, false, ended);
-  value = static_cast<int16_t>(FieldNumber(text));
-  WriteAt(RightAligned(value, maxLen), x, y);
-  return ended;
+Entered<int16_t> Popups::EnterInteger(int16_t start, int maxLen, int x, int y) {
+  return EnterDigits(start, maxLen, x, y, IntegerLimit, false);
 }
 
-uint8_t Popups::EnterWord(uint16_t& value, int maxLen, int x, int y) {
-  uint8_t ended = 0;
-  const Text text = EnterDigits(value, maxLen, x, y, WordLimit, false, ended);
-  value = static_cast<uint16_t>(FieldNumber(text));
-  WriteAt(RightAligned(value, maxLen), x, y);
-  return ended;
+Entered<uint16_t> Popups::EnterWord(uint16_t start, int maxLen, int x, int y) {
+  return EnterDigits(start, maxLen, x, y, WordLimit, false);
 }
 
-uint8_t Popups::EnterByte(uint8_t& value, int maxLen, int x, int y) {
-  uint8_t ended = 0;
-  const Text text = EnterDigits(value, maxLen, x, y, ByteLimit, false, ended);
-  value = static_cast<uint8_t>(FieldNumber(text));
-  WriteAt(RightAligned(value, maxLen), x, y);
-  return ended;
+Entered<uint8_t> Popups::EnterByte(uint8_t start, int maxLen, int x, int y) {
+  return EnterDigits(start, maxLen, x, y, ByteLimit, false);
 }
 
-uint8_t Popups::EnterNumber(int32_t& value, int maxLen, int x, int y, std::string_view limit) {
-  uint8_t ended = 0;
-  const Text text = EnterDigits(value, maxLen, x, y, limit, true, ended);
-  value = FieldNumber(text);
-  WriteAt(RightAligned(value, maxLen), x, y);
-  return ended;
+Entered<int32_t> Popups::EnterNumber(int32_t start, int maxLen, int x, int y, std::string_view limit) {
+  return EnterDigits(start, maxLen, x, y, limit, true);
 }
 
 // ---- Confirmation

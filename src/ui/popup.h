@@ -41,37 +41,24 @@ struct WindowStack {
   int screenCols = platform::ScreenCols, screenRows = platform::ScreenRows;
 };
 
-// The one-byte key codes of the field editors: the character of an ordinary
-// key, 128 + scan code of an extended one. FieldKeyCode makes them from keys,
-// in one place.
-namespace fieldkey {
-constexpr uint8_t CtrlC = 3, CtrlD = 4, CtrlE = 5, CtrlG = 7, Backspace = 8, Enter = 13, CtrlR = 18, CtrlS = 19,
-                  CtrlX = 24, CtrlY = 25, Esc = 27;
-constexpr uint8_t F1 = 187, F10 = 196, Home = 199, Up = 200, PgUp = 201, Left = 203, Right = 205, End = 207,
-                  Down = 208, PgDn = 209, Del = 211;
-}  // namespace fieldkey
+// How a field editor's entry ended: the key that ended it, by what it is.
+// A function key (F1 to F10) ends a text field only.
+enum class FieldExit : uint8_t { Enter, Esc, Up, Down, PgUp, PgDn, CtrlC, CtrlE, CtrlR, CtrlX, FunctionKey };
 
-// The keys that end a field editor, and those that edit inside a field.
-inline constexpr std::array<uint8_t, 10> ExitKeys = {fieldkey::CtrlC, fieldkey::CtrlE, fieldkey::Enter,
-                                                     fieldkey::CtrlR, fieldkey::CtrlX, fieldkey::Esc,
-                                                     fieldkey::Up,    fieldkey::PgUp,  fieldkey::Down,
-                                                     fieldkey::PgDn};
-inline constexpr std::array<uint8_t, 8> EditKeys = {fieldkey::CtrlD,     fieldkey::CtrlG, fieldkey::Backspace,
-                                                    fieldkey::CtrlS,     fieldkey::CtrlY, fieldkey::Left,
-                                                    fieldkey::Right,     fieldkey::Del};
-
-// The code of a key for the field editors; 0 for a key that has none (typed
-// characters above 127, extended keys past scan code 127, the mouse).
-uint8_t FieldKeyCode(platform::Key key);
-// Whether a text field that ended with Ended is left with nothing taken
-// from it: Esc, or a function key, which puts the text it stands for in
-// place of what was there (nothing sets those texts).
-inline bool LeftWithoutText(uint8_t ended) {
-  return ended == fieldkey::Esc || (ended >= fieldkey::F1 && ended <= fieldkey::F10);
-}
-// The code page 437 byte of a typed character that a text field takes: 32
-// to 126, and 128 to 255 (\x82 for the e acute); nothing for any other key.
-std::optional<uint8_t> TypedCharacter(platform::Key key);
+// What a field editor gives: the value the field holds at the end,
+// whichever key ended the entry, and how it ended.
+template <class T>
+struct Entered {
+  T value{};
+  FieldExit exit = FieldExit::Enter;
+  // The value, or nothing when the sysop left the field without taking it:
+  // with Esc, or with a function key, which puts the text it stands for in
+  // place of what was there (nothing sets those texts).
+  std::optional<T> Taken() const {
+    if (exit == FieldExit::Esc || exit == FieldExit::FunctionKey) return std::nullopt;
+    return value;
+  }
+};
 
 // What the pop-ups keep for the whole run.
 struct PopupState {
@@ -115,32 +102,31 @@ class Popups {
   void Beep() { machine.Beep(); }
 
   // The field editors, at (x, y) of the output window, maxLen characters
-  // wide. The variable holds the starting value and receives the result,
-  // whichever exit key ended the entry; each returns the code (FieldKeyCode)
-  // of the key that ended it. The text field takes every typed character
-  // code page 437 has (a character it lacks gives the beep); the numeric
-  // fields take digits and the minus sign.
+  // wide, starting from Start. Each gives the value the field holds when a
+  // key that ends the entry is pressed, and which key it was. The text field
+  // takes every typed character code page 437 has (a character it lacks
+  // gives the beep); the numeric fields take digits and the minus sign.
   // A text field given fewer columns than its length shows that many and
   // scrolls them along the text with the cursor.
-  uint8_t EnterString(Text& text, int maxLen, int x, int y, int columns = 0);
+  Entered<Text> EnterString(Text start, int maxLen, int x, int y, int columns = 0);
   // The number fields of the global change: a starting value of 0 gives an
   // empty field, and the number typed is stored in the value's width (a
   // minus sign before the number of an unsigned field counts back from the
   // top of its range: -1 is 65535 or 255).
-  uint8_t EnterInteger(int16_t& value, int maxLen, int x, int y);  // at most 32767
-  uint8_t EnterWord(uint16_t& value, int maxLen, int x, int y);    // at most 65535
-  uint8_t EnterByte(uint8_t& value, int maxLen, int x, int y);     // at most 255
+  Entered<int16_t> EnterInteger(int16_t start, int maxLen, int x, int y);  // at most 32767
+  Entered<uint16_t> EnterWord(uint16_t start, int maxLen, int x, int y);   // at most 65535
+  Entered<uint8_t> EnterByte(uint8_t start, int maxLen, int x, int y);     // at most 255
   // The limit texts of the three: a number of as many characters cannot be
   // typed above its limit.
   static constexpr std::string_view IntegerLimit = "32767", WordLimit = "65535", ByteLimit = "255";
   // A number field of a form, as the area editor edits a setting: it shows
-  // Value (0 included) selected, in SelectedAttr. The first digit or minus
+  // Start (0 included) selected, in SelectedAttr. The first digit or minus
   // sign typed takes the selected value's place; Left, Right, Home, End and
   // the other editing keys take the selection away and edit the value
   // shown (Home and End move to its start and end, here and afterwards).
-  // Value receives the number the field shows, not cut to any width: the
+  // The value is the number the field shows, not cut to any width: the
   // caller holds it against its own limits. Limit is one of the limit texts.
-  uint8_t EnterNumber(int32_t& value, int maxLen, int x, int y, std::string_view limit);
+  Entered<int32_t> EnterNumber(int32_t start, int maxLen, int x, int y, std::string_view limit);
 
   // The Yes/No box (No first, Yes second; Esc answers No, F10 Yes): Yes or
   // No.
@@ -149,11 +135,12 @@ class Popups {
  private:
   [[noreturn]] void FatalEnd(std::string_view message, int exitCode);
   void DrawFrame(std::string_view title, int x1, int y1, int x2, int y2);
-  // The numeric editor: returns the text typed, at most limit.size() digits
-  // compared against limit, and the code of the key that ended it in Ended.
-  // A form's field (EnterNumber) starts with the value selected.
-  Text EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit, bool formField,
-                   uint8_t& ended);
+  // The numeric editor: the number typed, at most limit.size() digits
+  // compared against limit, stored in T's width and shown right-aligned
+  // when the entry ends. A form's field (EnterNumber) starts with the value
+  // selected.
+  template <class T>
+  Entered<T> EnterDigits(T start, int maxLen, int x, int y, std::string_view limit, bool formField);
 };
 
 // The pop-up every question of a global change is asked in: a window with an

@@ -14,7 +14,7 @@
 
 #include "menu/menu.h"
 #include "platform/input_decoder.h"
-#include "ui/popup.h"
+#include "kept/key_codes.h"
 
 namespace zantor::desktop {
 namespace {
@@ -206,7 +206,7 @@ TEST(KeyCodes, FromTheTerminalToEveryReader) {
     ASSERT_EQ(e->type, platform::InputEvent::Type::Key);
     EXPECT_EQ(e->key, c.key);
     EXPECT_EQ(menu::MenuCode(c.key), c.menu);
-    EXPECT_EQ(ui::FieldKeyCode(c.key), c.field);
+    EXPECT_EQ(kept::FieldKeyCode(c.key), c.field);
   }
   EXPECT_EQ(key::F(1).scan(), 59);
   EXPECT_EQ(key::F(1).code(), 256 + 59);
@@ -229,7 +229,7 @@ TEST(KeyCodes, FromTheTerminalToEveryReader) {
     ASSERT_TRUE(e && e->type == platform::InputEvent::Type::Mouse);
     EXPECT_EQ(platform::ButtonKey(e->mouse.action), c.key);
     EXPECT_EQ(menu::MenuCode(c.key), c.menu);
-    EXPECT_EQ(ui::FieldKeyCode(c.key), 0);
+    EXPECT_EQ(kept::FieldKeyCode(c.key), 0);
   }
   EXPECT_EQ(menu::MenuCode(key::PointerLeft), menu::code::MouseLeft);
   EXPECT_EQ(menu::MenuCode(key::None), std::nullopt);

@@ -217,8 +217,7 @@ TEST(EnterStringTest, KeysOfTheField) {
   for (const auto& c : cases) {
     Rig rig;
     rig.Keys(c.keys);
-    Text text = c.start;
-    rig.popups.EnterString(text, c.maxLen, 4, 2);
+    const Text text = rig.popups.EnterString(c.start, c.maxLen, 4, 2).value;
     EXPECT_EQ(text, c.result) << c.start << " with " << c.keys.size() << " keys";
     EXPECT_EQ(rig.backend.beeps, c.beeps) << c.result;
     EXPECT_TRUE(rig.backend.ScriptDone());
@@ -245,9 +244,7 @@ TEST(EnterStringTest, DotsWhileTypingAndTheTextWithoutThemAfter) {
     EXPECT_EQ(s.cursorX, 6);
   });
   rig.Keys({key::Enter});
-  Text text;
-  rig.popups.EnterString(text, 70, 4, 2);
-  EXPECT_EQ(text, "C\\OLD");
+  EXPECT_EQ(rig.popups.EnterString("", 70, 4, 2).value, "C\\OLD");
   EXPECT_EQ(rig.screen().RowText(12, 5, 74), "C\\OLD" + std::string(65, ' '));
 }
 
@@ -277,22 +274,36 @@ TEST(EnterStringTest, AFieldWiderThanItsColumnsScrollsWithTheCursor) {
     EXPECT_EQ(s.cursorX, 4);
   });
   rig.Keys({key::Del, key::Enter});
-  Text text = start;
-  EXPECT_EQ(rig.popups.EnterString(text, 79, 4, 2, 10), fieldkey::Enter);
-  EXPECT_EQ(text, std::string(74, 'a') + "Z");
+  const Entered<Text> typed = rig.popups.EnterString(start, 79, 4, 2, 10);
+  EXPECT_EQ(typed.exit, FieldExit::Enter);
+  EXPECT_EQ(typed.value, std::string(74, 'a') + "Z");
   // Afterwards the start of the text, without dots, and nothing past the
   // field's columns (the rig's pattern stays in column 14).
   EXPECT_EQ(rig.screen().RowText(2, 4, 14), "aaaaaaaaaaQ");
   EXPECT_EQ(rig.backend.beeps, 0);
 }
 
+// How the entry ended, and whether the text is taken: not after Esc, nor
+// after a function key, which empties the field.
 TEST(EnterStringTest, TellsTheKeyThatEndedIt) {
-  for (Key k : {key::Esc, key::Enter, key::Up, key::F(2)}) {
+  struct Case {
+    Key key;
+    FieldExit exit;
+    std::string value;
+    bool taken;
+  };
+  const Case cases[] = {
+      {key::Esc, FieldExit::Esc, "ba", false},         {key::Enter, FieldExit::Enter, "ba", true},
+      {key::Up, FieldExit::Up, "ba", true},            {key::PgDn, FieldExit::PgDn, "ba", true},
+      {key::Char(24), FieldExit::CtrlX, "ba", true},   {key::F(2), FieldExit::FunctionKey, "", false},
+  };
+  for (const Case& c : cases) {
     Rig rig;
-    rig.Keys({key::Char('a'), k});
-    Text text = "b";
-    EXPECT_EQ(rig.popups.EnterString(text, 5, 4, 2), FieldKeyCode(k));
-    EXPECT_EQ(text, k == key::F(2) ? "" : "ba");
+    rig.Keys({key::Char('a'), c.key});
+    const Entered<Text> typed = rig.popups.EnterString("b", 5, 4, 2);
+    EXPECT_EQ(typed.exit, c.exit) << c.value;
+    EXPECT_EQ(typed.value, c.value);
+    EXPECT_EQ(typed.Taken(), c.taken ? std::optional<Text>(c.value) : std::nullopt);
   }
 }
 
@@ -309,21 +320,9 @@ struct NumberCase {
 
 int32_t RunNumber(Rig& rig, Editor e, int maxLen, int32_t start = 0) {
   switch (e) {
-    case Editor::Integer: {
-      int16_t v = static_cast<int16_t>(start);
-      rig.popups.EnterInteger(v, maxLen, 4, 2);
-      return v;
-    }
-    case Editor::Word: {
-      uint16_t v = static_cast<uint16_t>(start);
-      rig.popups.EnterWord(v, maxLen, 4, 2);
-      return v;
-    }
-    case Editor::Byte: {
-      uint8_t v = static_cast<uint8_t>(start);
-      rig.popups.EnterByte(v, maxLen, 4, 2);
-      return v;
-    }
+    case Editor::Integer: return rig.popups.EnterInteger(static_cast<int16_t>(start), maxLen, 4, 2).value;
+    case Editor::Word: return rig.popups.EnterWord(static_cast<uint16_t>(start), maxLen, 4, 2).value;
+    case Editor::Byte: return rig.popups.EnterByte(static_cast<uint8_t>(start), maxLen, 4, 2).value;
   }
   return 0;
 }
@@ -438,22 +437,23 @@ TEST(NumberEntryTest, AFormsFieldReplacesItsSelectedValue) {
       rig.backend.PushCheck(picture);
       rig.backend.PushKey(c.keys[i]);
     }
-    int32_t v = c.start;
-    EXPECT_EQ(rig.popups.EnterNumber(v, c.maxLen, 4, 2, c.limit), fieldkey::Enter);
-    EXPECT_EQ(v, c.result);
+    const Entered<int32_t> typed = rig.popups.EnterNumber(c.start, c.maxLen, 4, 2, c.limit);
+    EXPECT_EQ(typed.exit, FieldExit::Enter);
+    EXPECT_EQ(typed.value, c.result);
     EXPECT_EQ(shown, c.shown);
     EXPECT_TRUE(rig.backend.ScriptDone());
   }
   // Esc ends it too and keeps what was typed: the caller decides.
   Rig rig;
   rig.Keys({key::Char('4'), key::Esc});
-  uint16_t v = 9;
-  EXPECT_EQ(rig.popups.EnterWord(v, 5, 4, 2), fieldkey::Esc);
-  EXPECT_EQ(v, 94);
-  int32_t n = 9;
+  const Entered<uint16_t> word = rig.popups.EnterWord(9, 5, 4, 2);
+  EXPECT_EQ(word.exit, FieldExit::Esc);
+  EXPECT_EQ(word.value, 94);
+  EXPECT_EQ(word.Taken(), std::nullopt);
   rig.Keys({key::Char('4'), key::Esc});
-  EXPECT_EQ(rig.popups.EnterNumber(n, 5, 4, 2, Popups::WordLimit), fieldkey::Esc);
-  EXPECT_EQ(n, 4);
+  const Entered<int32_t> number = rig.popups.EnterNumber(9, 5, 4, 2, Popups::WordLimit);
+  EXPECT_EQ(number.exit, FieldExit::Esc);
+  EXPECT_EQ(number.value, 4);
 }
 
 // ---- Yes/No
