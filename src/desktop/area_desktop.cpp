@@ -253,14 +253,8 @@ void AreaDesktop::Run() {
     ui::ShowMessage(machine_, {file_.path + " in this directory is " + file_.kind + ", not a regular file;",
                                "it is treated as a missing file."});
   browser_.AssignList(lines_);
-  browser_.SetHook([this](platform::Key& k) { return Hook(k); });
+  browser_.SetHook([this](platform::Key k) { return Hook(k); });
   browser_.SetTagWatch([this](std::span<const int32_t> flipped) { TagsChanged(flipped); });
-  ui::BrowserLook& look = browser_.look();
-  look.endKey1 = platform::key::AltF10;
-  look.endKey2 = platform::key::Esc;
-  look.toggleKey = platform::key::Space;
-  look.tagAllKey = platform::key::AltT;
-  look.untagAllKey = platform::key::F(1);
   browser_.SetColumnWidth(78);
   ui::Window& w = browser_.window();
   w.SetShadow(0, 0);
@@ -283,15 +277,9 @@ void AreaDesktop::Run() {
   scr.cursorVisible = true;
 }
 
-ui::HookResult AreaDesktop::Hook(platform::Key& key) {
+platform::Reaction AreaDesktop::Hook(platform::Key key) {
   if (profile_.watch) profile_.watch->KeyGiven(*this, key);
-  // Every row that has the key acts; a key is in one row only.
-  ui::HookResult result = ui::HookResult::None;
-  for (const DesktopKey& row : DesktopKeys()) {
-    if (!row.action || !row.Has(key)) continue;
-    if (const ui::HookResult r = row.action(*this, key); r != ui::HookResult::None) result = r;
-  }
-  return result;
+  return platform::React(DesktopKeys(), *this, key);
 }
 
 void AreaDesktop::Delete() { Rearrange(PlanDelete(lines_)); }
@@ -333,18 +321,18 @@ int AreaDesktop::RetagLines(const std::function<bool(const ui::StringList::Line&
   return static_cast<int>(flipped.size());
 }
 
-ui::HookResult AreaDesktop::Undo() { return ShowStep(history_.Undo(lines_)); }
+platform::Reaction AreaDesktop::Undo() { return ShowStep(history_.Undo(lines_)); }
 
-ui::HookResult AreaDesktop::Redo() { return ShowStep(history_.Redo(lines_)); }
+platform::Reaction AreaDesktop::Redo() { return ShowStep(history_.Redo(lines_)); }
 
-ui::HookResult AreaDesktop::ShowStep(std::optional<int> where) {
+platform::Reaction AreaDesktop::ShowStep(std::optional<int> where) {
   if (!where) {
     machine_.Beep();
-    return ui::HookResult::None;
+    return platform::Reaction::PassOn;
   }
   browser_.AssignList(lines_);
   browser_.HighlightItem(*where);
-  return ui::HookResult::Refresh;
+  return platform::Reaction::Redraw;
 }
 
 std::string AreaDesktop::AtMostLine() const {
@@ -749,9 +737,7 @@ void AreaDesktop::InvertTags() {
 }
 
 void AreaDesktop::ShowKeyHelp() {
-  std::vector<KeyHelpRow> rows;
-  for (const DesktopKey& k : DesktopKeys()) rows.push_back({k.name, k.help});
-  ShowKeyHelpBox(machine_, " Keys of this desktop ", rows, {"Any key goes back to the list."});
+  ui::ShowKeyHelp(machine_, " Keys of this desktop ", ui::KeyHelpRows(DesktopKeys()), {"Any key goes back to the list."});
 }
 
 bool AreaDesktop::ListDiffers() const {

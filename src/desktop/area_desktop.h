@@ -123,7 +123,7 @@ class AreaDesktop {
   LoadResult Load();
   // The key hook of the list browser: runs the action of the key's row of
   // the desktop keys (desktop_keys.h); the browser's own keys pass on.
-  ui::HookResult Hook(platform::Key& key);
+  platform::Reaction Hook(platform::Key key);
 
   // The desktop keys, for the hook and for tests.
   // Ins: false when there are lines and none of them is tagged. A list that
@@ -132,9 +132,9 @@ class AreaDesktop {
   void Delete();
   // Alt-U (Alt-Backspace) and Alt-R: undo the last change of the list, or
   // redo the last change undone, and put the highlight on the first line it
-  // changed; a beep when there is none (Refresh, or None after the beep).
-  ui::HookResult Undo();
-  ui::HookResult Redo();
+  // changed; a beep when there is none (Redraw, or PassOn after the beep).
+  platform::Reaction Undo();
+  platform::Reaction Redo();
 
   // Every change of the list is one step of the undo history, which F2 and
   // every load end. A key that rearranges the list hands its arrangement
@@ -269,7 +269,7 @@ class AreaDesktop {
   // After a save: the list from the contents just written.
   void ReloadFrom(std::span<const uint8_t> contents);
   // The highlight on the line an undo or redo step changed, or a beep.
-  ui::HookResult ShowStep(std::optional<int> where);
+  platform::Reaction ShowStep(std::optional<int> where);
   bool CheckPresent();  // false, after a box, when there is no file to write
   // "MESSAGES.PB can hold at most 65535 areas.", the first line of the boxes
   // of a list that would be longer.

@@ -455,7 +455,7 @@ class AreaEditor {
   // ? and Alt-H: the editor's keys, and how the fields without a letter
   // are reached.
   void ShowKeys() {
-    std::vector<KeyHelpRow> rows;
+    std::vector<ui::KeyHelpRow> rows;
     for (const EditorKey& k : EditorKeys()) rows.push_back({k.name, k.help});
     std::string unlettered;
     for (const Shown& f : fields_)
@@ -467,7 +467,7 @@ class AreaEditor {
       after.emplace_back("");
     }
     after.emplace_back("Any key goes back to the editor.");
-    ShowKeyHelpBox(m_, " Keys of the area editor ", rows, after);
+    ui::ShowKeyHelp(m_, " Keys of the area editor ", rows, after);
   }
 
   // Esc or Alt-F10: true when the editor may close. With changes, asks

@@ -35,7 +35,6 @@ void SetUpPickList(ui::ListBrowser& b, int x1, int y1, int x2, int y2, std::stri
   ui::BrowserLook& look = b.look();
   look.normal = 0x20;
   look.highlight = 0x6E;
-  look.special = 0x1F;
   ui::Window& w = b.window();
   w.SetArea(x1, y1, x2, y2);
   w.SetFrameStyle(2);
@@ -130,12 +129,12 @@ std::optional<uint16_t> AkaPicker(platform::Machine& machine, AkaLines& aka, con
   ui::ListBrowser b(machine, lines);
   SetUpPickList(b, 34, 7, 55, 18, " Pick AKA ", 20);
   // Only a line with a record of AKA.PRO names an address.
-  b.SetHook([&](platform::Key& k) {
+  b.SetHook([&](platform::Key k) {
     if (k == platform::key::Enter && b.HighlightedItem() > addresses) {
       machine.Beep();
-      k = platform::key::None;
+      return platform::Reaction::Handled;
     }
-    return ui::HookResult::None;
+    return platform::Reaction::PassOn;
   });
   // An index with no record of AKA.PRO starts on the first address, not on
   // a blank line of the twenty, which would show a page without one.

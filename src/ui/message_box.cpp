@@ -172,6 +172,29 @@ Answer MessageBox::Show() {
   return *result;
 }
 
+void ShowKeyHelp(Machine& machine, std::string_view title, std::span<const KeyHelpRow> keys,
+                 const std::vector<std::string>& after) {
+  const size_t rows = (keys.size() + 1) / 2;
+  size_t nameWidth[2] = {0, 0}, helpWidth[2] = {0, 0};
+  for (size_t i = 0; i < keys.size(); ++i) {
+    nameWidth[i / rows] = std::max(nameWidth[i / rows], keys[i].name.size());
+    helpWidth[i / rows] = std::max(helpWidth[i / rows], keys[i].help.size());
+  }
+  auto cell = [&](size_t i, size_t column) {
+    std::string s;
+    if (i < keys.size()) s = std::string(keys[i].name) + std::string(nameWidth[column] - keys[i].name.size() + 2, ' ') +
+                             std::string(keys[i].help);
+    s.resize(nameWidth[column] + 2 + helpWidth[column], ' ');
+    return s;
+  };
+  MessageBox box(machine, 1, std::string(title));
+  for (size_t r = 0; r < rows; ++r) box.AddLine(cell(r, 0) + "  " + cell(r + rows, 1));
+  box.AddLine("");
+  for (const std::string& line : after) box.AddLine(line);
+  box.SetAnyKeyCloses(true);
+  box.Show();
+}
+
 void ShowMessage(Machine& machine, const std::vector<std::string>& lines) {
   MessageBox box(machine, 1, "");
   for (const auto& line : lines) box.AddLine(line);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/key_table.h"
 #include "platform/machine.h"
 
 namespace zantor::ui {
@@ -128,14 +129,11 @@ class Window {
 
 // The browser reads keys (platform/keys.h): a click is key::MouseLeft, the
 // wheel key::WheelUp and key::WheelDown, and lastMouse() tells the cell.
-enum class HookResult { None, Refresh, Finish };
+using platform::Reaction;
 
-// The colours and keys of the browser.
+// The colours of the browser.
 struct BrowserLook {
-  uint8_t normal = 0x0B, highlight = 0x4F, special = 0x17;
-  platform::Key endKey1 = platform::key::AltF10, endKey2 = platform::key::Esc;
-  platform::Key toggleKey = platform::key::Space, tagAllKey = platform::key::AltT,
-                untagAllKey = platform::key::F(1);
+  uint8_t normal = 0x0B, highlight = 0x4F;
   uint8_t tagMark = 251;
 };
 
@@ -152,8 +150,10 @@ class ListBrowser {
 
   // Takes the list and its count (again after the count changed).
   void AssignList(StringList& list);
-  // Called with each key before the browser handles it.
-  void SetHook(std::function<HookResult(platform::Key&)> hook) { hook_ = std::move(hook); }
+  // Called with each key before the browser's own keys (OwnKeys): a key the
+  // hook handles goes no further, Redraw draws every row again, and Close
+  // ends the browser.
+  void SetHook(std::function<Reaction(platform::Key)> hook) { hook_ = std::move(hook); }
   // Told of each change of tags the browser's own keys make (the toggle
   // key, Enter, a click on a line, tag all, untag all), once per key, with
   // the positions (ascending) whose tag flipped; not told when none did.
@@ -164,7 +164,6 @@ class ListBrowser {
   // A row's text, tag column included, is cut to this width (0: no limit)
   // and always to the window's inner width.
   void SetColumnWidth(int width) { columnWidth_ = width; }
-  void SetLook(const BrowserLook& look) { look_ = look; }
   BrowserLook& look() { return look_; }
   Window& window() { return window_; }
 
@@ -186,8 +185,12 @@ class ListBrowser {
   bool ItemStatusBit(int n, int bit) const { return list_->StatusBit(n, bit); }
   void SetItemStatusBit(int n, int bit, bool on) { list_->SetStatusBit(n, bit, on); }
 
+  // The browser's own keys: moving the highlight, tagging (with tagging
+  // on; with it off Enter ends the browser) and the end keys.
+  static std::span<const platform::KeyRow<ListBrowser>> OwnKeys();
+
   // Draws the window and runs the key loop until an end key or the hook's
-  // Finish; returns the key that ended it. The window stays on the screen
+  // Close; returns the key that ended it. The window stays on the screen
   // (window().Remove() puts back what was under it); the hardware cursor is
   // hidden while the browser waits and shown again as it was at the end.
   platform::Key Run();
@@ -198,8 +201,18 @@ class ListBrowser {
   int InnerWidth() const { return window_.x2() - window_.x1() - 1; }
 
  private:
-  // Handles a key the hook passed on; true when it ends the browser.
-  bool Handle(platform::Key k);
+  // The actions of the own keys.
+  static Reaction LineUp(ListBrowser& b, platform::Key);
+  static Reaction LineDown(ListBrowser& b, platform::Key);
+  static Reaction PageUp(ListBrowser& b, platform::Key);
+  static Reaction PageDown(ListBrowser& b, platform::Key);
+  static Reaction FirstLine(ListBrowser& b, platform::Key);
+  static Reaction LastLine(ListBrowser& b, platform::Key);
+  static Reaction ClickLine(ListBrowser& b, platform::Key);
+  static Reaction ToggleTag(ListBrowser& b, platform::Key k);
+  static Reaction TagAll(ListBrowser& b, platform::Key k);
+  static Reaction End(ListBrowser& b, platform::Key);
+  void SetAllTags(bool on);
   void DrawRow(int row);
   void Clamp();
   void MoveTo(int item);
@@ -212,7 +225,7 @@ class ListBrowser {
   StringList* list_;
   Window window_;
   BrowserLook look_;
-  std::function<HookResult(platform::Key&)> hook_;
+  std::function<Reaction(platform::Key)> hook_;
   std::function<void(std::span<const int32_t>)> tagWatch_;
   bool tagging_ = true;
   int columnWidth_ = 0;
@@ -272,6 +285,22 @@ class MessageBox {
   int timeLimitMs_ = 0;       // 0: none
   bool anyKeyCloses_ = false;
 };
+
+// The key help of a screen: a box titled Title with the keys' names and
+// what they do in two columns, the rows read down the first and then the
+// second, then After's lines below a blank one; any key or click closes it.
+struct KeyHelpRow {
+  std::string_view name, help;
+};
+void ShowKeyHelp(Machine& machine, std::string_view title, std::span<const KeyHelpRow> rows,
+                 const std::vector<std::string>& after);
+// The key help rows of a key table, in its order.
+template <class Screen>
+std::vector<KeyHelpRow> KeyHelpRows(std::span<const platform::KeyRow<Screen>> table) {
+  std::vector<KeyHelpRow> rows;
+  for (const platform::KeyRow<Screen>& row : table) rows.push_back({row.name, row.help});
+  return rows;
+}
 
 // A box with one line of text (or several) and an OK button, for telling the
 // sysop that something could not be done.

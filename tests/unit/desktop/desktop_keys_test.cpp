@@ -42,37 +42,38 @@ TEST(DesktopKeys, EachKeyIsInOneRowAndFindsIt) {
 }
 
 // What each key is for: the hook acts on the desktop's own keys, the
-// browser on its moving and tagging keys; what they change is what an undo
-// of them records.
+// browser on its moving and tagging keys.
 TEST(DesktopKeys, TheRowsOfTheKeys) {
   struct Case {
     Key key;
     bool hookActs;
-    ListChange changes;
   };
   const Case cases[] = {
-      {key::Up, false, ListChange::Nothing},       {key::CtrlPgDn, false, ListChange::Nothing},
-      {key::Space, false, ListChange::Tags},       {key::Enter, false, ListChange::Tags},
-      {key::MouseLeft, false, ListChange::Tags},   {key::AltT, false, ListChange::Tags},
-      {key::F(1), false, ListChange::Tags},        {key::Char('+'), true, ListChange::Tags},
-      {key::Char('-'), true, ListChange::Tags},    {key::Char('*'), true, ListChange::Tags},
-      {key::F(3), true, ListChange::Nothing},      {key::ShiftF3, true, ListChange::Nothing},
-      {key::Ins, true, ListChange::Lines},         {key::Del, true, ListChange::Lines},
-      {key::F(4), true, ListChange::Lines},        {key::F(8), true, ListChange::Lines},
-      {key::F(10), true, ListChange::Lines},       {key::F(11), true, ListChange::Lines},
-      {key::F(12), true, ListChange::Lines},       {key::F(2), true, ListChange::Reloads},
-      {key::AltU, true, ListChange::History},      {key::AltBackspace, true, ListChange::History},
-      {key::AltR, true, ListChange::History},
-      {key::F(5), true, ListChange::LineText},
-      {key::F(7), true, ListChange::LineText},      {key::Char('?'), true, ListChange::Nothing},
-      {key::AltH, true, ListChange::Nothing},      {key::Esc, true, ListChange::Nothing},
-      {key::AltF10, true, ListChange::Nothing},
+      {key::Up, false},       {key::CtrlPgDn, false}, {key::Space, false},       {key::Enter, false},
+      {key::MouseLeft, false}, {key::AltT, false},     {key::F(1), false},        {key::Char('+'), true},
+      {key::Char('-'), true}, {key::Char('*'), true}, {key::F(3), true},         {key::ShiftF3, true},
+      {key::Ins, true},       {key::Del, true},       {key::F(4), true},         {key::F(8), true},
+      {key::F(10), true},     {key::F(11), true},     {key::F(12), true},        {key::F(2), true},
+      {key::AltU, true},      {key::AltBackspace, true}, {key::AltR, true},     {key::F(5), true},
+      {key::F(7), true},      {key::Char('?'), true}, {key::AltH, true},         {key::Esc, true},
+      {key::AltF10, true},
   };
   for (const Case& c : cases) {
     const DesktopKey* row = FindDesktopKey(c.key);
     ASSERT_NE(row, nullptr) << "key " << c.key.code();
     EXPECT_EQ(row->action != nullptr, c.hookActs) << row->name;
-    EXPECT_EQ(row->changes, c.changes) << row->name;
+  }
+}
+
+// The rows the hook passes on are the browser's own keys: each of them is a
+// key of the browser's table, so the key help says what the browser does.
+TEST(DesktopKeys, TheKeysPassedOnAreTheBrowsersOwn) {
+  for (const DesktopKey& row : DesktopKeys()) {
+    if (row.action) continue;
+    for (Key k : row.keys) {
+      if (k.none()) continue;
+      EXPECT_NE(platform::FindKeyRow(ui::ListBrowser::OwnKeys(), k), nullptr) << row.name;
+    }
   }
 }
 

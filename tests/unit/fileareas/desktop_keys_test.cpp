@@ -42,7 +42,7 @@ class DesktopKeys : public ::testing::Test {
     ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
     desk.browser().AssignList(desk.lines());
   }
-  ui::HookResult Press(platform::Key k) { return desk.Hook(k); }
+  platform::Reaction Press(platform::Key k) { return desk.Hook(k); }
   int Highlighted() { return desk.browser().HighlightedItem(); }
   // The tags as 'x' and '.', line by line.
   std::string Tags() {
@@ -68,7 +68,7 @@ TEST_F(DesktopKeys, FindGoesToTheNextWholeNameThatHoldsTheTextAndWraps) {
 
   Type("echo");
   backend.PushCheck([](const platform::Screen& s) { EXPECT_TRUE(Shows(s, "Find:")); });
-  EXPECT_EQ(Press(key::F(3)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(key::F(3)), platform::Reaction::Redraw);
   EXPECT_EQ(Highlighted(), 2);  // past column 33, case ignored
   Press(key::ShiftF3);           // the same text, without asking
   EXPECT_EQ(Highlighted(), 3);
@@ -176,7 +176,7 @@ TEST_F(DesktopKeys, PlusMinusAndStarTagByWholeNames) {
   };
   Type("*ECHO*");
   count("4 of 8 lines are tagged now.");
-  EXPECT_EQ(Press(key::Char('+')), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(key::Char('+')), platform::Reaction::Redraw);
   EXPECT_EQ(Tags(), "x...xx.x");
 
   EXPECT_EQ(desk.RetagLines([](const ui::StringList::Line&) { return true; }), 4);
@@ -222,7 +222,7 @@ TEST_F(DesktopKeys, UndoGivesBackTheTagsOfEachTagKey) {
     tags.push_back(Tags());
   }
   for (size_t i = tags.size() - 1; i > 0; --i) {
-    EXPECT_EQ(Press(key::AltU), ui::HookResult::Refresh);
+    EXPECT_EQ(Press(key::AltU), platform::Reaction::Redraw);
     EXPECT_EQ(Tags(), tags[i - 1]);
   }
   for (size_t i = 1; i < tags.size(); ++i) {
@@ -265,7 +265,7 @@ TEST_F(DesktopKeys, TheKeyHelpShowsEveryKeyAndAnyKeyClosesIt) {
       }
     });
     backend.PushKey(key::F(9));  // any key
-    EXPECT_EQ(Press(k), ui::HookResult::Refresh);
+    EXPECT_EQ(Press(k), platform::Reaction::Redraw);
     EXPECT_EQ(machine.screen.SaveAll(), before);
   }
   backend.PushMouse({platform::MouseAction::LeftDown, 1, 1});  // or a click
@@ -277,7 +277,7 @@ TEST_F(DesktopKeys, TheKeyHelpShowsEveryKeyAndAnyKeyClosesIt) {
 // change, nor a list that is back in the order the file has.
 TEST_F(DesktopKeys, LeavingAsksOnlyWhenTheListDiffersFromTheFile) {
   const std::string original = NamedAreas({"A", "B", "C"});
-  auto leave = [&](platform::Key k) { return Press(k) == ui::HookResult::None; };
+  auto leave = [&](platform::Key k) { return Press(k) == platform::Reaction::Close; };
   auto question = [&] {
     backend.PushCheck([](const platform::Screen& s) { EXPECT_TRUE(Shows(s, "Save the changes to FILECFG.PRO?")); });
   };
@@ -337,7 +337,7 @@ TEST_F(DesktopKeys, YesStaysWhenTheSaveDoesNotHappen) {
   backend.PushKey(key::Char('y'));
   backend.PushCheck([](const platform::Screen& s) { EXPECT_TRUE(Shows(s, "was changed by another program")); });
   backend.PushKey(key::Char('b'));
-  EXPECT_EQ(Press(key::Esc), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(key::Esc), platform::Reaction::Redraw);
   EXPECT_EQ(desk.lines().Count(), 1);
   // An empty list is saved only after a second Yes.
   Load({"A", "B"});
@@ -346,7 +346,7 @@ TEST_F(DesktopKeys, YesStaysWhenTheSaveDoesNotHappen) {
   Press(key::Del);
   backend.PushKey(key::Char('y'));
   backend.PushKey(key::Char('n'));  // "Save an empty list?"
-  EXPECT_EQ(Press(key::AltF10), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(key::AltF10), platform::Reaction::Redraw);
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), NamedAreas({"A", "B"}));
   EXPECT_TRUE(backend.ScriptDone());
 }
@@ -357,7 +357,7 @@ TEST_F(DesktopKeys, ADesktopWithoutItsFileLeavesWithoutAsking) {
   desk.lines().SetTag(1, true);
   ASSERT_TRUE(desk.Insert());  // a placeholder beside "File not found"
   EXPECT_FALSE(desk.ListDiffers());
-  EXPECT_EQ(Press(key::Esc), ui::HookResult::None);
+  EXPECT_EQ(Press(key::Esc), platform::Reaction::Close);
 }
 
 // A name a write changes is found under its new name.

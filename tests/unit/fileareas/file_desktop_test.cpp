@@ -58,7 +58,7 @@ class FileDesktop : public ::testing::Test {
   FileAreaState state;
   AreaDesktop desk{machine, FileAreaProfile(), state.working, std::string(34, 'N')};
 
-  ui::HookResult Press(platform::Key k) { return desk.Hook(k); }
+  platform::Reaction Press(platform::Key k) { return desk.Hook(k); }
   void Tag(std::initializer_list<int> lines) {
     for (int n : lines) desk.lines().SetTag(n, true);
   }
@@ -109,7 +109,7 @@ TEST_F(FileDesktop, MissingAndEmptyFiles) {
   // F2 with that list: a box says why and nothing is written.
   TempDir::Write("FILECFG.PRO", Bytes({Area("LATE")}));
   backend.PushKey(platform::key::Enter);
-  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({Area("LATE")}));
   EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
 
@@ -123,16 +123,16 @@ TEST_F(FileDesktop, MissingAndEmptyFiles) {
   }
   // Ins on the empty list makes its first line, a new area, as one step of
   // the undo history; F2 writes it as the file's first record.
-  EXPECT_EQ(Press(platform::key::Ins), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::Ins), platform::Reaction::Redraw);
   ASSERT_EQ(desk.lines().Count(), 1);
   EXPECT_EQ(desk.lines().Text(1), "---------");
   EXPECT_FALSE(desk.lines().Tagged(1));
   EXPECT_EQ(desk.browser().HighlightedItem(), 1);
-  EXPECT_EQ(Press(platform::key::AltU), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::AltU), platform::Reaction::Redraw);
   EXPECT_EQ(desk.lines().Count(), 0);
-  EXPECT_EQ(Press(platform::key::AltR), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::AltR), platform::Reaction::Redraw);
   ASSERT_EQ(desk.lines().Count(), 1);
-  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   const std::string saved = TempDir::Read("FILECFG.PRO");
   ASSERT_EQ(saved.size(), FileAreaRecordSize);
   EXPECT_EQ(saved[0], '\0');  // an area without a name yet
@@ -143,15 +143,15 @@ TEST_F(FileDesktop, MissingAndEmptyFiles) {
 TEST_F(FileDesktop, HookResultsWithNothingTagged) {
   TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B"), Area("C")}));
   desk.Load();
-  EXPECT_EQ(Press(platform::key::F(10)), ui::HookResult::None);
-  EXPECT_EQ(Press(platform::key::F(11)), ui::HookResult::None);
-  EXPECT_EQ(Press(platform::key::F(12)), ui::HookResult::None);
-  EXPECT_EQ(Press(platform::key::Ins), ui::HookResult::None);
-  EXPECT_EQ(Press(platform::key::Del), ui::HookResult::Refresh);
-  EXPECT_EQ(Press(platform::key::F(8)), ui::HookResult::Refresh);
-  EXPECT_EQ(Press(platform::key::F(7)), ui::HookResult::Refresh);
-  EXPECT_EQ(Press(platform::key::Space), ui::HookResult::None);
-  EXPECT_EQ(Press(platform::key::AltT), ui::HookResult::None);
+  EXPECT_EQ(Press(platform::key::F(10)), platform::Reaction::PassOn);
+  EXPECT_EQ(Press(platform::key::F(11)), platform::Reaction::PassOn);
+  EXPECT_EQ(Press(platform::key::F(12)), platform::Reaction::PassOn);
+  EXPECT_EQ(Press(platform::key::Ins), platform::Reaction::PassOn);
+  EXPECT_EQ(Press(platform::key::Del), platform::Reaction::Redraw);
+  EXPECT_EQ(Press(platform::key::F(8)), platform::Reaction::Redraw);
+  EXPECT_EQ(Press(platform::key::F(7)), platform::Reaction::Redraw);
+  EXPECT_EQ(Press(platform::key::Space), platform::Reaction::PassOn);
+  EXPECT_EQ(Press(platform::key::AltT), platform::Reaction::PassOn);
   EXPECT_EQ(desk.lines().Count(), 3);
 }
 
@@ -159,7 +159,7 @@ TEST_F(FileDesktop, InsertPutsPlaceholdersBelowTaggedLinesAndAboveATaggedFirstLi
   TempDir::Write("FILECFG.PRO", Bytes({Area("L1"), Area("L2"), Area("L3"), Area("L4")}));
   desk.Load();
   Tag({1, 3});
-  EXPECT_EQ(Press(platform::key::Ins), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::Ins), platform::Reaction::Redraw);
   std::vector<std::string> names;
   for (auto& l : desk.lines().lines()) names.push_back(l.text.substr(0, 9));
   EXPECT_EQ(names, (std::vector<std::string>{"---------", "L1       ", "L2       ", "L3       ", "---------",
@@ -211,7 +211,7 @@ TEST_F(FileDesktop, SavingRightAfterLoadingWritesNothingAndKeepsTheBackup) {
       EXPECT_EQ(s.RowText(8, 1, 16), "Reading in alpha");
     });
     backend.PushKey(platform::key::Enter);
-    EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+    EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
     EXPECT_TRUE(backend.ScriptDone());
     EXPECT_NE(shownText.find("FILECFG.PRO already holds this list;"), std::string::npos) << shownText;
     EXPECT_NE(shownText.find(c.said), std::string::npos) << shownText;
@@ -247,14 +247,14 @@ TEST_F(FileDesktop, AnEmptyListIsSavedOnlyAfterYes) {
   for (platform::Key no : {platform::key::Enter, platform::key::Esc, platform::key::Char('n')}) {
     backend.PushCheck(capture);
     backend.PushKey(no);
-    EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+    EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
     EXPECT_NE(shownText.find("Save an empty list? FILECFG.PRO will hold no areas."), std::string::npos)
         << shownText;
     EXPECT_EQ(TempDir::Read("FILECFG.PRO"), original);
     EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
   }
   backend.PushKey(platform::key::Char('y'));
-  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "");
   EXPECT_EQ(TempDir::Read("FILECFG.QZB"), original);
   EXPECT_TRUE(backend.ScriptDone());
@@ -263,7 +263,7 @@ TEST_F(FileDesktop, AnEmptyListIsSavedOnlyAfterYes) {
   backend.PushKey(platform::key::Char('y'));
   backend.PushCheck(capture);
   backend.PushKey(platform::key::Enter);
-  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   EXPECT_NE(shownText.find("FILECFG.PRO already holds this list;"), std::string::npos) << shownText;
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "");
   EXPECT_EQ(TempDir::Read("FILECFG.QZB"), original);
@@ -330,7 +330,7 @@ TEST_F(FileDesktop, AFileThatIsGoneAtSaveTimeIsReportedAndTheListKept) {
     for (int y = 1; y <= 25; ++y) shownText += s.RowText(y) + "\n";
   });
   backend.PushKey(platform::key::Enter);
-  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   EXPECT_NE(shownText.find("FILECFG.PRO is no longer in this directory."), std::string::npos) << shownText;
   EXPECT_EQ(desk.lines().Count(), 1);
   EXPECT_FALSE(std::filesystem::exists("FILECFG.PRO"));
@@ -362,7 +362,7 @@ TEST_F(FileDesktop, AFailedSaveKeepsTheListAndTheFiles) {
     for (int y = 1; y <= 25; ++y) shownText += s.RowText(y) + "\n";
   });
   backend.PushKey(platform::key::Enter);
-  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   EXPECT_NE(shownText.find("FILECFG.PRO: Permission denied"), std::string::npos) << shownText;
   EXPECT_NE(shownText.find("Nothing was changed"), std::string::npos) << shownText;
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), good);
@@ -371,7 +371,7 @@ TEST_F(FileDesktop, AFailedSaveKeepsTheListAndTheFiles) {
 
   // The cause removed, F2 again saves the list.
   chmod("FILECFG.PRO", 0644);
-  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({Area("B"), Area("A")}));
   EXPECT_EQ(TempDir::Read("FILECFG.QZB"), good);
 }
@@ -389,10 +389,10 @@ TEST_F(FileDesktop, TheUndoHistoryOutlivesAFailedSaveAndEndsWithASave) {
   backend.PushKey(platform::key::Enter);  // the box of the failed save
   Press(platform::key::F(2));
   ASSERT_TRUE(backend.ScriptDone());
-  EXPECT_EQ(Press(platform::key::AltU), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::AltU), platform::Reaction::Redraw);
   EXPECT_EQ(desk.lines().Count(), 3);
   EXPECT_TRUE(desk.lines().Tagged(1));
-  EXPECT_EQ(Press(platform::key::AltR), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::AltR), platform::Reaction::Redraw);
   EXPECT_EQ(desk.lines().Text(1).substr(0, 2), "B ");
   EXPECT_EQ(backend.beeps, 0);
 
@@ -401,7 +401,7 @@ TEST_F(FileDesktop, TheUndoHistoryOutlivesAFailedSaveAndEndsWithASave) {
   ASSERT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({Area("B"), Area("C")}));
   const std::vector<int32_t> numbers = Numbers();
   for (platform::Key k : {platform::key::AltU, platform::key::AltBackspace, platform::key::AltR}) {
-    EXPECT_EQ(Press(k), ui::HookResult::None);
+    EXPECT_EQ(Press(k), platform::Reaction::PassOn);
     EXPECT_EQ(Numbers(), numbers);
   }
   EXPECT_EQ(backend.beeps, 3);
@@ -524,7 +524,7 @@ TEST_F(FileDesktop, AWaitForAnotherProgramIsShownAndEscStopsIt) {
   backend.PushKey(platform::key::Esc);
   backend.PushCheck([&](const platform::Screen& s) { stopped = TextOf(s); });
   backend.PushKey(platform::key::Enter);
-  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   EXPECT_TRUE(backend.ScriptDone());
   EXPECT_NE(waiting.find("Waiting for another program to finish with FILECFG.PRO ..."), std::string::npos) << waiting;
   EXPECT_NE(waiting.find("(Esc stops waiting)"), std::string::npos) << waiting;
@@ -640,7 +640,7 @@ TEST_F(FileDesktop, InsMakesNoListLongerThanTheRecordColumnNumbers) {
   std::string shown;
   backend.PushCheck([&](const platform::Screen& s) { shown = TextOf(s); });
   backend.PushKey(platform::key::Enter);
-  EXPECT_EQ(Press(platform::key::Ins), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::Ins), platform::Reaction::Redraw);
   EXPECT_TRUE(backend.ScriptDone());
   EXPECT_NE(shown.find("FILECFG.PRO can hold at most 999999 areas."), std::string::npos) << shown;
   EXPECT_NE(shown.find("Ins would make 1000000 lines. No line was inserted."), std::string::npos) << shown;

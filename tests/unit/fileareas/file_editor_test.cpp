@@ -90,7 +90,7 @@ class FileEditor : public ::testing::Test {
     desk.browser().HighlightItem(n);
     for (Key k : keys) backend.PushKey(k);
     Key f5 = key::F(5);
-    EXPECT_EQ(desk.Hook(f5), ui::HookResult::Refresh);
+    EXPECT_EQ(desk.Hook(f5), platform::Reaction::Redraw);
     EXPECT_TRUE(backend.ScriptDone()) << backend.StepsLeft() << " steps left";
   }
   void Text(std::vector<Key>& keys, std::string_view s) {

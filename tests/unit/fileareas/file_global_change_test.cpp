@@ -294,15 +294,15 @@ TEST_F(FileChange, AGlobalChangeKeepsTheUndoHistory) {
   F7(Keys("h12\ny"));
   ASSERT_EQ(RecordOf(File(), 0).group(3), 12);
   EXPECT_EQ(desk.history().done(), 2u);
-  EXPECT_EQ(desk.Hook(undo), ui::HookResult::Refresh);  // the tags
+  EXPECT_EQ(desk.Hook(undo), platform::Reaction::Redraw);  // the tags
   EXPECT_FALSE(desk.lines().Tagged(1));
-  EXPECT_EQ(desk.Hook(undo), ui::HookResult::Refresh);  // F4
+  EXPECT_EQ(desk.Hook(undo), platform::Reaction::Redraw);  // F4
   // The lines come back in their order with the groups F7 wrote.
   for (int i = 1; i <= 3; ++i) {
     EXPECT_EQ(desk.lines().LineAt(i)->data, i);
     EXPECT_EQ(desk.lines().Text(i).substr(47, 7), i == 2 ? " G3-  3" : " G3- 12") << i;
   }
-  EXPECT_EQ(desk.Hook(redo), ui::HookResult::Refresh);
+  EXPECT_EQ(desk.Hook(redo), platform::Reaction::Redraw);
   EXPECT_EQ(desk.lines().LineAt(2)->data, 3);
   EXPECT_EQ(backend.beeps, 0);
 }

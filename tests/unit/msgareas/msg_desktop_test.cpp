@@ -45,7 +45,7 @@ class MsgDesktop : public ::testing::TestWithParam<Case> {
   desktop::AreaFileProfile profile = MsgAreaProfile(file);
   AreaDesktop desk{machine, profile, state.working, std::string(34, 'N')};
 
-  ui::HookResult Press(platform::Key k) { return desk.Hook(k); }
+  platform::Reaction Press(platform::Key k) { return desk.Hook(k); }
   void Write(const std::string& bytes) { TempDir::Write(GetParam().onDisk, bytes); }
   std::string Saved() { return TempDir::Read(GetParam().onDisk); }
   // A record as the file held it, with its areaNumber set as a save sets it.
@@ -146,11 +146,11 @@ TEST_P(MsgDesktop, NoListOfMoreAreasThanTheHostNumbersIsMadeOrSaved) {
 
   sparse(records::MaxMessageAreas - 1);
   desk.lines().SetTag(1, true);
-  EXPECT_EQ(Press(platform::key::Ins), ui::HookResult::Refresh);  // the 65,535th
+  EXPECT_EQ(Press(platform::key::Ins), platform::Reaction::Redraw);  // the 65,535th
   ASSERT_EQ(desk.lines().Count(), records::MaxMessageAreas);
   desk.lines().SetTag(1, true);
   boxShown();
-  EXPECT_EQ(Press(platform::key::Ins), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::Ins), platform::Reaction::Redraw);
   EXPECT_TRUE(backend.ScriptDone());
   EXPECT_NE(shown.find(most), std::string::npos) << shown;
   EXPECT_NE(shown.find("Ins would make 65536 lines. No line was inserted."), std::string::npos) << shown;
@@ -162,7 +162,7 @@ TEST_P(MsgDesktop, NoListOfMoreAreasThanTheHostNumbersIsMadeOrSaved) {
   const std::string before = Saved();
   desk.lines().Exchange(1, 2);
   boxShown();
-  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   EXPECT_TRUE(backend.ScriptDone());
   EXPECT_NE(shown.find(most + " The list has 65536 lines."), std::string::npos) << shown;
   EXPECT_NE(shown.find("Nothing was saved: delete lines and press F2 again."), std::string::npos) << shown;
@@ -222,7 +222,7 @@ TEST_P(MsgDesktop, AListThatIsGoneAtSaveTimeIsReportedAndKept) {
     for (int y = 1; y <= 25; ++y) shownText += s.RowText(y) + "\n";
   });
   backend.PushKey(platform::key::Enter);
-  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   EXPECT_NE(shownText.find(std::string(file.fileName) + " is no longer in this directory."), std::string::npos)
       << shownText;
   EXPECT_EQ(desk.lines().Count(), 2);

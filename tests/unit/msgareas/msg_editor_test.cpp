@@ -100,7 +100,7 @@ class MsgEditor : public ::testing::TestWithParam<const MsgAreaFile*> {
     desk.browser().HighlightItem(n);
     for (Key k : keys) backend.PushKey(k);
     Key f5 = key::F(5);
-    EXPECT_EQ(desk.Hook(f5), ui::HookResult::Refresh);
+    EXPECT_EQ(desk.Hook(f5), platform::Reaction::Redraw);
     EXPECT_TRUE(backend.ScriptDone()) << backend.StepsLeft() << " steps left";
   }
   void Picture(std::vector<std::string>& text, std::vector<std::string>& attrs) {

@@ -158,10 +158,10 @@ struct BrowserRig {
     browser.window().SetFrameStyle(1);
     browser.window().SetColours(8, 0, 2, 14);
     browser.SetColumnWidth(78);
-    browser.SetHook([this](Key& k) {
+    browser.SetHook([this](Key k) {
       currentAtKey.push_back(list.CurrentNumber());
       highlightedAtKey.push_back(browser.HighlightedItem());
-      return hook ? hook(k) : HookResult::None;
+      return hook ? hook(k) : Reaction::PassOn;
     });
     browser.SetTagWatch([this](std::span<const int32_t> flipped) { told.emplace_back(flipped.begin(), flipped.end()); });
   }
@@ -194,7 +194,7 @@ struct BrowserRig {
   platform::Machine machine{backend};
   StringList list;
   ListBrowser browser{machine, list};
-  std::function<HookResult(Key&)> hook;
+  std::function<Reaction(Key)> hook;
   std::vector<int> currentAtKey, highlightedAtKey;
   std::vector<std::vector<int32_t>> told;  // what the tag watch was told, in turn
 };
@@ -318,36 +318,36 @@ TEST(ListBrowserTest, KeysSeeTheHighlightedLineAndDrawingMovesNothing) {
   }
 }
 
-TEST(ListBrowserTest, HookResults) {
+// What the hook says of a key: passed on to the browser's own keys, used
+// up without them, drawn again, or the end of the browser.
+TEST(ListBrowserTest, HookReactions) {
   BrowserRig rig(50);
-  rig.hook = [&](Key& k) {
-    if (k == key::Char('d')) {
-      k = key::Down;  // the browser sees the changed key
-      return HookResult::None;
-    }
+  rig.hook = [&](Key k) {
     if (k == key::F(2)) {
       rig.list.LineAt(1)->text = "CHANGED";
-      return HookResult::Refresh;
+      return Reaction::Redraw;
     }
-    if (k == key::Down) return HookResult::Refresh;  // dropped
-    if (k == key::F(7)) return HookResult::Finish;
-    return HookResult::None;
+    if (k == key::Down) return Reaction::Handled;  // dropped
+    if (k == key::Esc) return Reaction::Redraw;    // the browser does not end on it
+    if (k == key::F(7)) return Reaction::Close;
+    return Reaction::PassOn;
   };
-  EXPECT_EQ(rig.Run({key::Char('d'), key::Char('d'), key::Down, key::F(2)}, key::F(7)), key::F(7));
+  EXPECT_EQ(rig.Run({key::Space, key::Down, key::Esc, key::Space, key::F(2)}, key::F(7)), key::F(7));
+  EXPECT_EQ(rig.Tagged(), (std::set<int>{1, 2}));
   EXPECT_EQ(rig.browser.HighlightedItem(), 3);
   EXPECT_EQ(rig.machine.screen.RowText(3, 4, 10), "CHANGED");
-  EXPECT_EQ(rig.HighlightedAtLastKey(), 3);  // the Refresh redrew every row and moved nothing
+  EXPECT_EQ(rig.HighlightedAtLastKey(), 3);  // the Redraw drew every row and moved nothing
 }
 
 TEST(ListBrowserTest, HookShrinksTheList) {
   BrowserRig rig(30);
-  rig.hook = [&](Key& k) {
-    if (k != key::Del) return HookResult::None;
+  rig.hook = [&](Key k) {
+    if (k != key::Del) return Reaction::PassOn;
     auto& lines = rig.list.lines();
     lines.resize(lines.size() > 10 ? 10 : 0);
     rig.list.SetCurrentAfterRebuild(1);
     rig.browser.AssignList(rig.list);
-    return HookResult::Refresh;
+    return Reaction::Redraw;
   };
   rig.backend.PushKeys({key::End, key::Del});
   rig.backend.PushCheck([&](const Screen&) {
@@ -370,10 +370,10 @@ TEST(ListBrowserTest, SetHighlightRow) {
   };
   for (const auto c : {Case{5, 25}, Case{20, 40}, Case{21, 21}, Case{25, 21}}) {
     BrowserRig rig(50);
-    rig.hook = [&](Key& k) {
-      if (k != key::Ins) return HookResult::None;
+    rig.hook = [&](Key k) {
+      if (k != key::Ins) return Reaction::PassOn;
       rig.browser.SetHighlightRow(c.row);
-      return HookResult::Refresh;
+      return Reaction::Redraw;
     };
     rig.Run({key::PgDn, key::Ins});
     EXPECT_EQ(rig.browser.HighlightedItem(), c.highlighted) << c.row;
@@ -401,10 +401,10 @@ TEST(ListBrowserTest, HighlightItemTakesAListPosition) {
   };
   for (const auto& c : cases) {
     BrowserRig rig(50);
-    rig.hook = [&](Key& k) {
-      if (k != key::Ins) return HookResult::None;
+    rig.hook = [&](Key k) {
+      if (k != key::Ins) return Reaction::PassOn;
       rig.browser.HighlightItem(c.item);
-      return HookResult::Refresh;
+      return Reaction::Redraw;
     };
     for (auto k : c.before) rig.backend.PushKey(k);
     rig.Run({key::Ins});
