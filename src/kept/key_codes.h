@@ -35,4 +35,24 @@ inline constexpr std::array<uint8_t, 8> EditKeys = {fieldkey::CtrlD, fieldkey::C
 // characters above 127, extended keys past scan code 127, the mouse).
 uint8_t FieldKeyCode(platform::Key key);
 
+// ---- The pull-down menu's reader
+
+// The character of an ordinary key, 128 + the scan code of an extended key
+// (F11 and F12 and the keys after them 6 more than their scan codes, 139
+// and 140), and 128 to 133 for the mouse.
+namespace menucode {
+constexpr uint8_t Enter = 13, Esc = 27;
+constexpr uint8_t MouseUp = 128, MouseDown = 129, MouseLeft = 130, MouseRight = 131;
+constexpr uint8_t MouseCancel = 132, MouseSelect = 133;
+constexpr uint8_t ShiftTab = 143;
+constexpr uint8_t F1 = 187, F10 = 196, F11 = 139, F12 = 140;
+constexpr uint8_t Home = 199, Up = 200, PgUp = 201, Left = 203, Right = 205, End = 207, Down = 208, PgDn = 209;
+constexpr uint8_t Ins = 210, Del = 211;
+}  // namespace menucode
+
+// The code of a key, or nothing for a key the menu's reader drops: extended
+// keys outside the known scan codes, and typed characters 128 to 255 (they
+// would be taken for the mouse and extended codes).
+std::optional<uint8_t> MenuCode(platform::Key key);
+
 }  // namespace zantor::kept

@@ -12,7 +12,18 @@
 
 namespace zantor::msgareas {
 
+// A pick list on the screen: the browser without tagging, and how many of
+// its lines, from the first, have an entry to pick.
+struct PickList {
+  platform::Machine& machine;
+  ui::ListBrowser& browser;
+  int entries;
+};
+
 namespace {
+
+namespace key = platform::key;
+using platform::Reaction;
 
 struct ChoiceTable {
   std::string_view title;
@@ -44,18 +55,37 @@ void SetUpPickList(ui::ListBrowser& b, int x1, int y1, int x2, int y2, std::stri
   w.SetTitle(std::string(title));
 }
 
+// Enter on a line without an entry (the blank lines of the address list)
+// beeps, and the list stays.
+Reaction Pick(PickList& list, platform::Key) {
+  if (list.browser.HighlightedItem() <= list.entries) return Reaction::PassOn;
+  list.machine.Beep();
+  return Reaction::Handled;
+}
+
+const platform::KeyRow<PickList> Keys[] = {
+    {{key::Up, key::Down, key::WheelUp, key::WheelDown}, "Up, Down", "the entry above or below"},
+    {{key::PgUp, key::PgDn}, "PgUp, PgDn", "a page up or down"},
+    {{key::Home, key::End, key::CtrlPgUp, key::CtrlPgDn}, "Home, End", "the first or last entry"},
+    {{key::MouseLeft}, "Mouse", "a click highlights the entry"},
+    {{key::Enter}, "Enter", "pick the highlighted entry", Pick},
+    {{key::Esc, key::AltF10}, "Esc, Alt-F10", "close the list"},
+};
+
 // Runs the list from line Start (from 1) until Enter, Esc or Alt-F10; the
 // highlighted line from 1, and whether Enter closed the list.
 struct Picked {
   int line;
   bool entered;
 };
-Picked RunPickList(platform::Machine& machine, ui::ListBrowser& b, int start) {
+Picked RunPickList(platform::Machine& machine, ui::ListBrowser& b, int start, int entries) {
+  PickList list{machine, b, entries};
+  b.SetHook([&list](platform::Key k) { return platform::React(PickListKeys(), list, k); });
   b.HighlightItem(start);
   const platform::Key ended = b.Run();
   const int picked = b.HighlightedItem();
   b.window().Remove(machine.screen);
-  return {picked, ended == platform::key::Enter};
+  return {picked, ended == key::Enter};
 }
 
 // An akaIndex names at most this many records of AKA.PRO.
@@ -98,6 +128,8 @@ std::optional<size_t> ReadAkas(platform::Machine& machine, AkaLines& aka) {
 
 }  // namespace
 
+std::span<const platform::KeyRow<PickList>> PickListKeys() { return Keys; }
+
 std::vector<std::string_view> ChoiceEntries(int list) {
   const ChoiceTable& t = Choices[list - 1];
   size_t count = list == NameOptionList && !ui::FileExists("MESSAGES.PB") ? 3 : 4;
@@ -111,7 +143,7 @@ std::optional<uint16_t> ChoiceList(platform::Machine& machine, int list, const P
   ui::ListBrowser b(machine, entries);
   SetUpPickList(b, 20, 12, 55, 18, Choices[list - 1].title, 30);
   const int start = from.line >= 0 && from.line < entries.Count() ? from.line + 1 : 1;
-  const Picked picked = RunPickList(machine, b, start);
+  const Picked picked = RunPickList(machine, b, start, entries.Count());
   if (!picked.entered && from.escPicksNothing) return std::nullopt;
   return static_cast<uint16_t>(picked.line > 0 ? picked.line - 1 : 0);
 }
@@ -128,18 +160,11 @@ std::optional<uint16_t> AkaPicker(platform::Machine& machine, AkaLines& aka, con
   lines.SetCurrent(1);
   ui::ListBrowser b(machine, lines);
   SetUpPickList(b, 34, 7, 55, 18, " Pick AKA ", 20);
-  // Only a line with a record of AKA.PRO names an address.
-  b.SetHook([&](platform::Key k) {
-    if (k == platform::key::Enter && b.HighlightedItem() > addresses) {
-      machine.Beep();
-      return platform::Reaction::Handled;
-    }
-    return platform::Reaction::PassOn;
-  });
   // An index with no record of AKA.PRO starts on the first address, not on
   // a blank line of the twenty, which would show a page without one.
   const int start = from.line >= 0 && from.line < addresses ? from.line + 1 : 1;
-  const Picked picked = RunPickList(machine, b, start);
+  // Only a line with a record of AKA.PRO names an address.
+  const Picked picked = RunPickList(machine, b, start, addresses);
   if (!picked.entered && from.escPicksNothing) return std::nullopt;
   if (picked.line < 1 || picked.line > addresses) return std::nullopt;  // left with Esc on a line without one
   return static_cast<uint16_t>(picked.line - 1);

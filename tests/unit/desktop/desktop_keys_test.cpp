@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "menu/menu.h"
 #include "platform/input_decoder.h"
 #include "kept/key_codes.h"
 
@@ -206,7 +205,7 @@ TEST(KeyCodes, FromTheTerminalToEveryReader) {
     ASSERT_TRUE(e.has_value());
     ASSERT_EQ(e->type, platform::InputEvent::Type::Key);
     EXPECT_EQ(e->key, c.key);
-    EXPECT_EQ(menu::MenuCode(c.key), c.menu);
+    EXPECT_EQ(kept::MenuCode(c.key), c.menu);
     EXPECT_EQ(kept::FieldKeyCode(c.key), c.field);
   }
   EXPECT_EQ(key::F(1).scan(), 59);
@@ -219,21 +218,21 @@ TEST(KeyCodes, FromTheTerminalToEveryReader) {
     Key key;
     uint8_t menu;
   };
-  const MouseCase mice[] = {{"\x1b[<0;10;5M", key::MouseLeft, menu::code::MouseSelect},
-                            {"\x1b[<2;10;5M", key::MouseRight, menu::code::MouseCancel},
-                            {"\x1b[<64;10;5M", key::WheelUp, menu::code::MouseUp},
-                            {"\x1b[<65;10;5M", key::WheelDown, menu::code::MouseDown}};
+  const MouseCase mice[] = {{"\x1b[<0;10;5M", key::MouseLeft, kept::menucode::MouseSelect},
+                            {"\x1b[<2;10;5M", key::MouseRight, kept::menucode::MouseCancel},
+                            {"\x1b[<64;10;5M", key::WheelUp, kept::menucode::MouseUp},
+                            {"\x1b[<65;10;5M", key::WheelDown, kept::menucode::MouseDown}};
   for (const MouseCase& c : mice) {
     platform::InputDecoder d;
     d.Feed(c.bytes, 0);
     const std::optional<platform::InputEvent> e = d.Next();
     ASSERT_TRUE(e && e->type == platform::InputEvent::Type::Mouse);
     EXPECT_EQ(platform::ButtonKey(e->mouse.action), c.key);
-    EXPECT_EQ(menu::MenuCode(c.key), c.menu);
+    EXPECT_EQ(kept::MenuCode(c.key), c.menu);
     EXPECT_EQ(kept::FieldKeyCode(c.key), 0);
   }
-  EXPECT_EQ(menu::MenuCode(key::PointerLeft), menu::code::MouseLeft);
-  EXPECT_EQ(menu::MenuCode(key::None), std::nullopt);
+  EXPECT_EQ(kept::MenuCode(key::PointerLeft), kept::menucode::MouseLeft);
+  EXPECT_EQ(kept::MenuCode(key::None), std::nullopt);
 }
 
 }  // namespace
