@@ -116,12 +116,12 @@ Answer MessageBox::Show() {
   Layout();
   const platform::SaveUnder under(screen, x1_, y1_, x2_, y2_);
   const bool cursorWasVisible = screen.cursorVisible;
-  const int count = static_cast<int>(buttons_.size());
-  int focus = 0;
+  focus_ = 0;
+  answer_.reset();
   std::optional<Answer> result;
   const uint64_t deadline = machine_.NowMs() + static_cast<uint64_t>(std::max(0, timeLimitMs_));
   while (!result) {
-    Draw(screen, focus);
+    Draw(screen, focus_);
     screen.cursorVisible = false;
     if (timeLimitMs_ > 0) {
       machine_.Present();
@@ -141,35 +141,61 @@ Answer MessageBox::Show() {
     }
     if (e.type == InputEvent::Type::Mouse) {
       if (e.mouse.action != MouseAction::LeftDown) continue;
-      const int b = ButtonAt(e.mouse.x, e.mouse.y);
-      if (b >= 0) result = buttons_[static_cast<size_t>(b)].answer;
-      continue;
+      click_ = e.mouse;
     }
-    const platform::Key k = e.key;
-    if (k == key::Esc) {
-      result = escAnswer_;
-    } else if (k == key::F(10)) {
-      result = f10Answer_;
-    } else if (k == key::Enter) {
-      if (count > 0) result = buttons_[static_cast<size_t>(focus)].answer;
-    } else if (count == 0) {
-      continue;
-    } else if (k == key::Tab || k == key::Right) {
-      focus = (focus + 1) % count;
-    } else if (k == key::ShiftTab || k == key::Left) {
-      focus = (focus + count - 1) % count;
-    } else if (k.typed()) {
-      for (const auto& b : buttons_) {
-        const char hot = MarkedKey(b.label);
-        if (hot && Upper(hot) == Upper(k.ch())) {
-          result = b.answer;
-          break;
-        }
-      }
-    }
+    (void)platform::React(OwnKeys(), *this, e.type == InputEvent::Type::Mouse ? key::MouseLeft : e.key);
+    result = answer_;
   }
   screen.cursorVisible = cursorWasVisible;
   return *result;
+}
+
+Reaction MessageBox::Escape(MessageBox& box, platform::Key k) {
+  box.answer_ = k == key::Esc ? box.escAnswer_ : box.f10Answer_;
+  return Reaction::Close;
+}
+
+Reaction MessageBox::Press(MessageBox& box, platform::Key) {
+  if (box.buttons_.empty()) return Reaction::Handled;
+  box.answer_ = box.buttons_[static_cast<size_t>(box.focus_)].answer;
+  return Reaction::Close;
+}
+
+Reaction MessageBox::Focus(MessageBox& box, platform::Key k) {
+  const int count = static_cast<int>(box.buttons_.size());
+  if (count == 0) return Reaction::Handled;
+  const bool next = k == key::Tab || k == key::Right;
+  box.focus_ = (box.focus_ + (next ? 1 : count - 1)) % count;
+  return Reaction::Redraw;
+}
+
+Reaction MessageBox::HotKey(MessageBox& box, platform::Key k) {
+  for (const auto& b : box.buttons_) {
+    const char hot = MarkedKey(b.label);
+    if (hot && Upper(hot) == Upper(k.ch())) {
+      box.answer_ = b.answer;
+      return Reaction::Close;
+    }
+  }
+  return Reaction::Handled;
+}
+
+Reaction MessageBox::Click(MessageBox& box, platform::Key) {
+  const int b = box.ButtonAt(box.click_.x, box.click_.y);
+  if (b < 0) return Reaction::Handled;
+  box.answer_ = box.buttons_[static_cast<size_t>(b)].answer;
+  return Reaction::Close;
+}
+
+std::span<const platform::KeyRow<MessageBox>> MessageBox::OwnKeys() {
+  static const platform::KeyRow<MessageBox> Rows[] = {
+      {{}, "letter", "press the button of that letter", HotKey, true},
+      {{key::Enter}, "Enter", "press the button with the focus", Press},
+      {{key::Tab, key::Right, key::ShiftTab, key::Left}, "Tab, Left, Right", "move the focus", Focus},
+      {{key::MouseLeft}, "Mouse", "a click presses a button", Click},
+      {{key::Esc, key::F(10)}, "Esc, F10", "answer without a button", Escape},
+  };
+  return Rows;
 }
 
 void ShowKeyHelp(Machine& machine, std::string_view title, std::span<const KeyHelpRow> keys,

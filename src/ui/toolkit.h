@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -258,6 +259,10 @@ class MessageBox {
   // read, without buttons).
   void SetAnyKeyCloses(bool on) { anyKeyCloses_ = on; }
   Answer Show();
+  // The box's keys, in the order of the manual: a button's letter (either
+  // case), Enter, Tab, Shift-Tab, Left and Right, and a click press or move
+  // to a button; Esc and F10 answer as SetEscAnswer and SetF10Answer say.
+  static std::span<const platform::KeyRow<MessageBox>> OwnKeys();
   // Draws the box where Show would, without waiting for anything (a box
   // that stays while work goes on); the caller keeps what lay beneath.
   void DrawOnly();
@@ -272,6 +277,11 @@ class MessageBox {
   void Draw(Screen& screen, int focus);
   // The button at a cell, or -1.
   int ButtonAt(int x, int y) const;
+  static Reaction Escape(MessageBox& box, platform::Key k);
+  static Reaction Press(MessageBox& box, platform::Key k);
+  static Reaction Focus(MessageBox& box, platform::Key k);
+  static Reaction HotKey(MessageBox& box, platform::Key k);
+  static Reaction Click(MessageBox& box, platform::Key k);
 
   Machine& machine_;
   int style_;
@@ -284,6 +294,11 @@ class MessageBox {
   std::vector<int> buttonX_;  // the first column of each button
   int timeLimitMs_ = 0;       // 0: none
   bool anyKeyCloses_ = false;
+  // While the box is shown: the button with the focus, the cell of the last
+  // click, and the answer once a key has given it.
+  int focus_ = 0;
+  platform::MouseEvent click_;
+  std::optional<Answer> answer_;
 };
 
 // The key help of a screen: a box titled Title with the keys' names and
