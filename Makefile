@@ -76,9 +76,10 @@ install:
 	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target zantor
 	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD) --prefix "$(PREFIX)" --strip
 
-# Draws the README's screens with the program and puts them into README.md.
+# Draws the screens with the program and puts each into the README or the
+# user guide, wherever its marker stands (in both, for the main screens).
 screens: all
-	$(BUILD)/zantor-screens --update README.md
+	$(BUILD)/zantor-screens --update README.md doc/user-guide.md
 
 bench: all
 	$(BUILD)/zantor-bench

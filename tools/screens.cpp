@@ -1,124 +1,76 @@
-// The README's screens: prints them, puts them into the README between
-// their markers, or checks that the README shows what the program draws.
+// The documents' screens: prints them, puts them into the files between
+// their markers, or checks that the files show what the program draws.
 //
-//   zantor-screens                 every screen, each under its name
-//   zantor-screens --update FILE   rewrites the screens in FILE
-//   zantor-screens --check FILE    exit 1 when a screen in FILE differs
+//   zantor-screens                    every screen, each under its name
+//   zantor-screens --update FILE...   rewrites the screens in each FILE
+//   zantor-screens --check FILE...    exit 1 when a screen in a FILE differs
 //
-// In FILE a screen stands between "<!-- screen: NAME -->" and
-// "<!-- end screen -->", as a fenced block of text.
-#include <cstdio>
+// In a FILE a screen stands between "<!-- screen: NAME -->" and
+// "<!-- end screen -->", as a fenced block of text. Every screen the
+// program draws must stand in one of the files at least; exit 1 when one
+// stands in none, or a marker names no screen or has no end.
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <map>
 #include <set>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/readme_screens.h"
+#include "screen_markers.h"
 
 namespace {
 
-constexpr std::string_view Begin = "<!-- screen: ", BeginEnd = " -->", End = "<!-- end screen -->";
-
-std::string Block(const std::string& text) { return "```text\n" + text + "```\n"; }
-
 int Usage() {
-  std::cerr << "usage: zantor-screens [--update FILE | --check FILE]\n";
+  std::cerr << "usage: zantor-screens [--update FILE... | --check FILE...]\n";
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string mode = argc > 1 ? argv[1] : "";
+  using namespace zantor::screens;
+  const std::string mode = argc > 1 ? argv[1] : "";
   if (argc == 1) {
     for (const auto& s : zantor::app::DrawReadmeScreens()) std::cout << s.name << ":\n" << Block(s.text);
     return 0;
   }
-  if (argc != 3 || (mode != "--update" && mode != "--check")) return Usage();
-  const std::string file = argv[2];
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::cerr << file << ": cannot be read\n";
-    return 2;
+  if (argc < 3 || (mode != "--update" && mode != "--check")) return Usage();
+  const std::vector<std::string> files(argv + 2, argv + argc);
+  std::vector<std::string> olds;
+  for (const std::string& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      std::cerr << file << ": cannot be read\n";
+      return 2;
+    }
+    olds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  const std::string old{std::istreambuf_iterator<char>(in), {}};
 
-  std::map<std::string, std::string> drawn;
+  Drawn drawn;
   for (const auto& s : zantor::app::DrawReadmeScreens()) drawn[s.name] = Block(s.text);
 
-  // Walk the file line by line, replacing what stands between the markers.
-  std::istringstream lines(old);
-  std::string line, out, name, shown;
-  std::set<std::string> seen;
-  int differ = 0, lineNo = 0, startLine = 0;
-  bool inside = false;
-  while (std::getline(lines, line)) {
-    ++lineNo;
-    if (!inside && line.starts_with(Begin) && line.ends_with(BeginEnd)) {
-      name = line.substr(Begin.size(), line.size() - Begin.size() - BeginEnd.size());
-      inside = true;
-      startLine = lineNo;
-      shown.clear();
-      out += line + "\n";
-      continue;
-    }
-    if (inside && line == End) {
-      inside = false;
-      auto it = drawn.find(name);
-      if (it == drawn.end()) {
-        std::cerr << file << ":" << startLine << ": no screen is called \"" << name << "\"\n";
-        ++differ;
-        out += shown;
-      } else {
-        seen.insert(name);
-        if (shown != it->second) {
-          std::cerr << file << ":" << startLine << ": the screen \"" << name << "\" is not what the program draws\n";
-          if (mode == "--check") {
-            // The first line that differs, both ways.
-            std::istringstream a(shown), b(it->second);
-            std::string la, lb;
-            for (int n = 1;; ++n) {
-              bool ha = static_cast<bool>(std::getline(a, la)), hb = static_cast<bool>(std::getline(b, lb));
-              if (!ha && !hb) break;
-              if (!ha || !hb || la != lb) {
-                std::cerr << "  line " << n << " of the block in the file: " << (ha ? la : "(none)") << "\n"
-                          << "  line " << n << " as the program draws it: " << (hb ? lb : "(none)") << "\n";
-                break;
-              }
-            }
-            std::cerr << "run 'make screens' to bring the file up to date\n";
-          }
-          ++differ;
-        }
-        out += it->second;
+  std::set<std::string> shown;
+  bool stale = false, faulty = false;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const MarkedFile marked = PutScreens(files[i], olds[i], drawn, shown);
+    for (const std::string& s : marked.stale) std::cerr << s << "\n";
+    for (const std::string& f : marked.faults) std::cerr << f << "\n";
+    stale = stale || !marked.stale.empty();
+    faulty = faulty || !marked.faults.empty();
+    if (mode == "--update" && marked.whole && marked.text != olds[i]) {
+      std::ofstream out(files[i], std::ios::binary);
+      if (!(out << marked.text) || !out.flush()) {
+        std::cerr << files[i] << ": cannot be written\n";
+        return 2;
       }
-      out += line + "\n";
-      continue;
+      std::cerr << files[i] << ": screens brought up to date\n";
     }
-    if (inside)
-      shown += line + "\n";
-    else
-      out += line + "\n";
   }
-  if (inside) {
-    std::cerr << file << ":" << startLine << ": the screen \"" << name << "\" has no end marker\n";
-    return 1;
+  for (const std::string& m : Unshown(drawn, shown)) {
+    std::cerr << m << "\n";
+    faulty = true;
   }
-  int missing = 0;
-  for (const auto& [n, text] : drawn)
-    if (!seen.count(n)) {
-      std::cerr << file << ": the screen \"" << n << "\" is not in the file; add its markers\n";
-      ++missing;
-    }
-  if (mode == "--update") {
-    if (out != old) {
-      std::ofstream(file, std::ios::binary) << out;
-      std::cerr << file << ": screens brought up to date\n";
-    }
-    return missing ? 1 : 0;
-  }
-  return differ || missing ? 1 : 0;
+  if (mode == "--check" && stale) std::cerr << "run 'make screens' to bring the files up to date\n";
+  return faulty || (mode == "--check" && stale) ? 1 : 0;
 }

@@ -1,5 +1,5 @@
-// The screens the README shows, drawn by the program itself on the headless
-// backend, so that the pictures in the README are the program's own.
+// The screens the README and the user guide show, drawn by the program
+// itself on the headless backend, so that their pictures are its own.
 #pragma once
 #include <string>
 #include <vector>
@@ -7,11 +7,11 @@
 namespace zantor::app {
 
 struct ReadmeScreen {
-  std::string name;  // as the README's marker names it
+  std::string name;  // as the documents' markers name it
   std::string text;  // the screen as text, a line per row
 };
 
-// Every screen, in the README's order. The desktops run on a small invented
+// Every screen, in the user guide's order. The desktops run on a small invented
 // host directory made for the purpose in a temporary directory.
 std::vector<ReadmeScreen> DrawReadmeScreens();
 

@@ -411,7 +411,7 @@ TEST_F(CommandLine, TheListingPipedIntoApplyChangesNothing) {
   EXPECT_EQ(Snapshot(host), before);
 }
 
-// The README's example: three echo areas from a list of tags and
+// The user guide's example: three echo areas from a list of tags and
 // descriptions, made into JSON with awk and added as copies of area 14;
 // the JSON is named from where the command is given, before -C.
 TEST_F(CommandLine, ApplyAddsTheEchoAreasOfAPlainList) {

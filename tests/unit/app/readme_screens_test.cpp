@@ -1,5 +1,5 @@
-// The README's screens come from scripts of keys; a script that no longer
-// reaches its screen would put a wrong picture into the README unnoticed.
+// The documents' screens come from scripts of keys; a script that no longer
+// reaches its screen would put a wrong picture into them unnoticed.
 #include "app/readme_screens.h"
 
 #include <gtest/gtest.h>
