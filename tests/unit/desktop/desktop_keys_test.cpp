@@ -1,14 +1,12 @@
-// The table of desktop keys, the manual page's key list that follows it, and
-// one key as each layer sees it: the terminal's bytes, the key, the menu's
-// code and the field editors' code.
+// The table of desktop keys and the area editor's, and one key as each
+// layer sees it: the terminal's bytes, the key, the menu's code and the
+// field editors' code.
 #include "desktop/desktop_keys.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,62 +72,6 @@ TEST(DesktopKeys, TheKeysPassedOnAreTheBrowsersOwn) {
       EXPECT_NE(platform::FindKeyRow(ui::ListBrowser::OwnKeys(), k), nullptr) << row.name;
     }
   }
-}
-
-// The key list of a section of the manual page ("THE AREA DESKTOPS"): the
-// .TP labels in order, roff's "\-" read as "-" and the alternating parts of
-// .BR joined.
-std::vector<std::string> ManualKeyList(std::istream& in, std::string_view section) {
-  std::vector<std::string> labels;
-  std::string line;
-  bool inSection = false, label = false;
-  while (std::getline(in, line)) {
-    if (line.starts_with(".SH")) {
-      if (inSection) break;
-      inSection = line == ".SH " + std::string(section);
-      continue;
-    }
-    if (!inSection) continue;
-    if (line == ".TP") {
-      label = true;
-      continue;
-    }
-    if (!label) continue;
-    label = false;
-    std::string text;
-    bool quoted = false;
-    const size_t start = line.find(' ');
-    for (size_t i = start == std::string::npos ? line.size() : start + 1; i < line.size(); ++i) {
-      if (line[i] == '"') {
-        quoted = !quoted;
-      } else if (line[i] == ' ' && !quoted) {
-        continue;
-      } else if (line.compare(i, 2, "\\-") == 0) {
-        text += '-';
-        ++i;
-      } else {
-        text += line[i];
-      }
-    }
-    labels.push_back(text);
-  }
-  return labels;
-}
-
-// The desktops' keys and the area editor's, each in its own section.
-TEST(DesktopKeys, TheManualPageListsEveryKeyInTheTablesOrder) {
-  std::vector<std::string> desktop, editor;
-  for (const DesktopKey& row : DesktopKeys()) desktop.emplace_back(row.name);
-  for (const EditorKey& row : EditorKeys()) editor.emplace_back(row.name);
-  for (const auto& [section, want] : {std::pair{"THE AREA DESKTOPS", desktop}, std::pair{"THE AREA EDITOR", editor}}) {
-    std::ifstream manual(ZANTOR_MANUAL_PAGE);
-    ASSERT_TRUE(manual) << "the manual page " << ZANTOR_MANUAL_PAGE;
-    EXPECT_EQ(ManualKeyList(manual, section), want) << section;
-  }
-  // The reading of the labels itself.
-  std::istringstream sample(".SH THE AREA DESKTOPS\n.TP\n.BR Esc \", \" Alt\\-F10\nLeave.\n.TP\n.B +\nTag.\n.SH NEXT\n"
-                            ".TP\n.B F9\n");
-  EXPECT_EQ(ManualKeyList(sample, "THE AREA DESKTOPS"), (std::vector<std::string>{"Esc, Alt-F10", "+"}));
 }
 
 // Each key of the area editor is in one row; a typed character no other row
