@@ -12,6 +12,7 @@
 #include "desktop/reorder.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/screen_scope.h"
 #include "ui/text.h"
 
 namespace zantor::desktop {
@@ -399,7 +400,7 @@ class LockWait {
     if (waitedMs >= LockWaitToldMs) {
       if (!shown_) {
         shown_ = true;
-        under_ = platform::SaveUnder(machine_.screen);
+        under_ = platform::ScreenScope(machine_.screen);
         ui::MessageBox box(machine_, 1, "");
         box.AddLine("Waiting for another program to finish with " + name_ + " ...");
         box.AddLine("(Esc stops waiting)");
@@ -417,7 +418,7 @@ class LockWait {
  private:
   platform::Machine& machine_;
   std::string name_;
-  platform::SaveUnder under_;
+  platform::ScreenScope under_;
   bool shown_ = false;
 };
 

@@ -5,7 +5,7 @@
 
 #include "desktop/desktop_keys.h"
 #include "desktop/global_change.h"
-#include "desktop/screen_save_stack.h"
+#include "platform/screen_scope.h"
 #include "records/aka.h"
 #include "records/flags.h"
 #include "ui/flag_set.h"
@@ -74,17 +74,10 @@ class AreaEditor {
     platform::Screen& scr = m_.screen;
     // The desktop, its output window, attribute and cursor come back on
     // every way out.
-    ScreenSaveStack stack;
-    const ScreenSaveStack::Pushed pushed(stack, con, 1, 1, platform::ScreenCols, platform::ScreenRows);
-    struct Kept {
-      platform::Console& con;
-      uint8_t attr;
-      bool cursor;
-      ~Kept() {
-        con.textAttr = attr;
-        con.screen().cursorVisible = cursor;
-      }
-    } kept{con, con.textAttr, scr.cursorVisible};
+    using platform::ScreenScope;
+    const ScreenScope desktop(con, platform::Rect{}, ScreenScope::OutputWindow | ScreenScope::Attribute |
+                                                         ScreenScope::CursorShown);
+    con.Window(1, 1, platform::ScreenCols, platform::ScreenRows);
     Draw();
     while (!gone_) {
       scr.cursorVisible = false;

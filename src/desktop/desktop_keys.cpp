@@ -81,7 +81,7 @@ Reaction Help(AreaDesktop& d, Key) {
 Reaction Leave(AreaDesktop& d, Key k) {
   if (!d.ConfirmLeave()) return Reaction::Redraw;
   if (k == key::Esc) {
-    d.browser().window().Remove(d.machine().screen);
+    d.browser().window().Remove();
     d.lines().Clear();
     d.history().Clear();
     d.browser().AssignList(d.lines());

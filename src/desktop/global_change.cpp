@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/screen_scope.h"
 #include "ui/text.h"
 #include "ui/toolkit.h"
 
@@ -132,7 +133,9 @@ const ChangeRow* FindRow(const ChangeTable& table, char key) {
 DialogueAnswer RunDialogue(ui::Popups& popups, const ChangeTable& table, DialogueState& state, bool otherLayout) {
   platform::Machine& m = popups.machine;
   Console& con = m.console;
-  const ScreenSaveStack::Pushed pushed(state.screens, con, 1, 1, platform::ScreenCols, platform::ScreenRows);
+  // The desktop and the output window come back on every way out.
+  const platform::ScreenScope desktop(con, platform::Rect{}, platform::ScreenScope::OutputWindow);
+  con.Window(1, 1, platform::ScreenCols, platform::ScreenRows);
   con.textAttr = DialogueAttr;
   con.ClrScr();
   if (table.drawMenu) table.drawMenu(con);
@@ -198,7 +201,7 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
 
   Console& con = m.console;
   // The desktop comes back on the screen on every way out.
-  const platform::SaveUnder desktopScreen(m.screen);
+  const platform::ScreenScope desktopScreen(m.screen);
   const AreaFileProfile& profile = desk.profile();
   const size_t size = profile.recordSize;
   const size_t count = bytes.size() / size;

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "desktop/area_desktop.h"
-#include "desktop/screen_save_stack.h"
 #include "records/fields.h"
 #include "records/layout.h"
 #include "ui/flag_set.h"
@@ -104,7 +103,6 @@ struct Answer {
 // What a global change keeps from one F7 to the next.
 struct DialogueState {
   std::array<Answer, 128> answers;  // by row key
-  ScreenSaveStack screens;
   Answer& AnswerOf(char key) { return answers[static_cast<uint8_t>(key) & 0x7F]; }
 };
 

@@ -7,6 +7,7 @@
 
 #include "menu/menu.h"
 #include "platform/errors.h"
+#include "platform/screen_scope.h"
 
 namespace zantor::menu {
 
@@ -152,7 +153,7 @@ class Menu {
   bool framed_;
   // The screen found at entry: the drop-downs close over it, and it comes
   // back on return when the settings ask for that.
-  platform::SaveUnder saved_;
+  platform::ScreenScope saved_;
 
   std::vector<int> x_;  // the column of each main item
   int right_ = 0;       // the bar's right column
@@ -336,7 +337,7 @@ bool Menu::Click(std::optional<MenuPick>& result) {
 
 MenuPick Menu::Run(MenuPick start) {
   try {
-    saved_ = platform::SaveUnder(screen_);
+    saved_ = platform::ScreenScope(screen_);
   } catch (const std::bad_alloc&) {
     MenuError(8);
   }

@@ -84,7 +84,7 @@ Picked RunPickList(platform::Machine& machine, ui::ListBrowser& b, int start, in
   b.HighlightItem(start);
   const platform::Key ended = b.Run();
   const int picked = b.HighlightedItem();
-  b.window().Remove(machine.screen);
+  b.window().Remove();
   return {picked, ended == key::Enter};
 }
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <optional>
 
+#include "platform/screen_scope.h"
 #include "ui/toolkit.h"
 
 namespace zantor::ui {
@@ -114,8 +115,8 @@ void MessageBox::DrawOnly() {
 Answer MessageBox::Show() {
   Screen& screen = machine_.screen;
   Layout();
-  const platform::SaveUnder under(screen, x1_, y1_, x2_, y2_);
-  const bool cursorWasVisible = screen.cursorVisible;
+  // The screen under the box and the cursor's visibility come back.
+  const platform::ScreenScope under(machine_.console, {x1_, y1_, x2_, y2_}, platform::ScreenScope::CursorShown);
   focus_ = 0;
   answer_.reset();
   std::optional<Answer> result;
@@ -146,7 +147,6 @@ Answer MessageBox::Show() {
     (void)platform::React(OwnKeys(), *this, e.type == InputEvent::Type::Mouse ? key::MouseLeft : e.key);
     result = answer_;
   }
-  screen.cursorVisible = cursorWasVisible;
   return *result;
 }
 

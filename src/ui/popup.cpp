@@ -287,8 +287,6 @@ void Popups::OpenWindow(std::string_view title, int x1, int y1, int x2, int y2, 
   if (ws.depth == 0) {
     ws.screenCols = con.window().x2;
     ws.screenRows = con.window().y2;
-    ws.entries[0] = SavedWindow{0, 0, static_cast<int16_t>(ws.screenCols + 1),
-                                static_cast<int16_t>(ws.screenRows + 1), {}, 1, 1, con.textAttr};
   }
   if (ws.depth == MaxWindows) FatalEnd(TooManyWindows, TooManyWindowsExit);
   // The memory for the cells under the window is asked for before the
@@ -304,39 +302,25 @@ void Popups::OpenWindow(std::string_view title, int x1, int y1, int x2, int y2, 
   const bool fits = x1 >= 1 && x1 <= cols - 2 && x2 >= 3 && x2 <= cols && x2 - x1 > 1 && y1 >= 1 &&
                     y1 <= rows - 2 && y2 >= 3 && y2 <= rows && y2 - y1 > 1;
   if (!fits) FatalEnd(InvalidWindow, InvalidWindowExit);
-  platform::SaveUnder under;
+  using platform::ScreenScope;
+  ScreenScope under;
   try {
-    under = platform::SaveUnder(machine.screen, x1, y1, x2, y2);
+    under = ScreenScope(con, {x1, y1, x2, y2}, ScreenScope::OutputWindow | ScreenScope::Cursor | ScreenScope::Attribute);
   } catch (const std::bad_alloc&) {
     FatalEnd(NoHeapForWindow, NoHeapExit);
   }
-  ++ws.depth;
-  ws.entries[static_cast<size_t>(ws.depth)] =
-      SavedWindow{static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
-                  static_cast<int16_t>(y2),       std::move(under),          static_cast<int16_t>(con.WhereX()),
-                  static_cast<int16_t>(con.WhereY()), con.textAttr};
+  ws.under[static_cast<size_t>(ws.depth++)] = std::move(under);
   con.Window(1, 1, cols, rows);
   DrawFrame(title, x1, y1, x2, y2);
   con.Window(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
   con.TextColor(fore);
   con.TextBackground(back);
   con.ClrScr();
-  ws.windowOpen = true;
 }
 
 void Popups::CloseWindow() {
   WindowStack& ws = state.windows;
-  Console& con = machine.console;
-  if (ws.depth > 0) {
-    SavedWindow& closed = ws.entries[static_cast<size_t>(ws.depth)];
-    closed.saved.Restore();
-    con.textAttr = closed.attr;
-    --ws.depth;
-    const SavedWindow& below = ws.entries[static_cast<size_t>(ws.depth)];
-    con.Window(below.x1 + 1, below.y1 + 1, below.x2 - 1, below.y2 - 1);
-    con.GotoXY(closed.cursorX, closed.cursorY);
-  }
-  if (ws.depth == 0) ws.windowOpen = false;
+  if (ws.depth > 0) ws.under[static_cast<size_t>(--ws.depth)].Restore();
 }
 
 void Popups::WriteAt(std::string_view text, int x, int y) {

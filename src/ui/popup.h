@@ -13,6 +13,7 @@
 
 #include "platform/keys.h"
 #include "platform/machine.h"
+#include "platform/screen_scope.h"
 #include "ui/text.h"
 #include "ui/toolkit.h"
 
@@ -20,24 +21,15 @@ namespace zantor::ui {
 
 enum class DisplayKind : uint8_t { Colour, Monochrome };
 
-// One open window: the corners of its frame, the cells it covers (frame
-// included), put back when it closes, and the cursor (relative to the output
-// window) and text attribute of the moment it opened.
-struct SavedWindow {
-  int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  platform::SaveUnder saved;
-  int16_t cursorX = 1, cursorY = 1;
-  uint8_t attr = 7;
-};
-
 constexpr int MaxWindows = 10;
 
-// Entry 0 stands for the whole screen (its inner area is the screen); 1 to
-// depth are the open windows, the newest last.
+// The open windows, the newest last: what each covers (frame included) and
+// the output window, cursor and text attribute of the moment it opened, put
+// back when it closes. The screen they must fit on is the output window's
+// extent when the first one opened.
 struct WindowStack {
-  std::array<SavedWindow, MaxWindows + 1> entries;
+  std::array<platform::ScreenScope, MaxWindows> under;
   int depth = 0;
-  bool windowOpen = false;
   int screenCols = platform::ScreenCols, screenRows = platform::ScreenRows;
 };
 

@@ -13,6 +13,7 @@
 
 #include "platform/key_table.h"
 #include "platform/machine.h"
+#include "platform/screen_scope.h"
 
 namespace zantor::ui {
 
@@ -88,6 +89,12 @@ class StringList {
 
 class Window {
  public:
+  Window() = default;
+  Window(Window&&) = default;
+  Window& operator=(Window&&) = default;
+  // A window that was not removed stays on the screen.
+  ~Window() { under_.Keep(); }
+
   void SetArea(int x1, int y1, int x2, int y2) { x1_ = x1, y1_ = y1, x2_ = x2, y2_ = y2; }
   void SetFrameStyle(int style) { style_ = style; }
   void SetTitle(std::string title) { title_ = std::move(title); }
@@ -103,7 +110,7 @@ class Window {
   // Draws the frame and title again, leaving the inside alone.
   void DrawFrameOnly(Screen& screen);
   // Puts back the screen that was under the window.
-  void Remove(Screen& screen);
+  void Remove();
   bool Shown() const { return shown_; }
 
   int x1() const { return x1_; }
@@ -123,7 +130,7 @@ class Window {
   bool fixed_ = true;
   int shadowW_ = 0, shadowH_ = 0;
   bool shown_ = false;
-  platform::CellBlock under_;
+  platform::ScreenScope under_;  // what the window (and its shadow) covers
 };
 
 // ---- List browser

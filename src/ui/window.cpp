@@ -63,7 +63,7 @@ void Window::SetColours(uint8_t border, uint8_t body, uint8_t title, uint8_t ico
 
 void Window::Draw(Screen& screen) {
   if (!shown_) {
-    under_ = screen.SaveRect(x1_, y1_, x2_ + shadowW_, y2_ + shadowH_);
+    under_ = platform::ScreenScope(screen, x1_, y1_, x2_ + shadowW_, y2_ + shadowH_);
     shown_ = true;
   }
   if (shadowW_ > 0 || shadowH_ > 0) {
@@ -89,10 +89,9 @@ void Window::DrawFrameOnly(Screen& screen) {
   screen.Write(std::max(x1_ + 1, x1_ + (width - len) / 2), y1_, title, titleAttr_);
 }
 
-void Window::Remove(Screen& screen) {
+void Window::Remove() {
   if (!shown_) return;
-  screen.PutBlock(under_);
-  under_ = {};
+  under_.Restore();
   shown_ = false;
 }
 

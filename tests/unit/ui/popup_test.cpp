@@ -62,7 +62,7 @@ TEST(PopupWindows, FrameTitleColoursAndTheInsideByLevel) {
   EXPECT_EQ(rig.con().WhereX(), 1);
   EXPECT_EQ(s.At(24, 12).attr, 0x2A);
   EXPECT_EQ(s.At(56, 12).attr, 0x2A);
-  EXPECT_TRUE(rig.state.windows.windowOpen);
+  EXPECT_EQ(rig.state.windows.depth, 1);
 
   // Level 2, with a title: " Title " centred, in foreground 3 on black.
   rig.popups.OpenWindow("Title", 1, 1, 21, 5, 15, 1);
@@ -109,7 +109,7 @@ TEST(PopupWindows, ClosingPutsBackScreenOutputWindowCursorAndAttribute) {
   EXPECT_EQ(rig.con().WhereX(), 9);  // after "typed"
   EXPECT_EQ(rig.con().WhereY(), 2);
   EXPECT_EQ(rig.con().textAttr, 0x4F);
-  EXPECT_TRUE(rig.state.windows.windowOpen);
+  EXPECT_EQ(rig.state.windows.depth, 1);
 
   rig.popups.CloseWindow();
   EXPECT_EQ(rig.screen().SaveAll(), before);
@@ -117,7 +117,6 @@ TEST(PopupWindows, ClosingPutsBackScreenOutputWindowCursorAndAttribute) {
   EXPECT_EQ(rig.con().WhereX(), 7);
   EXPECT_EQ(rig.con().WhereY(), 3);
   EXPECT_EQ(rig.con().textAttr, 0x1E);
-  EXPECT_FALSE(rig.state.windows.windowOpen);
   EXPECT_EQ(rig.state.windows.depth, 0);
 
   // With no window open closing changes nothing.
@@ -172,7 +171,6 @@ TEST(PopupWindows, FatalEndsShowTheBoxCloseEveryWindowAndExit) {
     EXPECT_TRUE(boxShown) << c.message;
     EXPECT_EQ(rig.backend.beeps, 1);
     EXPECT_EQ(rig.state.windows.depth, 0);
-    EXPECT_FALSE(rig.state.windows.windowOpen);
     // Every window is closed: outside the box the screen is as it was.
     EXPECT_EQ(rig.screen().At(5, 5), before[4 * 80 + 4]);
     EXPECT_EQ(rig.screen().At(75, 22), before[21 * 80 + 74]);

@@ -132,7 +132,7 @@ TEST(WindowTest, FrameTitleAndRemove) {
   EXPECT_EQ(s.At(40, 10), (Cell{' ', 0x0B}));  // the body keeps its default colour
   EXPECT_EQ(s.At(79, 10), (Cell{0xB0, 0x08}));
 
-  w.Remove(machine.screen);
+  w.Remove();
   EXPECT_EQ(machine.screen.SaveAll(), before);
 }
 
