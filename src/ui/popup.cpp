@@ -288,7 +288,7 @@ void Popups::OpenWindow(std::string_view title, int x1, int y1, int x2, int y2, 
     ws.screenCols = con.window().x2;
     ws.screenRows = con.window().y2;
   }
-  if (ws.depth == MaxWindows) FatalEnd(TooManyWindows, TooManyWindowsExit);
+  if (ws.depth == kept::MaxWindows) FatalEnd(kept::TooManyWindows, kept::TooManyWindowsExit);
   // The memory for the cells under the window is asked for before the
   // corners are looked at, as the window's size alone may be too much.
   try {
@@ -296,18 +296,18 @@ void Popups::OpenWindow(std::string_view title, int x1, int y1, int x2, int y2, 
     const long cells = long(y2 - y1 + 1) * long(x2 - x1 + 1);
     if (cells > 0) room.reserve(static_cast<size_t>(cells));
   } catch (const std::bad_alloc&) {
-    FatalEnd(NoHeapForWindow, NoHeapExit);
+    FatalEnd(kept::NoHeapForWindow, kept::NoHeapExit);
   }
   const int cols = ws.screenCols, rows = ws.screenRows;
   const bool fits = x1 >= 1 && x1 <= cols - 2 && x2 >= 3 && x2 <= cols && x2 - x1 > 1 && y1 >= 1 &&
                     y1 <= rows - 2 && y2 >= 3 && y2 <= rows && y2 - y1 > 1;
-  if (!fits) FatalEnd(InvalidWindow, InvalidWindowExit);
+  if (!fits) FatalEnd(kept::InvalidWindow, kept::InvalidWindowExit);
   using platform::ScreenScope;
   ScreenScope under;
   try {
     under = ScreenScope(con, {x1, y1, x2, y2}, ScreenScope::OutputWindow | ScreenScope::Cursor | ScreenScope::Attribute);
   } catch (const std::bad_alloc&) {
-    FatalEnd(NoHeapForWindow, NoHeapExit);
+    FatalEnd(kept::NoHeapForWindow, kept::NoHeapExit);
   }
   ws.under[static_cast<size_t>(ws.depth++)] = std::move(under);
   con.Window(1, 1, cols, rows);
@@ -329,17 +329,7 @@ void Popups::WriteAt(std::string_view text, int x, int y) {
 }
 
 void Popups::FatalBox(std::string_view message) {
-  static constexpr std::string_view Top = "+==========================================================+";
-  static constexpr std::string_view Side = "|                                                          |";
-  static constexpr std::string_view Bottom = "+=========== Any key to exit to DOS =======================+";
-  Beep();
-  machine.console.Window(1, 1, 79, 24);
-  WriteAt(Top, 10, 10);
-  for (int y = 11; y <= 19; ++y) WriteAt(Side, 10, y);
-  WriteAt(Bottom, 10, 20);
-  message = message.substr(0, 76);
-  WriteAt(message, (76 - static_cast<int>(message.size())) / 2, 13);
-  machine.ReadKey();
+  kept::ShowFatalBox(machine, message);
   while (state.windows.depth > 0) CloseWindow();
 }
 

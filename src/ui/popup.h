@@ -11,6 +11,7 @@
 #include <span>
 #include <string_view>
 
+#include "kept/fatal_box.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/screen_scope.h"
@@ -21,14 +22,12 @@ namespace zantor::ui {
 
 enum class DisplayKind : uint8_t { Colour, Monochrome };
 
-constexpr int MaxWindows = 10;
-
 // The open windows, the newest last: what each covers (frame included) and
 // the output window, cursor and text attribute of the moment it opened, put
 // back when it closes. The screen they must fit on is the output window's
 // extent when the first one opened.
 struct WindowStack {
-  std::array<platform::ScreenScope, MaxWindows> under;
+  std::array<platform::ScreenScope, kept::MaxWindows> under;
   int depth = 0;
   int screenCols = platform::ScreenCols, screenRows = platform::ScreenRows;
 };
@@ -60,11 +59,6 @@ struct PopupState {
   std::array<Text, 10> FunctionKeyTexts;
 };
 
-// The fatal box's texts and the exit codes of the three ends of OpenWindow.
-inline constexpr std::string_view TooManyWindows = "Sorry, too may windows requested.";
-inline constexpr std::string_view NoHeapForWindow = "Sorry, No more Heap storage available.";
-inline constexpr std::string_view InvalidWindow = "Sorry, Invalid window dimensions.";
-constexpr int TooManyWindowsExit = 1, NoHeapExit = 2, InvalidWindowExit = 3;
 
 class Popups {
  public:
@@ -81,15 +75,15 @@ class Popups {
   // frame with the title in the colours of its level, and makes the inside
   // the output window, cleared in fore on back. An eleventh window, no
   // memory for the saved cells, or corners off the screen end the program
-  // through the fatal box (exit codes 1, 2, 3).
+  // through the fatal box (kept/fatal_box.h: exit codes 1, 2, 3).
   void OpenWindow(std::string_view title, int x1, int y1, int x2, int y2, uint8_t fore, uint8_t back);
   // Puts back what was under the newest window, and the output window,
   // cursor and attribute of before it. Nothing when no window is open.
   void CloseWindow();
   // Writes at (x, y) of the output window in the current attribute.
   void WriteAt(std::string_view text, int x, int y);
-  // The box of a window that cannot be opened: beeps, shows the message,
-  // waits for a key and closes every open window.
+  // The box of a window that cannot be opened (kept::ShowFatalBox), then
+  // every open window closed.
   void FatalBox(std::string_view message);
   void Beep() { machine.Beep(); }
 

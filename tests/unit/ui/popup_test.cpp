@@ -134,12 +134,12 @@ TEST(PopupWindows, FatalEndsShowTheBoxCloseEveryWindowAndExit) {
     int exitCode;
   };
   const Case cases[] = {
-      {10, 2, 2, 40, 8, TooManyWindows, 1},
-      {0, 0, 10, 40, 14, InvalidWindow, 3},   // X1 = 0
-      {2, 20, 10, 21, 14, InvalidWindow, 3},  // X2 = X1 + 1
-      {0, 20, 10, 40, 26, InvalidWindow, 3},  // Y2 beyond the screen
-      {0, 79, 10, 80, 14, InvalidWindow, 3},  // X1 beyond 78
-      {0, 20, 24, 40, 25, InvalidWindow, 3},  // Y1 beyond 23
+      {10, 2, 2, 40, 8, kept::TooManyWindows, 1},
+      {0, 0, 10, 40, 14, kept::InvalidWindow, 3},   // X1 = 0
+      {2, 20, 10, 21, 14, kept::InvalidWindow, 3},  // X2 = X1 + 1
+      {0, 20, 10, 40, 26, kept::InvalidWindow, 3},  // Y2 beyond the screen
+      {0, 79, 10, 80, 14, kept::InvalidWindow, 3},  // X1 beyond 78
+      {0, 20, 24, 40, 25, kept::InvalidWindow, 3},  // Y1 beyond 23
   };
   for (const auto& c : cases) {
     Rig rig;
