@@ -244,7 +244,7 @@ void BenchDesktop(const std::string& label, const char* fileName,
   });
   double save = Best(3, [&] {
     desk.Load();
-    desk.lines().Exchange(1, 2);
+    std::swap(desk.lines().lines()[0], desk.lines().lines()[1]);
   }, [&] { key(platform::key::F(2)); });
   report("save", save, saveFloor);
   std::string exchanged = original;
@@ -298,7 +298,7 @@ void BenchDesktop(const std::string& label, const char* fileName,
   double changeFloor = Best(3, [] {}, [&] { WriteAndSync("FLOOR.PRO", ReadAll(fileName)); });
   double changed = Best(3, [&] {
     desk.Load();
-    for (auto& l : desk.lines().lines()) l.status |= 1;
+    for (auto& l : desk.lines().lines()) l.tagged = true;
     change.keys(backend);
   }, [&] { key(platform::key::F(7)); });
   report("global-change", changed, changeFloor);

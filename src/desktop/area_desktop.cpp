@@ -158,7 +158,6 @@ AreaDesktop::LoadResult AreaDesktop::Load() {
   lines_.lines().resize(count);
   file_.stamp = stamp;
   loadFailed_ = false;
-  lines_.SetCurrentAfterRebuild(1);
   return LoadResult::Loaded;
 }
 
@@ -183,7 +182,7 @@ void AreaDesktop::TakeRecords(std::span<const uint8_t> records, size_t& count) {
     }
     ui::StringList::Line& line = lines[count];
     line.text.assign(text, AreaLineWidth).append(suffix);
-    line.status = 0;
+    line.tagged = false;
     line.data = number;
   }
   if (profile_.loadIntoWorkingRecord && records.size() >= size)
@@ -213,7 +212,6 @@ void AreaDesktop::ReloadFrom(std::span<const uint8_t> contents) {
   TakeRecords(contents, count);
   lines_.lines().resize(count);
   loadFailed_ = false;
-  lines_.SetCurrentAfterRebuild(1);
   browser_.AssignList(lines_);
 }
 
@@ -314,8 +312,8 @@ int AreaDesktop::RetagLines(const std::function<bool(const ui::StringList::Line&
   for (size_t i = 0; i < lines.size(); ++i) {
     ui::StringList::Line& line = lines[i];
     const bool on = tagged(line);
-    if (static_cast<bool>(line.status & 1) == on) continue;
-    line.status = on ? static_cast<uint8_t>(line.status | 1) : static_cast<uint8_t>(line.status & ~1);
+    if (line.tagged == on) continue;
+    line.tagged = on;
     flipped.push_back(static_cast<int32_t>(i) + 1);
   }
   TagsChanged(flipped);
@@ -711,7 +709,7 @@ void AreaDesktop::Find(bool ask) {
 void AreaDesktop::ShowTagged() {
   browser_.DrawAll();  // the new tags behind the box
   int tagged = 0;
-  for (const auto& l : lines_.lines()) tagged += l.status & 1;
+  for (const auto& l : lines_.lines()) tagged += l.tagged;
   const int n = lines_.Count();
   ui::ShowNotice(machine_,
                  {ui::LongToStr(tagged) + " of " + ui::LongToStr(n) + (n == 1 ? " line is" : " lines are") +
@@ -726,14 +724,14 @@ void AreaDesktop::TagMatching(bool tag) {
     return;
   RetagLines([&](const ui::StringList::Line& line) {
     const auto name = NameOf(line);
-    if (!name || !ui::MatchesWildcards(*name, pattern_)) return static_cast<bool>(line.status & 1);
+    if (!name || !ui::MatchesWildcards(*name, pattern_)) return line.tagged;
     return tag;
   });
   ShowTagged();
 }
 
 void AreaDesktop::InvertTags() {
-  RetagLines([](const ui::StringList::Line& line) { return !(line.status & 1); });
+  RetagLines([](const ui::StringList::Line& line) { return !line.tagged; });
   ShowTagged();
 }
 

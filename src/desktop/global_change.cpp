@@ -119,7 +119,7 @@ std::optional<std::string> ReplaceFirstIgnoringCase(std::string_view s, std::str
 bool AnyTaggedArea(AreaDesktop& desk) {
   const auto& lines = desk.lines().lines();
   return std::any_of(lines.begin(), lines.end(),
-                     [](const ui::StringList::Line& l) { return (l.status & 1) && l.data > 0; });
+                     [](const ui::StringList::Line& l) { return l.tagged && l.data > 0; });
 }
 
 }  // namespace
@@ -214,7 +214,7 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
   std::optional<FileError> error;
   bool changed = false, found = false;
   for (const ui::StringList::Line& line : desk.lines().lines()) {
-    if (!(line.status & 1)) continue;
+    if (!line.tagged) continue;
     const int32_t index = line.data - 1;
     if (index < 0) continue;  // a placeholder or "File not found": no record
     if (static_cast<size_t>(index) >= count) {
@@ -266,7 +266,7 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
   // at once, as after the area editor.
   if (changed)
     for (ui::StringList::Line& line : desk.lines().lines())
-      if ((line.status & 1) && line.data > 0)
+      if (line.tagged && line.data > 0)
         desk.ShowAsWritten(line, bytes.data() + static_cast<size_t>(line.data - 1) * size);
 }
 

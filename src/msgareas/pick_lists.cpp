@@ -139,7 +139,6 @@ std::vector<std::string_view> ChoiceEntries(int list) {
 std::optional<uint16_t> ChoiceList(platform::Machine& machine, int list, const PickFrom& from) {
   ui::StringList entries;
   for (std::string_view e : ChoiceEntries(list)) entries.Append(std::string(e));
-  entries.SetCurrent(1);
   ui::ListBrowser b(machine, entries);
   SetUpPickList(b, 20, 12, 55, 18, Choices[list - 1].title, 30);
   const int start = from.line >= 0 && from.line < entries.Count() ? from.line + 1 : 1;
@@ -157,7 +156,6 @@ std::optional<uint16_t> AkaPicker(platform::Machine& machine, AkaLines& aka, con
 
   ui::StringList lines;
   for (const std::string& l : aka.lines) lines.Append(l);
-  lines.SetCurrent(1);
   ui::ListBrowser b(machine, lines);
   SetUpPickList(b, 34, 7, 55, 18, " Pick AKA ", 20);
   // An index with no record of AKA.PRO starts on the first address, not on

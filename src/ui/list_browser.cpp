@@ -34,8 +34,6 @@ ListBrowser::ListBrowser(Machine& machine, StringList& list) : machine_(machine)
 
 void ListBrowser::AssignList(StringList& list) { list_ = &list; }
 
-void ListBrowser::SetHighlightRow(int row) { row_ = row; }
-
 void ListBrowser::HighlightItem(int n) {
   const int count = list_->Count();
   if (count == 0) {
@@ -74,7 +72,7 @@ void ListBrowser::DrawRow(int row) {
   uint8_t attr = look_.normal;
   if (const StringList::Line* line = list_->LineAt(item)) {
     if (tagging_) {
-      text += static_cast<char>(line->status & 1 ? look_.tagMark : ' ');
+      text += static_cast<char>(line->tagged ? look_.tagMark : ' ');
       text += ' ';
     }
     text += line->text;
@@ -239,8 +237,8 @@ void ListBrowser::SetAllTags(bool on) {
   std::vector<StringList::Line>& lines = list_->lines();
   for (size_t i = 0; i < lines.size(); ++i) {
     StringList::Line& line = lines[i];
-    if (static_cast<bool>(line.status & 1) == on) continue;
-    line.status = on ? static_cast<uint8_t>(line.status | 1) : static_cast<uint8_t>(line.status & ~1);
+    if (line.tagged == on) continue;
+    line.tagged = on;
     if (tagWatch_) flipped.push_back(static_cast<int32_t>(i) + 1);
   }
   if (!flipped.empty()) tagWatch_(flipped);

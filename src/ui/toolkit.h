@@ -32,14 +32,13 @@ void DrawFrame(Screen& screen, int x1, int y1, int x2, int y2, int style, uint8_
 
 // ---- String list
 
-// Lines of text, each with a status byte (bit 0 is the tag) and a number the
-// owner may keep with it. Line numbers count from 1; access by number takes
-// constant time.
+// Lines of text, each with a tag and a number the owner may keep with it.
+// Line numbers count from 1; access by number takes constant time.
 class StringList {
  public:
   struct Line {
     std::string text;
-    uint8_t status = 0;
+    bool tagged = false;
     int32_t data = 0;
   };
 
@@ -50,39 +49,23 @@ class StringList {
   const Line* LineAt(int n) const { return n >= 1 && n <= Count() ? &lines_[n - 1] : nullptr; }
   const std::string& Text(int n) const { return lines_.at(n - 1).text; }
 
-  bool StatusBit(int n, int bit) const;
-  void SetStatusBit(int n, int bit, bool on);
-  bool Tagged(int n) const { return StatusBit(n, 0); }
-  void SetTag(int n, bool on) { SetStatusBit(n, 0, on); }
+  bool Tagged(int n) const { return LineAt(n) && LineAt(n)->tagged; }
+  void SetTag(int n, bool on) {
+    if (Line* line = LineAt(n)) line->tagged = on;
+  }
 
-  // The current line: 0 in an empty list.
-  int CurrentNumber() const { return current_; }
-  void SetCurrent(int n);
-
-  // Adds a line after the current one (as the first line of an empty list);
-  // the new line becomes current.
-  void AddAfterCurrent(std::string text, uint8_t status = 0, int32_t data = 0);
-  // Adds a line at the end; it becomes current.
-  void Append(std::string text, uint8_t status = 0, int32_t data = 0);
-  // Inserts a line before line n; the first line becomes current.
-  void InsertBefore(int n, std::string text, uint8_t status = 0, int32_t data = 0);
-  // Exchanges the texts, status bytes and data of two lines.
-  void Exchange(int a, int b);
-  // Removes every line whose status bit is as given, in one pass.
-  void RemoveWhere(int bit, bool value);
-  // Ascending by text (code page 437 codes; a prefix sorts first); each line
-  // keeps its status byte and data.
-  void Sort();
-  void Clear();
+  // Adds a line at the end.
+  void Append(std::string text, bool tagged = false, int32_t data = 0) {
+    lines_.push_back(Line{std::move(text), tagged, data});
+  }
+  void Clear() { lines_.clear(); }
 
   // The lines themselves, for operations that rebuild the list in one pass.
   std::vector<Line>& lines() { return lines_; }
   const std::vector<Line>& lines() const { return lines_; }
-  void SetCurrentAfterRebuild(int n) { current_ = lines_.empty() ? 0 : std::clamp(n, 1, Count()); }
 
  private:
   std::vector<Line> lines_;
-  int current_ = 0;
 };
 
 // ---- Window
@@ -147,11 +130,11 @@ struct BrowserLook {
 
 // Shows a string list in a window, one line per row behind a two-column tag
 // mark, with a highlight the sysop moves. The highlighted line is the one the
-// keys act on; drawing changes neither it nor the list's current line.
+// keys act on; drawing does not move it.
 //
 // A line is named by its position in the list (from 1), a place in the
 // window by its row (from 1, the window's top row): HighlightItem and
-// HighlightedItem take and give positions, SetHighlightRow a row.
+// HighlightedItem take and give positions.
 class ListBrowser {
  public:
   ListBrowser(Machine& machine, StringList& list);
@@ -175,9 +158,6 @@ class ListBrowser {
   BrowserLook& look() { return look_; }
   Window& window() { return window_; }
 
-  // The highlighted row of the window (from 1); a row beyond the window's
-  // height puts the highlight on row 1 at the next redraw.
-  void SetHighlightRow(int row);
   // Puts the highlight on line n of the list (the nearest line when there is
   // no line n), scrolling the window as little as shows it; drawn at the
   // next redraw (a hook that calls it returns Refresh).
@@ -190,8 +170,6 @@ class ListBrowser {
   // the cell of a click).
   const platform::MouseEvent& lastMouse() const { return lastMouse_; }
 
-  bool ItemStatusBit(int n, int bit) const { return list_->StatusBit(n, bit); }
-  void SetItemStatusBit(int n, int bit, bool on) { list_->SetStatusBit(n, bit, on); }
 
   // The browser's own keys: moving the highlight, tagging (with tagging
   // on; with it off Enter ends the browser) and the end keys.

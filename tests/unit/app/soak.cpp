@@ -75,11 +75,11 @@ std::vector<std::pair<std::string, int32_t>> Multiset(const std::vector<Line>& l
 
 bool SameLines(const std::vector<Line>& a, const std::vector<Line>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Line& x, const Line& y) {
-    return x.text == y.text && x.data == y.data && (x.status & 1) == (y.status & 1);
+    return x.text == y.text && x.data == y.data && x.tagged == y.tagged;
   });
 }
 
-bool Tagged(const Line& l) { return l.status & 1; }
+bool Tagged(const Line& l) { return l.tagged; }
 bool BlankForPacking(const Line& l) { return l.text.compare(0, 9, "---------") == 0; }
 
 // What a desktop's file is made of, found from the file's name.

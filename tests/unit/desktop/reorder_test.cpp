@@ -25,7 +25,7 @@ std::string Texts(const ui::StringList& l) {
 std::string Tags(const ui::StringList& l) {
   std::string s;
   for (auto& line : l.lines())
-    if (line.status & 1) s += line.text;
+    if (line.tagged) s += line.text;
   return s;
 }
 
@@ -75,8 +75,7 @@ TEST(Reordering, SortOrdersByTextAndPacks) {
   l.Append("ALPHA                             G1-  1 G2-  0 G3-  0 G4-  0     2");
   l.Append("---------");
   l.Append("ALPHA                             G1-  1 G2-  0 G3-  0 G4-  0     3");
-  l.Append("GAMMA                             G1-  1 G2-  0 G3-  0 G4-  0     4", 1);  // tagged: goes too
-  l.SetCurrent(1);
+  l.Append("GAMMA                             G1-  1 G2-  0 G3-  0 G4-  0     4", true);  // tagged: goes too
   SortLines(l);
   ASSERT_EQ(l.Count(), 3);
   EXPECT_EQ(l.Text(1).substr(0, 6) + ui::LastWord(l.Text(1)), "ALPHA 2");
@@ -90,7 +89,7 @@ TEST(Reordering, PackRemovesBlankAndTaggedLines) {
   l.Append("---------   G1-  0");
   l.Append("----------MORE DASHES");
   l.Append("--------X");
-  l.Append("TAGGED", 1);
+  l.Append("TAGGED", true);
   PackLines(l);
   EXPECT_EQ(Texts(l), "KEEP--------X");
   ui::StringList none;

@@ -47,7 +47,7 @@ class DesktopKeys : public ::testing::Test {
   // The tags as 'x' and '.', line by line.
   std::string Tags() {
     std::string s;
-    for (const auto& l : desk.lines().lines()) s += l.status & 1 ? 'x' : '.';
+    for (const auto& l : desk.lines().lines()) s += l.tagged ? 'x' : '.';
     return s;
   }
   // A text typed into the pop-up, then Enter.

@@ -303,7 +303,7 @@ TEST_F(FileDesktop, SaveWritesListOrderAndPlaceholdersFromTheWorkingRecord) {
   ASSERT_EQ(desk.lines().Count(), loaded.lines().Count());
   for (int i = 1; i <= loaded.lines().Count(); ++i) {
     EXPECT_EQ(desk.lines().Text(i), loaded.lines().Text(i));
-    EXPECT_EQ(desk.lines().LineAt(i)->status, 0) << i;
+    EXPECT_FALSE(desk.lines().LineAt(i)->tagged) << i;
     EXPECT_EQ(desk.lines().LineAt(i)->data, i);
   }
 
@@ -355,7 +355,7 @@ TEST_F(FileDesktop, AFailedSaveKeepsTheListAndTheFiles) {
   TempDir::Write("FILECFG.PRO", good);
   TempDir::Write("FILECFG.QZB", previous);
   desk.Load();
-  desk.lines().Exchange(1, 2);
+  std::swap(desk.lines().lines()[0], desk.lines().lines()[1]);
   chmod("FILECFG.PRO", 0444);
   std::string shownText;
   backend.PushCheck([&](const platform::Screen& s) {
@@ -416,7 +416,7 @@ TEST_F(FileDesktop, TheUndoHistoryOutlivesAFailedSaveAndEndsWithASave) {
 TEST_F(FileDesktop, ASaveReadsTheFileOnceAWriteInPlaceIsDone) {
   TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B")}));
   desk.Load();
-  desk.lines().Exchange(1, 2);
+  std::swap(desk.lines().lines()[0], desk.lines().lines()[1]);
   const std::string a2 = RecordAt(Bytes({Area("A2")}), 0), b2 = RecordAt(Bytes({Area("B2")}), 0);
   struct stat st;
   ASSERT_EQ(stat("FILECFG.PRO", &st), 0);
@@ -472,7 +472,7 @@ TEST_F(FileDesktop, ASaveThatMadeNoBackupDoesNotSayItDid) {
   const std::string original = Bytes({Area("A"), Area("B")});
   TempDir::Write("FILECFG.PRO", original);
   desk.Load();
-  desk.lines().Exchange(1, 2);
+  std::swap(desk.lines().lines()[0], desk.lines().lines()[1]);
   signal(SIGXFSZ, SIG_IGN);
   struct rlimit old;
   getrlimit(RLIMIT_FSIZE, &old);
@@ -511,7 +511,7 @@ TEST_F(FileDesktop, AWaitForAnotherProgramIsShownAndEscStopsIt) {
   const std::string original = Bytes({Area("A"), Area("B")});
   TempDir::Write("FILECFG.PRO", original);
   desk.Load();
-  desk.lines().Exchange(1, 2);
+  std::swap(desk.lines().lines()[0], desk.lines().lines()[1]);
   desktop::AreaFileLock other;
   ASSERT_FALSE(other.Take("FILECFG.PRO", 0));
   const auto start = std::chrono::steady_clock::now();

@@ -160,7 +160,7 @@ TEST_P(MsgDesktop, NoListOfMoreAreasThanTheHostNumbersIsMadeOrSaved) {
   // A file that already holds more opens, and F2 writes nothing of it.
   sparse(records::MaxMessageAreas + 1);
   const std::string before = Saved();
-  desk.lines().Exchange(1, 2);
+  std::swap(desk.lines().lines()[0], desk.lines().lines()[1]);
   boxShown();
   EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   EXPECT_TRUE(backend.ScriptDone());

@@ -18,93 +18,6 @@ using platform::MouseAction;
 using platform::MouseEvent;
 namespace key = platform::key;
 
-// ---- String list
-
-std::vector<std::string> Texts(const StringList& list) {
-  std::vector<std::string> out;
-  for (const auto& line : list.lines()) out.push_back(line.text);
-  return out;
-}
-
-TEST(StringListTest, AddAndInsertMoveTheCurrentLine) {
-  StringList list;
-  EXPECT_EQ(list.CurrentNumber(), 0);
-  list.AddAfterCurrent("A");
-  EXPECT_EQ(list.CurrentNumber(), 1);
-  list.AddAfterCurrent("C");
-  list.SetCurrent(1);
-  list.AddAfterCurrent("B", 1, 42);
-  EXPECT_EQ(Texts(list), (std::vector<std::string>{"A", "B", "C"}));
-  EXPECT_EQ(list.CurrentNumber(), 2);
-  EXPECT_TRUE(list.Tagged(2));
-  EXPECT_EQ(list.LineAt(2)->data, 42);
-
-  list.SetCurrent(3);
-  list.InsertBefore(2, "X");
-  EXPECT_EQ(Texts(list), (std::vector<std::string>{"A", "X", "B", "C"}));
-  EXPECT_EQ(list.CurrentNumber(), 1);
-
-  list.Append("Z");
-  EXPECT_EQ(list.CurrentNumber(), 5);
-  EXPECT_EQ(list.LineAt(6), nullptr);
-}
-
-TEST(StringListTest, ExchangeSwapsTextStatusAndData) {
-  StringList list;
-  list.Append("A", 1, 10);
-  list.Append("B", 0, 20);
-  list.Exchange(1, 2);
-  EXPECT_EQ(list.Text(1), "B");
-  EXPECT_FALSE(list.Tagged(1));
-  EXPECT_EQ(list.LineAt(1)->data, 20);
-  EXPECT_EQ(list.Text(2), "A");
-  EXPECT_TRUE(list.Tagged(2));
-  EXPECT_EQ(list.LineAt(2)->data, 10);
-}
-
-TEST(StringListTest, RemoveWhereKeepsTheCurrentLineOnAnExistingLine) {
-  struct Case {
-    std::vector<uint8_t> status;  // of lines A, B, C, D
-    int current, bit;
-    bool value;
-    std::vector<std::string> left;
-    std::string currentText;  // empty: no current line
-  };
-  const Case cases[] = {
-      {{1, 0, 1, 0}, 2, 0, true, {"B", "D"}, "B"},     // current kept
-      {{1, 1, 0, 0}, 1, 0, true, {"C", "D"}, "C"},     // current removed: the next kept line
-      {{0, 0, 1, 1}, 4, 0, true, {"A", "B"}, "B"},     // none follows: the last line
-      {{1, 1, 1, 1}, 2, 0, true, {}, ""},              // all removed
-      {{4, 0, 4, 1}, 1, 2, false, {"A", "C"}, "A"},    // another bit, cleared
-  };
-  for (const auto& c : cases) {
-    StringList list;
-    for (int i = 0; i < 4; ++i) list.Append(std::string(1, static_cast<char>('A' + i)), c.status[i], i);
-    list.SetCurrent(c.current);
-    list.RemoveWhere(c.bit, c.value);
-    EXPECT_EQ(Texts(list), c.left) << "current " << c.current;
-    if (c.currentText.empty())
-      EXPECT_EQ(list.CurrentNumber(), 0);
-    else
-      EXPECT_EQ(list.Text(list.CurrentNumber()), c.currentText);
-  }
-}
-
-TEST(StringListTest, SortsByUnsignedBytesKeepingStatusAndData) {
-  StringList list;
-  list.Append("\xE9T", 0, 1);  // code 233 sorts after the letters
-  list.Append("ALPHA", 1, 2);
-  list.Append("ALP", 0, 3);
-  list.Append("BETA", 1, 4);
-  list.Sort();
-  EXPECT_EQ(Texts(list), (std::vector<std::string>{"ALP", "ALPHA", "BETA", "\xE9T"}));
-  const std::vector<std::pair<int, uint8_t>> dataAndStatus = {{3, 0}, {2, 1}, {4, 1}, {1, 0}};
-  for (int n = 1; n <= 4; ++n) {
-    EXPECT_EQ(list.LineAt(n)->data, dataAndStatus[n - 1].first);
-    EXPECT_EQ(list.LineAt(n)->status, dataAndStatus[n - 1].second);
-  }
-}
-
 // ---- Screen helpers and windows
 
 TEST(WindowTest, FrameTitleAndRemove) {
@@ -153,13 +66,12 @@ TEST(WindowTest, CentredWriteAndSingleFrame) {
 // The desktop's set-up: columns 1 to 78, rows 2 to 23, 20 rows of 76.
 struct BrowserRig {
   explicit BrowserRig(int lines) {
-    for (int i = 1; i <= lines; ++i) list.Append(Name(i), 0, i);
+    for (int i = 1; i <= lines; ++i) list.Append(Name(i), false, i);
     browser.window().SetArea(1, 2, 78, 23);
     browser.window().SetFrameStyle(1);
     browser.window().SetColours(8, 0, 2, 14);
     browser.SetColumnWidth(78);
     browser.SetHook([this](Key k) {
-      currentAtKey.push_back(list.CurrentNumber());
       highlightedAtKey.push_back(browser.HighlightedItem());
       return hook ? hook(k) : Reaction::PassOn;
     });
@@ -179,9 +91,7 @@ struct BrowserRig {
       if (list.Tagged(n)) out.insert(n);
     return out;
   }
-  // The list's current line and the highlighted line when the last key
-  // arrived.
-  int CurrentAtLastKey() const { return currentAtKey.back(); }
+  // The highlighted line when the last key arrived.
   int HighlightedAtLastKey() const { return highlightedAtKey.back(); }
   // The screen row (3 to 22) shown in the highlight colour, 0 for none.
   int HighlightRowShown() const {
@@ -195,7 +105,7 @@ struct BrowserRig {
   StringList list;
   ListBrowser browser{machine, list};
   std::function<Reaction(Key)> hook;
-  std::vector<int> currentAtKey, highlightedAtKey;
+  std::vector<int> highlightedAtKey;
   std::vector<std::vector<int32_t>> told;  // what the tag watch was told, in turn
 };
 
@@ -283,8 +193,7 @@ TEST(ListBrowserTest, MovementKeys) {
 }
 
 // What a key acts on is the line the sysop sees highlighted, whatever was
-// drawn before the key: drawing moves neither the highlight nor the list's
-// current line.
+// drawn before the key: drawing does not move the highlight.
 TEST(ListBrowserTest, KeysSeeTheHighlightedLineAndDrawingMovesNothing) {
   struct Case {
     const char* name;
@@ -307,14 +216,12 @@ TEST(ListBrowserTest, KeysSeeTheHighlightedLineAndDrawingMovesNothing) {
   };
   for (const auto& c : cases) {
     BrowserRig rig(c.lines);
-    rig.list.SetCurrent(4);
     for (auto k : c.keys) rig.backend.PushKey(k);
     rig.Run({});
     EXPECT_EQ(rig.HighlightedAtLastKey(), c.highlighted) << c.name;
     const int row = rig.HighlightRowShown();
     ASSERT_NE(row, 0) << c.name;
     EXPECT_EQ(rig.machine.screen.RowText(row, 4, 11), BrowserRig::Name(c.highlighted)) << c.name;
-    EXPECT_EQ(rig.CurrentAtLastKey(), 4) << c.name;
   }
 }
 
@@ -345,7 +252,6 @@ TEST(ListBrowserTest, HookShrinksTheList) {
     if (k != key::Del) return Reaction::PassOn;
     auto& lines = rig.list.lines();
     lines.resize(lines.size() > 10 ? 10 : 0);
-    rig.list.SetCurrentAfterRebuild(1);
     rig.browser.AssignList(rig.list);
     return Reaction::Redraw;
   };
@@ -361,23 +267,6 @@ TEST(ListBrowserTest, HookShrinksTheList) {
   for (int y = 3; y <= 22; ++y) {
     EXPECT_EQ(s.RowText(y, 2, 77), std::string(76, ' '));
     EXPECT_EQ(s.At(2, y).attr, 0x0B);
-  }
-}
-
-TEST(ListBrowserTest, SetHighlightRow) {
-  struct Case {
-    int row, highlighted;
-  };
-  for (const auto c : {Case{5, 25}, Case{20, 40}, Case{21, 21}, Case{25, 21}}) {
-    BrowserRig rig(50);
-    rig.hook = [&](Key k) {
-      if (k != key::Ins) return Reaction::PassOn;
-      rig.browser.SetHighlightRow(c.row);
-      return Reaction::Redraw;
-    };
-    rig.Run({key::PgDn, key::Ins});
-    EXPECT_EQ(rig.browser.HighlightedItem(), c.highlighted) << c.row;
-    EXPECT_EQ(rig.machine.screen.At(2, 2 + c.highlighted - 20).attr, 0x4F) << c.row;
   }
 }
 
