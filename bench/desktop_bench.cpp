@@ -18,7 +18,6 @@
 
 #include "fileareas/file_desktop.h"
 #include "msgareas/msg_desktop.h"
-#include "menu/menu.h"
 #include "ui/popup.h"
 #include "platform/headless.h"
 #include "ui/text.h"
@@ -26,6 +25,11 @@
 using namespace zantor;
 
 namespace {
+
+// The pop-ups' reader: the machine's keys (the benchmark gives no mouse).
+struct MachineKeys final : platform::KeyReader {
+  platform::Key ReadKey(platform::Machine& machine) override { return machine.ReadKey(); }
+};
 
 constexpr int Records = 100000;
 // A message list holds at most this many areas: the desktop saves no more.
@@ -215,10 +219,10 @@ void BenchDesktop(const std::string& label, const char* fileName,
   BenchBackend backend;
   platform::Machine machine(backend);
   ui::PopupState popupState;
-  menu::MenuKeyReader reader;
+  MachineKeys reader;
   ui::Popups popups(machine, popupState, reader);
   const desktop::AreaFileProfile profile = makeProfile(popups);
-  desktop::AreaDesktop desk(machine, profile, working, std::string(34, ' '));
+  desktop::AreaDesktop desk(popups, profile, working, std::string(34, ' '));
   auto key = [&](platform::Key k) { desk.Hook(k); };
   auto tagEvery = [&](int step) {
     desk.Load();

@@ -134,7 +134,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::HeadlessBackend backend;
   platform::Machine machine(backend);
   std::vector<uint8_t> working(profile.recordSize);
-  desktop::AreaDesktop desk(machine, profile, working, "notice");
+  ui::PopupState popupState;
+  struct : platform::KeyReader {
+    platform::Key ReadKey(platform::Machine& m) override { return m.ReadKey(); }
+  } reader;
+  ui::Popups popups(machine, popupState, reader);
+  desktop::AreaDesktop desk(popups, profile, working, "notice");
   const size_t rs = profile.recordSize;
   try {
     FUZZ_CHECK(desk.Load() == desktop::AreaDesktop::LoadResult::Loaded);

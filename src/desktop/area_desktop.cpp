@@ -97,15 +97,14 @@ std::string BuildAreaLine(std::string_view name, const uint8_t groups[4], int32_
   return line;
 }
 
-AreaDesktop::AreaDesktop(platform::Machine& machine, const AreaFileProfile& profile, std::span<uint8_t> working,
+AreaDesktop::AreaDesktop(ui::Popups& popups, const AreaFileProfile& profile, std::span<uint8_t> working,
                          std::string statusNotice)
-    : machine_(machine),
+    : machine_(popups.machine),
       profile_(profile),
-      ownPopups_(machine, ownPopupState_, ownReader_),
-      popups_(profile.popups ? *profile.popups : ownPopups_),
+      popups_(popups),
       working_(working),
       statusNotice_(std::move(statusNotice)),
-      browser_(machine, lines_) {}
+      browser_(popups.machine, lines_) {}
 
 AreaDesktop::LoadResult AreaDesktop::Load() {
   ++loads_;

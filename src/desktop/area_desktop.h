@@ -19,7 +19,6 @@
 #include "desktop/area_file.h"
 #include "desktop/name_store.h"
 #include "desktop/undo.h"
-#include "menu/menu.h"
 #include "platform/machine.h"
 #include "records/layout.h"
 #include "ui/popup.h"
@@ -72,9 +71,6 @@ struct AreaFileProfile {
   std::function<void(AreaDesktop&)> editArea;
   // Who follows the desktop, or nobody.
   DesktopWatch* watch = nullptr;
-  // The pop-ups the desktop asks in (the application's); without them the
-  // desktop asks in pop-ups of its own.
-  ui::Popups* popups = nullptr;
 };
 
 // The save's progress line once the backup is in place.
@@ -101,9 +97,10 @@ void FormatAreaLine(char* p, std::string_view name, const uint8_t groups[4], int
 
 class AreaDesktop {
  public:
+  // The desktop asks in Popups (the application's) on their machine;
   // working is the record buffer the save (and the global change) share;
   // it lives as long as the program.
-  AreaDesktop(platform::Machine& machine, const AreaFileProfile& profile, std::span<uint8_t> working,
+  AreaDesktop(ui::Popups& popups, const AreaFileProfile& profile, std::span<uint8_t> working,
               std::string statusNotice);
 
   // Opens the desktop: loads, shows and runs it until the sysop leaves with
@@ -289,10 +286,6 @@ class AreaDesktop {
   std::optional<FileError> BuildContents(const std::vector<uint8_t>& bytes, NewFile& out);
   platform::Machine& machine_;
   const AreaFileProfile& profile_;
-  // The pop-ups of a desktop whose profile brings none.
-  ui::PopupState ownPopupState_;
-  menu::MenuKeyReader ownReader_;
-  ui::Popups ownPopups_;
   ui::Popups& popups_;
   std::span<uint8_t> working_;
   std::string statusNotice_;

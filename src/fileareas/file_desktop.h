@@ -27,7 +27,6 @@ const desktop::AreaFileProfile& FileAreaProfile();
 desktop::AreaFileProfile FileAreaProfile(ui::Popups& popups, FileAreaState& state);
 
 // Opens the desktop on FILECFG.PRO and returns when the sysop leaves it.
-void OpenFileAreaDesktop(platform::Machine& machine, ui::Popups& popups, FileAreaState& state,
-                         const std::string& statusNotice);
+void OpenFileAreaDesktop(ui::Popups& popups, FileAreaState& state, const std::string& statusNotice);
 
 }  // namespace zantor::fileareas

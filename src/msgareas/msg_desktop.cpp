@@ -51,19 +51,18 @@ desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file, ui::Popups& pop
     EditMsgArea(desk, popups, file.layout, state.change.aka);
   };
   p.watch = state.watch;
-  p.popups = &popups;
   return p;
 }
 
-void OpenMsgAreaDesktop(platform::Machine& machine, ui::Popups& popups, MsgAreaState& state,
-                        MsgDesktopState& desktop, const std::string& statusNotice) {
+void OpenMsgAreaDesktop(ui::Popups& popups, MsgAreaState& state, MsgDesktopState& desktop,
+                        const std::string& statusNotice) {
   const desktop::AreaFileProfile profile = MsgAreaProfile(desktop.file, popups, state);
-  desktop::AreaDesktop desk(machine, profile, desktop.working, statusNotice);
+  desktop::AreaDesktop desk(popups, profile, desktop.working, statusNotice);
   desk.Run();
 }
 
-void OpenMsgAreaDesktops(platform::Machine& machine, ui::Popups& popups, MsgAreaState& state,
-                         const std::string& statusNotice) {
+void OpenMsgAreaDesktops(ui::Popups& popups, MsgAreaState& state, const std::string& statusNotice) {
+  platform::Machine& machine = popups.machine;
   if (ui::FileExists("messages.pb") && ui::FileExists("msgareas.pb")) {
     // The host reads only one of them; which one the sysop keeps is for
     // the sysop to decide, so nothing is opened and the menu comes back.
@@ -74,8 +73,8 @@ void OpenMsgAreaDesktops(platform::Machine& machine, ui::Popups& popups, MsgArea
     machine.ReadKey();
     return;
   }
-  if (ui::FileExists("Msgareas.pb")) OpenMsgAreaDesktop(machine, popups, state, state.msgAreas, statusNotice);
-  else if (ui::FileExists("Messages.pb")) OpenMsgAreaDesktop(machine, popups, state, state.messages, statusNotice);
+  if (ui::FileExists("Msgareas.pb")) OpenMsgAreaDesktop(popups, state, state.msgAreas, statusNotice);
+  else if (ui::FileExists("Messages.pb")) OpenMsgAreaDesktop(popups, state, state.messages, statusNotice);
   else ui::ShowMessage(machine, {std::string(NoMessageList)});
 }
 

@@ -52,8 +52,8 @@ desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file);
 desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file, ui::Popups& popups, MsgAreaState& state);
 
 // Runs the desktop on one list and returns when the sysop leaves it.
-void OpenMsgAreaDesktop(platform::Machine& machine, ui::Popups& popups, MsgAreaState& state,
-                        MsgDesktopState& desktop, const std::string& statusNotice);
+void OpenMsgAreaDesktop(ui::Popups& popups, MsgAreaState& state, MsgDesktopState& desktop,
+                        const std::string& statusNotice);
 
 // The box of Msg Areas in a directory without a message list.
 inline constexpr std::string_view NoMessageList = "No MESSAGES.PB or MSGAREAS.PB in this directory";
@@ -62,7 +62,6 @@ inline constexpr std::string_view NoMessageList = "No MESSAGES.PB or MSGAREAS.PB
 // both files present the sysop is told to remove the older one, and no
 // desktop opens; with neither, a box says so. Either way the menu comes
 // back afterwards.
-void OpenMsgAreaDesktops(platform::Machine& machine, ui::Popups& popups, MsgAreaState& state,
-                         const std::string& statusNotice);
+void OpenMsgAreaDesktops(ui::Popups& popups, MsgAreaState& state, const std::string& statusNotice);
 
 }  // namespace zantor::msgareas

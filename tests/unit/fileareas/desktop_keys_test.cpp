@@ -11,6 +11,7 @@
 #include "platform/headless.h"
 #include "support/file_records.h"
 #include "support/temp_dir.h"
+#include "support/test_popups.h"
 
 namespace zantor::fileareas {
 namespace {
@@ -34,8 +35,9 @@ class DesktopKeys : public ::testing::Test {
   TempDir dir;
   HeadlessBackend backend;
   Machine machine{backend};
+  test::TestPopups pop{machine};
   FileAreaState state;
-  AreaDesktop desk{machine, FileAreaProfile(), state.working, std::string(34, 'N')};
+  AreaDesktop desk{pop.popups, FileAreaProfile(), state.working, std::string(34, 'N')};
 
   void Load(const std::vector<std::string>& names) {
     TempDir::Write("FILECFG.PRO", NamedAreas(names));
@@ -114,7 +116,7 @@ TEST_F(DesktopKeys, NothingFoundBeepsAndSaysSoAndPlaceholdersHaveNoName) {
   EXPECT_TRUE(backend.ScriptDone());
 
   // Shift-F3 before any text asks for one.
-  AreaDesktop fresh{machine, FileAreaProfile(), state.working, ""};
+  AreaDesktop fresh{pop.popups, FileAreaProfile(), state.working, ""};
   ASSERT_EQ(fresh.Load(), AreaDesktop::LoadResult::Loaded);
   Type("BETA");
   platform::Key shiftF3 = key::ShiftF3;

@@ -19,6 +19,7 @@
 #include "platform/headless.h"
 #include "support/file_records.h"
 #include "support/temp_dir.h"
+#include "support/test_popups.h"
 #include "ui/text.h"
 
 namespace zantor::fileareas {
@@ -55,8 +56,9 @@ class FileDesktop : public ::testing::Test {
   TempDir dir;
   HeadlessBackend backend;
   Machine machine{backend};
+  test::TestPopups pop{machine};
   FileAreaState state;
-  AreaDesktop desk{machine, FileAreaProfile(), state.working, std::string(34, 'N')};
+  AreaDesktop desk{pop.popups, FileAreaProfile(), state.working, std::string(34, 'N')};
 
   platform::Reaction Press(platform::Key k) { return desk.Hook(k); }
   void Tag(std::initializer_list<int> lines) {
@@ -298,7 +300,7 @@ TEST_F(FileDesktop, SaveWritesListOrderAndPlaceholdersFromTheWorkingRecord) {
   EXPECT_EQ(desk.lines().Text(4).substr(0, 9), "---------");
   EXPECT_EQ(desk.lines().Text(4).substr(61), "     4");
   FileAreaState second;
-  AreaDesktop loaded{machine, FileAreaProfile(), second.working, ""};
+  AreaDesktop loaded{pop.popups, FileAreaProfile(), second.working, ""};
   loaded.Load();
   ASSERT_EQ(desk.lines().Count(), loaded.lines().Count());
   for (int i = 1; i <= loaded.lines().Count(); ++i) {
@@ -310,7 +312,7 @@ TEST_F(FileDesktop, SaveWritesListOrderAndPlaceholdersFromTheWorkingRecord) {
   // A placeholder as the first line of a new desktop, before anything else
   // this run: all zero but the name byte.
   FileAreaState fresh;
-  AreaDesktop other{machine, FileAreaProfile(), fresh.working, ""};
+  AreaDesktop other{pop.popups, FileAreaProfile(), fresh.working, ""};
   other.Load();
   other.lines().SetTag(1, true);
   platform::Key ins = platform::key::Ins, f2 = platform::key::F(2);

@@ -22,6 +22,7 @@
 #include "support/dialogue_script.h"
 #include "support/editor_table.h"
 #include "support/file_records.h"
+#include "support/key_reader.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
 #include "ui/text.h"
@@ -72,11 +73,11 @@ class FileEditor : public ::testing::Test {
   HeadlessBackend backend;
   Machine machine{backend};
   ui::PopupState popupState;
-  menu::MenuKeyReader reader;
+  test::MachineKeys reader;
   ui::Popups popups{machine, popupState, reader};
   FileAreaState state;
   desktop::AreaFileProfile profile = FileAreaProfile(popups, state);
-  AreaDesktop desk{machine, profile, state.working, std::string(34, 'N')};
+  AreaDesktop desk{popups, profile, state.working, std::string(34, 'N')};
   std::string file;  // as written for the test
 
   void Open(const std::vector<FileAreaRecord>& records) {
@@ -566,7 +567,7 @@ TEST_F(FileEditor, NewLinesAndTheFileNotFoundLine) {
   EXPECT_EQ(Now(), file);
 
   std::filesystem::remove("FILECFG.PRO");
-  AreaDesktop missing{machine, profile, state.working, ""};
+  AreaDesktop missing{popups, profile, state.working, ""};
   ASSERT_EQ(missing.Load(), AreaDesktop::LoadResult::NotFound);
   missing.browser().AssignList(missing.lines());
   const int presents = backend.presents;

@@ -15,6 +15,7 @@
 #include "platform/headless.h"
 #include "support/dialogue_script.h"
 #include "support/file_records.h"
+#include "support/key_reader.h"
 #include "support/rows_and_settings.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
@@ -67,11 +68,11 @@ class FileChange : public ::testing::Test {
   HeadlessBackend backend;
   Machine machine{backend};
   ui::PopupState popupState;
-  menu::MenuKeyReader reader;
+  test::MachineKeys reader;
   ui::Popups popups{machine, popupState, reader};
   FileAreaState state;
   desktop::AreaFileProfile profile = FileAreaProfile(popups, state);
-  AreaDesktop desk{machine, profile, state.working, std::string(34, 'N')};
+  AreaDesktop desk{popups, profile, state.working, std::string(34, 'N')};
 
   // Areas 1 and 3 are tagged: one with its paths in capitals, one in lower
   // case without the final backslash.

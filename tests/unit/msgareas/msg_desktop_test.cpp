@@ -10,8 +10,10 @@
 
 #include "platform/errors.h"
 #include "platform/headless.h"
+#include "support/key_reader.h"
 #include "support/msg_records.h"
 #include "support/temp_dir.h"
+#include "support/test_popups.h"
 #include "ui/text.h"
 
 namespace zantor::msgareas {
@@ -39,11 +41,12 @@ class MsgDesktop : public ::testing::TestWithParam<Case> {
   TempDir dir;
   HeadlessBackend backend;
   Machine machine{backend};
+  test::TestPopups pop{machine};
   const MsgAreaFile& file = GetParam().file;
   const records::MsgAreaLayout& L = file.layout;
   MsgDesktopState state{file};
   desktop::AreaFileProfile profile = MsgAreaProfile(file);
-  AreaDesktop desk{machine, profile, state.working, std::string(34, 'N')};
+  AreaDesktop desk{pop.popups, profile, state.working, std::string(34, 'N')};
 
   platform::Reaction Press(platform::Key k) { return desk.Hook(k); }
   void Write(const std::string& bytes) { TempDir::Write(GetParam().onDisk, bytes); }
@@ -237,7 +240,7 @@ class MsgAreaChoice : public ::testing::Test {
   Machine machine{backend};
   MsgAreaState state;
   ui::PopupState popupState;
-  menu::MenuKeyReader reader;
+  test::MachineKeys reader;
   ui::Popups popups{machine, popupState, reader};
   std::vector<std::string> shown;  // the screen at each check, as text
   void Snapshot() {
@@ -255,7 +258,7 @@ TEST_F(MsgAreaChoice, BothFilesPresentTellTheSysopAndOpenNoDesktop) {
   machine.console.textAttr = 0x07;
   Snapshot();
   backend.PushKey(platform::key::Char('x'));
-  OpenMsgAreaDesktops(machine, popups, state, "");
+  OpenMsgAreaDesktops(popups, state, "");
   EXPECT_TRUE(backend.ScriptDone());  // one key, and no desktop waited for more
   ASSERT_EQ(shown.size(), 1u);
   const std::string expect = "Found both Messages.pb and Msgareas.pb" + std::string(42, ' ') + "\n" +
@@ -274,7 +277,7 @@ TEST_F(MsgAreaChoice, EachFileAloneOpensItsDesktopAndNeitherSaysSo) {
   std::filesystem::create_directory("messages.pb");  // a directory of the name is no list
   Snapshot();
   backend.PushKey(platform::key::Enter);
-  OpenMsgAreaDesktops(machine, popups, state, "");
+  OpenMsgAreaDesktops(popups, state, "");
   EXPECT_TRUE(backend.ScriptDone());
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find("No MESSAGES.PB or MSGAREAS.PB in this directory"), std::string::npos) << shown[0];
@@ -284,12 +287,12 @@ TEST_F(MsgAreaChoice, EachFileAloneOpensItsDesktopAndNeitherSaysSo) {
   TempDir::Write("msgareas.pb", Bytes({Area(records::MsgAreasLayout, "Old list")}));
   Snapshot();
   backend.PushKey(platform::key::Esc);
-  OpenMsgAreaDesktops(machine, popups, state, "");
+  OpenMsgAreaDesktops(popups, state, "");
   std::filesystem::remove("msgareas.pb");
   TempDir::Write("MESSAGES.PB", Bytes({Area(records::MessagesLayout, "New list")}));
   Snapshot();
   backend.PushKey(platform::key::Esc);
-  OpenMsgAreaDesktops(machine, popups, state, "");
+  OpenMsgAreaDesktops(popups, state, "");
   ASSERT_EQ(shown.size(), 2u);
   const std::string title = "     ESC - Exit  Rodoroz Desktop  F2 - SAVE  F7 Global Change    ";
   for (const std::string& s : shown) EXPECT_NE(s.find(title), std::string::npos) << s;

@@ -16,6 +16,7 @@
 #include "platform/headless.h"
 #include "records/aka.h"
 #include "support/editor_table.h"
+#include "support/key_reader.h"
 #include "support/msg_records.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
@@ -42,14 +43,14 @@ class MsgEditor : public ::testing::TestWithParam<const MsgAreaFile*> {
   HeadlessBackend backend;
   Machine machine{backend};
   ui::PopupState popupState;
-  menu::MenuKeyReader reader;
+  test::MachineKeys reader;
   ui::Popups popups{machine, popupState, reader};
   MsgAreaState state;
   const MsgAreaFile& file = *GetParam();
   const records::MsgAreaLayout& L = file.layout;
   MsgDesktopState& mine = file.olderConfirmations ? state.msgAreas : state.messages;
   desktop::AreaFileProfile profile = MsgAreaProfile(file, popups, state);
-  AreaDesktop desk{machine, profile, mine.working, std::string(34, 'N')};
+  AreaDesktop desk{popups, profile, mine.working, std::string(34, 'N')};
   std::vector<std::string> areas;
   std::string onDisk;
   static constexpr std::string_view NetmailPath = "C:\\HOST\\MSGS\\NETMAIL\\HARBOUR.LIGHT\\GATEWAY\\INBOUND";

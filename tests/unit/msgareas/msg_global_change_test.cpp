@@ -17,8 +17,9 @@
 #include "msgareas/msg_desktop.h"
 #include "platform/headless.h"
 #include "records/aka.h"
-#include "support/msg_records.h"
 #include "support/dialogue_script.h"
+#include "support/key_reader.h"
+#include "support/msg_records.h"
 #include "support/rows_and_settings.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
@@ -53,14 +54,14 @@ class MsgChange : public ::testing::TestWithParam<Layout> {
   HeadlessBackend backend;
   Machine machine{backend};
   ui::PopupState popupState;
-  menu::MenuKeyReader reader;
+  test::MachineKeys reader;
   ui::Popups popups{machine, popupState, reader};
   MsgAreaState state;
   const MsgAreaFile& file = GetParam().file;
   const records::MsgAreaLayout& L = file.layout;
   MsgDesktopState& mine = file.olderConfirmations ? state.msgAreas : state.messages;
   desktop::AreaFileProfile profile = MsgAreaProfile(file, popups, state);
-  AreaDesktop desk{machine, profile, mine.working, std::string(34, 'N')};
+  AreaDesktop desk{popups, profile, mine.working, std::string(34, 'N')};
   std::vector<std::string> areas;
 
   // Three areas, the first and the last tagged. The choice fields hold codes
