@@ -290,10 +290,10 @@ std::vector<std::string> LineTexts(const desktop::AreaFileProfile& profile) {
   } reader;
   ui::Popups popups(machine, popupState, reader);
   desktop::AreaDesktop desk(popups, profile, working, std::string(34, ' '));
-  desk.Load();
+  desk.list().Load();
   std::vector<std::string> texts;
-  texts.reserve(desk.lines().lines().size());
-  for (const auto& l : desk.lines().lines()) texts.push_back(l.text);
+  texts.reserve(desk.list().lines().lines().size());
+  for (const auto& l : desk.list().lines().lines()) texts.push_back(l.text);
   return texts;
 }
 

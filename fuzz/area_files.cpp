@@ -142,9 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   desktop::AreaDesktop desk(popups, profile, working, "notice");
   const size_t rs = profile.recordSize;
   try {
-    FUZZ_CHECK(desk.Load() == desktop::AreaDesktop::LoadResult::Loaded);
+    FUZZ_CHECK(desk.list().Load() == desktop::AreaList::LoadResult::Loaded);
     FUZZ_CHECK(bytes.size() % rs == 0);
-    const auto& lines = desk.lines().lines();
+    const auto& lines = desk.list().lines().lines();
     FUZZ_CHECK(lines.size() == bytes.size() / rs);
     for (size_t i = 0; i < lines.size(); ++i) {
       const auto* rec = reinterpret_cast<const uint8_t*>(bytes.data() + i * rs);

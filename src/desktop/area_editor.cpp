@@ -140,7 +140,7 @@ class AreaEditor {
   Reading ReadRecord(std::string& why) {
     std::vector<uint8_t> record(size_);
     FileStamp stamp;
-    const AreaFile& file = desk_.areaFile();
+    const AreaFile& file = desk_.list().areaFile();
     std::optional<FileError> e;
     bool stopped = false;
     {
@@ -157,7 +157,7 @@ class AreaEditor {
     }
     if (!file.stamp || stamp != *file.stamp) return Reading::Changed;
     original_ = std::move(record);
-    loads_ = desk_.loads();
+    loads_ = desk_.list().loads();
     if (screen_.readAkas) akas_ = screen_.readAkas();
     return Reading::Read;
   }
@@ -406,7 +406,7 @@ class AreaEditor {
   // with a box saying why, and the editor closes: they were made for an
   // area the record may no longer be.
   void AfterRefused() {
-    if (desk_.loads() == loads_) return;
+    if (desk_.list().loads() == loads_) return;
     const AreaFileProfile& p = desk_.profile();
     const std::string area = "Area " + std::to_string(record_);
     auto drop = [&](std::string why, std::string more = {}) {
@@ -416,7 +416,7 @@ class AreaEditor {
       ui::ShowMessage(m_, lines);
       gone_ = true;
     };
-    if (record_ > desk_.names().Count()) {
+    if (record_ > desk_.list().RecordCount()) {
       drop(area + " is no longer in " + p.fileName + ".");
       return;
     }
@@ -439,10 +439,9 @@ class AreaEditor {
   }
 
   // The line of the record shows its name and groups as written, and the
-  // name store has the name.
+  // list has the name.
   void UpdateLine() {
-    for (ui::StringList::Line& line : desk_.lines().lines())
-      if (line.data == record_) desk_.ShowAsWritten(line, working_.data());
+    desk_.list().UpdateLines([&](int32_t n) { return n == record_ ? working_.data() : nullptr; });
   }
 
   // ? and Alt-H: the editor's keys, and how the fields without a letter
@@ -516,13 +515,14 @@ std::string FitValue(std::string_view text, int width, Align align) {
 }
 
 void EditArea(AreaDesktop& desk, ui::Popups& popups, const EditorScreen& screen) {
-  const ui::StringList::Line* line = desk.lines().LineAt(desk.browser().HighlightedItem());
-  if (!line || line->text == FileNotFoundLine) return;
-  if (line->data < 1) {
+  using Kind = AreaList::LineRecord::Kind;
+  const AreaList::LineRecord line = desk.list().RecordOf(desk.Highlighted());
+  if (line.kind == Kind::None) return;
+  if (line.kind == Kind::New) {
     ui::ShowMessage(desk.machine(), {std::string(NewAreaNotice)});
     return;
   }
-  AreaEditor editor(desk, popups, screen, line->data);
+  AreaEditor editor(desk, popups, screen, line.number);
   if (editor.Open()) editor.Run();
 }
 

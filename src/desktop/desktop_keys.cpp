@@ -20,25 +20,28 @@ Reaction RedrawIf(bool changed) { return changed ? Reaction::Redraw : Reaction::
 // tags goes through RetagLines (or the browser tells the history). F10, F11
 // and F12 take the highlighted line for their reference line.
 Reaction Swap(AreaDesktop& d, Key) {
-  return RedrawIf(d.Rearrange(PlanSwap(d.lines(), d.browser().HighlightedItem())));
+  AreaList& list = d.list();
+  return RedrawIf(list.Rearrange(PlanSwap(list.lines(), d.Highlighted())));
 }
 Reaction Move(AreaDesktop& d, Key) {
-  return RedrawIf(d.Rearrange(PlanBlockMove(d.lines(), d.browser().HighlightedItem(), false)));
+  AreaList& list = d.list();
+  return RedrawIf(list.Rearrange(PlanBlockMove(list.lines(), d.Highlighted(), false)));
 }
 Reaction MoveSorted(AreaDesktop& d, Key) {
-  return RedrawIf(d.Rearrange(PlanBlockMove(d.lines(), d.browser().HighlightedItem(), true)));
+  AreaList& list = d.list();
+  return RedrawIf(list.Rearrange(PlanBlockMove(list.lines(), d.Highlighted(), true)));
 }
 Reaction Insert(AreaDesktop& d, Key) { return RedrawIf(d.Insert()); }
 Reaction Delete(AreaDesktop& d, Key) {
-  d.Delete();
+  d.list().Rearrange(PlanDelete(d.list().lines()));
   return Reaction::Redraw;
 }
 Reaction Pack(AreaDesktop& d, Key) {
-  d.Rearrange(PlanPack(d.lines()));
+  d.list().Rearrange(PlanPack(d.list().lines()));
   return Reaction::Redraw;
 }
 Reaction Sort(AreaDesktop& d, Key) {
-  d.Rearrange(PlanSort(d.lines()));
+  d.list().Rearrange(PlanSort(d.list().lines()));
   return Reaction::Redraw;
 }
 Reaction Undo(AreaDesktop& d, Key) { return d.Undo(); }
@@ -80,12 +83,7 @@ Reaction Help(AreaDesktop& d, Key) {
 // Esc and Alt-F10: the browser ends on them unless the sysop stays.
 Reaction Leave(AreaDesktop& d, Key k) {
   if (!d.ConfirmLeave()) return Reaction::Redraw;
-  if (k == key::Esc) {
-    d.browser().window().Remove();
-    d.lines().Clear();
-    d.history().Clear();
-    d.browser().AssignList(d.lines());
-  }
+  if (k == key::Esc) d.Close();
   return Reaction::Close;
 }
 

@@ -114,14 +114,6 @@ std::optional<std::string> ReplaceFirstIgnoringCase(std::string_view s, std::str
   return std::string(s.substr(0, at)) + std::string(with) + std::string(s.substr(at + find.size()));
 }
 
-// Whether any tagged line names a record: placeholders and "File not found"
-// have none, and F7 has nothing to change in them.
-bool AnyTaggedArea(AreaDesktop& desk) {
-  const auto& lines = desk.lines().lines();
-  return std::any_of(lines.begin(), lines.end(),
-                     [](const ui::StringList::Line& l) { return l.tagged && l.data > 0; });
-}
-
 }  // namespace
 
 const ChangeRow* FindRow(const ChangeTable& table, char key) {
@@ -187,7 +179,10 @@ bool ApplyRow(const ChangeRow& row, const Answer& a, uint8_t* rec) {
 void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& table, DialogueState& state,
                   bool otherLayout) {
   platform::Machine& m = desk.machine();
-  if (!AnyTaggedArea(desk)) {
+  // Placeholders and "File not found" name no record, and F7 has nothing to
+  // change in them.
+  const std::vector<int32_t> tagged = desk.list().TaggedRecords();
+  if (tagged.empty()) {
     ui::ShowMessage(m, {std::string(NothingTagged)});
     return;
   }
@@ -207,18 +202,16 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
   const size_t count = bytes.size() / size;
   std::vector<uint8_t> own;
   if (!table.inWorkingRecord) own.assign(size, 0);
-  const std::span<uint8_t> working = table.inWorkingRecord ? desk.workingRecord() : std::span<uint8_t>(own);
+  const std::span<uint8_t> working = table.inWorkingRecord ? desk.list().workingRecord() : std::span<uint8_t>(own);
   const std::vector<uint8_t> workingBefore(working.begin(), working.end());
   uint8_t* rec = working.data();
 
   std::optional<FileError> error;
   bool changed = false, found = false;
-  for (const ui::StringList::Line& line : desk.lines().lines()) {
-    if (!line.tagged) continue;
-    const int32_t index = line.data - 1;
-    if (index < 0) continue;  // a placeholder or "File not found": no record
+  for (const int32_t number : tagged) {
+    const int32_t index = number - 1;
     if (static_cast<size_t>(index) >= count) {
-      error = FileError{desk.areaFile().path,
+      error = FileError{desk.list().areaFile().path,
                         "record " + ui::LongToStr(index + 1) + " of the list is not in the file",
                         platform::errc::DiskReadError};
       break;
@@ -264,10 +257,15 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
   }
   // Each tagged line shows its record as written: a group change is seen
   // at once, as after the area editor.
-  if (changed)
-    for (ui::StringList::Line& line : desk.lines().lines())
-      if (line.tagged && line.data > 0)
-        desk.ShowAsWritten(line, bytes.data() + static_cast<size_t>(line.data - 1) * size);
+  if (changed) {
+    std::vector<bool> written(count + 1);
+    for (const int32_t number : tagged) written[static_cast<size_t>(number)] = true;
+    desk.list().UpdateLines([&](int32_t n) {
+      return static_cast<size_t>(n) <= count && written[static_cast<size_t>(n)]
+                 ? bytes.data() + static_cast<size_t>(n - 1) * size
+                 : nullptr;
+    });
+  }
 }
 
 // The question of a row as its setting asks it: the editor and length of a

@@ -144,7 +144,7 @@ class UndoModel final : public platform::Backend {
  private:
   List Now() const {
     List l;
-    for (const auto& line : desk_->lines().lines()) l.push_back({line.text, line.data, line.tagged});
+    for (const auto& line : desk_->list().lines().lines()) l.push_back({line.text, line.data, line.tagged});
     return l;
   }
   bool ScreenShows(std::string_view text) const {

@@ -26,6 +26,7 @@ namespace zantor::fileareas {
 namespace {
 
 using desktop::AreaDesktop;
+using desktop::AreaList;
 using platform::HeadlessBackend;
 using platform::Machine;
 using testing::Bytes;
@@ -62,11 +63,11 @@ class FileDesktop : public ::testing::Test {
 
   platform::Reaction Press(platform::Key k) { return desk.Hook(k); }
   void Tag(std::initializer_list<int> lines) {
-    for (int n : lines) desk.lines().SetTag(n, true);
+    for (int n : lines) desk.list().lines().SetTag(n, true);
   }
   std::vector<int32_t> Numbers() {
     std::vector<int32_t> v;
-    for (auto& l : desk.lines().lines()) v.push_back(ui::StrToLong(ui::LastWord(l.text)) == 0 ? 0 : l.data);
+    for (auto& l : desk.list().lines().lines()) v.push_back(ui::StrToLong(ui::LastWord(l.text)) == 0 ? 0 : l.data);
     return v;
   }
 };
@@ -78,14 +79,14 @@ TEST_F(FileDesktop, AreaLinesOfTheLoad) {
   TempDir::Write("FILECFG.PRO", Bytes({Area("Uploads", 1, 22, 133, 255), Area(""),
                                        Area("A name that is longer than thirty-three"), noZero,
                                        Area("Ctl\x01\x1b[2Jbytes")}));
-  ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
-  ASSERT_EQ(desk.lines().Count(), 5);
-  EXPECT_EQ(desk.lines().Text(1), "UPLOADS                           G1-  1 G2- 22 G3-133 G4-255     1");
-  EXPECT_EQ(desk.lines().Text(2), "---------                         G1-  1 G2-  0 G3-  0 G4-  0     2");
-  EXPECT_EQ(desk.lines().Text(3), "A NAME THAT IS LONGER THAN THIRTY G1-  1 G2-  0 G3-  0 G4-  0     3");
-  EXPECT_EQ(desk.lines().Text(4).substr(0, 34), std::string(33, 'X') + " ");
-  EXPECT_EQ(desk.lines().Text(5).substr(0, 14), "CTL\x01\x1b[2JBYTES ");
-  for (int i = 1; i <= 5; ++i) EXPECT_EQ(desk.lines().Text(i).size(), 67u);
+  ASSERT_EQ(desk.list().Load(), AreaList::LoadResult::Loaded);
+  ASSERT_EQ(desk.list().lines().Count(), 5);
+  EXPECT_EQ(desk.list().lines().Text(1), "UPLOADS                           G1-  1 G2- 22 G3-133 G4-255     1");
+  EXPECT_EQ(desk.list().lines().Text(2), "---------                         G1-  1 G2-  0 G3-  0 G4-  0     2");
+  EXPECT_EQ(desk.list().lines().Text(3), "A NAME THAT IS LONGER THAN THIRTY G1-  1 G2-  0 G3-  0 G4-  0     3");
+  EXPECT_EQ(desk.list().lines().Text(4).substr(0, 34), std::string(33, 'X') + " ");
+  EXPECT_EQ(desk.list().lines().Text(5).substr(0, 14), "CTL\x01\x1b[2JBYTES ");
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(desk.list().lines().Text(i).size(), 67u);
 }
 
 TEST_F(FileDesktop, TheLineIsTheTextRoutinesComposed) {
@@ -105,9 +106,9 @@ TEST_F(FileDesktop, TheLineIsTheTextRoutinesComposed) {
 }
 
 TEST_F(FileDesktop, MissingAndEmptyFiles) {
-  EXPECT_EQ(desk.Load(), AreaDesktop::LoadResult::NotFound);
-  ASSERT_EQ(desk.lines().Count(), 1);
-  EXPECT_EQ(desk.lines().Text(1), "File not found");
+  EXPECT_EQ(desk.list().Load(), AreaList::LoadResult::NotFound);
+  ASSERT_EQ(desk.list().lines().Count(), 1);
+  EXPECT_EQ(desk.list().lines().Text(1), "File not found");
   // F2 with that list: a box says why and nothing is written.
   TempDir::Write("FILECFG.PRO", Bytes({Area("LATE")}));
   backend.PushKey(platform::key::Enter);
@@ -116,35 +117,35 @@ TEST_F(FileDesktop, MissingAndEmptyFiles) {
   EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
 
   TempDir::Write("FILECFG.PRO", "");
-  EXPECT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
-  desk.browser().AssignList(desk.lines());
-  EXPECT_EQ(desk.lines().Count(), 0);
+  EXPECT_EQ(desk.list().Load(), AreaList::LoadResult::Loaded);
+  desk.browser().AssignList(desk.list().lines());
+  EXPECT_EQ(desk.list().lines().Count(), 0);
   for (platform::Key k : {platform::key::Del, platform::key::F(10), platform::key::F(11), platform::key::F(12)}) {
     Press(k);
-    EXPECT_EQ(desk.lines().Count(), 0);
+    EXPECT_EQ(desk.list().lines().Count(), 0);
   }
   // Ins on the empty list makes its first line, a new area, as one step of
   // the undo history; F2 writes it as the file's first record.
   EXPECT_EQ(Press(platform::key::Ins), platform::Reaction::Redraw);
-  ASSERT_EQ(desk.lines().Count(), 1);
-  EXPECT_EQ(desk.lines().Text(1), "---------");
-  EXPECT_FALSE(desk.lines().Tagged(1));
+  ASSERT_EQ(desk.list().lines().Count(), 1);
+  EXPECT_EQ(desk.list().lines().Text(1), "---------");
+  EXPECT_FALSE(desk.list().lines().Tagged(1));
   EXPECT_EQ(desk.browser().HighlightedItem(), 1);
   EXPECT_EQ(Press(platform::key::AltU), platform::Reaction::Redraw);
-  EXPECT_EQ(desk.lines().Count(), 0);
+  EXPECT_EQ(desk.list().lines().Count(), 0);
   EXPECT_EQ(Press(platform::key::AltR), platform::Reaction::Redraw);
-  ASSERT_EQ(desk.lines().Count(), 1);
+  ASSERT_EQ(desk.list().lines().Count(), 1);
   EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   const std::string saved = TempDir::Read("FILECFG.PRO");
   ASSERT_EQ(saved.size(), FileAreaRecordSize);
   EXPECT_EQ(saved[0], '\0');  // an area without a name yet
-  EXPECT_EQ(desk.lines().Text(1).substr(0, 9), "---------");
-  EXPECT_EQ(desk.lines().LineAt(1)->data, 1);
+  EXPECT_EQ(desk.list().lines().Text(1).substr(0, 9), "---------");
+  EXPECT_EQ(desk.list().lines().LineAt(1)->data, 1);
 }
 
 TEST_F(FileDesktop, HookResultsWithNothingTagged) {
   TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B"), Area("C")}));
-  desk.Load();
+  desk.list().Load();
   EXPECT_EQ(Press(platform::key::F(10)), platform::Reaction::PassOn);
   EXPECT_EQ(Press(platform::key::F(11)), platform::Reaction::PassOn);
   EXPECT_EQ(Press(platform::key::F(12)), platform::Reaction::PassOn);
@@ -154,20 +155,20 @@ TEST_F(FileDesktop, HookResultsWithNothingTagged) {
   EXPECT_EQ(Press(platform::key::F(7)), platform::Reaction::Redraw);
   EXPECT_EQ(Press(platform::key::Space), platform::Reaction::PassOn);
   EXPECT_EQ(Press(platform::key::AltT), platform::Reaction::PassOn);
-  EXPECT_EQ(desk.lines().Count(), 3);
+  EXPECT_EQ(desk.list().lines().Count(), 3);
 }
 
 TEST_F(FileDesktop, InsertPutsPlaceholdersBelowTaggedLinesAndAboveATaggedFirstLine) {
   TempDir::Write("FILECFG.PRO", Bytes({Area("L1"), Area("L2"), Area("L3"), Area("L4")}));
-  desk.Load();
+  desk.list().Load();
   Tag({1, 3});
   EXPECT_EQ(Press(platform::key::Ins), platform::Reaction::Redraw);
   std::vector<std::string> names;
-  for (auto& l : desk.lines().lines()) names.push_back(l.text.substr(0, 9));
+  for (auto& l : desk.list().lines().lines()) names.push_back(l.text.substr(0, 9));
   EXPECT_EQ(names, (std::vector<std::string>{"---------", "L1       ", "L2       ", "L3       ", "---------",
                                              "L4       "}));
-  for (int i = 1; i <= 6; ++i) EXPECT_FALSE(desk.lines().Tagged(i));
-  EXPECT_EQ(desk.lines().Text(1), "---------");
+  for (int i = 1; i <= 6; ++i) EXPECT_FALSE(desk.list().lines().Tagged(i));
+  EXPECT_EQ(desk.list().lines().Text(1), "---------");
   EXPECT_EQ(desk.browser().HighlightedItem(), 4);  // the row of the last tagged line, L3
 }
 
@@ -195,7 +196,7 @@ TEST_F(FileDesktop, SavingRightAfterLoadingWritesNothingAndKeepsTheBackup) {
     TempDir::Write("FILECFG.PRO", original);
     std::filesystem::remove("FILECFG.QZB");
     if (c.backup) TempDir::Write("FILECFG.QZB", "the only backup");
-    desk.Load();
+    desk.list().Load();
     struct stat st;
     ASSERT_EQ(stat("FILECFG.PRO", &st), 0);
     const ino_t inode = st.st_ino;
@@ -239,10 +240,10 @@ TEST_F(FileDesktop, SavingRightAfterLoadingWritesNothingAndKeepsTheBackup) {
 TEST_F(FileDesktop, AnEmptyListIsSavedOnlyAfterYes) {
   const std::string original = Bytes({Area("A"), Area("B")});
   TempDir::Write("FILECFG.PRO", original);
-  desk.Load();
+  desk.list().Load();
   Tag({1, 2});
   Press(platform::key::Del);
-  ASSERT_EQ(desk.lines().Count(), 0);
+  ASSERT_EQ(desk.list().lines().Count(), 0);
   std::string shownText;
   auto capture = [&](const platform::Screen& s) { shownText = TextOf(s); };
   // No is the first answer: Enter, and Esc, answer it.
@@ -275,14 +276,14 @@ TEST_F(FileDesktop, AnEmptyListIsSavedOnlyAfterYes) {
 TEST_F(FileDesktop, SaveWritesListOrderAndPlaceholdersFromTheWorkingRecord) {
   std::vector<FileAreaRecord> recs = {Area("ONE"), Area("TWO"), Area("THREE"), Area("FOUR")};
   TempDir::Write("FILECFG.PRO", Bytes(recs));
-  desk.Load();
+  desk.list().Load();
   // Placeholder first, before any save: an all-zero record.
   Tag({1});
   Press(platform::key::Ins);            // placeholder, ONE, TWO, THREE, FOUR
-  desk.lines().SetTag(4, true);    // THREE
+  desk.list().lines().SetTag(4, true);    // THREE
   Press(platform::key::Del);            // placeholder, ONE, TWO, FOUR
   desk.browser().HighlightItem(1);
-  desk.lines().SetTag(4, true);    // FOUR to the reference (the placeholder)
+  desk.list().lines().SetTag(4, true);    // FOUR to the reference (the placeholder)
   Press(platform::key::F(10));            // FOUR, ONE, TWO, placeholder
   Press(platform::key::F(2));
   std::string saved = TempDir::Read("FILECFG.PRO");
@@ -297,24 +298,24 @@ TEST_F(FileDesktop, SaveWritesListOrderAndPlaceholdersFromTheWorkingRecord) {
   EXPECT_EQ(TempDir::Read("FILECFG.QZB"), Bytes(recs));
   // The list was loaded again from the new file: the lines a load of it
   // gives, untagged, numbered 1 to 4.
-  EXPECT_EQ(desk.lines().Text(4).substr(0, 9), "---------");
-  EXPECT_EQ(desk.lines().Text(4).substr(61), "     4");
+  EXPECT_EQ(desk.list().lines().Text(4).substr(0, 9), "---------");
+  EXPECT_EQ(desk.list().lines().Text(4).substr(61), "     4");
   FileAreaState second;
   AreaDesktop loaded{pop.popups, FileAreaProfile(), second.working, ""};
-  loaded.Load();
-  ASSERT_EQ(desk.lines().Count(), loaded.lines().Count());
-  for (int i = 1; i <= loaded.lines().Count(); ++i) {
-    EXPECT_EQ(desk.lines().Text(i), loaded.lines().Text(i));
-    EXPECT_FALSE(desk.lines().LineAt(i)->tagged) << i;
-    EXPECT_EQ(desk.lines().LineAt(i)->data, i);
+  loaded.list().Load();
+  ASSERT_EQ(desk.list().lines().Count(), loaded.list().lines().Count());
+  for (int i = 1; i <= loaded.list().lines().Count(); ++i) {
+    EXPECT_EQ(desk.list().lines().Text(i), loaded.list().lines().Text(i));
+    EXPECT_FALSE(desk.list().lines().LineAt(i)->tagged) << i;
+    EXPECT_EQ(desk.list().lines().LineAt(i)->data, i);
   }
 
   // A placeholder as the first line of a new desktop, before anything else
   // this run: all zero but the name byte.
   FileAreaState fresh;
   AreaDesktop other{pop.popups, FileAreaProfile(), fresh.working, ""};
-  other.Load();
-  other.lines().SetTag(1, true);
+  other.list().Load();
+  other.list().lines().SetTag(1, true);
   platform::Key ins = platform::key::Ins, f2 = platform::key::F(2);
   other.Hook(ins);
   other.Hook(f2);
@@ -323,7 +324,7 @@ TEST_F(FileDesktop, SaveWritesListOrderAndPlaceholdersFromTheWorkingRecord) {
 
 TEST_F(FileDesktop, AFileThatIsGoneAtSaveTimeIsReportedAndTheListKept) {
   TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B")}));
-  desk.Load();
+  desk.list().Load();
   Tag({2});
   Press(platform::key::Del);
   std::filesystem::remove("FILECFG.PRO");
@@ -334,7 +335,7 @@ TEST_F(FileDesktop, AFileThatIsGoneAtSaveTimeIsReportedAndTheListKept) {
   backend.PushKey(platform::key::Enter);
   EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   EXPECT_NE(shownText.find("FILECFG.PRO is no longer in this directory."), std::string::npos) << shownText;
-  EXPECT_EQ(desk.lines().Count(), 1);
+  EXPECT_EQ(desk.list().lines().Count(), 1);
   EXPECT_FALSE(std::filesystem::exists("FILECFG.PRO"));
   EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
 }
@@ -343,7 +344,7 @@ TEST_F(FileDesktop, ARecordCutShortEndsWithTheRunTimeErrorNamingTheFile) {
   std::string odd = Bytes({Area("A")}) + std::string(100, 'p');
   TempDir::Write("filecfg.pro", odd);
   try {
-    desk.Load();
+    desk.list().Load();
     FAIL() << "a short last record must be a read error";
   } catch (const platform::RunTimeError& e) {
     EXPECT_EQ(e.code, 100);
@@ -356,8 +357,8 @@ TEST_F(FileDesktop, AFailedSaveKeepsTheListAndTheFiles) {
   const std::string good = Bytes({Area("A"), Area("B")}), previous = Bytes({Area("OLD")});
   TempDir::Write("FILECFG.PRO", good);
   TempDir::Write("FILECFG.QZB", previous);
-  desk.Load();
-  std::swap(desk.lines().lines()[0], desk.lines().lines()[1]);
+  desk.list().Load();
+  std::swap(desk.list().lines().lines()[0], desk.list().lines().lines()[1]);
   chmod("FILECFG.PRO", 0444);
   std::string shownText;
   backend.PushCheck([&](const platform::Screen& s) {
@@ -369,7 +370,7 @@ TEST_F(FileDesktop, AFailedSaveKeepsTheListAndTheFiles) {
   EXPECT_NE(shownText.find("Nothing was changed"), std::string::npos) << shownText;
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), good);
   EXPECT_EQ(TempDir::Read("FILECFG.QZB"), previous);
-  EXPECT_EQ(desk.lines().Text(1).substr(0, 2), "B ");  // the list as it was
+  EXPECT_EQ(desk.list().lines().Text(1).substr(0, 2), "B ");  // the list as it was
 
   // The cause removed, F2 again saves the list.
   chmod("FILECFG.PRO", 0644);
@@ -383,19 +384,19 @@ TEST_F(FileDesktop, AFailedSaveKeepsTheListAndTheFiles) {
 // new: the history ends, and Alt-U beeps and changes nothing.
 TEST_F(FileDesktop, TheUndoHistoryOutlivesAFailedSaveAndEndsWithASave) {
   TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B"), Area("C")}));
-  desk.Load();
+  desk.list().Load();
   Tag({1});
   Press(platform::key::Del);
-  ASSERT_EQ(desk.lines().Count(), 2);
+  ASSERT_EQ(desk.list().lines().Count(), 2);
   chmod("FILECFG.PRO", 0444);
   backend.PushKey(platform::key::Enter);  // the box of the failed save
   Press(platform::key::F(2));
   ASSERT_TRUE(backend.ScriptDone());
   EXPECT_EQ(Press(platform::key::AltU), platform::Reaction::Redraw);
-  EXPECT_EQ(desk.lines().Count(), 3);
-  EXPECT_TRUE(desk.lines().Tagged(1));
+  EXPECT_EQ(desk.list().lines().Count(), 3);
+  EXPECT_TRUE(desk.list().lines().Tagged(1));
   EXPECT_EQ(Press(platform::key::AltR), platform::Reaction::Redraw);
-  EXPECT_EQ(desk.lines().Text(1).substr(0, 2), "B ");
+  EXPECT_EQ(desk.list().lines().Text(1).substr(0, 2), "B ");
   EXPECT_EQ(backend.beeps, 0);
 
   chmod("FILECFG.PRO", 0644);
@@ -407,7 +408,7 @@ TEST_F(FileDesktop, TheUndoHistoryOutlivesAFailedSaveAndEndsWithASave) {
     EXPECT_EQ(Numbers(), numbers);
   }
   EXPECT_EQ(backend.beeps, 3);
-  EXPECT_EQ(desk.history().done() + desk.history().undone(), 0u);
+  EXPECT_EQ(desk.list().history().done() + desk.list().history().undone(), 0u);
 }
 
 // Another ZANTOR writing the file in place holds its lock until the write
@@ -417,8 +418,8 @@ TEST_F(FileDesktop, TheUndoHistoryOutlivesAFailedSaveAndEndsWithASave) {
 // other program's whole write in its own order, not one half written.
 TEST_F(FileDesktop, ASaveReadsTheFileOnceAWriteInPlaceIsDone) {
   TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B")}));
-  desk.Load();
-  std::swap(desk.lines().lines()[0], desk.lines().lines()[1]);
+  desk.list().Load();
+  std::swap(desk.list().lines().lines()[0], desk.list().lines().lines()[1]);
   const std::string a2 = RecordAt(Bytes({Area("A2")}), 0), b2 = RecordAt(Bytes({Area("B2")}), 0);
   struct stat st;
   ASSERT_EQ(stat("FILECFG.PRO", &st), 0);
@@ -446,7 +447,7 @@ TEST_F(FileDesktop, ASaveReadsTheFileOnceAWriteInPlaceIsDone) {
 TEST_F(FileDesktop, AFailedSaveLeavesTheWorkingRecordAsItWas) {
   // A placeholder first: it repeats the working record, all zero so far.
   TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B")}));
-  desk.Load();
+  desk.list().Load();
   Tag({1});
   Press(platform::key::Ins);
   // The new file cannot be written under a file-size limit.
@@ -461,7 +462,7 @@ TEST_F(FileDesktop, AFailedSaveLeavesTheWorkingRecordAsItWas) {
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({Area("A"), Area("B")}));
-  ASSERT_EQ(desk.lines().Count(), 3);
+  ASSERT_EQ(desk.list().lines().Count(), 3);
 
   Press(platform::key::F(2));
   EXPECT_EQ(RecordAt(TempDir::Read("FILECFG.PRO"), 0), std::string(FileAreaRecordSize, '\0'));
@@ -473,8 +474,8 @@ TEST_F(FileDesktop, AFailedSaveLeavesTheWorkingRecordAsItWas) {
 TEST_F(FileDesktop, ASaveThatMadeNoBackupDoesNotSayItDid) {
   const std::string original = Bytes({Area("A"), Area("B")});
   TempDir::Write("FILECFG.PRO", original);
-  desk.Load();
-  std::swap(desk.lines().lines()[0], desk.lines().lines()[1]);
+  desk.list().Load();
+  std::swap(desk.list().lines().lines()[0], desk.list().lines().lines()[1]);
   signal(SIGXFSZ, SIG_IGN);
   struct rlimit old;
   getrlimit(RLIMIT_FSIZE, &old);
@@ -512,8 +513,8 @@ TEST_F(FileDesktop, ASaveThatMadeNoBackupDoesNotSayItDid) {
 TEST_F(FileDesktop, AWaitForAnotherProgramIsShownAndEscStopsIt) {
   const std::string original = Bytes({Area("A"), Area("B")});
   TempDir::Write("FILECFG.PRO", original);
-  desk.Load();
-  std::swap(desk.lines().lines()[0], desk.lines().lines()[1]);
+  desk.list().Load();
+  std::swap(desk.list().lines().lines()[0], desk.list().lines().lines()[1]);
   desktop::AreaFileLock other;
   ASSERT_FALSE(other.Take("FILECFG.PRO", 0));
   const auto start = std::chrono::steady_clock::now();
@@ -536,7 +537,7 @@ TEST_F(FileDesktop, AWaitForAnotherProgramIsShownAndEscStopsIt) {
   EXPECT_EQ(stopped.find("Waiting for another"), std::string::npos) << stopped;
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), original);
   EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
-  EXPECT_EQ(desk.lines().Text(1).substr(0, 2), "B ");
+  EXPECT_EQ(desk.list().lines().Text(1).substr(0, 2), "B ");
 }
 
 // A link that another user planted, leading to a file of a third: the
@@ -571,10 +572,10 @@ TEST_F(FileDesktop, RecordNumbersBeyondSixteenBits) {
               static_cast<ssize_t>(FileAreaRecordSize));
     ::close(fd);
   }
-  desk.Load();
-  ASSERT_EQ(desk.lines().Count(), N);
-  EXPECT_EQ(desk.lines().Text(N).substr(0, 4), "LAST");
-  EXPECT_EQ(desk.lines().Text(N).substr(61), " 40000");
+  desk.list().Load();
+  ASSERT_EQ(desk.list().lines().Count(), N);
+  EXPECT_EQ(desk.list().lines().Text(N).substr(0, 4), "LAST");
+  EXPECT_EQ(desk.list().lines().Text(N).substr(61), " 40000");
   desk.browser().HighlightItem(1);
   Tag({N});
   Press(platform::key::F(10));
@@ -622,7 +623,7 @@ TEST_F(FileDesktop, AFileTooLargeForTheRecordColumnIsRefused) {
   int fd = ::open("FILECFG.PRO", O_CREAT | O_WRONLY, 0644);
   ASSERT_EQ(ftruncate(fd, off_t(1000000) * FileAreaRecordSize), 0);  // sparse
   ::close(fd);
-  EXPECT_EQ(desk.Load(), AreaDesktop::LoadResult::TooLarge);
+  EXPECT_EQ(desk.list().Load(), AreaList::LoadResult::TooLarge);
   backend.PushKey(platform::key::Enter);
   backend.PushKey(platform::key::F(2));  // would save, if the desktop had opened
   desk.Run();
@@ -636,8 +637,8 @@ TEST_F(FileDesktop, InsMakesNoListLongerThanTheRecordColumnNumbers) {
   int fd = ::open("FILECFG.PRO", O_CREAT | O_WRONLY, 0644);
   ASSERT_EQ(ftruncate(fd, off_t(desktop::MaxRecordNumber) * FileAreaRecordSize), 0);  // sparse
   ::close(fd);
-  ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
-  desk.browser().AssignList(desk.lines());
+  ASSERT_EQ(desk.list().Load(), AreaList::LoadResult::Loaded);
+  desk.browser().AssignList(desk.list().lines());
   Tag({1});
   std::string shown;
   backend.PushCheck([&](const platform::Screen& s) { shown = TextOf(s); });
@@ -646,9 +647,9 @@ TEST_F(FileDesktop, InsMakesNoListLongerThanTheRecordColumnNumbers) {
   EXPECT_TRUE(backend.ScriptDone());
   EXPECT_NE(shown.find("FILECFG.PRO can hold at most 999999 areas."), std::string::npos) << shown;
   EXPECT_NE(shown.find("Ins would make 1000000 lines. No line was inserted."), std::string::npos) << shown;
-  EXPECT_EQ(desk.lines().Count(), desktop::MaxRecordNumber);
-  EXPECT_TRUE(desk.lines().Tagged(1));
-  EXPECT_EQ(desk.history().done(), 0u);
+  EXPECT_EQ(desk.list().lines().Count(), desktop::MaxRecordNumber);
+  EXPECT_TRUE(desk.list().lines().Tagged(1));
+  EXPECT_EQ(desk.list().history().done(), 0u);
 }
 
 }  // namespace

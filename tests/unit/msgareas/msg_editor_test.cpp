@@ -25,6 +25,7 @@ namespace zantor::msgareas {
 namespace {
 
 using desktop::AreaDesktop;
+using desktop::AreaList;
 using platform::HeadlessBackend;
 using platform::Key;
 using platform::Machine;
@@ -94,8 +95,8 @@ class MsgEditor : public ::testing::TestWithParam<const MsgAreaFile*> {
     onDisk = Bytes(areas);
     TempDir::Write(std::string(file.fileName), onDisk);
     TempDir::Write("AKA.PRO", Aka(2, 250, 1, 0) + Aka(2, 250, 2, 0) + Aka(39, 960, 3, 7));
-    ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
-    desk.browser().AssignList(desk.lines());
+    ASSERT_EQ(desk.list().Load(), AreaList::LoadResult::Loaded);
+    desk.browser().AssignList(desk.list().lines());
   }
   void F5(int n, const std::vector<Key>& keys) {
     desk.browser().HighlightItem(n);
