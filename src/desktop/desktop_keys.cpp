@@ -15,47 +15,32 @@ using platform::Reaction;
 
 Reaction RedrawIf(bool changed) { return changed ? Reaction::Redraw : Reaction::PassOn; }
 
-// The actions of the hook. A key that changes the lines hands its
-// arrangement to Rearrange, one step of the undo history; one that changes
-// tags goes through RetagLines (or the browser tells the history). F10, F11
-// and F12 take the highlighted line for their reference line.
-Reaction Swap(AreaDesktop& d, Key) {
+// The actions of the hook. The keys that change the lines hand their
+// arrangement (reorder.h) to the list's Rearrange, one step of the undo
+// history: Del, F4 and F8 draw the list again even when nothing moved, and
+// F10, F11 and F12 take the highlighted line for their reference line. A
+// key that changes tags goes through RetagLines (or the browser tells the
+// history).
+Reaction Arrange(AreaDesktop& d, Key k) {
   AreaList& list = d.list();
-  return RedrawIf(list.Rearrange(PlanSwap(list.lines(), d.Highlighted())));
-}
-Reaction Move(AreaDesktop& d, Key) {
-  AreaList& list = d.list();
-  return RedrawIf(list.Rearrange(PlanBlockMove(list.lines(), d.Highlighted(), false)));
-}
-Reaction MoveSorted(AreaDesktop& d, Key) {
-  AreaList& list = d.list();
-  return RedrawIf(list.Rearrange(PlanBlockMove(list.lines(), d.Highlighted(), true)));
+  const ui::StringList& lines = list.lines();
+  if (k == key::Del || k == key::F(4) || k == key::F(8)) {
+    list.Rearrange(k == key::Del ? PlanDelete(lines) : k == key::F(4) ? PlanSort(lines) : PlanPack(lines));
+    return Reaction::Redraw;
+  }
+  const std::optional<Arrangement> plan =
+      k == key::F(10) ? PlanSwap(lines, d.Highlighted()) : PlanBlockMove(lines, d.Highlighted(), k == key::F(12));
+  return RedrawIf(list.Rearrange(plan));
 }
 Reaction Insert(AreaDesktop& d, Key) { return RedrawIf(d.Insert()); }
-Reaction Delete(AreaDesktop& d, Key) {
-  d.list().Rearrange(PlanDelete(d.list().lines()));
-  return Reaction::Redraw;
-}
-Reaction Pack(AreaDesktop& d, Key) {
-  d.list().Rearrange(PlanPack(d.list().lines()));
-  return Reaction::Redraw;
-}
-Reaction Sort(AreaDesktop& d, Key) {
-  d.list().Rearrange(PlanSort(d.list().lines()));
-  return Reaction::Redraw;
-}
 Reaction Undo(AreaDesktop& d, Key) { return d.Undo(); }
 Reaction Redo(AreaDesktop& d, Key) { return d.Redo(); }
-Reaction GlobalChange(AreaDesktop& d, Key) {
-  if (d.profile().globalChange) {
-    d.profile().globalChange(d);
-    d.DrawChrome();
-  }
-  return Reaction::Redraw;
-}
-Reaction EditArea(AreaDesktop& d, Key) {
-  if (d.profile().editArea) {
-    d.profile().editArea(d);
+// F5 and F7: the profile's area editor and global change, then the
+// desktop's rows and frame again.
+Reaction OpenTool(AreaDesktop& d, Key k) {
+  const std::function<void(AreaDesktop&)>& tool = k == key::F(5) ? d.profile().editArea : d.profile().globalChange;
+  if (tool) {
+    tool(d);
     d.DrawChrome();
   }
   return Reaction::Redraw;
@@ -101,18 +86,18 @@ const DesktopKey Rows[] = {
     {{key::F(3)}, "F3", "find text in the names", Find},
     {{key::ShiftF3}, "Shift-F3", "find the next one", Find},
     {{key::Ins}, "Ins", "insert empty lines", Insert},
-    {{key::Del}, "Del", "delete the tagged", Delete},
-    {{key::F(4)}, "F4", "sort, then pack", Sort},
-    {{key::F(8)}, "F8", "drop empty and tagged", Pack},
-    {{key::F(10)}, "F10", "swap with highlighted", Swap},
-    {{key::F(11)}, "F11", "move tagged after it", Move},
-    {{key::F(12)}, "F12", "the same, sorted", MoveSorted},
+    {{key::Del}, "Del", "delete the tagged", Arrange},
+    {{key::F(4)}, "F4", "sort, then pack", Arrange},
+    {{key::F(8)}, "F8", "drop empty and tagged", Arrange},
+    {{key::F(10)}, "F10", "swap with highlighted", Arrange},
+    {{key::F(11)}, "F11", "move tagged after it", Arrange},
+    {{key::F(12)}, "F12", "the same, sorted", Arrange},
     {{key::AltU}, "Alt-U", "undo the last change", Undo},
     {{key::AltBackspace}, "Alt-Backspace", "undo, as Alt-U does", Undo},
     {{key::AltR}, "Alt-R", "redo what was undone", Redo},
     {{key::F(2)}, "F2", "save the list", Save},
-    {{key::F(5)}, "F5", "open the area editor", EditArea},
-    {{key::F(7)}, "F7", "change tagged areas", GlobalChange},
+    {{key::F(5)}, "F5", "open the area editor", OpenTool},
+    {{key::F(7)}, "F7", "change tagged areas", OpenTool},
     {{key::Char('?'), key::AltH}, "?, Alt-H", "this list of keys", Help},
     {{key::Esc, key::AltF10}, "Esc, Alt-F10", "leave the desktop", Leave},
 };
