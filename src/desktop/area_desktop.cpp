@@ -90,8 +90,6 @@ void AreaDesktop::Run() {
   browser_.SetTagWatch([this](std::span<const int32_t> flipped) { list_.TagsChanged(flipped); });
   browser_.SetColumnWidth(78);
   ui::Window& w = browser_.window();
-  w.SetShadow(0, 0);
-  w.SetFixed(true);
   w.SetColours(8, 0, 2, 14);
   w.SetTitle(profile_.title);
   w.SetArea(1, 2, 78, 23);

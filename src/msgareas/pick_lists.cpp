@@ -49,8 +49,6 @@ void SetUpPickList(ui::ListBrowser& b, int x1, int y1, int x2, int y2, std::stri
   ui::Window& w = b.window();
   w.SetArea(x1, y1, x2, y2);
   w.SetFrameStyle(2);
-  w.SetFixed(true);
-  w.SetShadow(0, 0);
   w.SetColours(0x20, 0x20, 0x2F, 0x2E);
   w.SetTitle(std::string(title));
 }

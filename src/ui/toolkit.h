@@ -83,9 +83,6 @@ class Window {
   void SetTitle(std::string title) { title_ = std::move(title); }
   // 0 keeps the colour as it is.
   void SetColours(uint8_t border, uint8_t body, uint8_t title, uint8_t icons);
-  // A fixed window cannot be moved, resized or zoomed (the only kind built).
-  void SetFixed(bool fixed) { fixed_ = fixed; }
-  void SetShadow(int width, int height) { shadowW_ = width, shadowH_ = height; }
 
   // Saves the screen under the window (on the first draw), then draws the
   // frame with its title and clears the inside in the body colour.
@@ -100,9 +97,6 @@ class Window {
   int y1() const { return y1_; }
   int x2() const { return x2_; }
   int y2() const { return y2_; }
-  uint8_t borderAttr() const { return border_; }
-  uint8_t bodyAttr() const { return body_; }
-  uint8_t titleAttr() const { return titleAttr_; }
   uint8_t iconAttr() const { return icons_; }
 
  private:
@@ -110,10 +104,8 @@ class Window {
   int style_ = 1;
   std::string title_;
   uint8_t border_ = 0x0B, body_ = 0x0B, titleAttr_ = 0x0F, icons_ = 0x0E;
-  bool fixed_ = true;
-  int shadowW_ = 0, shadowH_ = 0;
   bool shown_ = false;
-  platform::ScreenScope under_;  // what the window (and its shadow) covers
+  platform::ScreenScope under_;  // what the window covers
 };
 
 // ---- List browser
