@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "desktop/reorder.h"
+#include "kept/working_record.h"
 #include "platform/errors.h"
 #include "ui/text.h"
 
@@ -327,8 +328,8 @@ std::optional<FileError> AreaList::BuildContents(const std::vector<uint8_t>& byt
     return index >= 0 && static_cast<size_t>(index) < count ? bytes.data() + static_cast<size_t>(index) * size
                                                             : nullptr;
   };
-  // A placeholder repeats the record before it (the working record as the
-  // last one left it), its name empty.
+  // A placeholder repeats the record before it (the kept working record for
+  // the first line), its name empty.
   const uint8_t* previous = working_.data();
   for (int i = 1; i <= n; ++i) {
     if (i + Ahead <= n)
@@ -342,8 +343,7 @@ std::optional<FileError> AreaList::BuildContents(const std::vector<uint8_t>& byt
                          platform::errc::DiskReadError};
       std::memcpy(rec, from, size);
     } else {
-      std::memmove(rec, previous, size);
-      rec[nameField.offset] = 0;
+      kept::NewLineRecord(rec, previous, size, nameField.offset);
     }
     if (profile_.beforeWrite) profile_.beforeWrite(rec, i);
     previous = rec;

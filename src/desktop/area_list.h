@@ -79,8 +79,8 @@ void FormatAreaLine(char* p, std::string_view name, const uint8_t groups[4], int
 
 class AreaList {
  public:
-  // working is the record buffer the save (and the global change) share;
-  // it lives as long as the program.
+  // working is the record buffer the save (and the global change) share
+  // (kept/working_record.h); it lives as long as the program.
   AreaList(const AreaFileProfile& profile, std::span<uint8_t> working);
 
   const AreaFileProfile& profile() const { return profile_; }

@@ -5,6 +5,7 @@
 
 #include "desktop/area_desktop.h"
 #include "desktop/global_change.h"
+#include "kept/working_record.h"
 #include "platform/machine.h"
 #include "records/file_area.h"
 #include "ui/popup.h"
@@ -16,7 +17,7 @@ namespace zantor::fileareas {
 // global change it is all zero), and the global change's values, which it
 // keeps from one F7 to the next.
 struct FileAreaState {
-  std::array<uint8_t, records::FileAreaRecordSize> working{};
+  kept::WorkingRecord working{records::FileAreaRecordSize};
   desktop::DialogueState change;
   desktop::DesktopWatch* watch = nullptr;  // who follows the desktop, or nobody
 };

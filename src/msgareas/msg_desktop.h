@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "desktop/area_desktop.h"
+#include "kept/working_record.h"
 #include "msgareas/msg_global_change.h"
 #include "platform/machine.h"
 #include "records/msg_area.h"
@@ -35,7 +36,7 @@ extern const MsgAreaFile MsgAreasFile;  // MSGAREAS.PB
 struct MsgDesktopState {
   explicit MsgDesktopState(const MsgAreaFile& f) : file(f), working(f.layout.size) {}
   const MsgAreaFile& file;
-  std::vector<uint8_t> working;
+  kept::WorkingRecord working;
 };
 
 // Both desktops, and the global change they share.
