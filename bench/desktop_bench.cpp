@@ -373,18 +373,18 @@ int main() {
   msgareas::MsgAreaState msgState;
   for (msgareas::MsgDesktopState* st : {&msgState.messages, &msgState.msgAreas}) {
     const msgareas::MsgAreaFile& f = st->file;
-    const std::string label = std::string(f.fileName) + " ";
-    const size_t size = f.layout.size, group3 = f.layout.groups.offset + 2u;
+    const std::string label = std::string(f.type.fileName) + " ";
+    const size_t size = f.type.recordSize, group3 = f.type.groups.offset + 2u;
     const ChangeScript msgChange{
         [](platform::HeadlessBackend& b) {
           b.PushText("m12");
           b.PushKeys({platform::key::Enter, platform::key::Char('y')});
         },
         [=](const std::string& bytes) { return EveryRecordHas(bytes, size, group3, 12); }, 'm', group3};
-    BenchDesktop(label, std::string(f.fileName).c_str(),
+    BenchDesktop(label, std::string(f.type.fileName).c_str(),
                  [&](ui::Popups& p) { return msgareas::MsgAreaProfile(f, p, msgState); }, st->working,
-                 MakeMsgFile(f.layout), false, msgChange);
-    std::filesystem::remove(std::string(f.fileName));
+                 MakeMsgFile(*f.type.messages), false, msgChange);
+    std::filesystem::remove(std::string(f.type.fileName));
   }
 
   std::filesystem::current_path("/");

@@ -17,7 +17,7 @@
 #include "app/area_apply.h"
 #include "app/area_report.h"
 #include "records/aka.h"
-#include "records/fields.h"
+#include "areas/area_types.h"
 #include "records/file_area.h"
 #include "records/msg_area.h"
 #include "fuzz/check.h"
@@ -104,11 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(Read(backup) == original);
   FUZZ_CHECK(now.size() >= original.size() && now.size() % sizes[kind] == 0);
   // The bytes of the records that no setting holds are as they were.
-  const records::FieldTable& table = kind == 0   ? records::FileAreaFields()
-                                     : kind == 1 ? records::MsgAreaFields(records::MessagesLayout)
-                                                 : records::MsgAreaFields(records::MsgAreasLayout);
+  const areas::AreaFileType& table = kind == 0   ? areas::FileAreas()
+                                     : kind == 1 ? areas::Messages()
+                                                 : areas::MsgAreas();
   std::string held(sizes[kind], '\0');
-  for (const records::FieldSetting& f : table.fields)
+  for (const areas::Setting& f : table.settings)
     for (int i = 0; i < f.field.size; ++i) held[static_cast<size_t>(f.field.offset + i)] = 1;
   for (size_t at = 0; at < original.size(); ++at)
     if (!held[at % sizes[kind]]) FUZZ_CHECK(now[at] == original[at]);

@@ -19,7 +19,7 @@
 #include "platform/errors.h"
 #include "platform/headless.h"
 #include "records/aka.h"
-#include "records/fields.h"
+#include "areas/area_types.h"
 #include "records/file_area.h"
 #include "records/msg_area.h"
 #include "fuzz/check.h"
@@ -82,12 +82,12 @@ void CheckFields(const uint8_t* rec, const records::RecordLayout& layout) {
 
 // Each setting, whole and element by element, reads back what it shows and
 // leaves the record as it was; its screen text is made without fault.
-void CheckSettings(const uint8_t* rec, const records::FieldTable& table) {
+void CheckSettings(const uint8_t* rec, const areas::AreaFileType& table) {
   std::vector<uint8_t> r(rec, rec + table.recordSize);
-  for (const records::FieldSetting& f : table.fields)
-    for (int e = records::AllElements; e < (f.elements() > 1 ? f.elements() : 0); ++e) {
-      FUZZ_CHECK(!records::Read(r.data(), f, records::Show(r.data(), f, nullptr, e), nullptr, e));
-      FUZZ_CHECK(!records::ShowText(r.data(), f, nullptr, e).empty() || f.kind == records::ValueKind::Text);
+  for (const areas::Setting& f : table.settings)
+    for (int e = areas::AllElements; e < (f.elements() > 1 ? f.elements() : 0); ++e) {
+      FUZZ_CHECK(!areas::Read(r.data(), f, areas::Show(r.data(), f, nullptr, e), nullptr, e));
+      FUZZ_CHECK(!areas::ShowText(r.data(), f, nullptr, e).empty() || f.kind == areas::ValueKind::Text);
     }
   FUZZ_CHECK(std::equal(r.begin(), r.end(), rec));
 }
@@ -123,9 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       kind == 0 ? fileareas::FileAreaProfile() : kind == 1 ? messages : msgAreas;
   const records::RecordLayout& layout =
       kind == 0 ? records::FileAreaLayout : kind == 1 ? records::MessagesLayout.table : records::MsgAreasLayout.table;
-  const records::FieldTable& settings = kind == 0   ? records::FileAreaFields()
-                                        : kind == 1 ? records::MsgAreaFields(records::MessagesLayout)
-                                                    : records::MsgAreaFields(records::MsgAreasLayout);
+  const areas::AreaFileType& settings = kind == 0   ? areas::FileAreas()
+                                        : kind == 1 ? areas::Messages()
+                                                    : areas::MsgAreas();
   std::string name = profile.fileName;
   if (lowerCase)
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

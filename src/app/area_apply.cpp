@@ -22,21 +22,19 @@
 #include "msgareas/pick_lists.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "areas/area_types.h"
 #include "records/aka.h"
-#include "records/file_area.h"
-#include "records/msg_area.h"
 #include "ui/text.h"
 
 namespace zantor::app {
 
 namespace {
 
-using records::FieldSetting;
-using records::FieldTable;
-using records::FieldValue;
+using areas::AreaFileType;
+using areas::FieldValue;
+using areas::Setting;
 
-constexpr std::string_view FileAreaName = "FILECFG.PRO";
-constexpr std::string_view AkaName = "AKA.PRO";
+constexpr std::string_view AkaName = records::AkaFileName;
 
 std::string Plural(size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -459,14 +457,14 @@ class ArrayReader : public nlohmann::json_sax<Json> {
 // read (changed in place), or to a new area after the last.
 class Import {
  public:
-  Import(const FieldTable& table, const records::MsgAreaLayout* msg, std::string fileName, std::string inputName,
-         std::vector<uint8_t>& records, size_t count, const records::AkaAddresses* akas, Say say)
+  Import(const AreaFileType& table, std::string fileName, std::string inputName, std::vector<uint8_t>& records,
+         size_t count, const records::AkaAddresses* akas, Say say)
       : table_(table),
         size_(table.recordSize),
         // The host numbers a message area in 16 bits; the desktop shows
         // six digits of a record number.
-        maxAreas_(msg ? records::MaxMessageAreas : desktop::MaxRecordNumber),
-        areaNumber_(msg ? &msg->areaNumber : nullptr),
+        maxAreas_(table.maxAreas ? table.maxAreas : desktop::MaxRecordNumber),
+        areaNumber_(table.areaNumber ? &*table.areaNumber : nullptr),
         replyBoard_(table.Find("replyBoard")),
         akaIndex_(table.Find("akaIndex")),
         aka_(table.Find("aka")),
@@ -502,13 +500,13 @@ class Import {
     say_(line, 0, text);
   }
 
-  const FieldTable& table_;
+  const AreaFileType& table_;
   const size_t size_;
   const size_t maxAreas_;
   const records::Field* areaNumber_;
-  const FieldSetting* replyBoard_;
-  const FieldSetting* akaIndex_;
-  const FieldSetting* aka_;
+  const Setting* replyBoard_;
+  const Setting* akaIndex_;
+  const Setting* aka_;
   const std::string fileName_, inputName_;
   std::vector<uint8_t>& records_;
   const size_t count_;
@@ -540,12 +538,11 @@ Import::Number Import::RecordNumber(const Json& j, std::string_view key, size_t 
 
 std::string Import::Unknown(const std::string& key) const {
   std::string s = "unknown field " + Dump(Json(key));
-  for (const FieldSetting& f : table_.fields)
+  for (const Setting& f : table_.settings)
     if (ui::UpperCase(f.name) == ui::UpperCase(key)) return s + " (the field is \"" + std::string(f.name) + "\")";
   // A field of another area file (echoTag for MSGAREAS.PB, which does not
   // say where it keeps one; a message field for FILECFG.PRO).
-  for (const FieldTable* other : {&records::FileAreaFields(), &records::MsgAreaFields(records::MessagesLayout),
-                                  &records::MsgAreaFields(records::MsgAreasLayout)})
+  for (const AreaFileType* other : {&areas::FileAreas(), &areas::Messages(), &areas::MsgAreas()})
     if (other != &table_ && other->Find(key)) return fileName_ + " has no " + key;
   return s;
 }
@@ -559,10 +556,10 @@ void Import::CheckAddress(const uint8_t* rec, const Json& given, uint64_t line, 
     return;
   }
   if (v.value.kind == FieldValue::Kind::None) {
-    if (records::Show(rec, *aka_, akas_).kind == FieldValue::Kind::None) return;
+    if (areas::Show(rec, *aka_, akas_).kind == FieldValue::Kind::None) return;
   } else {
     scratch_.assign(rec, rec + size_);
-    if (auto why = records::Read(scratch_.data(), *aka_, v.value, akas_)) {
+    if (auto why = areas::Read(scratch_.data(), *aka_, v.value, akas_)) {
       Finding(line, label + ": aka: " + Cp437AsUtf8(*why));
       return;
     }
@@ -570,7 +567,7 @@ void Import::CheckAddress(const uint8_t* rec, const Json& given, uint64_t line, 
   }
   Finding(line, label + ": aka " + Dump(given) + " disagrees with akaIndex " +
                     std::to_string(records::GetU16(rec, akaIndex_->field)) + ", which is " +
-                    Cp437AsUtf8(records::ShowText(rec, *akaIndex_, akas_)));
+                    Cp437AsUtf8(areas::ShowText(rec, *akaIndex_, akas_)));
 }
 
 bool Import::Take(const Element& e) {
@@ -599,7 +596,7 @@ bool Import::Take(const Element& e) {
       label += " (record " + std::to_string(*record.n);
       if (record.problem.empty()) {
         target = static_cast<size_t>(*record.n - 1);
-        const std::string_view name = records::TextView(&records_[*target * size_], table_.Find("name")->field);
+        const std::string_view name = records::TextView(&records_[*target * size_], table_.name);
         if (!name.empty()) label += " " + Dump(Json(Cp437AsUtf8(name)));
       }
       label += ")";
@@ -672,7 +669,7 @@ bool Import::Take(const Element& e) {
     const std::string& key = it.key();
     if (key == "record" || key == "like") continue;
     const uint64_t line = e.keyLines[i];
-    const FieldSetting* f = table_.Find(key);
+    const Setting* f = table_.Find(key);
     if (!f) {
       Finding(line, label + ": " + Unknown(key));
       continue;
@@ -682,7 +679,7 @@ bool Import::Take(const Element& e) {
     std::optional<std::string> why;
     if (!v.refusal.empty())
       why = v.refusal;
-    else if (auto refused = records::Read(rec, *f, v.value, akas_))
+    else if (auto refused = areas::Read(rec, *f, v.value, akas_))
       why = Cp437AsUtf8(*refused);
     if (why) {
       Finding(line, label + ": " + key + ": " + *why);
@@ -702,7 +699,7 @@ std::string Summary(const std::string& file, size_t changed, size_t added) {
 
 // Each change as record, field, old and new value, as --list shows them;
 // an added area with every field and no old value.
-bool PrintChanges(const FieldTable& table, std::span<const uint8_t> old, std::span<const uint8_t> now,
+bool PrintChanges(const AreaFileType& table, std::span<const uint8_t> old, std::span<const uint8_t> now,
                   std::span<const uint8_t> added, const records::AkaAddresses* akas, std::ostream& out) {
   const size_t size = table.recordSize;
   std::string text;
@@ -716,8 +713,8 @@ bool PrintChanges(const FieldTable& table, std::span<const uint8_t> old, std::sp
     const uint8_t* a = old.data() + r * size;
     const uint8_t* b = now.data() + r * size;
     if (std::equal(a, a + size, b)) continue;
-    for (const FieldSetting& f : table.fields) {
-      const FieldValue x = records::Show(a, f, akas), y = records::Show(b, f, akas);
+    for (const Setting& f : table.settings) {
+      const FieldValue x = areas::Show(a, f, akas), y = areas::Show(b, f, akas);
       if (x == y) continue;
       text += std::to_string(r + 1) + "\t" + std::string(f.name) + "\t" + ListedValue(x) + "\t" + ListedValue(y) + "\n";
     }
@@ -726,9 +723,9 @@ bool PrintChanges(const FieldTable& table, std::span<const uint8_t> old, std::sp
   const size_t count = now.size() / size;
   for (size_t r = 0; r * size < added.size(); ++r) {
     const uint8_t* b = added.data() + r * size;
-    for (const FieldSetting& f : table.fields)
+    for (const Setting& f : table.settings)
       text += std::to_string(count + r + 1) + "\t" + std::string(f.name) + "\t\t" +
-              ListedValue(records::Show(b, f, akas)) + "\n";
+              ListedValue(areas::Show(b, f, akas)) + "\n";
     if (!flush(false)) return false;
   }
   return flush(true);
@@ -746,22 +743,15 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
   }
 
   // The area file: FILECFG.PRO, or the one message list there is.
-  const records::MsgAreaLayout* msg = nullptr;
+  const AreaFileType* msg = nullptr;
   desktop::AreaFile file;
   if (request.kind == AreaKind::Files) {
-    file = desktop::ResolveAreaFile(FileAreaName);
+    file = desktop::ResolveAreaFile(areas::FileAreas().fileName);
   } else {
-    desktop::AreaFile messages = desktop::ResolveAreaFile(records::MessagesLayout.fileName);
-    desktop::AreaFile msgAreas = desktop::ResolveAreaFile(records::MsgAreasLayout.fileName);
-    if (messages.state != desktop::AreaFileState::Missing && msgAreas.state != desktop::AreaFileState::Missing) {
-      // The host reads only one of them: writing the other loses its changes.
-      err << "zantor: " << messages.matches.front() << " and " << msgAreas.matches.front()
-          << " are both in this directory; --apply=messages writes neither until one of them is removed\n";
-      return 2;
-    }
-    const bool older = messages.state == desktop::AreaFileState::Missing;
-    msg = older ? &records::MsgAreasLayout : &records::MessagesLayout;
-    file = older ? msgAreas : messages;
+    // The host reads only one of them: writing the other loses its changes.
+    msg = ChooseMessageList(err);
+    if (!msg) return 2;
+    file = desktop::ResolveAreaFile(msg->fileName);
   }
   switch (file.state) {
     case desktop::AreaFileState::Missing:
@@ -779,7 +769,7 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
     case desktop::AreaFileState::Found:
       break;
   }
-  const FieldTable& table = msg ? records::MsgAreaFields(*msg) : records::FileAreaFields();
+  const AreaFileType& table = msg ? *msg : areas::FileAreas();
   const size_t size = table.recordSize;
 
   // AKA.PRO names the addresses of the message areas: the first 65,536 of
@@ -833,7 +823,7 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
     if (column) err << ":" << column;
     err << ": " << text << "\n";
   };
-  Import import(table, msg, file.path, request.inputName, records, count, aka, say);
+  Import import(table, file.path, request.inputName, records, count, aka, say);
   JsonBytes input(request.input);
   ArrayReader reader(input, [&](const Element& e) { return import.Take(e); }, say);
   if (Json::sax_parse(input.begin(), input.end(), &reader, nlohmann::json::input_format_t::json, true))

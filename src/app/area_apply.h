@@ -1,6 +1,6 @@
 // Areas changed and added from the command line (--apply): a JSON array of
 // objects in the shape --list --format=json prints, checked whole against
-// the settings tables before the area file is written once, through the
+// the files' settings before the area file is written once, through the
 // same Replace as a save.
 #pragma once
 #include <ostream>
@@ -18,8 +18,8 @@ struct ApplyRequest {
 };
 
 // Applies the JSON to FILECFG.PRO (Files) or to the one message list of
-// the current directory (Messages: MESSAGES.PB or MSGAREAS.PB; refused when
-// both are present). An object with "record": n changes the fields it names
+// the current directory (Messages: MESSAGES.PB or MSGAREAS.PB; refused, as
+// Msg Areas refuses, when both are present). An object with "record": n changes the fields it names
 // in record n (from 1); an object without one is a new area appended at
 // the end, a copy of the record "like" names (of the file, or an area the
 // array added before it) or zero bytes, then given its fields. No list

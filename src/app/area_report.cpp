@@ -20,21 +20,18 @@
 #include "app/field_json.h"
 #include "desktop/area_file.h"
 #include "platform/cp437.h"
+#include "areas/area_types.h"
 #include "records/aka.h"
-#include "records/file_area.h"
-#include "records/fields.h"
-#include "records/msg_area.h"
 #include "ui/text.h"
 
 namespace zantor::app {
 
 namespace {
 
+using areas::AreaFileType;
 using records::Field;
-using records::MsgAreaLayout;
 
-constexpr std::string_view FileAreaName = "FILECFG.PRO";
-constexpr std::string_view AkaName = "AKA.PRO";
+constexpr std::string_view AkaName = records::AkaFileName;
 
 // ---------------------------------------------------------------- files
 
@@ -259,22 +256,8 @@ Akas ReadAkas(const Directory& dir) {
 
 // ---------------------------------------------------------------- check
 
-// What the check knows of one area file's layout: its settings, and the
-// number a save gives each record (none for file areas).
-struct CheckedLayout {
-  const records::FieldTable* table;
-  const Field* areaNumber;
-};
-
-std::vector<CheckedLayout> CheckedLayouts() {
-  using records::MessagesLayout;
-  using records::MsgAreasLayout;
-  return {
-      {&records::FileAreaFields(), nullptr},
-      {&records::MsgAreaFields(MessagesLayout), &MessagesLayout.areaNumber},
-      {&records::MsgAreaFields(MsgAreasLayout), &MsgAreasLayout.areaNumber},
-  };
-}
+// The area files the check reads.
+std::vector<const AreaFileType*> CheckedTypes() { return {&areas::FileAreas(), &areas::Messages(), &areas::MsgAreas()}; }
 
 
 // How much a finding matters: an error is something the host or the
@@ -336,20 +319,19 @@ class SameNames {
 
 // The findings in one area file, in record order. False when the file
 // cannot be read (the reason on err).
-bool CheckRecords(const CheckedLayout& l, const std::string& entry, const Akas& akas, Findings& out,
+bool CheckRecords(const AreaFileType& table, const std::string& entry, const Akas& akas, Findings& out,
                   std::ostream& err) {
-  using records::FieldSetting;
-  using records::ValueKind;
-  const records::FieldTable& table = *l.table;
+  using areas::Setting;
+  using areas::ValueKind;
   const size_t size = table.recordSize;
   RecordReader file(size);
   if (!file.OpenOneVersion(entry, err)) {
     err << "zantor: " << file.Message() << "\n";
     return false;
   }
-  const Field& nameField = table.Find("name")->field;
-  const FieldSetting* msgKind = table.Find("msgKind");
-  const FieldSetting* akaIndex = table.Find("akaIndex");
+  const Field& nameField = table.name;
+  const Setting* msgKind = table.Find("msgKind");
+  const Setting* akaIndex = table.Find("akaIndex");
   SameNames sameNames(file, nameField);
   const bool akasKnown = akas.present && akas.error.empty();
   size_t emptySlots = 0;
@@ -364,7 +346,7 @@ bool CheckRecords(const CheckedLayout& l, const std::string& entry, const Akas& 
       if (++emptySlots <= 10) emptyList += (emptySlots > 1 ? ", " : "") + std::to_string(number);
       continue;
     }
-    for (const FieldSetting& f : table.fields)
+    for (const Setting& f : table.settings)
       if (f.kind == ValueKind::Text && !std::memchr(rec + f.field.offset, 0, f.field.size))
         out.Add(Weight::Warning, at + std::string(f.name) + " has no zero byte");
     const std::string upper = ui::UpperCase(name);
@@ -373,12 +355,12 @@ bool CheckRecords(const CheckedLayout& l, const std::string& entry, const Akas& 
                                    platform::Cp437ToUtf8(name) + "\"");
     // Past the last number the host can give, a save renumbers nothing
     // right: those areas are told once, below.
-    if (l.areaNumber && number <= records::MaxMessageAreas) {
-      uint16_t n = records::GetU16(rec, *l.areaNumber);
+    if (table.areaNumber && number <= records::MaxMessageAreas) {
+      uint16_t n = records::GetU16(rec, *table.areaNumber);
       if (n != number)
         out.Add(Weight::Note, at + "areaNumber is " + std::to_string(n) + "; a save makes it " + std::to_string(number));
     }
-    for (const FieldSetting& f : table.fields) {
+    for (const Setting& f : table.settings) {
       if (f.kind != ValueKind::Choice) continue;
       const uint8_t code = records::GetU8(rec, f.field);
       if (code >= f.choices().size())
@@ -402,7 +384,7 @@ bool CheckRecords(const CheckedLayout& l, const std::string& entry, const Akas& 
     out.Add(Weight::Note, entry + ": " + std::to_string(emptySlots) + (emptySlots == 1 ? " empty slot" : " empty slots") +
                               " (record" + (emptySlots == 1 ? " " : "s ") + emptyList +
                               (emptySlots > 10 ? ", ...)" : ")"));
-  if (const size_t count = file.count(); l.areaNumber && count > static_cast<size_t>(records::MaxMessageAreas)) {
+  if (const size_t count = file.count(); table.areaNumber && count > static_cast<size_t>(records::MaxMessageAreas)) {
     const std::string past = std::to_string(records::MaxMessageAreas + 1);
     out.Add(Weight::Error, entry + ": " + std::to_string(count) + " areas, but areaNumber has 16 bits: the host can number " +
                                std::to_string(records::MaxMessageAreas) + ", and no save gives " +
@@ -420,14 +402,23 @@ void CannotList(const Directory& dir, std::ostream& err) {
 
 }  // namespace
 
+const areas::AreaFileType* ChooseMessageList(std::ostream& err) {
+  const areas::MessageList list = areas::FindMessageList();
+  if (list.both) {
+    for (std::string_view line : areas::BothMessageLists) err << "zantor: " << line << "\n";
+    return nullptr;
+  }
+  return list.type ? list.type : &areas::Messages();
+}
+
 std::string TwoSpellings(const std::vector<std::string>& names) {
   const bool two = names.size() == 2;
   return ListOfNames(names) + (two ? " are both" : " are all") + " in this directory; " +
          (two ? "one of them" : "all but one of them") + " must be removed";
 }
 
-std::string ListedValue(const records::FieldValue& v) {
-  using K = records::FieldValue::Kind;
+std::string ListedValue(const areas::FieldValue& v) {
+  using K = areas::FieldValue::Kind;
   switch (v.kind) {
     case K::Number: return std::to_string(v.number);
     case K::Text: return Cp437AsUtf8(v.text);
@@ -458,22 +449,20 @@ std::string LeftOver(const std::string& file, size_t bytes, size_t recordSize) {
 }
 
 int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream& err) {
-  const Directory dir = ReadDirectory({FileAreaName, records::MessagesLayout.fileName,
-                                       records::MsgAreasLayout.fileName, AkaName});
+  const Directory dir = ReadDirectory({areas::FileAreas().fileName, areas::Messages().fileName,
+                                       areas::MsgAreas().fileName, AkaName});
   if (!dir.error.empty()) {
     CannotList(dir, err);
     return 2;
   }
-  const MsgAreaLayout* msg = nullptr;
+  const AreaFileType* msg = nullptr;
   std::vector<std::string> names;
   if (kind == AreaKind::Files) {
-    names = dir.Named(FileAreaName);
+    names = dir.Named(areas::FileAreas().fileName);
   } else {
-    for (const MsgAreaLayout* l : {&records::MessagesLayout, &records::MsgAreasLayout}) {
-      msg = l;
-      names = dir.Named(l->fileName);
-      if (!names.empty()) break;
-    }
+    msg = ChooseMessageList(err);
+    if (!msg) return 2;
+    names = dir.Named(msg->fileName);
   }
   if (names.empty()) {
     err << "zantor: "
@@ -485,7 +474,7 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
     err << "zantor: " << TwoSpellings(names) << "\n";
     return 2;
   }
-  const records::FieldTable& table = msg ? records::MsgAreaFields(*msg) : records::FileAreaFields();
+  const AreaFileType& table = msg ? *msg : areas::FileAreas();
   const size_t size = table.recordSize;
   RecordReader file(size);
   if (!file.OpenOneVersion(names.front(), err)) {
@@ -504,10 +493,10 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
   std::string text;
   Json object;
   object["record"] = nullptr;
-  for (const records::FieldSetting& f : table.fields) object[std::string(f.name)] = nullptr;
+  for (const areas::Setting& f : table.settings) object[std::string(f.name)] = nullptr;
   if (format == ListFormat::Text) {
     text += "record";
-    for (const records::FieldSetting& f : table.fields) text += "\t" + std::string(f.name);
+    for (const areas::Setting& f : table.settings) text += "\t" + std::string(f.name);
     text += "\n";
   } else {
     text += "[";
@@ -518,14 +507,14 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
     const int64_t number = static_cast<int64_t>(file.count());
     if (format == ListFormat::Text) {
       text += std::to_string(number);
-      for (const records::FieldSetting& f : table.fields) text += "\t" + ListedValue(records::Show(rec, f, aka));
+      for (const areas::Setting& f : table.settings) text += "\t" + ListedValue(areas::Show(rec, f, aka));
       text += "\n";
     } else {
       // The keys stay from one record to the next; the values are set in
       // their order.
       auto value = object.begin();
       *value++ = number;
-      for (const records::FieldSetting& f : table.fields) *value++ = ToJson(records::Show(rec, f, aka));
+      for (const areas::Setting& f : table.settings) *value++ = ToJson(areas::Show(rec, f, aka));
       text += file.count() > 1 ? ",\n" : "\n";
       DumpOneLine(object, text);
     }
@@ -549,8 +538,8 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
 }
 
 int CheckAreas(std::ostream& out, std::ostream& err) {
-  const std::vector<CheckedLayout> layouts = CheckedLayouts();
-  const Directory dir = ReadDirectory({layouts[0].table->fileName, layouts[1].table->fileName, layouts[2].table->fileName, AkaName});
+  const std::vector<const AreaFileType*> layouts = CheckedTypes();
+  const Directory dir = ReadDirectory({layouts[0]->fileName, layouts[1]->fileName, layouts[2]->fileName, AkaName});
   if (!dir.error.empty()) {
     CannotList(dir, err);
     return 2;
@@ -562,7 +551,7 @@ int CheckAreas(std::ostream& out, std::ostream& err) {
   std::vector<std::string> entries(layouts.size());
   bool anyAreaFile = false;
   for (size_t i = 0; i < layouts.size(); ++i) {
-    std::vector<std::string> names = dir.Named(layouts[i].table->fileName);
+    std::vector<std::string> names = dir.Named(layouts[i]->fileName);
     anyAreaFile |= !names.empty();
     if (names.size() > 1) {
       err << "zantor: " << TwoSpellings(names) << "\n";
@@ -574,9 +563,12 @@ int CheckAreas(std::ostream& out, std::ostream& err) {
   if (std::vector<std::string> akaNames = dir.Named(AkaName); akaNames.size() > 1)
     findings.Add(Weight::Warning, ListOfNames(akaNames) + ": names that differ only in letter case (the program uses " +
                                       *dir.Pick(AkaName) + ")");
-  if (!entries[1].empty() && !entries[2].empty())
-    findings.Add(Weight::Warning, entries[1] + " and " + entries[2] +
-                                      ": both present; Msg Areas opens neither until one of them is removed");
+  if (!ChooseMessageList(err)) {
+    // Neither is the list the host reads, as Msg Areas opens neither.
+    unreadable = true;
+    entries[1].clear();
+    entries[2].clear();
+  }
 
   const Akas akas = ReadAkas(dir);
   if (akas.present && !akas.error.empty()) {
@@ -584,7 +576,7 @@ int CheckAreas(std::ostream& out, std::ostream& err) {
     unreadable = true;
   }
   for (size_t i = 0; i < layouts.size(); ++i)
-    if (!entries[i].empty() && !CheckRecords(layouts[i], entries[i], akas, findings, err)) unreadable = true;
+    if (!entries[i].empty() && !CheckRecords(*layouts[i], entries[i], akas, findings, err)) unreadable = true;
   if (akas.present && akas.error.empty() && akas.leftOver)
     findings.Add(Weight::Error, LeftOver(akas.name, akas.leftOver, records::AkaRecordSize));
   if (!anyAreaFile) findings.Add(Weight::Warning, "no FILECFG.PRO, MESSAGES.PB or MSGAREAS.PB in this directory");

@@ -8,34 +8,40 @@
 #include <string>
 #include <vector>
 
-#include "records/fields.h"
+#include "areas/area_types.h"
 
 namespace zantor::app {
 
 enum class AreaKind { Files, Messages };
 enum class ListFormat { Text, Json };
 
-// Every record of FILECFG.PRO (Files) or of MESSAGES.PB, else MSGAREAS.PB
-// (Messages) on out, one line each after a header line (Text: fields
-// separated by tabs) or as a JSON array of objects. Texts are converted from
-// code page 437 to UTF-8. Exit code: 0; 1 when bytes follow the last whole
-// record (they are not listed); 2 when the file is missing, unreadable or
-// present in two spellings (FILECFG.PRO and filecfg.pro), or the directory
-// cannot be listed (the reason on err).
+// Every record of FILECFG.PRO (Files) or of the message list
+// (areas::FindMessageList: MESSAGES.PB or MSGAREAS.PB) on out, one line each
+// after a header line (Text: fields separated by tabs) or as a JSON array of
+// objects. Texts are converted from code page 437 to UTF-8. Exit code: 0; 1
+// when bytes follow the last whole record (they are not listed); 2 when the
+// file is missing, unreadable or present in two spellings (FILECFG.PRO and
+// filecfg.pro), both message lists are present (ChooseMessageList), or
+// the directory cannot be listed (the reason on err).
 int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream& err);
 
 // One line on out per finding in the area files present and AKA.PRO, each
 // with its weight first ("error: ", "warning: " or "note: "). Exit code: 0
 // when nothing is found or notes only, 1 for an error or a warning, 2 when
-// a file cannot be read or is present in two spellings, or the directory
-// cannot be listed (the reason on err; the other files are still checked).
-// Writes nothing.
+// a file cannot be read or is present in two spellings, both message lists
+// are present (neither is checked), or the directory cannot be listed (the
+// reason on err; the other files are still checked). Writes nothing.
 int CheckAreas(std::ostream& out, std::ostream& err);
 
 // The words the options share.
+// The message list an option reads or writes (areas::FindMessageList), or
+// MESSAGES.PB where there is neither (the caller says that it is missing).
+// Nothing when both are present: no option reads or writes either of them
+// then, and what Msg Areas says is said on err, a line each.
+const areas::AreaFileType* ChooseMessageList(std::ostream& err);
 // A value as a tab-separated line gives it: texts converted from code page
 // 437 to UTF-8, yes or no, the groups as 1,22,0,0, no value as nothing.
-std::string ListedValue(const records::FieldValue& v);
+std::string ListedValue(const areas::FieldValue& v);
 // Why an area file present in two spellings (or more) is read by none of
 // the options, as the desktop opens none: "FILECFG.PRO and filecfg.pro are
 // both in this directory; one of them must be removed".

@@ -11,7 +11,7 @@ namespace zantor::app {
 
 namespace {
 
-using records::FieldValue;
+using areas::FieldValue;
 
 std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 

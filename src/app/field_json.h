@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/fields.h"
+#include "areas/setting.h"
 
 namespace zantor::app {
 
@@ -15,12 +15,12 @@ using Json = nlohmann::ordered_json;
 // A setting's value as --list --format=json gives it: numbers as numbers,
 // yes-or-no as true or false, texts in UTF-8, the groups as an array, no
 // value as null.
-Json ToJson(const records::FieldValue& v);
+Json ToJson(const areas::FieldValue& v);
 
 // What a JSON value comes to as a setting's value: the value, or why it
 // cannot be one (refusal not empty).
 struct ValueFromJson {
-  records::FieldValue value;
+  areas::FieldValue value;
   std::string refusal;
 };
 // Numbers must be whole, texts are converted into code page 437, an array

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/main_menu.h"
+#include "areas/area_types.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/headless.h"
@@ -92,11 +93,12 @@ void WriteFileAreas() {
     r.setGroup(2, a.g2);
     records.emplace_back(r.bytes.begin(), r.bytes.end());
   }
-  WriteRecords("FILECFG.PRO", records);
+  WriteRecords(std::string(areas::FileAreas().fileName).c_str(), records);
 }
 
 // A few message areas of the same host, in either layout.
-void WriteMsgAreas(const records::MsgAreaLayout& layout) {
+void WriteMsgAreas(const areas::AreaFileType& t) {
+  const records::MsgAreaLayout& layout = *t.messages;
   struct Area {
     const char* name;
     uint8_t kind, g1, g2;
@@ -126,8 +128,7 @@ void WriteMsgAreas(const records::MsgAreaLayout& layout) {
     records::SetText(r.data(), layout.sysopName, "Sam Sysop");
     if (a.kind != 0) records::SetText(r.data(), layout.originLine, "The Harbour Light BBS");
     // MESSAGES.PB's reply area, echomail tag and QWK name.
-    const records::FieldTable& t = records::MsgAreaFields(layout);
-    if (const records::FieldSetting* reply = t.Find("replyBoard")) {
+    if (const areas::Setting* reply = t.Find("replyBoard")) {
       records::SetI16(r.data(), reply->field, static_cast<int16_t>(number));
       if (a.kind == 2) {
         std::string tag;
@@ -138,7 +139,7 @@ void WriteMsgAreas(const records::MsgAreaLayout& layout) {
     }
     records.push_back(std::move(r));
   }
-  WriteRecords(std::string(layout.fileName).c_str(), records);
+  WriteRecords(std::string(t.fileName).c_str(), records);
 }
 
 // The host's network addresses.
@@ -153,7 +154,7 @@ void WriteAkas() {
     records::SetI16(r.data(), records::aka::point, a[3]);
     records.push_back(std::move(r));
   }
-  WriteRecords("AKA.PRO", records);
+  WriteRecords(std::string(records::AkaFileName).c_str(), records);
 }
 
 // Runs the main menu with these keys until the program ends.
@@ -181,7 +182,7 @@ std::vector<ReadmeScreen> DrawReadmeScreens() {
                                                   msgAreas = {key::Right, key::Enter};
   HostDirectory host;
   WriteFileAreas();
-  WriteMsgAreas(records::MessagesLayout);
+  WriteMsgAreas(areas::Messages());
   WriteAkas();
 
   {
@@ -276,8 +277,8 @@ std::vector<ReadmeScreen> DrawReadmeScreens() {
       b.PushKeys({key::Esc, key::Esc, key::Esc});
     });
   }
-  std::filesystem::remove("MESSAGES.PB");
-  WriteMsgAreas(records::MsgAreasLayout);
+  std::filesystem::remove(std::string(areas::Messages().fileName));
+  WriteMsgAreas(areas::MsgAreas());
   {
     HeadlessBackend backend;
     RunMenu(backend, [&](HeadlessBackend& b) {
@@ -286,7 +287,7 @@ std::vector<ReadmeScreen> DrawReadmeScreens() {
       b.PushKeys({key::Esc});
     });
   }
-  WriteMsgAreas(records::MessagesLayout);
+  WriteMsgAreas(areas::Messages());
   {
     HeadlessBackend backend;
     RunMenu(backend, [&](HeadlessBackend& b) {

@@ -16,18 +16,15 @@ namespace zantor::desktop {
 
 namespace {
 
-using records::Editor;
-using records::FieldSetting;
-using records::FieldValue;
+using areas::Editor;
+using areas::FieldValue;
+using areas::Setting;
 namespace key = platform::key;
 
-// The place of every field editor in its pop-up, as in the global change.
-constexpr int EntryX = 4, EntryY = 2;
-
-// A field of the screen whose setting the layout has.
+// A field of the screen: one place of a setting the file has.
 struct Shown {
-  const EditorField* at;
-  const FieldSetting* setting;
+  const areas::Shown* at;
+  const Setting* setting;
   int element;  // the group, or AllElements
 };
 
@@ -42,10 +39,13 @@ class AreaEditor {
   AreaEditor(AreaDesktop& desk, ui::Popups& popups, const EditorScreen& screen, int32_t record)
       : desk_(desk), popups_(popups), m_(desk.machine()), screen_(screen), record_(record),
         size_(desk.profile().recordSize) {
-    for (const EditorField& f : screen.fields)
-      if (const FieldSetting* setting = screen.settings->Find(f.setting))
-        fields_.push_back(
-            {&f, setting, setting->kind == records::ValueKind::Groups ? f.element : records::AllElements});
+    for (const Setting& setting : screen.type->settings)
+      for (int e = 0; e < setting.elements(); ++e)
+        if (const areas::Shown& at = setting.shown[static_cast<size_t>(e)]; at.row > 0)
+          fields_.push_back({&at, &setting, setting.kind == areas::ValueKind::Groups ? e : areas::AllElements});
+    std::stable_sort(fields_.begin(), fields_.end(), [](const Shown& a, const Shown& b) {
+      return a.at->row != b.at->row ? a.at->row < b.at->row : a.at->column < b.at->column;
+    });
   }
 
   // Reads the record as the file holds it; false, after a box, when it
@@ -163,7 +163,7 @@ class AreaEditor {
   }
 
   FieldValue Value(const std::vector<uint8_t>& rec, const Shown& f) {
-    return records::Show(rec.data(), *f.setting, Akas(), f.element);
+    return areas::Show(rec.data(), *f.setting, Akas(), f.element);
   }
   bool Changed(const Shown& f) { return Value(working_, f) != Value(original_, f); }
   bool AnyChange() {
@@ -178,7 +178,7 @@ class AreaEditor {
     con.Window(1, 1, platform::ScreenCols, platform::ScreenRows);
     con.textAttr = DialogueAttr;
     con.ClrScr();
-    if (screen_.drawMenu) screen_.drawMenu(con);
+    DrawEditorMenu(con, screen_);
     if (screen_.drawTitle) screen_.drawTitle(scr, record_);
     // The row the menu says how to choose a field on says what the keys do.
     const uint8_t below = scr.At(1, screen_.keysRow).attr;
@@ -192,7 +192,7 @@ class AreaEditor {
   void DrawField(int i) {
     const Shown& f = fields_[static_cast<size_t>(i)];
     const std::string text =
-        FitValue(records::ShowText(working_.data(), *f.setting, Akas(), f.element), f.at->width, f.at->align);
+        FitValue(areas::ShowText(working_.data(), *f.setting, Akas(), f.element), f.at->width, f.at->align);
     const uint8_t attr = i == current_ ? HighlightAttr : Changed(f) ? ChangedAttr : ValueAttr;
     m_.screen.Write(f.at->column, f.at->row, text, attr);
   }
@@ -202,7 +202,7 @@ class AreaEditor {
     if (fields_.empty()) return;
     const Shown& f = fields_[static_cast<size_t>(current_)];
     const int row = screen_.wholeRow;
-    const std::string text = FitValue(records::ShowText(working_.data(), *f.setting, Akas(), f.element),
+    const std::string text = FitValue(areas::ShowText(working_.data(), *f.setting, Akas(), f.element),
                                       platform::ScreenCols, Align::Left);
     m_.screen.Write(1, row, text, Changed(f) ? WholeChangedAttr : WholeAttr);
   }
@@ -221,7 +221,7 @@ class AreaEditor {
   // its value) hold a cell; -1 for none.
   int FieldAt(int x, int y) const {
     for (size_t i = 0; i < fields_.size(); ++i) {
-      const EditorField& f = *fields_[i].at;
+      const areas::Shown& f = *fields_[i].at;
       if (y == f.row && x >= std::min(f.from, f.column) && x < f.column + f.width) return static_cast<int>(i);
     }
     return -1;
@@ -231,11 +231,11 @@ class AreaEditor {
 
   void EditByKey(char c) {
     int element = 0;
-    const FieldSetting* setting = screen_.settings->FindKey(c, &element);
+    const Setting* setting = screen_.type->FindKey(c, &element);
     if (!setting) return;
     for (size_t i = 0; i < fields_.size(); ++i)
       if (fields_[i].setting == setting &&
-          (fields_[i].element == records::AllElements || fields_[i].element == element)) {
+          (fields_[i].element == areas::AllElements || fields_[i].element == element)) {
         Edit(static_cast<int>(i));
         return;
       }
@@ -247,8 +247,8 @@ class AreaEditor {
     const Shown& f = fields_[static_cast<size_t>(i)];
     if (const std::optional<FieldValue> value = Ask(f)) {
       std::vector<uint8_t> edited = working_;
-      if (auto why = records::Read(edited.data(), *f.setting, *value, Akas(), f.element))
-        ui::ShowMessage(m_, {Named(f.setting->label(f.element == records::AllElements ? 0 : f.element)) + ": " + *why,
+      if (auto why = areas::Read(edited.data(), *f.setting, *value, Akas(), f.element))
+        ui::ShowMessage(m_, {Named(f.setting->label(f.element == areas::AllElements ? 0 : f.element)) + ": " + *why,
                              "The value was not changed."});
       else
         Rebase(original_, edited);
@@ -265,24 +265,23 @@ class AreaEditor {
     working_ = original_;
     for (const Shown& f : fields_)
       if (Value(edited, f) != Value(before, f))
-        (void)records::Read(working_.data(), *f.setting, Value(edited, f), nullptr, f.element);
+        (void)areas::Read(working_.data(), *f.setting, Value(edited, f), nullptr, f.element);
   }
 
   int64_t Number(const Shown& f) { return Value(working_, f).number; }
 
   // The columns a text field shows in its pop-up: the inside of the window
   // after the field's place, one left for the cursor after the last one.
-  static int Columns(const EditorField& f) { return f.window.x2 - f.window.x1 - 1 - EntryX; }
+  static int Columns(const areas::Shown& f) { return f.window.x2 - f.window.x1 - 1 - EntryX; }
 
   // A number in a form's field with its editor's limit, starting from the
   // area's, selected; nothing after Esc. The number is the one typed, which
   // Read holds against the setting's limits: a minus sign in a field that
   // takes none gets the box, not a number counted back from 65535.
-  std::optional<FieldValue> AskNumber(const Shown& f, std::span<const std::string_view> prompt,
-                                      std::string_view limit) {
+  std::optional<FieldValue> AskNumber(const Shown& f, std::span<const std::string_view> prompt) {
     ui::Entered<int32_t> typed;
-    ui::AskInWindow(popups_, f.at->window, prompt, [&] {
-      typed = popups_.EnterNumber(static_cast<int32_t>(Number(f)), f.setting->length, EntryX, EntryY, limit);
+    ui::AskInWindow(popups_, PromptWindowOf(f.at->window), prompt, [&] {
+      typed = EnterNumber(popups_, *f.setting, static_cast<int32_t>(Number(f)), ui::NumberField::Form);
     });
     if (typed.exit == ui::FieldExit::Esc) return std::nullopt;
     return FieldValue::Of(typed.value);
@@ -291,12 +290,12 @@ class AreaEditor {
   // The new value of a field as its editor gives it; nothing when the
   // sysop kept the value (Esc, or a list left without a pick).
   std::optional<FieldValue> Ask(const Shown& f) {
-    const FieldSetting& setting = *f.setting;
+    const Setting& setting = *f.setting;
     const std::string_view prompt[] = {f.at->prompt};
     switch (setting.editor) {
       case Editor::Text: {
         ui::Entered<ui::Text> typed;
-        ui::AskInWindow(popups_, f.at->window, prompt, [&] {
+        ui::AskInWindow(popups_, PromptWindowOf(f.at->window), prompt, [&] {
           typed = popups_.EnterString(ui::Text(records::TextView(working_.data(), setting.field)), setting.length,
                                       EntryX, EntryY, Columns(*f.at));
         });
@@ -306,9 +305,9 @@ class AreaEditor {
         if (!text) return std::nullopt;
         return FieldValue::OfText(*text);
       }
-      case Editor::Integer: return AskNumber(f, prompt, ui::Popups::IntegerLimit);
-      case Editor::Word: return AskNumber(f, prompt, ui::Popups::WordLimit);
-      case Editor::Byte: return AskNumber(f, prompt, ui::Popups::ByteLimit);
+      case Editor::Integer:
+      case Editor::Word:
+      case Editor::Byte: return AskNumber(f, prompt);
       case Editor::YesNo: return AskYesOrNo(f);
       case Editor::Flags: {
         const std::optional<ui::FlagSet> flags =
@@ -339,11 +338,11 @@ class AreaEditor {
   // "Select Y or N" in the field's pop-up, and which answer Esc keeps.
   std::optional<FieldValue> AskYesOrNo(const Shown& f) {
     platform::Console& con = m_.console;
-    const FieldSetting& setting = *f.setting;
+    const Setting& setting = *f.setting;
     const bool shownYes = (Number(f) != 0) != setting.inverted;
     const std::string_view prompt[] = {f.at->prompt, ""};
     std::optional<bool> yes;
-    ui::AskInWindow(popups_, f.at->window, prompt, [&] {
+    ui::AskInWindow(popups_, PromptWindowOf(f.at->window), prompt, [&] {
       con.WriteLn("     Select Y or N  ");
       con.WriteLn(std::string("     Esc keeps ") + (shownYes ? "Yes" : "No"));
       for (;;) {
@@ -451,7 +450,7 @@ class AreaEditor {
     for (const EditorKey& k : EditorKeys()) rows.push_back({k.name, k.help});
     std::string unlettered;
     for (const Shown& f : fields_)
-      if (f.setting->keys.empty()) unlettered += (unlettered.empty() ? "" : ", ") + Named(f.setting->label());
+      if (!f.setting->keys[0].key) unlettered += (unlettered.empty() ? "" : ", ") + Named(f.setting->label());
     std::vector<std::string> after;
     if (!unlettered.empty()) {
       after.emplace_back("Up or Down to a field without a letter, then Enter:");
@@ -512,6 +511,11 @@ std::string FitValue(std::string_view text, int width, Align align) {
     case Align::OneIn: fitted.insert(fitted.empty() ? 0 : 1, text); return fitted;
   }
   return fitted;
+}
+
+void DrawEditorMenu(platform::Console& con, const EditorScreen& screen) {
+  if (screen.drawMenu) screen.drawMenu(con);
+  DrawLabels(con.screen(), *screen.type, Labels::EditorOnly);
 }
 
 void EditArea(AreaDesktop& desk, ui::Popups& popups, const EditorScreen& screen) {

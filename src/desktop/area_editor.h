@@ -1,11 +1,10 @@
 // The area editor (F5): every setting of one area on its file type's field
 // menu, each value in the blanks the menu leaves after its label, changed
 // one at a time with the editor its global change uses. One engine for every
-// area file, driven by a table per file type of where each value stands;
-// the layout's settings table says how a value is shown, read back and
-// edited, within which limits. The changes are held in a working copy of
-// the record until the sysop writes them (F2, or Yes on leaving), through
-// the desktop's one Replace.
+// area file, driven by the file's description: its settings say where each
+// value stands, how it is shown, read back and edited, within which limits.
+// The changes are held in a working copy of the record until the sysop
+// writes them (F2, or Yes on leaving), through the desktop's one Replace.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -14,43 +13,26 @@
 #include <string_view>
 #include <vector>
 
+#include "areas/area_types.h"
 #include "desktop/area_desktop.h"
+#include "desktop/global_change.h"
 #include "platform/console.h"
 #include "platform/screen.h"
-#include "records/fields.h"
 #include "ui/popup.h"
 
 namespace zantor::desktop {
 
-// How a value stands in its blanks: from the first (Left); against the
-// last (Right: a number before its unit, "60 days"); or from the second
-// (OneIn), where the first follows a label's colon and the last comes
-// before the next text ("Read Level   : 321 P"): a value that needs every
-// blank after the first touches the next text, and only a longer one takes
-// the first blank too ("Sysop Level  :32000R").
-enum class Align : uint8_t { Left, Right, OneIn };
+using areas::Align;
 
-// Where one setting's value stands on the editor's screen, and the pop-up
-// a text, a number or a yes-or-no answer is asked in.
-struct EditorField {
-  std::string_view setting;  // its name in the layout's settings table
-  int element = 0;           // the groups: which one, from 0
-  int row = 0, column = 0, width = 0;  // the blanks the value stands in
-  Align align = Align::Left;
-  int from = 0;  // the first column of the row a click takes for it (its letter or label)
-  ui::PromptWindow window{0, 0, 0, 0};
-  std::string_view prompt;
-};
-
-// One file type's editor.
+// One file type's editor. Its fields are the places its settings have on
+// the screen, in screen order (row by row, left to right), the order Up and
+// Down go; a setting the file lacks is no field, and its blanks stay blank.
 struct EditorScreen {
-  const records::FieldTable* settings = nullptr;
-  // In screen order, the order Up and Down go; a setting the layout lacks
-  // is no field, and its blanks stay blank.
-  std::span<const EditorField> fields;
+  const areas::AreaFileType* type = nullptr;
   // Draws the field menu over the cleared whole-screen output window,
   // without the texts of F7's path keys: here they edit the whole path,
-  // which stands across the row.
+  // which stands across the row. The labels the field menu lacks are the
+  // editor's own.
   std::function<void(platform::Console&)> drawMenu;
   // Says which area the screen shows, on the menu's title row.
   std::function<void(platform::Screen&, int32_t recordNumber)> drawTitle;
@@ -58,8 +40,8 @@ struct EditorScreen {
   std::string_view keys;
   int wholeRow = 0;              // the highlighted field's whole value
   // A choice or an address from its list, the highlight on the area's own
-  // value: the code or index picked; nothing when nothing was (Esc).
-  std::function<std::optional<int64_t>(ui::Popups&, const records::FieldSetting&, int64_t current)> pick;
+  // value.
+  PickHook pick;
   // AKA.PRO's whole records, to show an address by (none: empty).
   std::function<std::vector<uint8_t>()> readAkas;
 };
@@ -72,6 +54,10 @@ inline constexpr uint8_t ValueAttr = 0x1B, ChangedAttr = 0x1F, HighlightAttr = 0
 inline constexpr uint8_t CutMarker = 0xAF;
 
 inline constexpr std::string_view NewAreaNotice = "This is a new area: save the list with F2, then edit it";
+
+// The editor's field menu without values: the screen's menu and the labels
+// only the editor shows.
+void DrawEditorMenu(platform::Console& console, const EditorScreen& screen);
 
 // F5 of a desktop: the editor on the highlighted line's record. A new line
 // (not saved yet) gets a box instead, and "File not found" or an empty list

@@ -71,6 +71,21 @@ std::string BuildAreaLine(std::string_view name, const uint8_t groups[4], int32_
   return line;
 }
 
+AreaFileProfile ProfileOf(const areas::AreaFileType& type) {
+  AreaFileProfile p;
+  p.fileName = type.fileName;
+  p.recordSize = type.recordSize;
+  if (type.maxAreas) p.maxAreas = type.maxAreas;
+  p.nameField = type.name;
+  p.groupsOffset = type.groups.offset;
+  if (const std::optional<records::Field> areaNumber = type.areaNumber)
+    // Every save numbers the areas 1, 2, 3, ... in list order.
+    p.beforeWrite = [number = *areaNumber](uint8_t* rec, int32_t position) {
+      records::SetU16(rec, number, static_cast<uint16_t>(position));
+    };
+  return p;
+}
+
 AreaList::AreaList(const AreaFileProfile& profile, std::span<uint8_t> working)
     : profile_(profile), working_(working) {}
 

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "areas/area_types.h"
 #include "desktop/area_file.h"
 #include "desktop/name_store.h"
 #include "desktop/undo.h"
@@ -64,6 +65,11 @@ struct AreaFileProfile {
   // Who follows the desktop, or nobody.
   DesktopWatch* watch = nullptr;
 };
+
+// The profile of a file as its description gives it: its name, record
+// size and limit of areas, the name and groups its lines show, and, where
+// the file keeps one, the area number every save gives each record.
+AreaFileProfile ProfileOf(const areas::AreaFileType& type);
 
 inline constexpr std::string_view FileNotFoundLine = "File not found";
 // The common AreaLine's width.

@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/screen_scope.h"
+#include "records/flags.h"
 #include "ui/text.h"
 #include "ui/toolkit.h"
 
@@ -15,9 +16,6 @@ namespace {
 
 using platform::Console;
 
-// The place of every field editor in its pop-up.
-constexpr int EntryX = 4, EntryY = 2;
-
 // One key at the field menu, in upper case, without echo; a function or
 // cursor key selects nothing.
 char ReadChoice(platform::Machine& m) {
@@ -26,82 +24,113 @@ char ReadChoice(platform::Machine& m) {
   return ui::UpperCase(std::string(1, static_cast<char>(k.ch())))[0];
 }
 
-// The answer of a yes-or-no question: keys are read until Y or N arrives, in
-// either case; any other key is ignored without a sound.
-uint8_t AskYOrN(ui::Popups& popups, const Question& q) {
+// The answer of a yes-or-no question, as the byte the setting stores for
+// it: keys are read until Y or N arrives, in either case; any other key is
+// ignored without a sound.
+uint8_t AskYOrN(ui::Popups& popups, const areas::Setting& setting) {
   popups.machine.console.WriteLn("     Select Y or N  ");
   for (;;) {
     const uint8_t ch = popups.machine.ReadKey().ch();
-    if (ch == 'Y' || ch == 'y') return q.yes;
-    if (ch == 'N' || ch == 'n') return q.no;
+    if (ch == 'Y' || ch == 'y') return setting.inverted ? 0 : 1;
+    if (ch == 'N' || ch == 'n') return setting.inverted ? 1 : 0;
   }
 }
 
-// Question i of a row, in the open pop-up; the value is first set to empty
-// or 0, unless the question keeps the text entered last time.
-void Take(ui::Popups& popups, const Question& q, Answer& answer, size_t i) {
-  switch (q.entry) {
-    case Entry::Text: {
-      // The value whichever key ended the entry: Esc does not undo it.
-      ui::Text& text = answer.texts[i];
-      text = popups.EnterString(q.keepLast ? text : ui::Text(), q.length, EntryX, EntryY).value;
-      if (q.upperCase) text = ui::UpperCase(text);
+// The value of a setting, asked in the open pop-up with its own editor; a
+// text starts empty.
+void Take(ui::Popups& popups, const areas::Setting& setting, Answer& answer) {
+  using areas::Editor;
+  switch (setting.editor) {
+    // The value whichever key ended the entry: Esc does not undo it.
+    case Editor::Text: answer.texts[0] = popups.EnterString(ui::Text(), setting.length, EntryX, EntryY).value; break;
+    case Editor::Integer:
+    case Editor::Word:
+    case Editor::Byte:
+      answer.number = EnterNumber(popups, setting, 0, ui::NumberField::Question).value;
       break;
-    }
-    // The numbers start from 0, and are taken as the text is.
-    case Entry::Integer: answer.number = popups.EnterInteger(0, q.length, EntryX, EntryY).value; break;
-    case Entry::Word: answer.number = popups.EnterWord(0, q.length, EntryX, EntryY).value; break;
-    case Entry::Byte: answer.number = popups.EnterByte(0, q.length, EntryX, EntryY).value; break;
-    case Entry::YesNo:
-      answer.number = AskYOrN(popups, q);
-      break;
-    case Entry::Flags:
-    case Entry::Pick:
+    case Editor::YesNo: answer.number = AskYOrN(popups, setting); break;
+    case Editor::None:
+    case Editor::Choice:
+    case Editor::Flags:
+    case Editor::AkaPicker:
       break;  // asked without a pop-up
   }
+}
+
+// A path's text for a drive or a replacement, in capitals: Keep starts it
+// with the text given last time.
+void TakePath(ui::Popups& popups, ui::Text& text, int length, bool keep) {
+  text = ui::UpperCase(popups.EnterString(keep ? text : ui::Text(), length, EntryX, EntryY).value);
 }
 
 // A drive as typed (in capitals): one letter A to Z.
 bool IsDriveLetter(std::string_view text) { return text.size() == 1 && text[0] >= 'A' && text[0] <= 'Z'; }
 
-// The value and the confirmation of a row: true when the sysop confirmed.
-bool Ask(ui::Popups& popups, const ChangeRow& row, Answer& answer, bool otherLayout) {
+// The value and the confirmation of a key: true when the sysop confirmed.
+bool Ask(ui::Popups& popups, const ChangeTable& table, const areas::Setting& setting, const areas::GlobalKey& key,
+         Answer& answer) {
+  using areas::Change;
+  using areas::Editor;
   Console& con = popups.machine.console;
-  const std::string_view confirm =
-      otherLayout && !row.confirmOtherLayout.empty() ? row.confirmOtherLayout : row.confirm;
-  const Entry first = row.questions.empty() ? Entry::Text : row.questions.front().entry;
-  if (first == Entry::Flags) {
+  if (key.change == Change::Set && setting.editor == Editor::Flags) {
     // The editor confirms itself: F10 saves, Esc declines.
     const std::optional<ui::FlagSet> saved = ui::EditFlags(popups, 0);
     if (saved) answer.flags = *saved;
     return saved.has_value();
   }
-  if (first == Entry::Pick) {
-    const std::optional<int32_t> picked = row.pick ? row.pick(popups) : std::optional<int32_t>(0);
+  if (key.change == Change::Set && (setting.editor == Editor::Choice || setting.editor == Editor::AkaPicker)) {
+    const std::optional<int64_t> picked = table.pick ? table.pick(popups, setting, std::nullopt) : 0;
     if (!picked) return false;  // nothing was picked, nothing is to change
-    answer.number = *picked;
-    return popups.AskYesNo(confirm, "") == ui::Answer::Yes;
+    answer.number = static_cast<int32_t>(*picked);
+    return popups.AskYesNo(key.confirm, "") == ui::Answer::Yes;
   }
-  ui::AskInWindow(popups, row.window, row.questions.front().prompt, [&] {
-    for (size_t i = 0; i < row.questions.size(); ++i) {
-      const Question& q = row.questions[i];
-      if (i > 0) {
+  if (key.change == Change::Set) {
+    const areas::Shown& at = setting.shown[static_cast<size_t>(key.element)];
+    // A yes-or-no question leaves a blank line before "Select Y or N".
+    const std::string_view prompt[] = {at.prompt, ""};
+    const size_t lines = setting.editor == Editor::YesNo ? 2 : 1;
+    ui::AskInWindow(popups, PromptWindowOf(at.window), std::span(prompt).first(lines),
+                    [&] { Take(popups, setting, answer); });
+  } else {
+    const std::string_view prompt[] = {key.prompt};
+    ui::AskInWindow(popups, PromptWindowOf(key.window), prompt, [&] {
+      TakePath(popups, answer.texts[0], key.length, false);
+      if (key.change == Change::ReplacePart) {
+        // The new text starts with the one entered last time.
         con.ClrScr();
-        for (std::string_view line : q.prompt) con.WriteLn(line);
+        con.WriteLn(key.secondPrompt);
+        TakePath(popups, answer.texts[1], key.length, true);
       }
-      Take(popups, q, answer, i);
-    }
-  });
-  if (row.change == Change::Drive && !IsDriveLetter(answer.texts[0])) {
+    });
+  }
+  if (key.change == Change::Drive && !IsDriveLetter(answer.texts[0])) {
     // Nothing, or a blank or a digit, would take the drive off every
     // tagged path or make one no system has.
     ui::ShowMessage(popups.machine, {std::string(NoDriveTyped)});
     con.textAttr = DialogueAttr;
     return false;
   }
-  const bool yes = popups.AskYesNo(confirm, "") == ui::Answer::Yes;
+  const bool yes = popups.AskYesNo(key.confirm, "") == ui::Answer::Yes;
   con.textAttr = DialogueAttr;
   return yes;
+}
+
+// The answer of a Set key as the setting's value.
+areas::FieldValue ValueOf(const areas::Setting& setting, const Answer& a) {
+  using areas::Editor;
+  using areas::FieldValue;
+  switch (setting.editor) {
+    case Editor::Text: return FieldValue::OfText(a.texts[0]);
+    case Editor::YesNo: return FieldValue::Yes(a.number != 0);
+    case Editor::Flags: return FieldValue::OfText(records::FlagsToText(a.flags));
+    case Editor::Integer:
+    case Editor::Word:
+    case Editor::Byte:
+    case Editor::Choice:
+    case Editor::AkaPicker:
+    case Editor::None: break;
+  }
+  return FieldValue::Of(a.number);
 }
 
 // S with the first occurrence of Find, in any letter case (DOS paths ignore
@@ -116,13 +145,24 @@ std::optional<std::string> ReplaceFirstIgnoringCase(std::string_view s, std::str
 
 }  // namespace
 
-const ChangeRow* FindRow(const ChangeTable& table, char key) {
-  if (key == 0) return nullptr;
-  auto it = std::find_if(table.rows.begin(), table.rows.end(), [&](const ChangeRow& r) { return r.key == key; });
-  return it == table.rows.end() ? nullptr : &*it;
+ui::Entered<int32_t> EnterNumber(ui::Popups& popups, const areas::Setting& setting, int32_t start,
+                                 ui::NumberField field) {
+  const ui::NumberEditor editor = setting.editor == areas::Editor::Integer ? ui::NumberEditor::Integer
+                                  : setting.editor == areas::Editor::Byte  ? ui::NumberEditor::Byte
+                                                                           : ui::NumberEditor::Word;
+  return popups.EnterNumber(start, setting.length, EntryX, EntryY, editor, field);
 }
 
-DialogueAnswer RunDialogue(ui::Popups& popups, const ChangeTable& table, DialogueState& state, bool otherLayout) {
+void DrawLabels(platform::Screen& s, const areas::AreaFileType& type, Labels which) {
+  for (const areas::Setting& setting : type.settings)
+    for (int e = 0; e < setting.elements(); ++e) {
+      const areas::Shown& at = setting.shown[static_cast<size_t>(e)];
+      if (!at.label.empty() && at.editorOnly == (which == Labels::EditorOnly))
+        s.Write(at.labelColumn, at.row, at.label, LabelAttr);
+    }
+}
+
+DialogueAnswer RunDialogue(ui::Popups& popups, const ChangeTable& table, DialogueState& state) {
   platform::Machine& m = popups.machine;
   Console& con = m.console;
   // The desktop and the output window come back on every way out.
@@ -133,51 +173,36 @@ DialogueAnswer RunDialogue(ui::Popups& popups, const ChangeTable& table, Dialogu
   if (table.drawMenu) table.drawMenu(con);
   DialogueAnswer said;
   said.choice = ReadChoice(m);
-  if (const ChangeRow* row = FindRow(table, said.choice))
-    said.confirmed = Ask(popups, *row, state.AnswerOf(row->key), otherLayout);
+  const areas::GlobalKey* key = nullptr;
+  if (const areas::Setting* setting = table.type->FindKey(said.choice, nullptr, &key))
+    said.confirmed = Ask(popups, table, *setting, *key, state.AnswerOf(key->key));
   return said;
 }
 
-bool ApplyRow(const ChangeRow& row, const Answer& a, uint8_t* rec) {
-  const records::Field& f = row.field;
-  switch (row.change) {
-    case Change::Number:
-      switch (f.kind) {
-        case records::FieldKind::U8: records::SetU8(rec, f, static_cast<uint8_t>(a.number)); break;
-        case records::FieldKind::U16: records::SetU16(rec, f, static_cast<uint16_t>(a.number)); break;
-        case records::FieldKind::I16: records::SetI16(rec, f, static_cast<int16_t>(a.number)); break;
-        case records::FieldKind::Flags: records::SetU32(rec, f, static_cast<uint32_t>(a.number)); break;
-        default: break;
-      }
+bool ApplyKey(const areas::Setting& setting, const areas::GlobalKey& key, const Answer& a, uint8_t* rec) {
+  const int element = setting.kind == areas::ValueKind::Groups ? key.element : areas::AllElements;
+  switch (key.change) {
+    case areas::Change::Set:
+      areas::Store(rec, setting, ValueOf(setting, a), element);
       break;
-    case Change::ByteOf:
-      records::SetByteAt(rec, f, row.byteIndex, static_cast<uint8_t>(a.number));
-      break;
-    case Change::Flags:
-      records::SetU32(rec, f, a.flags);
-      break;
-    case Change::Text:
-      records::SetText(rec, f, a.texts[0]);
-      break;
-    case Change::Drive: {
+    case areas::Change::Drive: {
       // A path that is not set has no drive to change.
-      const std::string_view old = records::TextView(rec, f);
-      if (!old.empty()) records::SetText(rec, f, a.texts[0] + std::string(old.substr(1)));
+      const std::string_view old = records::TextView(rec, setting.field);
+      if (!old.empty()) areas::Store(rec, setting, areas::FieldValue::OfText(a.texts[0] + std::string(old.substr(1))));
       break;
     }
-    case Change::ReplacePart: {
+    case areas::Change::ReplacePart: {
       const std::optional<std::string> replaced =
-          ReplaceFirstIgnoringCase(records::TextView(rec, f), a.texts[0], a.texts[1]);
+          ReplaceFirstIgnoringCase(records::TextView(rec, setting.field), a.texts[0], a.texts[1]);
       if (!replaced) return false;
-      records::SetText(rec, f, *replaced);
+      areas::Store(rec, setting, areas::FieldValue::OfText(*replaced));
       break;
     }
   }
   return true;
 }
 
-void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& table, DialogueState& state,
-                  bool otherLayout) {
+void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& table, DialogueState& state) {
   platform::Machine& m = desk.machine();
   // Placeholders and "File not found" name no record, and F7 has nothing to
   // change in them.
@@ -187,9 +212,10 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
     return;
   }
   // Only a confirmation given in this dialogue changes anything.
-  const DialogueAnswer said = RunDialogue(popups, table, state, otherLayout);
-  const ChangeRow* row = said.confirmed ? FindRow(table, said.choice) : nullptr;
-  const Answer& answer = row ? state.AnswerOf(row->key) : Answer{};
+  const DialogueAnswer said = RunDialogue(popups, table, state);
+  const areas::GlobalKey* key = nullptr;
+  const areas::Setting* setting = said.confirmed ? table.type->FindKey(said.choice, nullptr, &key) : nullptr;
+  const Answer& answer = setting ? state.AnswerOf(key->key) : Answer{};
 
   std::vector<uint8_t> bytes;
   if (!desk.ReadUnchanged(bytes)) return;  // its box said why
@@ -219,10 +245,10 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
     uint8_t* stored = bytes.data() + static_cast<size_t>(index) * size;
     std::memcpy(rec, stored, size);
     con.WriteLn("Reading in " + records::GetText(rec, profile.nameField));
-    if (row) {
-      found |= ApplyRow(*row, answer, rec);
+    if (setting) {
+      found |= ApplyKey(*setting, *key, answer, rec);
       if (table.normalise) table.normalise(rec);
-      if (row->showNewText) con.WriteLn(records::GetText(rec, row->field));
+      if (key->showNewText) con.WriteLn(records::GetText(rec, setting->field));
       std::memcpy(stored, rec, size);
       changed = true;
     }
@@ -258,36 +284,14 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
   // Each tagged line shows its record as written: a group change is seen
   // at once, as after the area editor.
   if (changed) {
-    std::vector<bool> written(count + 1);
-    for (const int32_t number : tagged) written[static_cast<size_t>(number)] = true;
+    std::vector<bool> isTagged(count + 1);
+    for (const int32_t number : tagged) isTagged[static_cast<size_t>(number)] = true;
     desk.list().UpdateLines([&](int32_t n) {
-      return static_cast<size_t>(n) <= count && written[static_cast<size_t>(n)]
+      return static_cast<size_t>(n) <= count && isTagged[static_cast<size_t>(n)]
                  ? bytes.data() + static_cast<size_t>(n - 1) * size
                  : nullptr;
     });
   }
-}
-
-// The question of a row as its setting asks it: the editor and length of a
-// prompt, the bytes that Y and N stand for.
-Question AsItsSettingAsks(Question q, const records::FieldSetting& f) {
-  switch (q.entry) {
-    case Entry::YesNo:
-      q.yes = f.inverted ? 0 : 1;
-      q.no = f.inverted ? 1 : 0;
-      break;
-    case Entry::Text:
-      if (q.length != 0) break;  // a path's own question
-      q.length = f.length;
-      q.entry = f.editor == records::Editor::Integer ? Entry::Integer
-                : f.editor == records::Editor::Word  ? Entry::Word
-                : f.editor == records::Editor::Byte  ? Entry::Byte
-                                                      : Entry::Text;
-      break;
-    default:
-      break;
-  }
-  return q;
 }
 
 }  // namespace zantor::desktop

@@ -1,5 +1,6 @@
 #include "fileareas/file_desktop.h"
 
+#include "areas/area_types.h"
 #include "fileareas/file_editor.h"
 #include "fileareas/file_global_change.h"
 
@@ -7,11 +8,7 @@ namespace zantor::fileareas {
 
 const desktop::AreaFileProfile& FileAreaProfile() {
   static const desktop::AreaFileProfile profile = [] {
-    desktop::AreaFileProfile p;
-    p.fileName = "FILECFG.PRO";
-    p.recordSize = records::FileAreaRecordSize;
-    p.nameField = records::file::name;
-    p.groupsOffset = records::file::groups.offset;
+    desktop::AreaFileProfile p = desktop::ProfileOf(areas::FileAreas());
     p.title = " ESC - Exit  File Util Desktop  F2 - SAVE  F7 - Global Change  ";
     p.progressTitle = "Standby Updating FILE AREAS";
     return p;

@@ -8,7 +8,7 @@
 
 namespace zantor::fileareas {
 
-// Where each value of a file area stands on the templet, in screen order.
+// The editor of FILECFG.PRO.
 const desktop::EditorScreen& FileEditorScreen();
 
 // F5 of the file-area desktop.

@@ -1,16 +1,13 @@
-// The file-area global change: the "Files Templet" field menu, the table of
-// the FILECFG.PRO fields F7 can set, and the paths' normalising.
+// The file-area global change: the "Files Templet" field menu, and the
+// paths' normalising; what each key sets is FILECFG.PRO's description.
 #pragma once
-#include <span>
-
 #include "desktop/area_desktop.h"
 #include "desktop/global_change.h"
 #include "ui/popup.h"
 
 namespace zantor::fileareas {
 
-// The rows of the dialogue, one per key: 1, 2, 3, A to L.
-std::span<const desktop::ChangeRow> FileChangeRows();
+// The dialogue's keys: 1, 2, 3, A to L.
 const desktop::ChangeTable& FileChangeTable();
 
 // Draws the field menu on the cleared whole-screen output window; the

@@ -2,11 +2,14 @@
 
 #include <string_view>
 
+#include "areas/area_types.h"
+#include "desktop/global_change.h"
+
 namespace zantor::msgareas {
 
 namespace {
 
-constexpr uint8_t Box = 0x1B, Label = 0x1E, Letter = 0x1F, Hint = 0x0C, Black = 0x07;
+constexpr uint8_t Box = 0x1B, Label = desktop::LabelAttr, Letter = 0x1F, Hint = 0x0C, Black = 0x07;
 
 struct Text {
   int row, col;
@@ -14,75 +17,62 @@ struct Text {
   uint8_t attr;
 };
 
-// Everything inside the box that is not a blank on blue, and the line below it.
+// Everything inside the box that is neither a blank on blue nor a label,
+// and the line below it.
 constexpr Text Texts[] = {
-    {3, 7, "Name         : ", Label},
     {3, 51, "K", Letter},
     {3, 53, "-", Letter},
-    {3, 54, " Group #1 : ", Label},
-    {4, 7, "Path ", Label},
     {4, 12, "1-Change drive only 2-Drive and path  ", Letter},
     {4, 51, "L -", Letter},
-    {4, 54, " Group #2 : ", Label},
     {5, 3, "A -", Letter},
-    {5, 7, "Message Kind : ", Label},
     {5, 22, "Local/Netmail/Echomail       ", Box},
     {5, 51, "M -", Letter},
-    {5, 55, "Group #3 : ", Label},
     {6, 3, "B -", Letter},
-    {6, 7, "Message Type : ", Label},
     {6, 22, "Private/Public               ", Box},
     {6, 51, "N -", Letter},
-    {6, 55, "Group #4 : ", Label},
     {7, 3, "C -", Letter},
-    {7, 7, "Name Options : ", Label},
     {7, 22, "Real Names Only", Box},
     {8, 3, "D -", Letter},
-    {8, 7, "Message Base : ", Label},
     {8, 22, "Hudson/Jam/Squish/*.MSG      ", Box},
     {8, 51, "O -", Letter},
-    {8, 54, " All groups :", Label},
     {10, 3, "E -", Letter},
-    {10, 7, "Read Level   : ", Label},
     {10, 26, "P", Letter},
     {10, 28, "-", Letter},
-    {10, 31, "Read Flags: ", Label},
     {10, 43, "--------------------------------", Box},
     {11, 3, "F -", Letter},
-    {11, 7, "Write Level  : ", Label},
     {11, 26, "Q", Letter},
     {11, 28, "-", Letter},
-    {11, 30, "Write Flags: ", Label},
     {11, 43, "--------------------------------", Box},
     {12, 3, "G -", Letter},
-    {12, 7, "Sysop Level  : ", Label},
     {12, 26, "R", Letter},
     {12, 28, "-", Letter},
-    {12, 30, "Sysop Flags: ", Label},
     {12, 43, "--------------------------------", Box},
     {14, 3, "H -", Letter},
-    {14, 7, "Origin Line  :                                                         ", Label},
     {15, 3, "I -", Letter},
-    {15, 7, "Use AKA      : ", Label},
-    {16, 7, "EchoMail Tag :                        ", Label},
     {16, 45, "S", Letter},
     {16, 47, "-", Letter},
-    {16, 48, "      Kill after ", Label},
     {16, 71, "days   ", Label},
-    {17, 7, "QWK Area Name:                        ", Label},
     {17, 45, "T", Letter},
     {17, 47, "-", Letter},
-    {17, 48, " Kill rcvd after ", Label},
     {17, 71, "days   ", Label},
-    {18, 7, "Reply Area   : ", Label},
     {18, 45, "U", Letter},
     {18, 47, "-", Letter},
-    {18, 61, "Max ", Label},
     {18, 71, "msgs   ", Label},
     {19, 3, "J -", Letter},
-    {19, 7, "Sysop        :                                                         ", Label},
     {22, 20, "Select item to change A - U", Hint},
     {22, 48, " or 1 - 2", Hint},
+};
+
+// The cells in the labels' colour, from and to a column of a row: each
+// label (the settings' own) and the blanks around it.
+struct LabelCells {
+  int row, from, to;
+};
+constexpr LabelCells Labels[] = {
+    {3, 7, 21},   {3, 54, 65},  {4, 7, 11},   {4, 54, 65},  {5, 7, 21},   {5, 55, 65},  {6, 7, 21},
+    {6, 55, 65},  {7, 7, 21},   {8, 7, 21},   {8, 54, 66},  {10, 7, 21},  {10, 31, 42}, {11, 7, 21},
+    {11, 30, 42}, {12, 7, 21},  {12, 30, 42}, {14, 7, 77},  {15, 7, 21},  {16, 7, 44},  {16, 48, 64},
+    {17, 7, 44},  {17, 48, 64}, {18, 7, 21},  {18, 61, 64}, {19, 7, 77},
 };
 
 }  // namespace
@@ -100,7 +90,11 @@ void DrawMessageAreaFieldMenu(platform::Screen& s) {
   s.Put(78, 1, 0xBB, Box);
   s.Put(1, 21, 0xC8, Box);
   s.Put(78, 21, 0xBC, Box);
+  for (const LabelCells& l : Labels) s.Fill(l.from, l.row, l.to, l.row, ' ', Label);
   for (const Text& t : Texts) s.Write(t.col, t.row, t.text, t.attr);
+  // Both lists show the same menu: MESSAGES.PB's labels, the reply area,
+  // echomail tag and QWK name included.
+  desktop::DrawLabels(s, areas::Messages(), desktop::Labels::FieldMenu);
   s.cursorX = 1;
   s.cursorY = 25;
 }

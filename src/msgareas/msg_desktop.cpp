@@ -10,16 +10,11 @@
 
 namespace zantor::msgareas {
 
-const MsgAreaFile MessagesFile{records::MessagesLayout, "MESSAGES.PB", false, false};
-const MsgAreaFile MsgAreasFile{records::MsgAreasLayout, "MSGAREAS.PB", true, true};
+const MsgAreaFile MessagesFile{areas::Messages(), false};
+const MsgAreaFile MsgAreasFile{areas::MsgAreas(), true};
 
 desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file) {
-  desktop::AreaFileProfile p;
-  p.fileName = file.fileName;
-  p.recordSize = file.layout.size;
-  p.maxAreas = records::MaxMessageAreas;
-  p.nameField = file.layout.name;
-  p.groupsOffset = file.layout.groups.offset;
+  desktop::AreaFileProfile p = desktop::ProfileOf(file.type);
   p.title = "     ESC - Exit  Rodoroz Desktop  F2 - SAVE  F7 Global Change    ";
   p.progressTitle = "Standby Updating MESSAGE AREAS";
   if (file.recordNumberTwice)
@@ -34,21 +29,16 @@ desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file) {
       return field;
     };
   p.loadIntoWorkingRecord = true;
-  // Every save numbers the areas 1, 2, 3, ... in list order.
-  const records::Field areaNumber = file.layout.areaNumber;
-  p.beforeWrite = [areaNumber](uint8_t* rec, int32_t position) {
-    records::SetU16(rec, areaNumber, static_cast<uint16_t>(position));
-  };
   return p;
 }
 
 desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file, ui::Popups& popups, MsgAreaState& state) {
   desktop::AreaFileProfile p = MsgAreaProfile(file);
   p.globalChange = [&file, &popups, &state](desktop::AreaDesktop& desk) {
-    MsgGlobalChange(desk, popups, file.layout, file.olderConfirmations, state.change);
+    MsgGlobalChange(desk, popups, file.type, state.change);
   };
   p.editArea = [&file, &popups, &state](desktop::AreaDesktop& desk) {
-    EditMsgArea(desk, popups, file.layout, state.change.aka);
+    EditMsgArea(desk, popups, file.type, state.change.aka);
   };
   p.watch = state.watch;
   return p;
@@ -63,19 +53,22 @@ void OpenMsgAreaDesktop(ui::Popups& popups, MsgAreaState& state, MsgDesktopState
 
 void OpenMsgAreaDesktops(ui::Popups& popups, MsgAreaState& state, const std::string& statusNotice) {
   platform::Machine& machine = popups.machine;
-  if (ui::FileExists("messages.pb") && ui::FileExists("msgareas.pb")) {
+  const areas::MessageList list = areas::FindMessageList();
+  if (list.both) {
     // The host reads only one of them; which one the sysop keeps is for
     // the sysop to decide, so nothing is opened and the menu comes back.
     platform::Console& con = machine.console;
     con.ClrScr();
-    con.WriteLn("Found both Messages.pb and Msgareas.pb");
-    con.WriteLn("If you are using the 2.2X then you must kill Msgareas.pb");
+    for (std::string_view line : areas::BothMessageLists) con.WriteLn(line);
     machine.ReadKey();
     return;
   }
-  if (ui::FileExists("Msgareas.pb")) OpenMsgAreaDesktop(popups, state, state.msgAreas, statusNotice);
-  else if (ui::FileExists("Messages.pb")) OpenMsgAreaDesktop(popups, state, state.messages, statusNotice);
-  else ui::ShowMessage(machine, {std::string(NoMessageList)});
+  // A directory, FIFO ... of a list's name is no list.
+  if (!list.regular) {
+    ui::ShowMessage(machine, {std::string(NoMessageList)});
+    return;
+  }
+  OpenMsgAreaDesktop(popups, state, list.type == &areas::MsgAreas() ? state.msgAreas : state.messages, statusNotice);
 }
 
 }  // namespace zantor::msgareas

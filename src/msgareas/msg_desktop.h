@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "areas/area_types.h"
 #include "desktop/area_desktop.h"
 #include "kept/working_record.h"
 #include "msgareas/msg_global_change.h"
@@ -14,17 +15,12 @@
 
 namespace zantor::msgareas {
 
-// One message-area list: its record layout, its file name (looked up
-// without regard to case, and how messages to the sysop name it), and what
-// its desktop adds to the common engine. A further layout is one more of
-// these.
+// One message-area list: its description, and what its desktop adds to
+// the common engine. A further layout is one more of these.
 struct MsgAreaFile {
-  const records::MsgAreaLayout& layout;
-  std::string_view fileName;
+  const areas::AreaFileType& type;
   // The line shows the record number a second time after the common line.
   bool recordNumberTwice;
-  // F7 asks with the confirmation texts of MSGAREAS.PB.
-  bool olderConfirmations;
 };
 
 extern const MsgAreaFile MessagesFile;  // MESSAGES.PB
@@ -34,7 +30,7 @@ extern const MsgAreaFile MsgAreasFile;  // MSGAREAS.PB
 // the load and the save share. The load reads every record into it, so a
 // placeholder saved as the first line repeats the last record loaded.
 struct MsgDesktopState {
-  explicit MsgDesktopState(const MsgAreaFile& f) : file(f), working(f.layout.size) {}
+  explicit MsgDesktopState(const MsgAreaFile& f) : file(f), working(f.type.recordSize) {}
   const MsgAreaFile& file;
   kept::WorkingRecord working;
 };
@@ -59,10 +55,10 @@ void OpenMsgAreaDesktop(ui::Popups& popups, MsgAreaState& state, MsgDesktopState
 // The box of Msg Areas in a directory without a message list.
 inline constexpr std::string_view NoMessageList = "No MESSAGES.PB or MSGAREAS.PB in this directory";
 
-// Msg Areas of the main menu: chooses the list and runs its desktop. With
-// both files present the sysop is told to remove the older one, and no
-// desktop opens; with neither, a box says so. Either way the menu comes
-// back afterwards.
+// Msg Areas of the main menu: chooses the list (areas::FindMessageList)
+// and runs its desktop. With both files present the sysop is told to
+// remove the older one, and no desktop opens; with neither, a box says so.
+// Either way the menu comes back afterwards.
 void OpenMsgAreaDesktops(ui::Popups& popups, MsgAreaState& state, const std::string& statusNotice);
 
 }  // namespace zantor::msgareas

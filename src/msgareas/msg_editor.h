@@ -3,25 +3,19 @@
 // reply area, the echomail tag and the QWK name on the rows the menu labels;
 // MSGAREAS.PB does not say where it keeps them, and those rows stay blank.
 #pragma once
-#include <span>
-
+#include "areas/area_types.h"
 #include "desktop/area_desktop.h"
 #include "desktop/area_editor.h"
 #include "msgareas/pick_lists.h"
-#include "records/msg_area.h"
 #include "ui/popup.h"
 
 namespace zantor::msgareas {
 
-// Where each value of a message area stands on the menu, in screen order;
-// the rows of a setting a layout lacks stay blank.
-std::span<const desktop::EditorField> MsgEditorFields();
-
 // The editor of a layout, picking choices and addresses with these lines of
 // the AKA picker.
-desktop::EditorScreen MsgEditorScreen(const records::MsgAreaLayout& layout, AkaLines& aka);
+desktop::EditorScreen MsgEditorScreen(const areas::AreaFileType& type, AkaLines& aka);
 
 // F5 of a message-area desktop.
-void EditMsgArea(desktop::AreaDesktop& desk, ui::Popups& popups, const records::MsgAreaLayout& layout, AkaLines& aka);
+void EditMsgArea(desktop::AreaDesktop& desk, ui::Popups& popups, const areas::AreaFileType& type, AkaLines& aka);
 
 }  // namespace zantor::msgareas

@@ -1,13 +1,11 @@
-// The message-area global change: one table of the fields F7 can set, with
-// the confirmation texts of both lists, made into the rows of either layout
-// by the fields' names; the field menu; the pick lists.
+// The message-area global change: the field menu and the pick lists; what
+// each key sets, and how each list words its questions, is the list's
+// description.
 #pragma once
-#include <vector>
-
+#include "areas/area_types.h"
 #include "desktop/area_desktop.h"
 #include "desktop/global_change.h"
 #include "msgareas/pick_lists.h"
-#include "records/msg_area.h"
 #include "ui/popup.h"
 
 namespace zantor::msgareas {
@@ -19,12 +17,12 @@ struct MsgChangeState {
   AkaLines aka;
 };
 
-// The rows of the dialogue for one layout, one per key: 1, 2, A to U.
-std::vector<desktop::ChangeRow> MsgChangeRows(const records::MsgAreaLayout& layout, AkaLines& aka);
+// The dialogue of a list, picking choices and addresses with these lines
+// of the AKA picker; its keys are 1, 2, A to U.
+desktop::ChangeTable MsgChangeTable(const areas::AreaFileType& type, AkaLines& aka);
 
-// F7 of a message-area desktop; older picks the confirmation texts of
-// MSGAREAS.PB.
-void MsgGlobalChange(desktop::AreaDesktop& desk, ui::Popups& popups, const records::MsgAreaLayout& layout,
-                     bool older, MsgChangeState& state);
+// F7 of a message-area desktop.
+void MsgGlobalChange(desktop::AreaDesktop& desk, ui::Popups& popups, const areas::AreaFileType& type,
+                     MsgChangeState& state);
 
 }  // namespace zantor::msgareas

@@ -1,12 +1,13 @@
 #include "msgareas/pick_lists.h"
 
 #include <algorithm>
-#include <array>
 
+#include "areas/area_types.h"
 #include "desktop/area_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "records/aka.h"
+#include "records/choices.h"
 #include "ui/text.h"
 #include "ui/toolkit.h"
 
@@ -24,19 +25,6 @@ namespace {
 
 namespace key = platform::key;
 using platform::Reaction;
-
-struct ChoiceTable {
-  std::string_view title;
-  std::array<std::string_view, 4> entries;
-};
-const ChoiceTable Choices[4] = {
-    {" Message Kind ", {"Local", "Netmail", "EchoMail", "Pvt EchoMail"}},
-    {" Message Type ", {"Private/Public", "Private Only  ", "Public Only   ", "To All        "}},
-    {" Name Option ",
-     {"Real Names Only           ", "Free Alias                ", "Fixed Alias (or real name)",
-      "Fixed Alias (enforced)    "}},
-    {" Message Base ", {"Hudson     ", "Squish     ", "Fido *.MSG ", "JAM        "}},
-};
 
 // The window and list colours both pick lists share: black and white on
 // green, the highlight yellow on brown.
@@ -96,7 +84,7 @@ const std::vector<std::string> AkaMissing = {"AKA.PRO is not in this directory,"
 // when there are none to read (the sysop was told why). A file cut short
 // is read up to its last whole record, and the sysop is told of the rest.
 std::optional<size_t> ReadAkas(platform::Machine& machine, AkaLines& aka) {
-  const std::optional<std::string> path = platform::FindName("AKA.PRO");
+  const std::optional<std::string> path = platform::FindName(records::AkaFileName);
   if (!path) {
     ui::ShowMessage(machine, AkaMissing);
     return std::nullopt;
@@ -129,16 +117,16 @@ std::optional<size_t> ReadAkas(platform::Machine& machine, AkaLines& aka) {
 std::span<const platform::KeyRow<PickList>> PickListKeys() { return Keys; }
 
 std::vector<std::string_view> ChoiceEntries(int list) {
-  const ChoiceTable& t = Choices[list - 1];
-  size_t count = list == NameOptionList && !ui::FileExists("MESSAGES.PB") ? 3 : 4;
-  return {t.entries.begin(), t.entries.begin() + count};
+  const std::span<const std::string_view> texts = records::ChoiceFields[static_cast<size_t>(list - 1)].texts;
+  const size_t count = list == NameOptionList && !ui::FileExists(areas::Messages().fileName) ? 3 : texts.size();
+  return {texts.begin(), texts.begin() + static_cast<long>(count)};
 }
 
 std::optional<uint16_t> ChoiceList(platform::Machine& machine, int list, const PickFrom& from) {
   ui::StringList entries;
   for (std::string_view e : ChoiceEntries(list)) entries.Append(std::string(e));
   ui::ListBrowser b(machine, entries);
-  SetUpPickList(b, 20, 12, 55, 18, Choices[list - 1].title, 30);
+  SetUpPickList(b, 20, 12, 55, 18, records::ChoiceFields[static_cast<size_t>(list - 1)].title, 30);
   const int start = from.line >= 0 && from.line < entries.Count() ? from.line + 1 : 1;
   const Picked picked = RunPickList(machine, b, start, entries.Count());
   if (!picked.entered && from.escPicksNothing) return std::nullopt;
@@ -166,6 +154,18 @@ std::optional<uint16_t> AkaPicker(platform::Machine& machine, AkaLines& aka, con
   return static_cast<uint16_t>(picked.line - 1);
 }
 
+desktop::PickHook PickFromLists(AkaLines& aka) {
+  return [&aka](ui::Popups& p, const areas::Setting& setting,
+                std::optional<int64_t> current) -> std::optional<int64_t> {
+    const PickFrom from = current ? PickFrom{static_cast<int>(*current), true} : PickFrom{};
+    const std::optional<uint16_t> picked = setting.editor == areas::Editor::AkaPicker
+                                               ? AkaPicker(p.machine, aka, from)
+                                               : ChoiceList(p.machine, setting.list, from);
+    if (!picked) return std::nullopt;
+    return *picked;
+  };
+}
+
 std::optional<desktop::FileError> ReadAkaFile(const std::string& path, std::vector<uint8_t>& bytes,
                                                  desktop::FileStamp& stamp) {
   bytes.clear();
@@ -181,7 +181,7 @@ std::optional<desktop::FileError> ReadAkaFile(const std::string& path, std::vect
 std::vector<uint8_t> ReadAkaRecords() {
   std::vector<uint8_t> bytes;
   desktop::FileStamp stamp;
-  if (const std::optional<std::string> path = platform::FindName("AKA.PRO")) (void)ReadAkaFile(*path, bytes, stamp);
+  if (const std::optional<std::string> path = platform::FindName(records::AkaFileName)) (void)ReadAkaFile(*path, bytes, stamp);
   return bytes;
 }
 

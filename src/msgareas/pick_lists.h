@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/area_file.h"
+#include "desktop/global_change.h"
 #include "platform/key_table.h"
 #include "platform/machine.h"
 
@@ -26,7 +27,7 @@ std::span<const platform::KeyRow<PickList>> PickListKeys();
 enum ChoiceListNumber : int { KindList = 1, TypeList = 2, NameOptionList = 3, BaseList = 4 };
 
 // The entries of a choice list, trailing blanks included. The name-option
-// list has its fourth entry only while "MESSAGES.PB" is in the directory.
+// list has its fourth entry only while MESSAGES.PB is in the directory.
 std::vector<std::string_view> ChoiceEntries(int list);
 
 // Where a pick list starts and what Esc means there. The global change
@@ -50,6 +51,11 @@ std::optional<uint16_t> ChoiceList(platform::Machine& machine, int list, const P
 struct AkaLines {
   std::vector<std::string> lines = std::vector<std::string>(20);
 };
+
+// The pick of a setting's list: the choice list of a Choice setting, the AKA
+// picker (on these lines) for the address; from the first line without a
+// current value, from the area's own value with one.
+desktop::PickHook PickFromLists(AkaLines& aka);
 
 // Reads AKA.PRO into the lines and lets the sysop pick one; a file with more
 // than 20 addresses makes a longer, scrolling list. Only a line with a record

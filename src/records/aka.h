@@ -12,6 +12,9 @@
 
 namespace zantor::records {
 
+// As the host spells it; looked up without regard to case.
+inline constexpr std::string_view AkaFileName = "AKA.PRO";
+
 constexpr size_t AkaRecordSize = 8;
 
 namespace aka {

@@ -20,19 +20,21 @@ inline constexpr std::array<std::string_view, 4> NameOptionTexts = {
 inline constexpr std::array<std::string_view, 4> MsgBaseTexts = {"Hudson     ", "Squish     ", "Fido *.MSG ",
                                                                  "JAM        "};
 
-// One coded field: its name in the record layouts and its list.
+// One coded field: its name in the record layouts, its list and the title
+// of its pick list.
 struct ChoiceField {
   std::string_view field;
   std::span<const std::string_view> texts;
+  std::string_view title;
 };
 
 // The pick lists by their number: 1 msgKind, 2 msgType, 3 nameOption,
 // 4 msgBase.
 inline constexpr std::array<ChoiceField, 4> ChoiceFields = {{
-    {"msgKind", MsgKindTexts},
-    {"msgType", MsgTypeTexts},
-    {"nameOption", NameOptionTexts},
-    {"msgBase", MsgBaseTexts},
+    {"msgKind", MsgKindTexts, " Message Kind "},
+    {"msgType", MsgTypeTexts, " Message Type "},
+    {"nameOption", NameOptionTexts, " Name Option "},
+    {"msgBase", MsgBaseTexts, " Message Base "},
 }};
 
 // The text of a code without its trailing blanks; nothing for a code

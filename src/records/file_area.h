@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "records/fields.h"
 #include "records/layout.h"
 
 namespace zantor::records {
@@ -31,9 +30,6 @@ inline constexpr Field reserved{"reserved", 258, 8, FieldKind::Bytes};
 }  // namespace file
 
 extern const RecordLayout FileAreaLayout;
-// Every setting of a file area, shown and read back through its editor's
-// limits.
-const FieldTable& FileAreaFields();
 
 // One record as its bytes, with typed access through the field table.
 struct FileAreaRecord {

@@ -6,14 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "records/fields.h"
 #include "records/layout.h"
 
 namespace zantor::records {
 
 struct MsgAreaLayout {
-  std::string_view fileName;  // as the host spells it
-  size_t size;                // bytes per record
+  size_t size;  // bytes per record
   Field areaNumber;           // the record's 1-based position, set on every save
   Field name;
   Field msgType, msgKind, msgBase;  // choice codes
@@ -38,11 +36,5 @@ constexpr int32_t MaxMessageAreas = 65535;
 
 extern const MsgAreaLayout MessagesLayout;  // MESSAGES.PB
 extern const MsgAreaLayout MsgAreasLayout;  // MSGAREAS.PB
-
-// Every setting of a message area in that layout, shown and read back
-// through its editor's limits. MESSAGES.PB also has the reply area, the
-// echomail tag and the QWK name, which MSGAREAS.PB does not say where it
-// keeps.
-const FieldTable& MsgAreaFields(const MsgAreaLayout& layout);
 
 }  // namespace zantor::records

@@ -364,11 +364,11 @@ Entered<Text> Popups::EnterString(Text start, int maxLen, int x, int y, int colu
   return entered;
 }
 
-template <class T>
-Entered<T> Popups::EnterDigits(T start, int maxLen, int x, int y, std::string_view limit, bool formField) {
+Entered<int32_t> Popups::EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit,
+                                     bool formField) {
   Text text = StripLeading(Trim(RightAligned(start, maxLen)), '0');
   if (formField && text.empty()) text = "0";
-  Entered<T> entered;
+  Entered<int32_t> entered;
   {
     FieldEdit field(machine, text, maxLen, x, y);
     field.Show();
@@ -405,25 +405,24 @@ Entered<T> Popups::EnterDigits(T start, int maxLen, int x, int y, std::string_vi
       // Every other key is ignored without a sound.
     }
   }
-  entered.value = static_cast<T>(FieldNumber(text));
-  WriteAt(RightAligned(entered.value, maxLen), x, y);
+  entered.value = FieldNumber(text);
   return entered;
 }
 
-Entered<int16_t> Popups::EnterInteger(int16_t start, int maxLen, int x, int y) {
-  return EnterDigits(start, maxLen, x, y, IntegerLimit, false);
-}
-
-Entered<uint16_t> Popups::EnterWord(uint16_t start, int maxLen, int x, int y) {
-  return EnterDigits(start, maxLen, x, y, WordLimit, false);
-}
-
-Entered<uint8_t> Popups::EnterByte(uint8_t start, int maxLen, int x, int y) {
-  return EnterDigits(start, maxLen, x, y, ByteLimit, false);
-}
-
-Entered<int32_t> Popups::EnterNumber(int32_t start, int maxLen, int x, int y, std::string_view limit) {
-  return EnterDigits(start, maxLen, x, y, limit, true);
+Entered<int32_t> Popups::EnterNumber(int32_t start, int maxLen, int x, int y, NumberEditor editor,
+                                     NumberField field) {
+  static constexpr std::string_view Limits[] = {"32767", "65535", "255"};
+  const bool form = field == NumberField::Form;
+  Entered<int32_t> entered = EnterDigits(start, maxLen, x, y, Limits[static_cast<size_t>(editor)], form);
+  if (!form) {
+    switch (editor) {
+      case NumberEditor::Integer: entered.value = static_cast<int16_t>(entered.value); break;
+      case NumberEditor::Word: entered.value = static_cast<uint16_t>(entered.value); break;
+      case NumberEditor::Byte: entered.value = static_cast<uint8_t>(entered.value); break;
+    }
+  }
+  WriteAt(RightAligned(entered.value, maxLen), x, y);
+  return entered;
 }
 
 // ---- Confirmation

@@ -60,6 +60,13 @@ struct PopupState {
 };
 
 
+// The number editors by the largest number each takes, and the width it
+// keeps a number in: 32767 (16 bits, signed), 65535 (16 bits), 255 (8 bits).
+enum class NumberEditor : uint8_t { Integer, Word, Byte };
+// Where a number field asks: a question of the global change, or a form's
+// field (the area editor's).
+enum class NumberField : uint8_t { Question, Form };
+
 class Popups {
  public:
   Popups(platform::Machine& machine, PopupState& state, platform::KeyReader& reader)
@@ -95,24 +102,19 @@ class Popups {
   // A text field given fewer columns than its length shows that many and
   // scrolls them along the text with the cursor.
   Entered<Text> EnterString(Text start, int maxLen, int x, int y, int columns = 0);
-  // The number fields of the global change: a starting value of 0 gives an
-  // empty field, and the number typed is stored in the value's width (a
-  // minus sign before the number of an unsigned field counts back from the
-  // top of its range: -1 is 65535 or 255).
-  Entered<int16_t> EnterInteger(int16_t start, int maxLen, int x, int y);  // at most 32767
-  Entered<uint16_t> EnterWord(uint16_t start, int maxLen, int x, int y);   // at most 65535
-  Entered<uint8_t> EnterByte(uint8_t start, int maxLen, int x, int y);     // at most 255
-  // The limit texts of the three: a number of as many characters cannot be
-  // typed above its limit.
-  static constexpr std::string_view IntegerLimit = "32767", WordLimit = "65535", ByteLimit = "255";
-  // A number field of a form, as the area editor edits a setting: it shows
-  // Start (0 included) selected, in SelectedAttr. The first digit or minus
-  // sign typed takes the selected value's place; Left, Right, Home, End and
-  // the other editing keys take the selection away and edit the value
-  // shown (Home and End move to its start and end, here and afterwards).
-  // The value is the number the field shows, not cut to any width: the
-  // caller holds it against its own limits. Limit is one of the limit texts.
-  Entered<int32_t> EnterNumber(int32_t start, int maxLen, int x, int y, std::string_view limit);
+  // The number field: Editor says the largest number it takes and the width
+  // it is kept in. A number of as many digits as the limit cannot be typed
+  // above it. As a question (the global change's), a starting value of 0
+  // gives an empty field, and the number typed is kept in the editor's
+  // width (a minus sign before the number of an unsigned field counts back
+  // from the top of its range: -1 is 65535 or 255). In a form (the area
+  // editor's) it shows Start (0 included) selected, in SelectedAttr: the
+  // first digit or minus sign typed takes the selected value's place; Left,
+  // Right, Home, End and the other editing keys take the selection away and
+  // edit the value shown (Home and End move to its start and end, here and
+  // afterwards); and the value is the number the field shows, not cut to
+  // any width: the caller holds it against its own limits.
+  Entered<int32_t> EnterNumber(int32_t start, int maxLen, int x, int y, NumberEditor editor, NumberField field);
 
   // The Yes/No box (No first, Yes second; Esc answers No, F10 Yes): Yes or
   // No.
@@ -122,11 +124,9 @@ class Popups {
   [[noreturn]] void FatalEnd(std::string_view message, int exitCode);
   void DrawFrame(std::string_view title, int x1, int y1, int x2, int y2);
   // The numeric editor: the number typed, at most limit.size() digits
-  // compared against limit, stored in T's width and shown right-aligned
-  // when the entry ends. A form's field (EnterNumber) starts with the value
-  // selected.
-  template <class T>
-  Entered<T> EnterDigits(T start, int maxLen, int x, int y, std::string_view limit, bool formField);
+  // compared against limit, and how the entry ended. A form's field starts
+  // with the value selected.
+  Entered<int32_t> EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit, bool formField);
 };
 
 // The pop-up every question of a global change is asked in: a window with an

@@ -14,7 +14,7 @@
 
 #include "e2e/tmux_session.h"
 #include "records/aka.h"
-#include "records/fields.h"
+#include "areas/area_types.h"
 #include "records/flags.h"
 #include "records/file_area.h"
 #include "records/msg_area.h"
@@ -23,7 +23,7 @@
 namespace zantor::e2e {
 namespace {
 
-using records::FieldValue;
+using areas::FieldValue;
 using zantor::testing::Aka;
 namespace fs = std::filesystem;
 
@@ -40,7 +40,7 @@ struct Edit {
 struct Layout {
   std::string fileName;
   size_t size;
-  const records::FieldTable* settings;
+  const areas::AreaFileType* settings;
   records::Field name, groups;
   int titleRow, wholeRow;
   std::string title;  // the start of the title row's words
@@ -69,7 +69,8 @@ std::string FileArea(const std::string& name, int n) {
   return std::string(reinterpret_cast<const char*>(r.data()), r.bytes.size());
 }
 
-std::string MsgArea(const records::MsgAreaLayout& L, const std::string& name, int n) {
+std::string MsgArea(const areas::AreaFileType& t, const std::string& name, int n) {
+  const records::MsgAreaLayout& L = *t.messages;
   std::string a = zantor::testing::Area(L, name, static_cast<uint8_t>(n), static_cast<uint8_t>(2 * n),
                                         static_cast<uint8_t>(3 * n), static_cast<uint8_t>(4 * n));
   auto* r = reinterpret_cast<uint8_t*>(a.data());
@@ -83,8 +84,7 @@ std::string MsgArea(const records::MsgAreaLayout& L, const std::string& name, in
   records::SetI16(r, L.maxMsgs, 100);
   records::SetText(r, L.sysopName, "Sysop");
   records::SetU8(r, L.allGroups, 0);
-  const records::FieldTable& t = records::MsgAreaFields(L);
-  if (const records::FieldSetting* reply = t.Find("replyBoard")) {
+  if (const areas::Setting* reply = t.Find("replyBoard")) {
     records::SetI16(r, reply->field, 2);
     records::SetText(r, t.Find("echoTag")->field, "TAG");
     records::SetText(r, t.Find("qwkName")->field, "QWK");
@@ -155,13 +155,13 @@ std::vector<Edit> MsgEdits(bool messages) {
 }
 
 Layout FileLayout() {
-  return {"FILECFG.PRO", records::FileAreaRecordSize, &records::FileAreaFields(), records::file::name,
+  return {"FILECFG.PRO", records::FileAreaRecordSize, &areas::FileAreas(), records::file::name,
           records::file::groups, 4, 24, "Files Templet - Area 2", FileArea, FileEdits()};
 }
-Layout MsgLayout(const records::MsgAreaLayout& L) {
-  const bool messages = L.size == 500;
-  return {std::string(L.fileName), L.size, &records::MsgAreaFields(L), L.name, L.groups, 2, 23, "Message Area 2",
-          [&L](const std::string& name, int n) { return MsgArea(L, name, n); }, MsgEdits(messages)};
+Layout MsgLayout(const areas::AreaFileType& t) {
+  const bool messages = &t == &areas::Messages();
+  return {std::string(t.fileName), t.recordSize, &t, t.name, t.groups, 2, 23, "Message Area 2",
+          [&t](const std::string& name, int n) { return MsgArea(t, name, n); }, MsgEdits(messages)};
 }
 
 class AreaEditorE2E : public ::testing::TestWithParam<Layout> {
@@ -199,10 +199,10 @@ class AreaEditorE2E : public ::testing::TestWithParam<Layout> {
   std::string File() { return s.ReadFile(L.fileName); }
   std::string RecordOf(const std::string& file, int n) { return file.substr(static_cast<size_t>(n - 1) * L.size, L.size); }
   // The value as the editor shows it, whole, below the box.
-  std::string Shown(const std::string& record, const records::FieldSetting& f, int element) {
+  std::string Shown(const std::string& record, const areas::Setting& f, int element) {
     const records::AkaAddresses akas{std::span(reinterpret_cast<const uint8_t*>(aka.data()), aka.size())};
-    return records::ShowText(reinterpret_cast<const uint8_t*>(record.data()), f, &akas,
-                             f.kind == records::ValueKind::Groups ? element : records::AllElements);
+    return areas::ShowText(reinterpret_cast<const uint8_t*>(record.data()), f, &akas,
+                             f.kind == areas::ValueKind::Groups ? element : areas::AllElements);
   }
   ::testing::AssertionResult WaitForWhole(const std::string& text, uint8_t attr) {
     return s.WaitUntil([&](const ScreenImage& sc) {
@@ -219,8 +219,8 @@ class AreaEditorE2E : public ::testing::TestWithParam<Layout> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Layouts, AreaEditorE2E,
-                         ::testing::Values(FileLayout(), MsgLayout(records::MessagesLayout),
-                                           MsgLayout(records::MsgAreasLayout)),
+                         ::testing::Values(FileLayout(), MsgLayout(areas::Messages()),
+                                           MsgLayout(areas::MsgAreas())),
                          [](const auto& info) {
                            std::string n = info.param.fileName;
                            return n.substr(0, n.find('.'));
@@ -237,11 +237,11 @@ TEST_P(AreaEditorE2E, EveryFieldChangesExactlyItsBytes) {
   std::vector<bool> touched(L.size, false);
   for (const Edit& e : L.edits) {
     SCOPED_TRACE(e.setting + " " + std::to_string(e.element));
-    const records::FieldSetting* f = L.settings->Find(e.setting);
+    const areas::Setting* f = L.settings->Find(e.setting);
     ASSERT_NE(f, nullptr);
     std::string want = RecordOf(before, 2);
     const records::AkaAddresses akas{std::span(reinterpret_cast<const uint8_t*>(aka.data()), aka.size())};
-    ASSERT_EQ(records::Read(reinterpret_cast<uint8_t*>(want.data()), *f, e.value, &akas, e.element), std::nullopt);
+    ASSERT_EQ(areas::Read(reinterpret_cast<uint8_t*>(want.data()), *f, e.value, &akas, e.element), std::nullopt);
     ASSERT_NE(want, RecordOf(before, 2)) << "the edit must change something";
     Send(e.reach);
     Send(e.keys);
@@ -264,8 +264,8 @@ TEST_P(AreaEditorE2E, EveryFieldChangesExactlyItsBytes) {
     before = now;
   }
   // Every setting the editor shows was edited.
-  for (const records::FieldSetting& f : L.settings->fields) {
-    if (f.editor == records::Editor::None) continue;
+  for (const areas::Setting& f : L.settings->settings) {
+    if (f.editor == areas::Editor::None) continue;
     EXPECT_TRUE(std::any_of(touched.begin() + f.field.offset, touched.begin() + f.field.offset + f.field.size,
                             [](bool t) { return t; }))
         << f.name << " was not edited";
@@ -282,7 +282,7 @@ TEST_P(AreaEditorE2E, EscAndNoWriteNothing) {
   Open();
   s.SendKeys({"Down"});
   Editor();
-  const records::FieldSetting& level = *L.settings->Find(L.fileName == "FILECFG.PRO" ? "level" : "readLevel");
+  const areas::Setting& level = *L.settings->Find(L.fileName == "FILECFG.PRO" ? "level" : "readLevel");
   const std::string shown = Shown(RecordOf(original, 2), level, 0);
   const std::string prompt = L.fileName == "FILECFG.PRO" ? "Enter Level" : "Enter level needed to read";
   s.SendKeys({L.fileName == "FILECFG.PRO" ? "b" : "e"});
@@ -344,7 +344,7 @@ TEST_P(AreaEditorE2E, AChangedOrReadOnlyFileKeepsTheEdits) {
   Open();
   s.SendKeys({"Down"});
   Editor();
-  const records::FieldSetting& sysop = *L.settings->Find(L.fileName == "FILECFG.PRO" ? "level" : "sysopLevel");
+  const areas::Setting& sysop = *L.settings->Find(L.fileName == "FILECFG.PRO" ? "level" : "sysopLevel");
   s.SendKeys({L.fileName == "FILECFG.PRO" ? "b" : "g", "C-y"});
   s.SendText("77");
   s.SendKeys({"Enter"});
@@ -375,7 +375,7 @@ TEST_P(AreaEditorE2E, AChangedOrReadOnlyFileKeepsTheEdits) {
   s.SendKeys({"F2"});
   ASSERT_TRUE(WaitForWhole("77", 0x0B));
   std::string want = RecordOf(theirs, 2);
-  ASSERT_EQ(records::Read(reinterpret_cast<uint8_t*>(want.data()), sysop, Number(77)), std::nullopt);
+  ASSERT_EQ(areas::Read(reinterpret_cast<uint8_t*>(want.data()), sysop, Number(77)), std::nullopt);
   EXPECT_EQ(File(), RecordOf(theirs, 1) + want + RecordOf(theirs, 3));
   s.SendKeys({"Escape"});
   ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));

@@ -2,6 +2,7 @@
 // in a temporary directory: the round trip of --list, the bytes a change
 // touches, the new areas, each finding with its line, and the dry run.
 #include "app/area_apply.h"
+#include "areas/area_types.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "app/field_json.h"
+#include "areas/area_types.h"
 #include "desktop/area_file.h"
 #include "records/file_area.h"
 #include "records/msg_area.h"
@@ -32,7 +34,7 @@
 namespace zantor::app {
 namespace {
 
-using records::FieldTable;
+using areas::AreaFileType;
 using records::MsgAreaLayout;
 using testing::TempDir;
 
@@ -224,19 +226,20 @@ TEST(ApplyAreas, ChangesTheFieldsGivenAndAddsNewAreas) {
 // of an area that replies in itself replies in itself; the address goes
 // in as its record of AKA.PRO.
 TEST(ApplyAreas, NewMessageAreasTakeTheirOwnNumbers) {
-  for (const MsgAreaLayout* l : {&records::MessagesLayout, &records::MsgAreasLayout}) {
-    SCOPED_TRACE(std::string(l->fileName));
+  for (const areas::AreaFileType* t : {&areas::Messages(), &areas::MsgAreas()}) {
+    const MsgAreaLayout* l = t->messages;
+    SCOPED_TRACE(std::string(t->fileName));
     TempDir dir;
     const std::string file = MsgAreas(*l);
-    TempDir::Write(std::string(l->fileName), file);
+    TempDir::Write(std::string(t->fileName), file);
     TempDir::Write("AKA.PRO", AkaFile);
     const bool messages = l->size == 500;
     const std::string echo = messages ? R"(, "echoTag": "LINUX")" : "";
     Outcome r = Apply(AreaKind::Messages, R"([{"like": 1, "name": "Linux", "path": "D:\\MAIL\\LINUX\\")" + echo +
                                               R"(}, {"name": "Zero", "aka": "2:250/10", "msgKind": "echomail"}])");
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, std::string(l->fileName) + ": 0 records changed, 2 added\n");
-    const std::string now = TempDir::Read(std::string(l->fileName));
+    EXPECT_EQ(r.out, std::string(t->fileName) + ": 0 records changed, 2 added\n");
+    const std::string now = TempDir::Read(std::string(t->fileName));
     ASSERT_EQ(now.size(), 5 * l->size);
     EXPECT_EQ(now.substr(0, 3 * l->size), file);
 
@@ -563,7 +566,7 @@ TEST(ApplyAreas, ADryRunPrintsTheChangesAndWritesNothing) {
   for (std::string line : {"4\tname\t\tNeu \xC3\xBC\n", "4\tgroups\t\t5,6,0,0\n", "4\taka\t\t21:1/-2.3\n"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'),
-            4 + records::MsgAreaFields(records::MessagesLayout).fields.size() + 1);
+            4 + areas::Messages().settings.size() + 1);
   EXPECT_TRUE(r.out.ends_with("\nMESSAGES.PB: 1 record changed, 1 added; a dry run, nothing was written\n")) << r.out;
   EXPECT_EQ(Snapshot(), before);
 }
@@ -578,9 +581,10 @@ TEST(ApplyAreas, WhichFileAndWhenNot) {
     std::string err;
   };
   const std::vector<Case> cases = {
+      // As Msg Areas says it.
       {"both message lists", AreaKind::Messages, [] { TempDir::Write("msgareas.pb", ""); },
-       "zantor: MESSAGES.PB and msgareas.pb are both in this directory; --apply=messages writes neither until one of "
-       "them is removed\n"},
+       "zantor: Found both Messages.pb and Msgareas.pb\n"
+       "zantor: If you are using the 2.2X then you must kill Msgareas.pb\n"},
       {"two spellings", AreaKind::Files, [] { TempDir::Write("filecfg.pro", FileAreas); },
        "zantor: FILECFG.PRO and filecfg.pro are both in this directory; one of them must be removed\n"},
       {"no message list", AreaKind::Messages, [] { std::filesystem::remove("MESSAGES.PB"); },
@@ -699,7 +703,7 @@ TEST(ApplyAreas, AFileChangedMeanwhileIsNotOverwritten) {
 // every field of every record as it should be.
 TEST(ApplyAreas, OneFieldOfEveryRecordAndAThousandNewAreas) {
   constexpr size_t Areas = 100000, New = 1000;
-  const FieldTable& table = records::FileAreaFields();
+  const AreaFileType& table = areas::FileAreas();
   const size_t size = table.recordSize;
   TempDir dir;
   std::string file;
@@ -728,10 +732,10 @@ TEST(ApplyAreas, OneFieldOfEveryRecordAndAThousandNewAreas) {
     records::SetI16(e, records::file::maxKb, static_cast<int16_t>((i <= Areas ? i : i - Areas) % 30000));
     if (i > Areas) records::SetText(e, records::file::name, "New " + std::to_string(i - Areas));
     const auto* got = reinterpret_cast<const uint8_t*>(now.data() + (i - 1) * size);
-    for (const records::FieldSetting& f : table.fields)
-      if (records::Show(got, f) != records::Show(e, f)) {
-        ADD_FAILURE() << "record " << i << ": " << f.name << " is " << records::ShowText(got, f) << ", not "
-                      << records::ShowText(e, f);
+    for (const areas::Setting& f : table.settings)
+      if (areas::Show(got, f) != areas::Show(e, f)) {
+        ADD_FAILURE() << "record " << i << ": " << f.name << " is " << areas::ShowText(got, f) << ", not "
+                      << areas::ShowText(e, f);
         ++wrong;
       }
     if (std::memcmp(got, e, size) != 0 && wrong == 0) {

@@ -1,6 +1,7 @@
 // Listing and checking the area files, on small fixtures in a temporary
 // directory.
 #include "app/area_report.h"
+#include "areas/area_types.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -101,6 +102,12 @@ std::string Aka(std::initializer_list<std::array<int16_t, 4>> addresses) {
 }
 
 const std::string TwoAkas = Aka({{2, 250, 10, 0}, {21, 1, -2, 3}});
+
+// What every option says, as Msg Areas says it, when both message lists
+// are present.
+const std::string BothLists =
+    "zantor: Found both Messages.pb and Msgareas.pb\n"
+    "zantor: If you are using the 2.2X then you must kill Msgareas.pb\n";
 
 struct Outcome {
   int code;
@@ -294,10 +301,11 @@ TEST(ListAreas, FileAreasAsText) {
 }
 
 TEST(ListAreas, MessageAreasAsTextInEitherLayout) {
-  for (const MsgAreaLayout* l : {&records::MessagesLayout, &records::MsgAreasLayout}) {
-    SCOPED_TRACE(std::string(l->fileName));
+  for (const areas::AreaFileType* t : {&areas::Messages(), &areas::MsgAreas()}) {
+    const MsgAreaLayout* l = t->messages;
+    SCOPED_TRACE(std::string(t->fileName));
     TempDir dir;
-    TempDir::Write(std::string(l->fileName), MsgAreas(*l));
+    TempDir::Write(std::string(t->fileName), MsgAreas(*l));
     TempDir::Write("aka.pro", TwoAkas);  // found in any letter case
     Outcome r = List(AreaKind::Messages, ListFormat::Text);
     EXPECT_EQ(r.code, 0);
@@ -383,9 +391,18 @@ TEST(ListAreas, WhichFileAndWhenNot) {
   EXPECT_EQ(none.err, "zantor: neither MESSAGES.PB nor MSGAREAS.PB in this directory\n");
   EXPECT_EQ(List(AreaKind::Files, ListFormat::Json).err, "zantor: no FILECFG.PRO in this directory\n");
 
-  // MESSAGES.PB before MSGAREAS.PB; an empty list is a header alone, or [].
+  // Both message lists: neither is listed, as Msg Areas opens neither, and
+  // the sysop is told what Msg Areas tells.
   TempDir::Write("MSGAREAS.PB", MsgAreas(records::MsgAreasLayout));
   TempDir::Write("MESSAGES.PB", "");
+  for (ListFormat format : {ListFormat::Text, ListFormat::Json}) {
+    Outcome both = List(AreaKind::Messages, format);
+    EXPECT_EQ(both.code, 2);
+    EXPECT_EQ(both.out, "");
+    EXPECT_EQ(both.err, BothLists);
+  }
+  // An empty list is a header alone, or [].
+  std::filesystem::remove("MSGAREAS.PB");
   EXPECT_EQ(List(AreaKind::Messages, ListFormat::Text).out, Split(MessagesListing(), '\n')[0] + "\n");
   EXPECT_EQ(List(AreaKind::Messages, ListFormat::Json).out, "[]\n");
 
@@ -521,8 +538,6 @@ TEST(CheckAreas, FindsEachPlantedFaultWithItsWeight) {
        {"note: MESSAGES.PB: 1 empty slot (record 3)"}, 0},
       {"eleven empty slots", [] { TempDir::Write("FILECFG.PRO", std::string(11 * 266, '\0')); },
        {"note: FILECFG.PRO: 11 empty slots (records 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ...)"}, 0},
-      {"both message files", [] { TempDir::Write("msgareas.pb", CleanMsgAreas(records::MsgAreasLayout)); },
-       {"warning: MESSAGES.PB and msgareas.pb: both present; Msg Areas opens neither until one of them is removed"}, 1},
       {"AKA.PRO in two spellings", [] { TempDir::Write("aka.pro", TwoAkas.substr(0, 8)); },
        {"warning: AKA.PRO and aka.pro: names that differ only in letter case (the program uses AKA.PRO)"}, 1},
       {"an AKA index beyond AKA.PRO", [] { TempDir::Write("AKA.PRO", TwoAkas.substr(0, 8)); },
@@ -587,6 +602,35 @@ TEST(CheckAreas, AFileThatCannotBeReadIsExitTwo) {
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.err,
             "zantor: FILECFG.PRO: a directory, not a regular file\nzantor: msgareas.pb: a FIFO, not a regular file\n");
+}
+
+// Both message lists: the check says what Msg Areas says, exit 2, and
+// reads neither list (the fault planted in each is not told), as Msg Areas
+// opens neither; the other files are still checked. A directory of the
+// older list's name is no list: the other one is checked, and what the name
+// is, is told.
+TEST(CheckAreas, BothMessageListsAreReadByNeither) {
+  TempDir dir;
+  WriteClean();
+  TempDir::Write("msgareas.pb", CleanMsgAreas(records::MsgAreasLayout));
+  Patch("msgareas.pb", records::MsgAreasLayout.msgKind.offset, "\x04");
+  Patch("MESSAGES.PB", records::MessagesLayout.msgKind.offset, "\x04");
+  Patch("FILECFG.PRO", 0, std::string(1, '\0'));
+  const auto before = Snapshot();
+  Outcome r = Check();
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, BothLists);
+  EXPECT_EQ(r.out, "note: FILECFG.PRO: 1 empty slot (record 1)\n");
+  EXPECT_EQ(Snapshot(), before);
+
+  std::filesystem::remove("msgareas.pb");
+  std::filesystem::create_directory("msgareas.pb");
+  r = Check();
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "zantor: msgareas.pb: a directory, not a regular file\n");
+  EXPECT_EQ(r.out,
+            "note: FILECFG.PRO: 1 empty slot (record 1)\n"
+            "error: MESSAGES.PB: record 1: msgKind code 4 is outside its list (0 to 3)\n");
 }
 
 // An area file in two spellings is read by neither the desktop nor the

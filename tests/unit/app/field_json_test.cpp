@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/area_report.h"
+#include "areas/area_types.h"
 #include "records/aka.h"
 #include "records/file_area.h"
 #include "records/msg_area.h"
@@ -20,20 +21,20 @@
 namespace zantor::app {
 namespace {
 
-using records::FieldSetting;
-using records::FieldTable;
-using records::FieldValue;
+using areas::Setting;
+using areas::AreaFileType;
+using areas::FieldValue;
 using testing::TempDir;
 
 struct Host {
   const char* file;
-  const FieldTable& table;
+  const AreaFileType& table;
   AreaKind kind;
 };
 const Host Hosts[] = {
-    {"FILECFG.PRO", records::FileAreaFields(), AreaKind::Files},
-    {"MESSAGES.PB", records::MsgAreaFields(records::MessagesLayout), AreaKind::Messages},
-    {"MSGAREAS.PB", records::MsgAreaFields(records::MsgAreasLayout), AreaKind::Messages},
+    {"FILECFG.PRO", areas::FileAreas(), AreaKind::Files},
+    {"MESSAGES.PB", areas::Messages(), AreaKind::Messages},
+    {"MSGAREAS.PB", areas::MsgAreas(), AreaKind::Messages},
 };
 
 const std::string AkaFile = testing::Aka(2, 250, 10, 0) + testing::Aka(21, 1, -2, 3);
@@ -67,15 +68,15 @@ TEST(FieldJson, TheListingReadsBackIntoItsRecordsUnchanged) {
     for (size_t i = 0; i < listed.size(); ++i) {
       const Json& object = listed[i];
       EXPECT_EQ(object["record"], i + 1);
-      EXPECT_EQ(object.size(), h.table.fields.size() + 1);
+      EXPECT_EQ(object.size(), h.table.settings.size() + 1);
       std::vector<uint8_t> rec(file.begin() + static_cast<long>(i * h.table.recordSize),
                                file.begin() + static_cast<long>((i + 1) * h.table.recordSize));
       const std::vector<uint8_t> before = rec;
-      for (const FieldSetting& f : h.table.fields) {
+      for (const Setting& f : h.table.settings) {
         SCOPED_TRACE(std::string(f.name) + " of record " + std::to_string(i + 1));
         const ValueFromJson v = FromJson(object.at(std::string(f.name)));
         ASSERT_EQ(v.refusal, "");
-        EXPECT_EQ(records::Read(rec.data(), f, v.value, &akas), std::nullopt);
+        EXPECT_EQ(areas::Read(rec.data(), f, v.value, &akas), std::nullopt);
         EXPECT_EQ(rec, before);
       }
     }
@@ -113,12 +114,12 @@ TEST(FieldJson, AChangedValueChangesOnlyItsField) {
     const std::string file = Records(h.table.recordSize);
     TempDir::Write("AKA.PRO", AkaFile);
     const records::AkaAddresses akas{std::span(reinterpret_cast<const uint8_t*>(AkaFile.data()), AkaFile.size())};
-    const FieldSetting& f = *h.table.Find(c.setting);
+    const Setting& f = *h.table.Find(c.setting);
     std::vector<uint8_t> rec(file.begin(), file.begin() + static_cast<long>(h.table.recordSize));
     const std::vector<uint8_t> before = rec;
     const ValueFromJson v = FromJson(c.value);
     ASSERT_EQ(v.refusal, "");
-    ASSERT_EQ(records::Read(rec.data(), f, v.value, &akas), std::nullopt);
+    ASSERT_EQ(areas::Read(rec.data(), f, v.value, &akas), std::nullopt);
     for (size_t i = 0; i < rec.size(); ++i) {
       if (i < f.field.offset || i >= static_cast<size_t>(f.field.offset + f.field.size)) {
         ASSERT_EQ(rec[i], before[i]) << i;

@@ -15,10 +15,9 @@
 #include <sstream>
 
 #include "app/main_menu.h"
+#include "areas/area_types.h"
 #include "desktop/area_desktop.h"
 #include "desktop/area_editor.h"
-#include "fileareas/file_editor.h"
-#include "msgareas/msg_editor.h"
 #include "platform/errors.h"
 #include "platform/input_decoder.h"
 #include "records/aka.h"
@@ -85,7 +84,7 @@ bool BlankForPacking(const Line& l) { return l.text.compare(0, 9, "---------") =
 
 // What a desktop's file is made of, found from the file's name.
 struct FileKind {
-  const records::FieldTable* settings;
+  const areas::AreaFileType* settings;
   size_t recordSize;
   records::Field name;
   uint16_t groupsOffset;
@@ -96,13 +95,9 @@ struct FileKind {
 std::optional<FileKind> KindOf(const std::string& path) {
   std::string upper = fs::path(path).filename().string();
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (upper == "FILECFG.PRO")
-    return FileKind{&records::FileAreaFields(), records::FileAreaRecordSize, records::file::name,
-                    records::file::groups.offset, {}, false};
-  for (const records::MsgAreaLayout* L : {&records::MessagesLayout, &records::MsgAreasLayout})
-    if (upper == L->fileName)
-      return FileKind{&records::MsgAreaFields(*L), L->size, L->name, L->groups.offset, L->areaNumber,
-                      L == &records::MsgAreasLayout};
+  for (const areas::AreaFileType* t : {&areas::FileAreas(), &areas::Messages(), &areas::MsgAreas()})
+    if (upper == t->fileName)
+      return FileKind{t, t->recordSize, t->name, t->groups.offset, t->areaNumber, t == &areas::MsgAreas()};
   return std::nullopt;
 }
 
@@ -664,11 +659,9 @@ void Soak::EndEdit(const std::vector<Line>* after) {
   if (!now || now->size() != old.size()) Fault("F5 changed the size of " + path_);
   const FileKind& k = *kind_;
   std::vector<bool> editable(k.recordSize, false);
-  const auto fields = k.settings == &records::FileAreaFields() ? fileareas::FileEditorScreen().fields
-                                                               : msgareas::MsgEditorFields();
-  for (const desktop::EditorField& f : fields)
-    if (const records::FieldSetting* setting = k.settings->Find(f.setting))
-      for (int b = 0; b < setting->field.size; ++b) editable[setting->field.offset + static_cast<size_t>(b)] = true;
+  for (const areas::Setting& setting : k.settings->settings)
+    if (setting.shown[0].row > 0)  // on the editor's screen
+      for (int b = 0; b < setting.field.size; ++b) editable[setting.field.offset + static_cast<size_t>(b)] = true;
   bool changed = false;
   for (size_t r = 0; r < old.size() / k.recordSize; ++r)
     for (size_t b = 0; b < k.recordSize; ++b) {

@@ -15,8 +15,8 @@
 #include "platform/headless.h"
 #include "support/dialogue_script.h"
 #include "support/file_records.h"
+#include "support/global_keys.h"
 #include "support/key_reader.h"
-#include "support/rows_and_settings.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
 #include "ui/text.h"
@@ -95,8 +95,8 @@ class FileChange : public ::testing::Test {
   testing::ScreenCapture capture_{backend};
 };
 
-TEST(FileChangeRows, AgreeWithTheSettingsOfFileAreas) {
-  testing::ExpectRowsAgreeWithSettings(FileChangeRows(), records::FileAreaFields());
+TEST(FileChangeKeys, EachSelectsItsSettingOfFileAreas) {
+  testing::ExpectKeysSelectTheirSettings(areas::FileAreas(), "123ABCDEFGHIJKL");
 }
 
 TEST_F(FileChange, TheFieldMenuCellForCell) {

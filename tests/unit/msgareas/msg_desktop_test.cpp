@@ -44,7 +44,7 @@ class MsgDesktop : public ::testing::TestWithParam<Case> {
   Machine machine{backend};
   test::TestPopups pop{machine};
   const MsgAreaFile& file = GetParam().file;
-  const records::MsgAreaLayout& L = file.layout;
+  const records::MsgAreaLayout& L = *file.type.messages;
   MsgDesktopState state{file};
   desktop::AreaFileProfile profile = MsgAreaProfile(file);
   AreaDesktop desk{pop.popups, profile, state.working, std::string(34, 'N')};
@@ -68,7 +68,7 @@ TEST(MsgAreaLine, TheSecondRecordNumberIsTheTextRoutinesComposed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, MsgDesktop, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.file.layout.table.name); });
+                         [](const auto& info) { return std::string(info.param.file.type.layout->name); });
 
 TEST_P(MsgDesktop, AreaLinesEndInTheRecordNumberOnceOrTwice) {
   std::string full = Area(L, "");
@@ -227,7 +227,7 @@ TEST_P(MsgDesktop, AListThatIsGoneAtSaveTimeIsReportedAndKept) {
   });
   backend.PushKey(platform::key::Enter);
   EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
-  EXPECT_NE(shownText.find(std::string(file.fileName) + " is no longer in this directory."), std::string::npos)
+  EXPECT_NE(shownText.find(std::string(file.type.fileName) + " is no longer in this directory."), std::string::npos)
       << shownText;
   EXPECT_EQ(desk.list().lines().Count(), 2);
   EXPECT_FALSE(std::filesystem::exists(GetParam().backup));

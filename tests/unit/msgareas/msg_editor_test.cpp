@@ -48,8 +48,8 @@ class MsgEditor : public ::testing::TestWithParam<const MsgAreaFile*> {
   ui::Popups popups{machine, popupState, reader};
   MsgAreaState state;
   const MsgAreaFile& file = *GetParam();
-  const records::MsgAreaLayout& L = file.layout;
-  MsgDesktopState& mine = file.olderConfirmations ? state.msgAreas : state.messages;
+  const records::MsgAreaLayout& L = *file.type.messages;
+  MsgDesktopState& mine = &file == &MsgAreasFile ? state.msgAreas : state.messages;
   desktop::AreaFileProfile profile = MsgAreaProfile(file, popups, state);
   AreaDesktop desk{popups, profile, mine.working, std::string(34, 'N')};
   std::vector<std::string> areas;
@@ -80,8 +80,8 @@ class MsgEditor : public ::testing::TestWithParam<const MsgAreaFile*> {
     records::SetI16(r, L.maxMsgs, 4400);
     records::SetText(r, L.sysopName, "The Harbourmaster");
     records::SetU8(r, L.allGroups, 0);
-    const records::FieldTable& t = records::MsgAreaFields(L);
-    if (const records::FieldSetting* reply = t.Find("replyBoard")) {
+    const areas::AreaFileType& t = file.type;
+    if (const areas::Setting* reply = t.Find("replyBoard")) {
       records::SetI16(r, reply->field, 4);
       const records::Field& tag = t.Find("echoTag")->field;
       const std::string full = "NETMAIL.OF.THE.HARBOUR.LIGHT.DATA.LINE.FOR.ZONE.TWO.AND.THREE";
@@ -93,7 +93,7 @@ class MsgEditor : public ::testing::TestWithParam<const MsgAreaFile*> {
   void Open() {
     areas = {testing::Area(L, "One"), Netmail(), testing::Area(L, "Three")};
     onDisk = Bytes(areas);
-    TempDir::Write(std::string(file.fileName), onDisk);
+    TempDir::Write(std::string(file.type.fileName), onDisk);
     TempDir::Write("AKA.PRO", Aka(2, 250, 1, 0) + Aka(2, 250, 2, 0) + Aka(39, 960, 3, 7));
     ASSERT_EQ(desk.list().Load(), AreaList::LoadResult::Loaded);
     desk.browser().AssignList(desk.list().lines());
@@ -111,16 +111,16 @@ class MsgEditor : public ::testing::TestWithParam<const MsgAreaFile*> {
       attrs = testing::ScreenAttrs(s, Colours, '.');
     });
   }
-  std::string Now() { return TempDir::Read(std::string(file.fileName)); }
+  std::string Now() { return TempDir::Read(std::string(file.type.fileName)); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Lists, MsgEditor, ::testing::Values(&MessagesFile, &MsgAreasFile),
-                         [](const auto& info) { return std::string(info.param->layout.table.name); });
+                         [](const auto& info) { return std::string(info.param->type.layout->name); });
 
 TEST_P(MsgEditor, EverySettingStandsInTheBlanksAfterItsLabel) {
   AkaLines aka;
-  testing::ExpectValuesInTheBlanksAfterTheirLabels(MsgEditorScreen(L, aka));
-  testing::ExpectPromptsFitTheirWindows(MsgEditorScreen(L, aka));
+  testing::ExpectValuesInTheBlanksAfterTheirLabels(MsgEditorScreen(file.type, aka));
+  testing::ExpectPromptsFitTheirWindows(MsgEditorScreen(file.type, aka));
 }
 
 // Bad records are shown, not trusted: a kind code outside its list as its

@@ -18,9 +18,9 @@
 #include "platform/headless.h"
 #include "records/aka.h"
 #include "support/dialogue_script.h"
+#include "support/global_keys.h"
 #include "support/key_reader.h"
 #include "support/msg_records.h"
-#include "support/rows_and_settings.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
 #include "ui/text.h"
@@ -59,8 +59,8 @@ class MsgChange : public ::testing::TestWithParam<Layout> {
   ui::Popups popups{machine, popupState, reader};
   MsgAreaState state;
   const MsgAreaFile& file = GetParam().file;
-  const records::MsgAreaLayout& L = file.layout;
-  MsgDesktopState& mine = file.olderConfirmations ? state.msgAreas : state.messages;
+  const records::MsgAreaLayout& L = *file.type.messages;
+  MsgDesktopState& mine = &file == &MsgAreasFile ? state.msgAreas : state.messages;
   desktop::AreaFileProfile profile = MsgAreaProfile(file, popups, state);
   AreaDesktop desk{popups, profile, mine.working, std::string(34, 'N')};
   std::vector<std::string> areas;
@@ -91,18 +91,17 @@ class MsgChange : public ::testing::TestWithParam<Layout> {
 
 INSTANTIATE_TEST_SUITE_P(Lists, MsgChange,
                          ::testing::Values(Layout{MessagesFile, "MESSAGES.PB"}, Layout{MsgAreasFile, "MSGAREAS.PB"}),
-                         [](const auto& info) { return std::string(info.param.file.layout.table.name); });
+                         [](const auto& info) { return std::string(info.param.file.type.layout->name); });
 
-TEST(MsgChangeRows, AgreeWithTheSettingsOfEitherLayout) {
-  for (const records::MsgAreaLayout* l : {&records::MessagesLayout, &records::MsgAreasLayout}) {
+TEST(MsgChangeKeys, EachSelectsItsSettingOfEitherLayout) {
+  for (const areas::AreaFileType* l : {&areas::Messages(), &areas::MsgAreas()}) {
     SCOPED_TRACE(std::string(l->fileName));
-    AkaLines aka;
-    testing::ExpectRowsAgreeWithSettings(MsgChangeRows(*l, aka), records::MsgAreaFields(*l));
+    testing::ExpectKeysSelectTheirSettings(*l, "12ABCDEFGHIJKLMNOPQRSTU");
   }
 }
 
 TEST_P(MsgChange, EveryRowAsksInItsWindowAndConfirmsWithItsListsText) {
-  const bool older = file.olderConfirmations;
+  const bool older = &file == &MsgAreasFile;
   struct Case {
     char key;
     ui::PromptWindow w;  // {0, 0, 0, 0}: a pick list, no pop-up
@@ -185,7 +184,7 @@ TEST_P(MsgChange, TheMenuOverTheDesktopAndTheDesktopBackAfterwards) {
   std::vector<std::string> text;
   backend.PushCheck([&](const Screen& s) { text = testing::ScreenText(s); });
   backend.PushKey(key::Esc);  // selects nothing
-  MsgGlobalChange(desk, popups, L, file.olderConfirmations, state.change);
+  MsgGlobalChange(desk, popups, file.type, state.change);
   ASSERT_EQ(text.size(), 25u);
   EXPECT_EQ(text[2], "║     Name         :                              K - Group #1 :             ║");
   EXPECT_EQ(text[21], "                   Select item to change A - U  or 1 - 2");
@@ -357,7 +356,7 @@ TEST_P(MsgChange, AkaPicks) {
 TEST_P(MsgChange, TheFieldEachKeySetsInTheTaggedRecords) {
   using records::Field;
   using Set = std::function<void(uint8_t*)>;
-  const bool older = file.olderConfirmations;
+  const bool older = &file == &MsgAreasFile;
   auto u8 = [](const Field& f, uint8_t v) -> Set { return [&f, v](uint8_t* r) { records::SetU8(r, f, v); }; };
   auto u16 = [](const Field& f, uint16_t v) -> Set { return [&f, v](uint8_t* r) { records::SetU16(r, f, v); }; };
   auto i16 = [](const Field& f, int16_t v) -> Set { return [&f, v](uint8_t* r) { records::SetI16(r, f, v); }; };

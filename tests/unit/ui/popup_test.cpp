@@ -307,7 +307,7 @@ TEST(EnterStringTest, TellsTheKeyThatEndedIt) {
 
 // ---- Numbers
 
-enum class Editor { Integer, Word, Byte };
+using Editor = ui::NumberEditor;
 struct NumberCase {
   Editor editor;
   int maxLen;
@@ -316,13 +316,9 @@ struct NumberCase {
   std::string shown;
 };
 
+// A question's number field: the number in the editor's width.
 int32_t RunNumber(Rig& rig, Editor e, int maxLen, int32_t start = 0) {
-  switch (e) {
-    case Editor::Integer: return rig.popups.EnterInteger(static_cast<int16_t>(start), maxLen, 4, 2).value;
-    case Editor::Word: return rig.popups.EnterWord(static_cast<uint16_t>(start), maxLen, 4, 2).value;
-    case Editor::Byte: return rig.popups.EnterByte(static_cast<uint8_t>(start), maxLen, 4, 2).value;
-  }
-  return 0;
+  return rig.popups.EnterNumber(start, maxLen, 4, 2, e, ui::NumberField::Question).value;
 }
 
 std::vector<Key> Typed(std::string_view s) {
@@ -390,32 +386,32 @@ TEST(NumberEntryTest, AFormsFieldReplacesItsSelectedValue) {
     const char* what;
     int32_t start;
     int maxLen;
-    std::string_view limit;
+    Editor editor;
     std::vector<Key> keys;           // the last one ends the entry
     std::vector<std::string> shown;  // before the first key and after each other one
     int32_t result;
   };
   const Case cases[] = {
-      {"a lone 0, then 5 and 0", 0, 5, Popups::WordLimit, Typed("50"),
+      {"a lone 0, then 5 and 0", 0, 5, Editor::Word, Typed("50"),
        {"0....", "s    ", " ^", "5....", "     ", " ^", "50...", "     ", "  ^"}, 50},
-      {"a minus sign and a digit in a group", 0, 3, Popups::ByteLimit, Typed("-1"),
+      {"a minus sign and a digit in a group", 0, 3, Editor::Byte, Typed("-1"),
        {"0..", "s  ", " ^", "-..", "   ", " ^", "-1.", "   ", "  ^"}, -1},
-      {"-9999 in a daily limit", 0, 5, Popups::IntegerLimit, Typed("-9999"),
+      {"-9999 in a daily limit", 0, 5, Editor::Integer, Typed("-9999"),
        {"0....", "s    ", " ^", "-....", "     ", " ^", "-9...", "     ", "  ^", "-99..", "     ", "   ^", "-999.",
         "     ", "    ^", "-9999", "     ", "     ^"},
        -9999},
-      {"digits typed replace the level", 250, 5, Popups::WordLimit, Typed("20"),
+      {"digits typed replace the level", 250, 5, Editor::Word, Typed("20"),
        {"250..", "sss  ", "   ^", "2....", "     ", " ^", "20...", "     ", "  ^"}, 20},
-      {"Backspace edits it", 250, 5, Popups::WordLimit, {key::Backspace, key::Char('9'), key::Enter},
+      {"Backspace edits it", 250, 5, Editor::Word, {key::Backspace, key::Char('9'), key::Enter},
        {"250..", "sss  ", "   ^", "25...", "     ", "  ^", "259..", "     ", "   ^"}, 259},
-      {"Home, then a digit in front", 250, 5, Popups::WordLimit, {key::Home, key::Char('1'), key::Enter},
+      {"Home, then a digit in front", 250, 5, Editor::Word, {key::Home, key::Char('1'), key::Enter},
        {"250..", "sss  ", "   ^", "250..", "     ", "^", "1250.", "     ", " ^"}, 1250},
-      {"End after Left", 250, 5, Popups::WordLimit, {key::Left, key::End, key::Char('7'), key::Enter},
+      {"End after Left", 250, 5, Editor::Word, {key::Left, key::End, key::Char('7'), key::Enter},
        {"250..", "sss  ", "   ^", "250..", "     ", "  ^", "250..", "     ", "   ^", "2507.", "     ", "    ^"}, 2507},
-      {"an ignored key keeps the selection", 250, 5, Popups::WordLimit, {key::Char('x'), key::Char('3'), key::Enter},
+      {"an ignored key keeps the selection", 250, 5, Editor::Word, {key::Char('x'), key::Char('3'), key::Enter},
        {"250..", "sss  ", "   ^", "250..", "sss  ", "   ^", "3....", "     ", " ^"}, 3},
-      {"Enter keeps the value", 65535, 5, Popups::WordLimit, {key::Enter}, {"65535", "sssss", "     ^"}, 65535},
-      {"the limit holds for a value typed", 0, 5, Popups::WordLimit, Typed("70000"),
+      {"Enter keeps the value", 65535, 5, Editor::Word, {key::Enter}, {"65535", "sssss", "     ^"}, 65535},
+      {"the limit holds for a value typed", 0, 5, Editor::Word, Typed("70000"),
        {"0....", "s    ", " ^", "7....", "     ", " ^", "70...", "     ", "  ^", "700..", "     ", "   ^", "7000.",
         "     ", "    ^", "7000.", "     ", "    ^"},
        7000},
@@ -435,7 +431,7 @@ TEST(NumberEntryTest, AFormsFieldReplacesItsSelectedValue) {
       rig.backend.PushCheck(picture);
       rig.backend.PushKey(c.keys[i]);
     }
-    const Entered<int32_t> typed = rig.popups.EnterNumber(c.start, c.maxLen, 4, 2, c.limit);
+    const Entered<int32_t> typed = rig.popups.EnterNumber(c.start, c.maxLen, 4, 2, c.editor, ui::NumberField::Form);
     EXPECT_EQ(typed.exit, FieldExit::Enter);
     EXPECT_EQ(typed.value, c.result);
     EXPECT_EQ(shown, c.shown);
@@ -444,12 +440,12 @@ TEST(NumberEntryTest, AFormsFieldReplacesItsSelectedValue) {
   // Esc ends it too and keeps what was typed: the caller decides.
   Rig rig;
   rig.Keys({key::Char('4'), key::Esc});
-  const Entered<uint16_t> word = rig.popups.EnterWord(9, 5, 4, 2);
+  const Entered<int32_t> word = rig.popups.EnterNumber(9, 5, 4, 2, Editor::Word, ui::NumberField::Question);
   EXPECT_EQ(word.exit, FieldExit::Esc);
   EXPECT_EQ(word.value, 94);
   EXPECT_EQ(word.Taken(), std::nullopt);
   rig.Keys({key::Char('4'), key::Esc});
-  const Entered<int32_t> number = rig.popups.EnterNumber(9, 5, 4, 2, Popups::WordLimit);
+  const Entered<int32_t> number = rig.popups.EnterNumber(9, 5, 4, 2, Editor::Word, ui::NumberField::Form);
   EXPECT_EQ(number.exit, FieldExit::Esc);
   EXPECT_EQ(number.value, 4);
 }

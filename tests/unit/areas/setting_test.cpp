@@ -1,7 +1,7 @@
-// The settings tables of the three area layouts: each setting shown and read
-// back, its editor's limits refused with their reasons, bad records shown to
+// The settings of the three area files: each setting shown and read back,
+// its editor's limits refused with their reasons, bad records shown to
 // their fields' ends and read back unchanged.
-#include "records/fields.h"
+#include "areas/setting.h"
 
 #include <gtest/gtest.h>
 
@@ -9,22 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "areas/area_types.h"
 #include "records/aka.h"
 #include "records/file_area.h"
 #include "records/msg_area.h"
 
-namespace zantor::records {
+namespace zantor::areas {
 namespace {
+
+using namespace records;
 
 using Bytes = std::vector<uint8_t>;
 
 struct Layout {
-  const FieldTable& table;
+  const AreaFileType& table;
   const RecordLayout& layout;
 };
-const Layout Layouts[] = {{FileAreaFields(), FileAreaLayout},
-                          {MsgAreaFields(MessagesLayout), MessagesLayout.table},
-                          {MsgAreaFields(MsgAreasLayout), MsgAreasLayout.table}};
+const Layout Layouts[] = {{FileAreas(), FileAreaLayout},
+                          {Messages(), MessagesLayout.table},
+                          {MsgAreas(), MsgAreasLayout.table}};
 
 // A record in which no byte is zero and neighbouring bytes differ: texts
 // without their zero byte, choice codes outside their lists.
@@ -50,7 +53,7 @@ Bytes AkaFile() {
 
 // A value within the setting's limits, as far from 0 as they allow, and
 // unlike any pattern.
-FieldValue Sound(const FieldSetting& f) {
+FieldValue Sound(const Setting& f) {
   switch (f.kind) {
     case ValueKind::Text: {
       std::string t;
@@ -78,11 +81,11 @@ Bytes Outside(const Bytes& rec, const Field& f) {
   return out;
 }
 
-TEST(FieldTables, EachSettingIsAFieldOfItsLayout) {
+TEST(AreaFileTypes, EachSettingIsAFieldOfItsLayout) {
   for (const Layout& l : Layouts) {
     SCOPED_TRACE(std::string(l.table.fileName));
     EXPECT_EQ(l.table.recordSize, l.layout.size);
-    for (const FieldSetting& f : l.table.fields) {
+    for (const Setting& f : l.table.settings) {
       SCOPED_TRACE(std::string(f.name));
       EXPECT_EQ(l.table.Find(f.name), &f);
       const Field& stored = l.layout.Find(f.name == "aka" ? "akaIndex" : f.name);
@@ -92,31 +95,31 @@ TEST(FieldTables, EachSettingIsAFieldOfItsLayout) {
       if (f.kind == ValueKind::Text) {
         EXPECT_LT(f.length, f.field.size);
       }
-      EXPECT_EQ(f.labels.empty(), f.name == "aka");
-      for (int e = 0; !f.labels.empty() && e < f.elements(); ++e) EXPECT_FALSE(f.label(e).empty());
+      EXPECT_EQ(f.label().empty(), f.name == "aka");
+      for (int e = 0; !f.label().empty() && e < f.elements(); ++e) EXPECT_FALSE(f.label(e).empty());
     }
   }
   // The first four settings of every layout, as the desktop lines and
   // --list have always begun.
   for (const Layout& l : Layouts) {
-    EXPECT_EQ(l.table.fields[0].name, "name");
-    EXPECT_EQ(l.table.fields[1].name, "groups");
-    EXPECT_EQ(l.table.fields[1].label(3).substr(0, 8), "Group #4");
+    EXPECT_EQ(l.table.settings[0].name, "name");
+    EXPECT_EQ(l.table.settings[1].name, "groups");
+    EXPECT_EQ(l.table.settings[1].label(3).substr(0, 8), "Group #4");
   }
 }
 
 // Shown from one record and read back into another, every setting takes
 // the value, reads the same, and changes nothing outside its bytes.
-TEST(FieldTables, EverySettingReadsBackWhatItShows) {
+TEST(AreaFileTypes, EverySettingReadsBackWhatItShows) {
   const Bytes akaFile = AkaFile();
   const AkaAddresses akas{akaFile};
   for (const Layout& l : Layouts) {
     SCOPED_TRACE(std::string(l.table.fileName));
     Bytes from = Pattern(l.table.recordSize, 3);
-    for (const FieldSetting& f : l.table.fields) {
+    for (const Setting& f : l.table.settings) {
       ASSERT_EQ(Read(from.data(), f, Sound(f), &akas), std::nullopt) << f.name;
     }
-    for (const FieldSetting& f : l.table.fields) {
+    for (const Setting& f : l.table.settings) {
       SCOPED_TRACE(std::string(f.name));
       const FieldValue shown = Show(from.data(), f, &akas);
       if (f.kind != ValueKind::Address && f.name != "akaIndex") {
@@ -150,14 +153,14 @@ TEST(FieldTables, EverySettingReadsBackWhatItShows) {
 // the end of their fields, codes outside their lists as numbers) and reads
 // back unchanged; the same values are refused where they would change a
 // record.
-TEST(FieldTables, BadRecordsAreShownAndReadBackUnchanged) {
+TEST(AreaFileTypes, BadRecordsAreShownAndReadBackUnchanged) {
   const Bytes akaFile = AkaFile();
   const AkaAddresses akas{akaFile};
   for (const Layout& l : Layouts) {
     SCOPED_TRACE(std::string(l.table.fileName));
     Bytes bad = Pattern(l.table.recordSize, 9);
     const Bytes before = bad;
-    for (const FieldSetting& f : l.table.fields) {
+    for (const Setting& f : l.table.settings) {
       SCOPED_TRACE(std::string(f.name));
       const FieldValue shown = Show(bad.data(), f);
       if (f.kind == ValueKind::Text) {
@@ -171,7 +174,7 @@ TEST(FieldTables, BadRecordsAreShownAndReadBackUnchanged) {
       EXPECT_EQ(Read(bad.data(), f, shown), std::nullopt);
       EXPECT_EQ(bad, before);
       Bytes sound = Pattern(l.table.recordSize, 3);
-      for (const FieldSetting& g : l.table.fields) {
+      for (const Setting& g : l.table.settings) {
         ASSERT_EQ(Read(sound.data(), g, Sound(g), &akas), std::nullopt) << g.name;
       }
       const Bytes soundBefore = sound;
@@ -188,16 +191,16 @@ TEST(FieldTables, BadRecordsAreShownAndReadBackUnchanged) {
 }
 
 struct Limit {
-  const FieldTable& table;
+  const AreaFileType& table;
   std::string_view setting;
   FieldValue value;
   std::optional<std::string> refusal;  // nothing: taken
   int element = AllElements;
 };
 
-TEST(FieldTables, TheEditorsLimitsAreRefusedWithTheirReasons) {
-  const FieldTable &files = FileAreaFields(), &messages = MsgAreaFields(MessagesLayout),
-                   &older = MsgAreaFields(MsgAreasLayout);
+TEST(AreaFileTypes, TheEditorsLimitsAreRefusedWithTheirReasons) {
+  const AreaFileType &files = FileAreas(), &messages = Messages(),
+                   &older = MsgAreas();
   using V = FieldValue;
   const std::vector<Limit> cases = {
       {files, "level", V::Of(65535), {}},
@@ -261,7 +264,7 @@ TEST(FieldTables, TheEditorsLimitsAreRefusedWithTheirReasons) {
   const AkaAddresses akas{akaFile};
   for (const Limit& c : cases) {
     SCOPED_TRACE(std::string(c.table.fileName) + " " + std::string(c.setting));
-    const FieldSetting* f = c.table.Find(c.setting);
+    const Setting* f = c.table.Find(c.setting);
     ASSERT_NE(f, nullptr);
     Bytes rec(c.table.recordSize, 0);
     const Bytes before = rec;
@@ -285,9 +288,9 @@ TEST(FieldTables, TheEditorsLimitsAreRefusedWithTheirReasons) {
 }
 
 // How a screen shows each kind, and how a value is stored.
-TEST(FieldTables, ScreenTextsAndStoredBytes) {
-  const FieldTable& files = FileAreaFields();
-  const FieldTable& messages = MsgAreaFields(MessagesLayout);
+TEST(AreaFileTypes, ScreenTextsAndStoredBytes) {
+  const AreaFileType& files = FileAreas();
+  const AreaFileType& messages = Messages();
   const Bytes akaFile = AkaFile();
   const AkaAddresses akas{akaFile};
   Bytes f(files.recordSize, 0);
@@ -331,12 +334,55 @@ TEST(FieldTables, ScreenTextsAndStoredBytes) {
   EXPECT_EQ(ShowText(m.data(), *messages.Find("akaIndex")), "#1, not in AKA.PRO");
 }
 
+// The settings' own store, which the global change writes through and
+// Read ends in: it stores what it is given even where the record shows it
+// already (a yes over a byte of 5), cuts a text to its field, keeps a
+// number in the field's width, and takes no value of another kind. Nothing
+// outside the field changes.
+TEST(AreaFileTypes, TheStoreKeepsAValueInItsField) {
+  struct Case {
+    const AreaFileType& type;
+    std::string_view setting;
+    std::string before;  // the field's bytes
+    FieldValue value;
+    int element;
+    bool stored;
+    std::string after;
+  };
+  const std::string longText(90, 'A'), Ten("\x0A\x00", 2);
+  const Case cases[] = {
+      {FileAreas(), "freeArea", "\x05", FieldValue::Yes(true), AllElements, true, "\x01"},
+      {FileAreas(), "notInTopFiles", "\x05", FieldValue::Yes(false), AllElements, true, std::string(1, '\0')},
+      {FileAreas(), "level", Ten, FieldValue::Of(-1), AllElements, true, "\xFF\xFF"},
+      {FileAreas(), "maxFiles", Ten, FieldValue::Of(-9999), AllElements, true, "\xF1\xD8"},
+      {FileAreas(), "groups", "\x01\x02\x03\x04", FieldValue::Of(300), 2, true, "\x01\x02\x2C\x04"},
+      {FileAreas(), "listFile", std::string(80, 'x'), FieldValue::OfText(longText), AllElements, true,
+       std::string(79, 'A') + '\0'},
+      {Messages(), "msgKind", "\x01", FieldValue::Of(3), AllElements, true, "\x03"},
+      {Messages(), "aka", std::string(2, '\0'), FieldValue::Of(2), AllElements, true, std::string("\x02\x00", 2)},
+      {FileAreas(), "level", Ten, FieldValue::OfText("5"), AllElements, false, Ten},
+      {FileAreas(), "groups", "\x01\x02\x03\x04", FieldValue::OfNumbers({9, 9, 9}), AllElements, false,
+       "\x01\x02\x03\x04"},
+      {Messages(), "msgKind", "\x01", FieldValue::OfText("Local"), AllElements, false, "\x01"},
+  };
+  for (const Case& c : cases) {
+    const Setting& f = *c.type.Find(c.setting);
+    SCOPED_TRACE(std::string(c.setting));
+    Bytes rec = Pattern(c.type.recordSize, 11);
+    std::copy(c.before.begin(), c.before.end(), rec.begin() + f.field.offset);
+    const Bytes before = rec;
+    EXPECT_EQ(Store(rec.data(), f, c.value, c.element), c.stored);
+    EXPECT_EQ(std::string(rec.begin() + f.field.offset, rec.begin() + f.field.offset + f.field.size), c.after);
+    EXPECT_EQ(Outside(rec, f.field), Outside(before, f.field));
+  }
+}
+
 // In MESSAGES.PB the host's reply area follows the sysop name at 306: the
 // name takes 35 characters so that its zero byte stays at 305, and a stored
 // name without its zero byte is shown to 305, not into the reply area.
-TEST(FieldTables, TheSysopNameLeavesTheReplyAreaAlone) {
-  const FieldTable& messages = MsgAreaFields(MessagesLayout);
-  const FieldSetting &sysop = *messages.Find("sysopName"), &reply = *messages.Find("replyBoard");
+TEST(AreaFileTypes, TheSysopNameLeavesTheReplyAreaAlone) {
+  const AreaFileType& messages = Messages();
+  const Setting &sysop = *messages.Find("sysopName"), &reply = *messages.Find("replyBoard");
   EXPECT_EQ(sysop.field.offset + sysop.field.size, 306);
   EXPECT_EQ(reply.field.offset, 306);
   EXPECT_EQ(messages.Find("echoTag")->field.offset, 308);
@@ -354,7 +400,7 @@ TEST(FieldTables, TheSysopNameLeavesTheReplyAreaAlone) {
 
   // So in MSGAREAS.PB, where the reply area starts at 241: the zero byte of
   // the longest name is byte 240, and a name without one is shown to 240.
-  const FieldSetting& older = *MsgAreaFields(MsgAreasLayout).Find("sysopName");
+  const Setting& older = *MsgAreas().Find("sysopName");
   Bytes old = Pattern(MsgAreasLayout.size, 5);
   const Bytes oldBefore = old;
   EXPECT_EQ(Show(old.data(), older).text, std::string(old.begin() + 205, old.begin() + 241));
@@ -363,24 +409,24 @@ TEST(FieldTables, TheSysopNameLeavesTheReplyAreaAlone) {
   EXPECT_EQ(old[240], 0);
   EXPECT_EQ(old[241], oldBefore[241]);
   EXPECT_EQ(Outside(old, older.field), Outside(oldBefore, older.field));
-  EXPECT_EQ(MsgAreaFields(MsgAreasLayout).Find("replyBoard"), nullptr);
+  EXPECT_EQ(MsgAreas().Find("replyBoard"), nullptr);
 }
 
-TEST(FieldTables, TheKeysOfTheFieldMenus) {
+TEST(AreaFileTypes, TheKeysOfTheFieldMenus) {
   int element = -1;
-  EXPECT_EQ(FileAreaFields().FindKey('B')->name, "level");
-  EXPECT_EQ(FileAreaFields().FindKey('3')->name, "listFile");
-  EXPECT_EQ(FileAreaFields().FindKey('H', &element)->name, "groups");
+  EXPECT_EQ(FileAreas().FindKey('B')->name, "level");
+  EXPECT_EQ(FileAreas().FindKey('3')->name, "listFile");
+  EXPECT_EQ(FileAreas().FindKey('H', &element)->name, "groups");
   EXPECT_EQ(element, 2);
-  EXPECT_EQ(FileAreaFields().FindKey('M'), nullptr);
-  const FieldTable& messages = MsgAreaFields(MessagesLayout);
+  EXPECT_EQ(FileAreas().FindKey('M'), nullptr);
+  const AreaFileType& messages = Messages();
   EXPECT_EQ(messages.FindKey('I')->name, "akaIndex");
   EXPECT_EQ(messages.FindKey('N', &element)->name, "groups");
   EXPECT_EQ(element, 3);
   EXPECT_EQ(messages.FindKey('2')->name, "path");
   EXPECT_EQ(messages.FindKey('V'), nullptr);
   EXPECT_EQ(messages.FindKey(0), nullptr);
-  EXPECT_EQ(messages.Find("replyBoard")->keys, "");
+  EXPECT_EQ(messages.Find("replyBoard")->keys[0].key, 0);
 }
 
 TEST(AkaAddresses, ParsedAsWrittenAndFound) {
@@ -398,4 +444,4 @@ TEST(AkaAddresses, ParsedAsWrittenAndFound) {
 }
 
 }  // namespace
-}  // namespace zantor::records
+}  // namespace zantor::areas
