@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "desktop/desktop_keys.h"
 #include "desktop/global_change.h"
 #include "platform/screen_scope.h"
 #include "records/aka.h"
@@ -33,6 +32,8 @@ std::string Named(std::string_view label) {
   while (!label.empty() && (label.back() == ':' || label.back() == ' ')) label.remove_suffix(1);
   return std::string(label);
 }
+
+}  // namespace
 
 class AreaEditor {
  public:
@@ -81,36 +82,48 @@ class AreaEditor {
     Draw();
     while (!gone_) {
       scr.cursorVisible = false;
-      const platform::Key k = NextKey();
-      const EditorKey* row = FindEditorKey(k);
-      if (!row) continue;
-      switch (row->action) {
-        case EditorAction::Move:
-          Highlight(k == key::Up ? current_ - 1
-                    : k == key::Down ? current_ + 1
-                    : k == key::Home ? 0
-                                     : static_cast<int>(fields_.size()) - 1);
-          break;
-        case EditorAction::Mouse:
-          if (k == key::WheelUp || k == key::WheelDown) {
-            Highlight(current_ + (k == key::WheelUp ? -1 : 1));
-          } else if (const int at = FieldAt(click_.x, click_.y); at == current_) {
-            Edit(at);
-          } else if (at >= 0) {
-            Highlight(at);
-          }
-          break;
-        case EditorAction::Edit: Edit(current_); break;
-        case EditorAction::ByLetter:
-          EditByKey(static_cast<char>(ui::UpperCase(std::string(1, static_cast<char>(k.ch())))[0]));
-          break;
-        case EditorAction::Write: WriteNow(); break;
-        case EditorAction::Help: ShowKeys(); break;
-        case EditorAction::Leave:
-          if (Leave()) return;
-          break;
-      }
+      if (platform::React(EditorKeys(), *this, NextKey()) & platform::Reaction::Close) return;
     }
+  }
+
+  // The actions of the editor's keys (EditorKeys).
+  static platform::Reaction Move(AreaEditor& e, platform::Key k) {
+    e.Highlight(k == key::Up     ? e.current_ - 1
+                : k == key::Down ? e.current_ + 1
+                : k == key::Home ? 0
+                                 : static_cast<int>(e.fields_.size()) - 1);
+    return platform::Reaction::Handled;
+  }
+  // The wheel moves the highlight; a click highlights a field, and a click
+  // on the highlighted field edits it.
+  static platform::Reaction Mouse(AreaEditor& e, platform::Key k) {
+    if (k == key::WheelUp || k == key::WheelDown) {
+      e.Highlight(e.current_ + (k == key::WheelUp ? -1 : 1));
+    } else if (const int at = e.FieldAt(e.click_.x, e.click_.y); at == e.current_) {
+      e.Edit(at);
+    } else if (at >= 0) {
+      e.Highlight(at);
+    }
+    return platform::Reaction::Handled;
+  }
+  static platform::Reaction EditHighlighted(AreaEditor& e, platform::Key) {
+    e.Edit(e.current_);
+    return platform::Reaction::Handled;
+  }
+  static platform::Reaction EditLettered(AreaEditor& e, platform::Key k) {
+    e.EditByKey(static_cast<char>(ui::UpperCase(std::string(1, static_cast<char>(k.ch())))[0]));
+    return platform::Reaction::Handled;
+  }
+  static platform::Reaction WriteChanges(AreaEditor& e, platform::Key) {
+    e.WriteNow();
+    return platform::Reaction::Handled;
+  }
+  static platform::Reaction Help(AreaEditor& e, platform::Key) {
+    e.ShowKeys();
+    return platform::Reaction::Handled;
+  }
+  static platform::Reaction LeaveEditor(AreaEditor& e, platform::Key) {
+    return e.Leave() ? platform::Reaction::Close : platform::Reaction::Handled;
   }
 
  private:
@@ -183,7 +196,8 @@ class AreaEditor {
     // The row the menu says how to choose a field on says what the keys do.
     const uint8_t below = scr.At(1, screen_.keysRow).attr;
     scr.Fill(1, screen_.keysRow, platform::ScreenCols, screen_.keysRow, ' ', below);
-    scr.Write((platform::ScreenCols - static_cast<int>(screen_.keys.size())) / 2 + 1, screen_.keysRow, screen_.keys,
+    const std::string keys = EditorKeyLine(*screen_.type);
+    scr.Write((platform::ScreenCols - static_cast<int>(keys.size())) / 2 + 1, screen_.keysRow, keys,
               KeysAttr);
     for (size_t i = 0; i < fields_.size(); ++i) DrawField(static_cast<int>(i));
     DrawWhole();
@@ -446,8 +460,7 @@ class AreaEditor {
   // ? and Alt-H: the editor's keys, and how the fields without a letter
   // are reached.
   void ShowKeys() {
-    std::vector<ui::KeyHelpRow> rows;
-    for (const EditorKey& k : EditorKeys()) rows.push_back({k.name, k.help});
+    const std::vector<ui::KeyHelpRow> rows = ui::KeyHelpRows(EditorKeys());
     std::string unlettered;
     for (const Shown& f : fields_)
       if (!f.setting->keys[0].key) unlettered += (unlettered.empty() ? "" : ", ") + Named(f.setting->label());
@@ -499,7 +512,30 @@ class AreaEditor {
   platform::MouseEvent click_;
 };
 
-}  // namespace
+std::span<const EditorKey> EditorKeys() {
+  static const EditorKey Rows[] = {
+      {{key::Up, key::Down}, "Up, Down", "the field above or below", AreaEditor::Move},
+      {{key::Home, key::End}, "Home, End", "the first or last field", AreaEditor::Move},
+      {{key::MouseLeft, key::WheelUp, key::WheelDown}, "Mouse", "click: field, again: edit", AreaEditor::Mouse},
+      {{key::Enter}, "Enter", "edit the highlighted field", AreaEditor::EditHighlighted},
+      {{}, "Letter, digit", "edit its field at once", AreaEditor::EditLettered, true},
+      {{key::F(2)}, "F2", "write the changes now", AreaEditor::WriteChanges},
+      {{key::Char('?'), key::AltH}, "?, Alt-H", "this list of keys", AreaEditor::Help},
+      {{key::Esc, key::AltF10}, "Esc, Alt-F10", "leave the editor", AreaEditor::LeaveEditor},
+  };
+  return Rows;
+}
+
+std::string EditorKeyLine(const areas::AreaFileType& type) {
+  char letter = 'A', digit = '1';
+  for (const Setting& setting : type.settings)
+    for (const areas::GlobalKey& k : setting.keys) {
+      if (k.key >= 'A' && k.key <= 'Z') letter = std::max(letter, k.key);
+      if (k.key >= '1' && k.key <= '9') digit = std::max(digit, k.key);
+    }
+  return std::string("Up, Down, Enter: any field  A-") + letter + ", 1-" + digit +
+         ": at once  F2: write  ?: keys  Esc: leave";
+}
 
 std::string FitValue(std::string_view text, int width, Align align) {
   const auto w = static_cast<size_t>(std::max(0, width));

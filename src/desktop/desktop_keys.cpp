@@ -102,33 +102,7 @@ const DesktopKey Rows[] = {
     {{key::Esc, key::AltF10}, "Esc, Alt-F10", "leave the desktop", Leave},
 };
 
-const EditorKey EditorRows[] = {
-    {{key::Up, key::Down}, "Up, Down", "the field above or below", EditorAction::Move},
-    {{key::Home, key::End}, "Home, End", "the first or last field", EditorAction::Move},
-    {{key::MouseLeft, key::WheelUp, key::WheelDown}, "Mouse", "click: field, again: edit", EditorAction::Mouse},
-    {{key::Enter}, "Enter", "edit the highlighted field", EditorAction::Edit},
-    {{}, "Letter, digit", "edit its field at once", EditorAction::ByLetter},
-    {{key::F(2)}, "F2", "write the changes now", EditorAction::Write},
-    {{key::Char('?'), key::AltH}, "?, Alt-H", "this list of keys", EditorAction::Help},
-    {{key::Esc, key::AltF10}, "Esc, Alt-F10", "leave the editor", EditorAction::Leave},
-};
-
 }  // namespace
-
-bool EditorKey::Has(Key k) const {
-  return !k.none() && std::find(keys.begin(), keys.end(), k) != keys.end();
-}
-
-std::span<const EditorKey> EditorKeys() { return EditorRows; }
-
-const EditorKey* FindEditorKey(Key k) {
-  const EditorKey* letters = nullptr;
-  for (const EditorKey& row : EditorRows) {
-    if (row.Has(k)) return &row;
-    if (row.action == EditorAction::ByLetter) letters = &row;
-  }
-  return k.typed() ? letters : nullptr;
-}
 
 std::span<const DesktopKey> DesktopKeys() { return Rows; }
 

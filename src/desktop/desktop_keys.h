@@ -29,23 +29,4 @@ std::span<const DesktopKey> DesktopKeys();
 // The row of a key, or nullptr for a key the desktops do not use.
 const DesktopKey* FindDesktopKey(platform::Key key);
 
-// What a key of the area editor does.
-enum class EditorAction : uint8_t { Move, Mouse, Edit, ByLetter, Write, Help, Leave };
-
-// A key of the area editor, as the key help and the manual name it.
-struct EditorKey {
-  std::array<platform::Key, 4> keys;  // the letters' row has none: any other typed key
-  std::string_view name;
-  std::string_view help;
-  EditorAction action;
-
-  bool Has(platform::Key k) const;
-};
-
-// Every key of the area editor, in the order of the key help and the manual.
-std::span<const EditorKey> EditorKeys();
-// The row of a key: a typed character that no other row has goes to the
-// field of that letter; nullptr for a key the editor does not use.
-const EditorKey* FindEditorKey(platform::Key key);
-
 }  // namespace zantor::desktop

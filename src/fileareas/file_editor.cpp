@@ -30,7 +30,6 @@ const desktop::EditorScreen& FileEditorScreen() {
     s.drawMenu = DrawMenu;
     s.drawTitle = DrawTitle;
     s.keysRow = 23;
-    s.keys = "Up, Down, Enter: any field  A-L, 1-3: at once  F2: write  ?: keys  Esc: leave";
     s.wholeRow = 24;
     return s;
   }();

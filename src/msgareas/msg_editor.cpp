@@ -32,7 +32,6 @@ desktop::EditorScreen MsgEditorScreen(const areas::AreaFileType& type, AkaLines&
   s.drawMenu = DrawMenu;
   s.drawTitle = DrawTitle;
   s.keysRow = 22;
-  s.keys = "Up, Down, Enter: any field  A-U, 1-2: at once  F2: write  ?: keys  Esc: leave";
   s.wholeRow = 23;
   s.pick = PickFromLists(aka);
   s.readAkas = ReadAkaRecords;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/area_editor.h"
 #include "desktop/desktop_keys.h"
 #include "menu/menu.h"
 #include "msgareas/pick_lists.h"
@@ -67,12 +68,10 @@ std::vector<std::string> Names(std::span<const platform::KeyRow<Screen>> rows) {
 }
 
 TEST(ManualPage, ListsEveryScreensKeysInItsTablesOrder) {
-  std::vector<std::string> editor;
-  for (const desktop::EditorKey& row : desktop::EditorKeys()) editor.emplace_back(row.name);
   const std::pair<std::string_view, std::vector<std::string>> sections[] = {
       {"THE MAIN MENU", Names(menu::MenuKeys())},
       {"THE AREA DESKTOPS", Names(desktop::DesktopKeys())},
-      {"THE AREA EDITOR", editor},
+      {"THE AREA EDITOR", Names(desktop::EditorKeys())},
       {"Keys of the flag editor", Names(ui::FlagEditorKeys())},
       {"Keys of a pick list", Names(msgareas::PickListKeys())},
       {"Keys of a box", Names(ui::MessageBox::OwnKeys())},

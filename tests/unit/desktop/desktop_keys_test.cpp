@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/input_decoder.h"
+#include "desktop/area_editor.h"
 #include "kept/key_codes.h"
+#include "platform/input_decoder.h"
 
 namespace zantor::desktop {
 namespace {
@@ -78,32 +79,32 @@ TEST(DesktopKeys, TheKeysPassedOnAreTheBrowsersOwn) {
 // has edits the field of that letter, and keys the editor does not use
 // find nothing.
 TEST(EditorKeys, EachKeyIsInOneRowAndWhatItDoes) {
+  const auto find = [](Key k) { return platform::FindKeyRow(EditorKeys(), k); };
   std::set<Key> seen;
   for (const EditorKey& row : EditorKeys()) {
     SCOPED_TRACE(std::string(row.name));
     EXPECT_FALSE(row.help.empty());
+    EXPECT_NE(row.action, nullptr);
     for (Key k : row.keys) {
       if (k.none()) continue;
       EXPECT_TRUE(seen.insert(k).second) << "key " << k.code() << " is in two rows";
-      EXPECT_EQ(FindEditorKey(k), &row);
+      EXPECT_EQ(find(k), &row);
     }
   }
   struct Case {
     Key key;
-    std::optional<EditorAction> action;
+    std::optional<std::string_view> row;
   };
   const Case cases[] = {
-      {key::Up, EditorAction::Move},         {key::End, EditorAction::Move},
-      {key::WheelDown, EditorAction::Mouse}, {key::MouseLeft, EditorAction::Mouse},
-      {key::Enter, EditorAction::Edit},      {key::Char('b'), EditorAction::ByLetter},
-      {key::Char('3'), EditorAction::ByLetter}, {key::F(2), EditorAction::Write},
-      {key::Char('?'), EditorAction::Help},  {key::AltH, EditorAction::Help},
-      {key::Esc, EditorAction::Leave},       {key::AltF10, EditorAction::Leave},
-      {key::F(7), std::nullopt},             {key::PgDn, std::nullopt},
+      {key::Up, "Up, Down"},           {key::End, "Home, End"},         {key::WheelDown, "Mouse"},
+      {key::MouseLeft, "Mouse"},       {key::Enter, "Enter"},           {key::Char('b'), "Letter, digit"},
+      {key::Char('3'), "Letter, digit"}, {key::F(2), "F2"},             {key::Char('?'), "?, Alt-H"},
+      {key::AltH, "?, Alt-H"},         {key::Esc, "Esc, Alt-F10"},      {key::AltF10, "Esc, Alt-F10"},
+      {key::F(7), std::nullopt},       {key::PgDn, std::nullopt},
   };
   for (const Case& c : cases) {
-    const EditorKey* row = FindEditorKey(c.key);
-    EXPECT_EQ(row ? std::optional(row->action) : std::nullopt, c.action) << "key " << c.key.code();
+    const EditorKey* row = find(c.key);
+    EXPECT_EQ(row ? std::optional(row->name) : std::nullopt, c.row) << "key " << c.key.code();
   }
 }
 
