@@ -16,12 +16,18 @@ namespace {
 
 using platform::Console;
 
-// One key at the field menu, in upper case, without echo; a function or
-// cursor key selects nothing.
-char ReadChoice(platform::Machine& m) {
-  const platform::Key k = m.ReadKey();
+// The key pressed at the field menu, in upper case; a function or cursor
+// key is none.
+char ReadChoice(platform::Key k) {
   if (!k.typed()) return 0;
   return ui::UpperCase(std::string(1, static_cast<char>(k.ch())))[0];
+}
+
+// A key of the field menu: the setting and the key of the global change it
+// selects.
+platform::Reaction ChooseField(FieldMenuChoice& chosen, platform::Key k) {
+  chosen.setting = chosen.type->FindKey(ReadChoice(k), nullptr, &chosen.key);
+  return platform::Reaction::Close;
 }
 
 // The answer of a yes-or-no question, as the byte the setting stores for
@@ -172,11 +178,30 @@ DialogueAnswer RunDialogue(ui::Popups& popups, const ChangeTable& table, Dialogu
   con.ClrScr();
   if (table.drawMenu) table.drawMenu(con);
   DialogueAnswer said;
-  said.choice = ReadChoice(m);
-  const areas::GlobalKey* key = nullptr;
-  if (const areas::Setting* setting = table.type->FindKey(said.choice, nullptr, &key))
-    said.confirmed = Ask(popups, table, *setting, *key, state.AnswerOf(key->key));
+  const platform::Key k = m.ReadKey();
+  said.choice = ReadChoice(k);
+  FieldMenuChoice chosen{table.type};
+  const std::vector<platform::KeyRow<FieldMenuChoice>> keys = FieldMenuKeys(*table.type);
+  (void)platform::React(std::span<const platform::KeyRow<FieldMenuChoice>>(keys), chosen, k);
+  if (chosen.setting) said.confirmed = Ask(popups, table, *chosen.setting, *chosen.key, state.AnswerOf(chosen.key->key));
   return said;
+}
+
+std::vector<platform::KeyRow<FieldMenuChoice>> FieldMenuKeys(const areas::AreaFileType& type) {
+  static constexpr std::string_view Names = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::vector<platform::KeyRow<FieldMenuChoice>> rows;
+  for (const areas::Setting& setting : type.settings)
+    for (const areas::GlobalKey& k : setting.keys) {
+      const size_t at = Names.find(k.key);
+      if (k.key == 0 || at == std::string_view::npos) continue;
+      platform::KeyRow<FieldMenuChoice> row{{platform::key::Char(static_cast<uint8_t>(k.key))},
+                                            Names.substr(at, 1), setting.name, ChooseField};
+      // A letter in either case.
+      if (k.key >= 'A' && k.key <= 'Z') row.keys[1] = platform::key::Char(static_cast<uint8_t>(k.key - 'A' + 'a'));
+      rows.push_back(row);
+    }
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  return rows;
 }
 
 bool ApplyKey(const areas::Setting& setting, const areas::GlobalKey& key, const Answer& a, uint8_t* rec) {

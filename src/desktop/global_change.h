@@ -10,9 +10,11 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "areas/area_types.h"
 #include "desktop/area_desktop.h"
+#include "platform/key_table.h"
 #include "ui/flag_set.h"
 #include "ui/popup.h"
 
@@ -88,6 +90,17 @@ struct DialogueAnswer {
   char choice = 0;
   bool confirmed = false;
 };
+
+// The field menu's keys as a key table: a row for each key of the file's
+// settings (a digit, or a letter in either case), in the order 1, 2, ...,
+// A, B, ..., whose action takes the setting and the key it selects. Any
+// other key chooses nothing.
+struct FieldMenuChoice {
+  const areas::AreaFileType* type = nullptr;
+  const areas::Setting* setting = nullptr;
+  const areas::GlobalKey* key = nullptr;
+};
+std::vector<platform::KeyRow<FieldMenuChoice>> FieldMenuKeys(const areas::AreaFileType& type);
 
 // The dialogue: pushes the screen with the whole-screen output window,
 // clears it in 0x0B and draws the menu, reads the choice (letters in either

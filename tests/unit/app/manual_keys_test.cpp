@@ -9,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "areas/area_types.h"
 #include "desktop/area_editor.h"
 #include "desktop/desktop_keys.h"
+#include "desktop/global_change.h"
 #include "menu/menu.h"
 #include "msgareas/pick_lists.h"
 #include "ui/flag_set.h"
@@ -67,11 +69,20 @@ std::vector<std::string> Names(std::span<const platform::KeyRow<Screen>> rows) {
   return names;
 }
 
+// The F7 field menu of a file: its table is made from the file's settings.
+std::vector<std::string> FieldMenu(const areas::AreaFileType& type) {
+  const auto rows = desktop::FieldMenuKeys(type);
+  return Names(std::span<const platform::KeyRow<desktop::FieldMenuChoice>>(rows));
+}
+
 TEST(ManualPage, ListsEveryScreensKeysInItsTablesOrder) {
   const std::pair<std::string_view, std::vector<std::string>> sections[] = {
       {"THE MAIN MENU", Names(menu::MenuKeys())},
       {"THE AREA DESKTOPS", Names(desktop::DesktopKeys())},
       {"THE AREA EDITOR", Names(desktop::EditorKeys())},
+      {"Keys of the file areas' field menu", FieldMenu(areas::FileAreas())},
+      {"Keys of the message areas' field menu", FieldMenu(areas::Messages())},
+      {"Keys of the message areas' field menu", FieldMenu(areas::MsgAreas())},
       {"Keys of the flag editor", Names(ui::FlagEditorKeys())},
       {"Keys of a pick list", Names(msgareas::PickListKeys())},
       {"Keys of a box", Names(ui::MessageBox::OwnKeys())},
