@@ -1,6 +1,5 @@
 #include "app/area_apply.h"
 
-#include <dirent.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -18,10 +17,13 @@
 
 #include "app/field_json.h"
 #include "desktop/area_desktop.h"
-#include "desktop/area_file.h"
+#include "storage/area_file.h"
+#include "storage/directory.h"
+#include "storage/lock.h"
+#include "storage/read.h"
+#include "storage/replace.h"
 #include "msgareas/pick_lists.h"
 #include "platform/cp437.h"
-#include "platform/files.h"
 #include "areas/area_types.h"
 #include "records/aka.h"
 #include "ui/text.h"
@@ -735,38 +737,36 @@ bool PrintChanges(const AreaFileType& table, std::span<const uint8_t> old, std::
 
 int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err) {
   // Which spellings the directory holds must be seen.
-  if (DIR* d = ::opendir(".")) {
-    ::closedir(d);
-  } else {
-    err << "zantor: cannot list this directory: " << std::strerror(errno) << "\n";
+  if (const storage::HostDirectory here({}, {}); here.error() != 0) {
+    err << "zantor: cannot list this directory: " << std::strerror(here.error()) << "\n";
     return 2;
   }
 
   // The area file: FILECFG.PRO, or the one message list there is.
   const AreaFileType* msg = nullptr;
-  desktop::AreaFile file;
+  storage::AreaFile file;
   if (request.kind == AreaKind::Files) {
-    file = desktop::ResolveAreaFile(areas::FileAreas().fileName);
+    file = storage::ResolveAreaFile(areas::FileAreas().fileName);
   } else {
     // The host reads only one of them: writing the other loses its changes.
     msg = ChooseMessageList(err);
     if (!msg) return 2;
-    file = desktop::ResolveAreaFile(msg->fileName);
+    file = storage::ResolveAreaFile(msg->fileName);
   }
   switch (file.state) {
-    case desktop::AreaFileState::Missing:
+    case storage::AreaFileState::Missing:
       err << "zantor: " << (msg ? "neither MESSAGES.PB nor MSGAREAS.PB" : "no FILECFG.PRO") << " in this directory\n";
       return 2;
-    case desktop::AreaFileState::Ambiguous:
+    case storage::AreaFileState::Ambiguous:
       err << "zantor: " << TwoSpellings(file.matches) << "\n";
       return 2;
-    case desktop::AreaFileState::NotRegular:
+    case storage::AreaFileState::NotRegular:
       err << "zantor: " << file.path << ": " << file.kind << ", not a regular file\n";
       return 2;
-    case desktop::AreaFileState::NotFollowed:
+    case storage::AreaFileState::NotFollowed:
       err << "zantor: " << file.refusal << "; nothing was read or written\n";
       return 2;
-    case desktop::AreaFileState::Found:
+    case storage::AreaFileState::Found:
       break;
   }
   const AreaFileType& table = msg ? *msg : areas::FileAreas();
@@ -777,8 +777,8 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
   std::vector<uint8_t> akaBytes;
   std::optional<records::AkaAddresses> akas;
   if (msg) {
-    if (const std::optional<std::string> name = platform::FindName(AkaName)) {
-      desktop::FileStamp stamp;
+    if (const std::optional<std::string> name = storage::FindName(AkaName)) {
+      storage::FileStamp stamp;
       if (auto e = msgareas::ReadAkaFile(*name, akaBytes, stamp)) {
         err << "zantor: " << e->Text() << "\n";
         return 2;
@@ -793,13 +793,13 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
   const std::function<bool(int)> waiting = TellWaiting(file.path, err);
   std::vector<uint8_t> records;
   {
-    desktop::AreaFileLock lock;
+    storage::AreaFileLock lock;
     if (auto e = lock.Take(file.path, LockWaitMs, waiting)) {
       err << "zantor: " << e->Text() << "\n";
       return 2;
     }
-    desktop::FileStamp stamp;
-    if (auto e = desktop::ReadWholeFile(lock, records, stamp)) {
+    storage::FileStamp stamp;
+    if (auto e = storage::ReadWholeFile(lock, records, stamp)) {
       err << "zantor: " << e->Text() << "\n";
       return 2;
     }
@@ -855,26 +855,26 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
     records.insert(records.end(), import.added().begin(), import.added().end());
     std::vector<uint8_t>().swap(import.added());
   }
-  desktop::ReplaceOptions options;
-  options.backup = desktop::BackupPolicy::Always;
+  storage::ReplaceOptions options;
+  options.backup = storage::BackupPolicy::Always;
   options.skipWhenSame = true;
   options.lockWaitMs = LockWaitMs;
-  options.progress = [&](const desktop::ReplaceProgress& p) {
-    if (p.stage == desktop::ReplaceStage::WaitingForLock) waiting(static_cast<int>(p.done));
+  options.progress = [&](const storage::ReplaceProgress& p) {
+    if (p.stage == storage::ReplaceStage::WaitingForLock) waiting(static_cast<int>(p.done));
   };
-  const desktop::ReplaceResult r = desktop::Replace(file, records, options);
+  const storage::ReplaceResult r = storage::Replace(file, records, options);
   switch (r.outcome) {
-    case desktop::ReplaceOutcome::Written:
+    case storage::ReplaceOutcome::Written:
       out << Summary(file.path, changed, added) << "\n";
       return 0;
-    case desktop::ReplaceOutcome::Same:
+    case storage::ReplaceOutcome::Same:
       out << Summary(file.path, 0, 0) << "; nothing was written\n";
       return 0;
-    case desktop::ReplaceOutcome::Changed:
+    case storage::ReplaceOutcome::Changed:
       err << "zantor: " << file.path << " was changed by another program while it was read; nothing was written\n";
       return 2;
-    case desktop::ReplaceOutcome::Stopped:  // this progress never stops the wait
-    case desktop::ReplaceOutcome::Failed:
+    case storage::ReplaceOutcome::Stopped:  // this progress never stops the wait
+    case storage::ReplaceOutcome::Failed:
       break;
   }
   err << "zantor: " << (r.error ? r.error->Text() : file.path + ": not written");

@@ -1,10 +1,5 @@
 #include "app/area_report.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -18,10 +13,13 @@
 #include <vector>
 
 #include "app/field_json.h"
-#include "desktop/area_file.h"
+#include "msgareas/pick_lists.h"
 #include "platform/cp437.h"
 #include "areas/area_types.h"
 #include "records/aka.h"
+#include "storage/directory.h"
+#include "storage/lock.h"
+#include "storage/read.h"
 #include "ui/text.h"
 
 namespace zantor::app {
@@ -35,57 +33,6 @@ constexpr std::string_view AkaName = records::AkaFileName;
 
 // ---------------------------------------------------------------- files
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && ui::UpperCase(a) == ui::UpperCase(b);
-}
-
-// The entries of the current directory that match one of the names looked
-// for, without regard to letter case; or why the directory cannot be listed
-// (one that may be entered but not read).
-struct Directory {
-  std::vector<std::string> entries;
-  std::string error;  // empty when listed
-
-  // The entries that Name matches, sorted: none, one, or several where the
-  // file system tells case apart.
-  std::vector<std::string> Named(std::string_view name) const {
-    std::vector<std::string> found;
-    for (const std::string& e : entries)
-      if (SameIgnoringCase(e, name)) found.push_back(e);
-    std::sort(found.begin(), found.end());
-    return found;
-  }
-  // The entry the program's own file access picks for Name: the exact
-  // spelling when present, else the first match.
-  std::optional<std::string> Pick(std::string_view name) const {
-    std::vector<std::string> found = Named(name);
-    if (found.empty()) return std::nullopt;
-    auto exact = std::find(found.begin(), found.end(), name);
-    return exact != found.end() ? *exact : found.front();
-  }
-};
-
-Directory ReadDirectory(std::initializer_list<std::string_view> names) {
-  Directory d;
-  DIR* dir = opendir(".");
-  if (!dir) {
-    d.error = std::strerror(errno);
-    return d;
-  }
-  errno = 0;
-  while (dirent* e = readdir(dir)) {
-    for (std::string_view n : names)
-      if (SameIgnoringCase(e->d_name, n)) {
-        d.entries.emplace_back(e->d_name);
-        break;
-      }
-    errno = 0;
-  }
-  if (errno != 0) d.error = std::strerror(errno);
-  closedir(dir);
-  return d;
-}
-
 std::string ListOfNames(const std::vector<std::string>& names) {
   std::string all;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -96,131 +43,13 @@ std::string ListOfNames(const std::vector<std::string>& names) {
 }
 
 
-// A file read record by record through a buffer of about 64 KB, so that
-// the memory used does not grow with the file.
-class RecordReader {
- public:
-  explicit RecordReader(size_t recordSize)
-      : size_(recordSize), buf_(std::max<size_t>(1, (size_t{1} << 16) / recordSize) * recordSize) {}
-  ~RecordReader() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  RecordReader(const RecordReader&) = delete;
-  RecordReader& operator=(const RecordReader&) = delete;
-
-  // Opens a copy of the area file Name as one version (CopyOneVersion): a
-  // write in place by another program is never seen half done, and its
-  // lock is not held while the records are read (and written to a pipe that
-  // may be slow).
-  bool OpenOneVersion(const std::string& name, std::ostream& err) {
-    name_ = name;
-    platform::UniqueFd copy;
-    desktop::FileStamp stamp;
-    if (auto e = desktop::CopyOneVersion(name, LockWaitMs, TellWaiting(name, err), copy, memory_, stamp)) {
-      text_ = e->Text();
-      return Failed(e->reason);
-    }
-    fd_ = copy.Release();
-    inMemory_ = fd_ < 0;
-    return true;
-  }
-
-  // Opens the entry Name; only a regular file is read. Non-blocking, so
-  // that a FIFO of that name cannot hold the program.
-  bool Open(const std::string& name) {
-    name_ = name;
-    fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd_ < 0) return Failed(std::strerror(errno));
-    struct stat st;
-    if (fstat(fd_, &st) != 0) return Failed(std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return Failed("not a regular file");
-    return true;
-  }
-
-  // The next whole record, valid until the next call; nullptr at the end
-  // of the file or after a read error (error() says which).
-  const uint8_t* Next() {
-    if (at_ + size_ > have_ && !Fill()) return nullptr;
-    const uint8_t* rec = buf_.data() + at_;
-    at_ += size_;
-    ++count_;
-    return rec;
-  }
-
-  // Record Index (from 0) read once more, to compare it with a later one.
-  bool ReadAt(size_t index, uint8_t* rec) {
-    size_t got = 0;
-    const off_t pos = static_cast<off_t>(index * size_);
-    while (got < size_) {
-      ssize_t r = ReadFrom(rec + got, size_ - got, pos + static_cast<off_t>(got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) return false;
-      got += static_cast<size_t>(r);
-    }
-    return true;
-  }
-
-  const std::string& name() const { return name_; }
-  const std::string& error() const { return error_; }
-  // The error as a message names it: the file and the reason.
-  std::string Message() const { return text_.empty() ? name_ + ": " + error_ : text_; }
-  size_t count() const { return count_; }  // whole records read so far
-  // Bytes after the last whole record, once Next has come to the end.
-  size_t leftOver() const { return have_ - at_; }
-
- private:
-  bool Failed(std::string why) {
-    error_ = std::move(why);
-    return false;
-  }
-  // Moves the part of a record left over to the front and reads on until
-  // the buffer is full or the file ends; false when no whole record came.
-  bool Fill() {
-    if (!error_.empty() || ended_) return false;
-    std::memmove(buf_.data(), buf_.data() + at_, have_ - at_);
-    have_ -= at_;
-    at_ = 0;
-    while (have_ < buf_.size()) {
-      ssize_t r = ReadFrom(buf_.data() + have_, buf_.size() - have_, static_cast<off_t>(read_));
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) return Failed(std::strerror(errno));
-      if (r == 0) {
-        ended_ = true;
-        break;
-      }
-      have_ += static_cast<size_t>(r);
-      read_ += static_cast<size_t>(r);
-    }
-    return have_ >= size_;
-  }
-
-  // Up to N bytes from byte At on, of the file or of the copy in memory.
-  ssize_t ReadFrom(uint8_t* to, size_t n, off_t at) const {
-    if (!inMemory_) return ::pread(fd_, to, n, at);
-    const size_t from = std::min(memory_.size(), static_cast<size_t>(at));
-    n = std::min(n, memory_.size() - from);
-    std::memcpy(to, memory_.data() + from, n);
-    return static_cast<ssize_t>(n);
-  }
-
-  size_t size_;
-  std::vector<uint8_t> buf_;
-  size_t have_ = 0, at_ = 0, count_ = 0;
-  size_t read_ = 0;  // bytes read from the start
-  bool ended_ = false;
-  int fd_ = -1;
-  bool inMemory_ = false;  // the copy is in memory_, not in fd_
-  std::vector<uint8_t> memory_;
-  std::string name_, error_, text_;
-};
-
 // AKA.PRO as the listing and the check need it: the number of its whole
 // records, and the first 65,536 of them (all an akaIndex can name);
 // nothing when there is no file.
 struct Akas {
   bool present = false;
   std::string name;   // the entry read
-  std::string error;  // empty when read
+  std::string error;  // why it could not be read, naming it; empty when read
   size_t count = 0;
   size_t leftOver = 0;
   std::vector<uint8_t> first;  // the first records, as stored
@@ -233,21 +62,19 @@ struct Akas {
   }
 };
 
-Akas ReadAkas(const Directory& dir) {
+Akas ReadAkas(const storage::HostDirectory& dir) {
   Akas a;
   auto name = dir.Pick(AkaName);
   if (!name) return a;
   a.present = true;
   a.name = *name;
-  RecordReader r(records::AkaRecordSize);
-  if (r.Open(*name)) {
-    constexpr size_t Named = size_t{UINT16_MAX} + 1;
-    while (const uint8_t* rec = r.Next())
-      if (r.count() <= Named) a.first.insert(a.first.end(), rec, rec + records::AkaRecordSize);
+  storage::FileStamp stamp;
+  if (auto e = msgareas::ReadAkaFile(*name, a.first, stamp)) {
+    a.error = e->notRegular.empty() ? e->Text() : *name + ": not a regular file";
+    return a;
   }
-  a.error = r.error();
-  a.count = r.count();
-  a.leftOver = r.leftOver();
+  a.count = static_cast<size_t>(stamp.size / records::AkaRecordSize);
+  a.leftOver = static_cast<size_t>(stamp.size % records::AkaRecordSize);
   return a;
 }
 
@@ -293,7 +120,7 @@ uint64_t NameHash(std::string_view upper) {
 // earlier record is read again to compare the names themselves.
 class SameNames {
  public:
-  SameNames(RecordReader& file, const Field& name) : file_(file), name_(name) {}
+  SameNames(storage::RecordReader& file, const Field& name) : file_(file), name_(name) {}
   // The first record (from 1) with Upper as its name, or nothing when
   // Number is the first.
   std::optional<int32_t> Earlier(const std::string& upper, int32_t number, size_t recordSize) {
@@ -310,7 +137,7 @@ class SameNames {
   }
 
  private:
-  RecordReader& file_;
+  storage::RecordReader& file_;
   const Field& name_;
   std::vector<uint8_t> rec_;
   std::unordered_map<uint64_t, int32_t> first_;
@@ -324,9 +151,9 @@ bool CheckRecords(const AreaFileType& table, const std::string& entry, const Aka
   using areas::Setting;
   using areas::ValueKind;
   const size_t size = table.recordSize;
-  RecordReader file(size);
-  if (!file.OpenOneVersion(entry, err)) {
-    err << "zantor: " << file.Message() << "\n";
+  storage::RecordReader file(size);
+  if (auto e = file.OpenOneVersion(entry, LockWaitMs, TellWaiting(entry, err))) {
+    err << "zantor: " << e->Text() << "\n";
     return false;
   }
   const Field& nameField = table.name;
@@ -376,8 +203,8 @@ bool CheckRecords(const AreaFileType& table, const std::string& entry, const Aka
                                    " records of " + akas.name);
     }
   }
-  if (!file.error().empty()) {
-    err << "zantor: " << file.Message() << "\n";
+  if (file.error()) {
+    err << "zantor: " << file.error()->Text() << "\n";
     return false;
   }
   if (emptySlots)
@@ -396,8 +223,8 @@ bool CheckRecords(const AreaFileType& table, const std::string& entry, const Aka
   return true;
 }
 
-void CannotList(const Directory& dir, std::ostream& err) {
-  err << "zantor: cannot list this directory: " << dir.error << "\n";
+void CannotList(const storage::HostDirectory& dir, std::ostream& err) {
+  err << "zantor: cannot list this directory: " << std::strerror(dir.error()) << "\n";
 }
 
 }  // namespace
@@ -438,7 +265,7 @@ std::string ListedValue(const areas::FieldValue& v) {
 
 std::function<bool(int)> TellWaiting(const std::string& file, std::ostream& err) {
   return [&err, file, told = false](int waitedMs) mutable {
-    if (waitedMs >= desktop::LockWaitToldMs && !std::exchange(told, true)) err << "zantor: " << file << " is locked by another program; waiting\n" << std::flush;
+    if (waitedMs >= storage::LockWaitToldMs && !std::exchange(told, true)) err << "zantor: " << file << " is locked by another program; waiting\n" << std::flush;
     return true;
   };
 }
@@ -449,9 +276,9 @@ std::string LeftOver(const std::string& file, size_t bytes, size_t recordSize) {
 }
 
 int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream& err) {
-  const Directory dir = ReadDirectory({areas::FileAreas().fileName, areas::Messages().fileName,
+  const storage::HostDirectory dir({}, {areas::FileAreas().fileName, areas::Messages().fileName,
                                        areas::MsgAreas().fileName, AkaName});
-  if (!dir.error.empty()) {
+  if (dir.error() != 0) {
     CannotList(dir, err);
     return 2;
   }
@@ -476,16 +303,16 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
   }
   const AreaFileType& table = msg ? *msg : areas::FileAreas();
   const size_t size = table.recordSize;
-  RecordReader file(size);
-  if (!file.OpenOneVersion(names.front(), err)) {
-    err << "zantor: " << file.Message() << "\n";
+  storage::RecordReader file(size);
+  if (auto e = file.OpenOneVersion(names.front(), LockWaitMs, TellWaiting(names.front(), err))) {
+    err << "zantor: " << e->Text() << "\n";
     return 2;
   }
   const Akas akas = msg ? ReadAkas(dir) : Akas{};
   // An AKA.PRO that is there but cannot be read names no address: the
   // listing goes on without them, and says so.
   const bool akasUnread = akas.present && !akas.error.empty();
-  if (akasUnread) err << "zantor: " << akas.name << ": " << akas.error << "; every aka is left empty\n";
+  if (akasUnread) err << "zantor: " << akas.error << "; every aka is left empty\n";
   const std::optional<records::AkaAddresses> addresses = akas.addresses();
   const records::AkaAddresses* aka = addresses ? &*addresses : nullptr;
 
@@ -526,12 +353,12 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
   }
   if (format == ListFormat::Json) text += file.count() ? "\n]\n" : "]\n";
   out << text << std::flush;
-  if (!file.error().empty()) {
-    err << "zantor: " << file.Message() << "\n";
+  if (file.error()) {
+    err << "zantor: " << file.error()->Text() << "\n";
     return 2;
   }
   if (size_t rest = file.leftOver()) {
-    err << "zantor: " << LeftOver(file.name(), rest, size) << " (not listed)\n";
+    err << "zantor: " << LeftOver(names.front(), rest, size) << " (not listed)\n";
     return akasUnread ? 2 : 1;
   }
   return akasUnread ? 2 : 0;
@@ -539,8 +366,8 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
 
 int CheckAreas(std::ostream& out, std::ostream& err) {
   const std::vector<const AreaFileType*> layouts = CheckedTypes();
-  const Directory dir = ReadDirectory({layouts[0]->fileName, layouts[1]->fileName, layouts[2]->fileName, AkaName});
-  if (!dir.error.empty()) {
+  const storage::HostDirectory dir({}, {layouts[0]->fileName, layouts[1]->fileName, layouts[2]->fileName, AkaName});
+  if (dir.error() != 0) {
     CannotList(dir, err);
     return 2;
   }
@@ -572,7 +399,7 @@ int CheckAreas(std::ostream& out, std::ostream& err) {
 
   const Akas akas = ReadAkas(dir);
   if (akas.present && !akas.error.empty()) {
-    err << "zantor: " << akas.name << ": " << akas.error << "\n";
+    err << "zantor: " << akas.error << "\n";
     unreadable = true;
   }
   for (size_t i = 0; i < layouts.size(); ++i)

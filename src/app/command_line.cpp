@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/files.h"
+#include "storage/unique_fd.h"
 
 namespace zantor::app {
 
@@ -212,7 +212,7 @@ std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std:
   }
   // The JSON is named from where the command was given, before -C.
   ApplyRequest apply{cl.apply, -1, cl.applyFile, cl.dryRun};
-  platform::UniqueFd input;
+  storage::UniqueFd input;
   if (cl.action == CommandLine::Action::Apply) {
     if (cl.applyFile == "-") {
       apply.input = 0;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -12,7 +13,6 @@
 #include "app/main_menu.h"
 #include "areas/area_types.h"
 #include "platform/errors.h"
-#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/screen_text.h"
 #include "records/aka.h"
@@ -60,10 +60,9 @@ class HostDirectory {
 
 // Writes a list of fixed-size records.
 void WriteRecords(const char* name, const std::vector<std::vector<uint8_t>>& records) {
-  platform::File f;
-  f.Open(name, platform::OpenMode::Create);
-  for (const auto& r : records) f.Write(r.data(), r.size());
-  f.Close();
+  std::ofstream f(name, std::ios::binary | std::ios::trunc);
+  for (const auto& r : records) f.write(reinterpret_cast<const char*>(r.data()), static_cast<std::streamsize>(r.size()));
+  if (!f.flush()) platform::RunFileError(platform::errc::DiskWriteError, std::string(name) + ": not written");
 }
 
 // A few file areas of an invented host.

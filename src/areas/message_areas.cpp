@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "areas/area_types.h"
-#include "platform/files.h"
+#include "storage/area_file.h"
 
 namespace zantor::areas {
 
@@ -195,22 +195,20 @@ const AreaFileType& MsgAreas() {
 MessageList FindMessageList() {
   struct Entry {
     const AreaFileType* type;
-    std::optional<std::string> name;  // the entry the name finds
-    bool regular = false;
+    storage::AreaFile file;
   };
-  std::array<Entry, 2> lists = {Entry{&Messages(), platform::FindName(Messages().fileName)},
-                                Entry{&MsgAreas(), platform::FindName(MsgAreas().fileName)}};
-  for (Entry& e : lists) e.regular = e.name && platform::IsOrdinaryFile(*e.name);
+  std::array<Entry, 2> lists = {Entry{&Messages(), storage::ResolveAreaFile(Messages().fileName)},
+                                Entry{&MsgAreas(), storage::ResolveAreaFile(MsgAreas().fileName)}};
   MessageList found;
-  if (lists[0].regular && lists[1].regular) {
+  if (lists[0].file.present() && lists[1].file.present()) {
     found.both = true;
     return found;
   }
-  for (bool regularOnly : {true, false})
+  for (bool presentOnly : {true, false})
     for (const Entry& e : lists)
-      if (e.name && (e.regular || !regularOnly)) {
+      if (e.file.state != storage::AreaFileState::Missing && (e.file.present() || !presentOnly)) {
         found.type = e.type;
-        found.regular = e.regular;
+        found.regular = e.file.present();
         return found;
       }
   return found;

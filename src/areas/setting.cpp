@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/files.h"
+#include "platform/cp437.h"
 #include "records/aka.h"
 #include "records/choices.h"
 #include "records/flags.h"

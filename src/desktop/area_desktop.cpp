@@ -11,7 +11,6 @@
 #include "desktop/desktop_keys.h"
 #include "desktop/reorder.h"
 #include "platform/errors.h"
-#include "platform/files.h"
 #include "platform/screen_scope.h"
 #include "ui/text.h"
 
@@ -70,7 +69,7 @@ void AreaDesktop::Run() {
   ui::FillScreen(scr, ' ', 2);
   using LoadResult = AreaList::LoadResult;
   const LoadResult loaded = list_.Load();
-  const AreaFile& file = list_.areaFile();
+  const storage::AreaFile& file = list_.areaFile();
   if (loaded == LoadResult::TooLarge || loaded == LoadResult::Ambiguous || loaded == LoadResult::NotFollowed) {
     if (loaded == LoadResult::TooLarge)
       ui::ShowMessage(machine_, {profile_.fileName + " holds " +
@@ -146,7 +145,7 @@ bool AreaDesktop::CheckPresent() {
   switch (list_.CheckPresent()) {
     case AreaList::Presence::Present: return true;
     case AreaList::Presence::Unread:
-      if (ResolveAreaFile(name).state == AreaFileState::Found)
+      if (storage::ResolveAreaFile(name).state == storage::AreaFileState::Found)
         ui::ShowMessage(machine_, {name + " could not be read when the desktop opened,",
                                    "so there is nothing to save. The file was left as it is."});
       else
@@ -185,7 +184,7 @@ void AreaDesktop::ShowChanged(BackTo back) {
 
 bool AreaDesktop::CheckUnchanged(BackTo back) {
   if (!CheckPresent()) return false;
-  if (UnchangedSinceLoad(list_.areaFile())) return true;
+  if (storage::UnchangedSinceLoad(list_.areaFile())) return true;
   ShowChanged(back);
   return false;
 }
@@ -199,7 +198,7 @@ class LockWait {
   LockWait(platform::Machine& machine, std::string fileName) : machine_(machine), name_(std::move(fileName)) {}
   // False once Esc was pressed.
   bool operator()(int waitedMs) {
-    if (waitedMs >= LockWaitToldMs) {
+    if (waitedMs >= storage::LockWaitToldMs) {
       if (!shown_) {
         shown_ = true;
         under_ = platform::ScreenScope(machine_.screen);
@@ -226,7 +225,7 @@ class LockWait {
 
 }  // namespace
 
-std::optional<FileError> AreaDesktop::LockForReading(AreaFileLock& lock) {
+std::optional<storage::FileError> AreaDesktop::LockForReading(storage::AreaFileLock& lock) {
   LockWait wait(machine_, profile_.fileName);
   return list_.LockForReading(lock, [&](int ms) { return wait(ms); });
 }
@@ -242,7 +241,7 @@ std::string AreaDesktop::NothingWritten(std::string_view kept) {
 
 bool AreaDesktop::ReadUnchanged(std::vector<uint8_t>& bytes) {
   if (!CheckPresent()) return false;
-  std::optional<FileError> e;
+  std::optional<storage::FileError> e;
   AreaList::Reading read;
   {
     LockWait wait(machine_, profile_.fileName);  // its box goes before any other
@@ -259,7 +258,7 @@ bool AreaDesktop::ReadUnchanged(std::vector<uint8_t>& bytes) {
   return false;
 }
 
-void AreaDesktop::ShowWriteError(const FileError& error, std::string_view retryKey, bool backupMade,
+void AreaDesktop::ShowWriteError(const storage::FileError& error, std::string_view retryKey, bool backupMade,
                                  std::string_view kept) {
   const std::string& name = profile_.fileName;
   std::vector<std::string> lines = {name + " could not be written."};
@@ -269,15 +268,19 @@ void AreaDesktop::ShowWriteError(const FileError& error, std::string_view retryK
   struct stat st;
   const std::string& backupPath = list_.areaFile().backupPath;
   const bool anyBackup = backupMade || ::lstat(backupPath.c_str(), &st) == 0;
+  std::string outcome;
   if (!error.fileChanged)
-    lines.push_back(backupMade  ? "Nothing was changed: " + name + " is as it was, and " + backupPath +
-                                      " holds a copy of it."
-                    : anyBackup ? "Nothing was changed: " + name + " and its backup are as they were."
-                                : "Nothing was changed: " + name + " is as it was; no backup was made.");
+    outcome = backupMade  ? "Nothing was changed: " + name + " is as it was, and " + backupPath +
+                                " holds a copy of it."
+              : anyBackup ? "Nothing was changed: " + name + " and its backup are as they were."
+                          : "Nothing was changed: " + name + " is as it was; no backup was made.";
   else if (backupMade)
-    lines.push_back(name + " may be incomplete; what it held before is in " + backupPath + ".");
+    outcome = name + " may be incomplete; what it held before is in " + backupPath + ".";
   else
-    lines.push_back(name + " may be incomplete; no backup was made.");
+    outcome = name + " may be incomplete; no backup was made.";
+  // Broken between words as the reason is: the line that names the backup
+  // is wider than the box.
+  for (std::string& l : ui::WrapWords(outcome, WriteErrorWidth)) lines.push_back(std::move(l));
   lines.push_back(std::string(kept) + ": remove the cause and press " + std::string(retryKey) + " again.");
   ui::ShowMessage(machine_, lines);
 }
@@ -306,10 +309,10 @@ namespace {
 // The options with the screen shown again as the write goes on, and the
 // wait for another program's lock shown and stopped as LockWait does (a
 // progress of the options' own is told as well).
-ReplaceOptions Ticking(platform::Machine& machine, LockWait& wait, ReplaceOptions options) {
-  options.progress = [&machine, &wait, own = std::move(options.progress)](ReplaceProgress& p) {
+storage::ReplaceOptions Ticking(platform::Machine& machine, LockWait& wait, storage::ReplaceOptions options) {
+  options.progress = [&machine, &wait, own = std::move(options.progress)](storage::ReplaceProgress& p) {
     if (own) own(p);
-    if (p.stage == ReplaceStage::WaitingForLock)
+    if (p.stage == storage::ReplaceStage::WaitingForLock)
       p.stopWaiting = p.stopWaiting || !wait(static_cast<int>(p.done));
     else
       machine.Tick();
@@ -319,21 +322,21 @@ ReplaceOptions Ticking(platform::Machine& machine, LockWait& wait, ReplaceOption
 
 }  // namespace
 
-ReplaceResult AreaDesktop::Write(std::span<const uint8_t> contents, ReplaceOptions options) {
+storage::ReplaceResult AreaDesktop::Write(std::span<const uint8_t> contents, storage::ReplaceOptions options) {
   LockWait wait(machine_, profile_.fileName);
   return list_.Write(contents, Ticking(machine_, wait, std::move(options)));
 }
 
-ReplaceResult AreaDesktop::Write(const Patch& patch, ReplaceOptions options) {
+storage::ReplaceResult AreaDesktop::Write(const storage::Patch& patch, storage::ReplaceOptions options) {
   LockWait wait(machine_, profile_.fileName);
   return list_.Write(patch, Ticking(machine_, wait, std::move(options)));
 }
 
-void AreaDesktop::ShowNotWritten(const ReplaceResult& result, std::string_view retryKey, std::string_view kept,
+void AreaDesktop::ShowNotWritten(const storage::ReplaceResult& result, std::string_view retryKey, std::string_view kept,
                                  BackTo back) {
-  if (result.outcome == ReplaceOutcome::Changed) ShowChanged(back);
-  if (result.outcome == ReplaceOutcome::Stopped) ShowStopped(NothingWritten(kept));
-  if (result.outcome == ReplaceOutcome::Failed) ShowWriteError(*result.error, retryKey, result.backupMade, kept);
+  if (result.outcome == storage::ReplaceOutcome::Changed) ShowChanged(back);
+  if (result.outcome == storage::ReplaceOutcome::Stopped) ShowStopped(NothingWritten(kept));
+  if (result.outcome == storage::ReplaceOutcome::Failed) ShowWriteError(*result.error, retryKey, result.backupMade, kept);
 }
 
 bool AreaDesktop::Save() { return SaveList() == SaveOutcome::Written; }
@@ -364,18 +367,18 @@ AreaDesktop::SaveOutcome AreaDesktop::SaveList() {
   // back before the box, since the sysop may reload the list from there.
   const std::span<uint8_t> working = list_.workingRecord();
   const std::vector<uint8_t> workingBefore(working.begin(), working.end());
-  auto failed = [&](const ReplaceResult& r) {
+  auto failed = [&](const storage::ReplaceResult& r) {
     std::copy(workingBefore.begin(), workingBefore.end(), working.begin());
     ShowNotWritten(r, "F2");
     return notSaved();
   };
-  auto failedWith = [&](FileError e) {
-    ReplaceResult r;
+  auto failedWith = [&](storage::FileError e) {
+    storage::ReplaceResult r;
     r.error = std::move(e);
     return failed(r);
   };
-  const AreaFile& file = list_.areaFile();
-  if (auto e = CheckWritable(file)) return failedWith(*e);
+  const storage::AreaFile& file = list_.areaFile();
+  if (auto e = storage::CheckWritable(file)) return failedWith(*e);
 
   // The new file is written whole and flushed beside the area file first;
   // the backup follows, complete and on the disk before the area file is
@@ -390,22 +393,22 @@ AreaDesktop::SaveOutcome AreaDesktop::SaveList() {
   // which can take longer than building the records did.
   machine_.Present();
   // A second F2 must not replace the only backup with a copy of the file.
-  ReplaceOptions options;
-  options.backup = BackupPolicy::Always;
+  storage::ReplaceOptions options;
+  options.backup = storage::BackupPolicy::Always;
   options.skipWhenSame = true;
   options.current = bytes;
   backupMade_ = false;
-  options.progress = [this](const ReplaceProgress& p) {
-    if (p.stage != ReplaceStage::BackupMade) return;
+  options.progress = [this](const storage::ReplaceProgress& p) {
+    if (p.stage != storage::ReplaceStage::BackupMade) return;
     backupMade_ = true;
     machine_.console.GotoXY(1, 6);
     machine_.console.WriteLn(std::string(BackupMadeLine));
   };
-  const ReplaceResult r = Write(contents, options);
-  if (r.outcome != ReplaceOutcome::Written && r.outcome != ReplaceOutcome::Same) return failed(r);
+  const storage::ReplaceResult r = Write(contents, options);
+  if (r.outcome != storage::ReplaceOutcome::Written && r.outcome != storage::ReplaceOutcome::Same) return failed(r);
   // The list as a load of the file would give it, before the box waits.
   list_.ReloadFrom(contents);
-  if (r.outcome == ReplaceOutcome::Same) {
+  if (r.outcome == storage::ReplaceOutcome::Same) {
     struct stat st;
     if (::stat(file.backupPath.c_str(), &st) == 0)
       ui::ShowMessage(machine_, {name + " already holds this list;",

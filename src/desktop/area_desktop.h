@@ -5,7 +5,7 @@
 // desktop. The desktop is the screen and the questions; the list is the
 // data and the file.
 //
-// The file is looked up once when the desktop opens (area_file.h). Nothing
+// The file is looked up once when the desktop opens (storage/area_file.h). Nothing
 // is written from a list when the file has changed since it was loaded, and
 // a save that fails leaves the file, its backup and the list as they were.
 #pragma once
@@ -18,7 +18,6 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop/area_file.h"
 #include "desktop/area_list.h"
 #include "platform/machine.h"
 #include "ui/popup.h"
@@ -111,22 +110,22 @@ class AreaDesktop {
   //   std::vector<uint8_t> bytes;
   //   if (!desk.ReadUnchanged(bytes)) return;  // the sysop was told why
   //   ... change the tagged records in bytes ...
-  //   ReplaceOptions options;
-  //   options.backup = BackupPolicy::BeforeInPlace;
-  //   if (ReplaceResult r = desk.Write(bytes, options); !r.written()) desk.ShowNotWritten(r, "F7");
+  //   storage::ReplaceOptions options;
+  //   options.backup = storage::BackupPolicy::BeforeInPlace;
+  //   if (storage::ReplaceResult r = desk.Write(bytes, options); !r.written()) desk.ShowNotWritten(r, "F7");
   // Reads the area file as it is now into Bytes, when it is as it was
   // loaded. Otherwise a box says why nothing may be written (the file is
   // gone, cannot be read, or another program changed it since it was
   // loaded; then the sysop chooses between reloading the desktop from the
   // file and going back to the list) and the result is false.
   bool ReadUnchanged(std::vector<uint8_t>& bytes);
-  // The list's LockForReading, waiting as Replace does while another holds
+  // The list's LockForReading, waiting as storage::Replace does while another holds
   // the lock: a file that another ZANTOR is writing in place may keep its
   // stamp (its clock ticks coarsely) and must not be read half written.
   // ReadUnchanged and the area editor's read of its record hold it. After
   // half a second of waiting a box says so, and Esc stops the wait
   // (lock.stopped()).
-  std::optional<FileError> LockForReading(AreaFileLock& lock);
+  std::optional<storage::FileError> LockForReading(storage::AreaFileLock& lock);
   // The box after the sysop stopped waiting for another program's lock,
   // ending with Outcome (NothingWritten: that, and what is kept).
   void ShowStopped(std::string_view outcome);
@@ -141,19 +140,19 @@ class AreaDesktop {
   // progress of the options' own is told as well), and a wait for another
   // program's lock shown and stopped as LockForReading's. Written and Same
   // need no box; ShowNotWritten gives the others theirs.
-  ReplaceResult Write(std::span<const uint8_t> contents, ReplaceOptions options);
+  storage::ReplaceResult Write(std::span<const uint8_t> contents, storage::ReplaceOptions options);
   // The same for a change of the file as it is (the area editor's record).
-  ReplaceResult Write(const Patch& patch, ReplaceOptions options);
+  storage::ReplaceResult Write(const storage::Patch& patch, storage::ReplaceOptions options);
   // The box of a write that did not happen: the file changed since it was
   // loaded (the box of ReadUnchanged, which may reload the list), or the
   // write failed (ShowWriteError with RetryKey and Kept).
-  void ShowNotWritten(const ReplaceResult& result, std::string_view retryKey,
+  void ShowNotWritten(const storage::ReplaceResult& result, std::string_view retryKey,
                       std::string_view kept = ListKept, BackTo back = BackTo::List);
   // The box after a failed write: names the file and the system's reason,
   // says what was (not) changed, and what is kept ("The list is kept") so
   // that the sysop can remove the cause and press RetryKey ("F2") again.
   // BackupMade: a backup of the contents before the write exists.
-  void ShowWriteError(const FileError& error, std::string_view retryKey, bool backupMade,
+  void ShowWriteError(const storage::FileError& error, std::string_view retryKey, bool backupMade,
                       std::string_view kept = ListKept);
   static constexpr std::string_view ListKept = "The list is kept";
 

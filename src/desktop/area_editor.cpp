@@ -5,6 +5,7 @@
 
 #include "desktop/global_change.h"
 #include "platform/screen_scope.h"
+#include "storage/read.h"
 #include "records/aka.h"
 #include "records/flags.h"
 #include "ui/flag_set.h"
@@ -60,8 +61,8 @@ class AreaEditor {
         ui::ShowMessage(m_, {desk_.profile().fileName + " could not be read.", why, "The area editor was not opened."});
         return false;
       case Reading::Changed: {
-        ReplaceResult changed;
-        changed.outcome = ReplaceOutcome::Changed;
+        storage::ReplaceResult changed;
+        changed.outcome = storage::ReplaceOutcome::Changed;
         desk_.ShowNotWritten(changed, "F5");
         return false;
       }
@@ -152,16 +153,16 @@ class AreaEditor {
   enum class Reading : uint8_t { Read, Unreadable, Changed, Stopped };
   Reading ReadRecord(std::string& why) {
     std::vector<uint8_t> record(size_);
-    FileStamp stamp;
-    const AreaFile& file = desk_.list().areaFile();
-    std::optional<FileError> e;
+    storage::FileStamp stamp;
+    const storage::AreaFile& file = desk_.list().areaFile();
+    std::optional<storage::FileError> e;
     bool stopped = false;
     {
       // The record is what the write puts back: not one half written.
-      AreaFileLock lock;
+      storage::AreaFileLock lock;
       e = desk_.LockForReading(lock);
       stopped = lock.stopped();
-      if (!e) e = ReadRecordAt(lock, static_cast<uint64_t>(record_ - 1) * size_, record, stamp);
+      if (!e) e = storage::ReadRecordAt(lock, static_cast<uint64_t>(record_ - 1) * size_, record, stamp);
     }
     if (stopped) return Reading::Stopped;
     if (e) {
@@ -397,10 +398,10 @@ class AreaEditor {
       AfterRefused();
       return false;
     }
-    ReplaceOptions options;
-    options.backup = BackupPolicy::BeforeInPlace;
-    const Patch record{static_cast<uint64_t>(record_ - 1) * size_, working_};
-    const ReplaceResult written = desk_.Write(record, options);
+    storage::ReplaceOptions options;
+    options.backup = storage::BackupPolicy::BeforeInPlace;
+    const storage::Patch record{static_cast<uint64_t>(record_ - 1) * size_, working_};
+    const storage::ReplaceResult written = desk_.Write(record, options);
     if (!written.written()) {
       desk_.ShowNotWritten(written, "F2", Kept, AreaDesktop::BackTo::Editor);
       AfterRefused();

@@ -8,6 +8,7 @@
 #include "desktop/reorder.h"
 #include "kept/working_record.h"
 #include "platform/errors.h"
+#include "storage/read.h"
 #include "ui/text.h"
 
 namespace zantor::desktop {
@@ -94,7 +95,7 @@ AreaList::LoadResult AreaList::Load() {
   loadFailed_ = true;
   names_.Clear();
   history_.Clear();
-  if (file_.state != AreaFileState::Found) file_ = ResolveAreaFile(profile_.fileName);
+  if (file_.state != storage::AreaFileState::Found) file_ = storage::ResolveAreaFile(profile_.fileName);
   auto empty = [this](LoadResult r) {
     lines_.Clear();
     return r;
@@ -104,19 +105,19 @@ AreaList::LoadResult AreaList::Load() {
     lines_.Append(std::string(FileNotFoundLine));
     return r;
   };
-  if (file_.state == AreaFileState::Ambiguous) return empty(LoadResult::Ambiguous);
-  if (file_.state == AreaFileState::NotFollowed) return empty(LoadResult::NotFollowed);
-  if (file_.state == AreaFileState::Missing) return notFound(LoadResult::NotFound);
-  if (file_.state == AreaFileState::NotRegular) return notFound(LoadResult::NotRegular);
+  if (file_.state == storage::AreaFileState::Ambiguous) return empty(LoadResult::Ambiguous);
+  if (file_.state == storage::AreaFileState::NotFollowed) return empty(LoadResult::NotFollowed);
+  if (file_.state == storage::AreaFileState::Missing) return notFound(LoadResult::NotFound);
+  if (file_.state == storage::AreaFileState::NotRegular) return notFound(LoadResult::NotRegular);
 
   const size_t size = profile_.recordSize;
-  if (auto now = CurrentStamp(file_); now && now->size / size > static_cast<uint64_t>(MaxRecordNumber)) {
+  if (auto now = storage::CurrentStamp(file_); now && now->size / size > static_cast<uint64_t>(MaxRecordNumber)) {
     tooMany_ = static_cast<uint32_t>(std::min<uint64_t>(now->size / size, UINT32_MAX));
     return empty(LoadResult::TooLarge);
   }
   // Whole records, block by block; the bytes after the last whole record
   // end the program when the file is read to its end.
-  FileStamp stamp;
+  storage::FileStamp stamp;
   size_t count = 0, rest = 0;
   auto take = [&](std::span<const uint8_t> block) {
     if (count == 0) {
@@ -126,10 +127,10 @@ AreaList::LoadResult AreaList::Load() {
     rest = block.size() % size;
     TakeRecords(block.first(block.size() - rest), count);
   };
-  if (auto e = ReadFileInBlocks(file_.path, size, stamp, take)) {
+  if (auto e = storage::ReadFileInBlocks(file_.path, size, stamp, take)) {
     // A file that cannot be opened is not found; one that fails while it is
     // read ends the program.
-    if (e->code == platform::errc::DiskReadError) platform::RunFileError(e->code, e->Text());
+    if (e->step == storage::FileStep::Read) platform::RunFileError(platform::errc::DiskReadError, e->Text());
     return notFound(LoadResult::NotFound);
   }
   if (rest)
@@ -298,23 +299,23 @@ AreaList::Insertion AreaList::Insert() {
 
 AreaList::Presence AreaList::CheckPresent() const {
   if (loadFailed_) return Presence::Unread;
-  if (!CurrentStamp(file_)) return Presence::Gone;
+  if (!storage::CurrentStamp(file_)) return Presence::Gone;
   return Presence::Present;
 }
 
-std::optional<FileError> AreaList::LockForReading(AreaFileLock& lock, const std::function<bool(int)>& wait) {
-  return lock.Take(file_.path, ReplaceOptions{}.lockWaitMs, wait);
+std::optional<storage::FileError> AreaList::LockForReading(storage::AreaFileLock& lock, const std::function<bool(int)>& wait) {
+  return lock.Take(file_.path, storage::ReplaceOptions{}.lockWaitMs, wait);
 }
 
 AreaList::Reading AreaList::ReadUnchanged(std::vector<uint8_t>& bytes, const std::function<bool(int)>& wait,
-                                          std::optional<FileError>& error) {
-  FileStamp now;
+                                          std::optional<storage::FileError>& error) {
+  storage::FileStamp now;
   bool stopped = false;
   {
-    AreaFileLock lock;  // let go before any box waits for the sysop
+    storage::AreaFileLock lock;  // let go before any box waits for the sysop
     error = LockForReading(lock, wait);
     stopped = lock.stopped();
-    if (!error) error = ReadWholeFile(lock, bytes, now);
+    if (!error) error = storage::ReadWholeFile(lock, bytes, now);
   }
   if (stopped) return Reading::Stopped;
   if (error) return Reading::Failed;
@@ -322,7 +323,7 @@ AreaList::Reading AreaList::ReadUnchanged(std::vector<uint8_t>& bytes, const std
   return Reading::Changed;
 }
 
-std::optional<FileError> AreaList::BuildContents(const std::vector<uint8_t>& bytes, NewFile& out,
+std::optional<storage::FileError> AreaList::BuildContents(const std::vector<uint8_t>& bytes, NewFile& out,
                                                  const std::function<void(const Built&)>& step) {
   const size_t size = profile_.recordSize;
   const size_t count = bytes.size() / size;
@@ -354,8 +355,8 @@ std::optional<FileError> AreaList::BuildContents(const std::vector<uint8_t>& byt
     if (line.text != PlaceholderLine) {
       const uint8_t* from = source(i);
       if (!from)
-        return FileError{file_.path, "record " + ui::LongToStr(line.data) + " of the list is not in the file",
-                         platform::errc::DiskReadError};
+        return storage::FileError{file_.path, storage::FileStep::Read, 0, false,
+                                  "record " + ui::LongToStr(line.data) + " of the list is not in the file"};
       std::memcpy(rec, from, size);
     } else {
       kept::NewLineRecord(rec, previous, size, nameField.offset);
@@ -369,12 +370,12 @@ std::optional<FileError> AreaList::BuildContents(const std::vector<uint8_t>& byt
   return std::nullopt;
 }
 
-ReplaceResult AreaList::Write(std::span<const uint8_t> contents, const ReplaceOptions& options) {
-  return Replace(file_, contents, options);
+storage::ReplaceResult AreaList::Write(std::span<const uint8_t> contents, const storage::ReplaceOptions& options) {
+  return storage::Replace(file_, contents, options);
 }
 
-ReplaceResult AreaList::Write(const Patch& patch, const ReplaceOptions& options) {
-  return Replace(file_, patch, options);
+storage::ReplaceResult AreaList::Write(const storage::Patch& patch, const storage::ReplaceOptions& options) {
+  return storage::Replace(file_, patch, options);
 }
 
 }  // namespace zantor::desktop

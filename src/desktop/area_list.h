@@ -20,10 +20,12 @@
 #include <vector>
 
 #include "areas/area_types.h"
-#include "desktop/area_file.h"
 #include "desktop/name_store.h"
 #include "desktop/undo.h"
 #include "records/layout.h"
+#include "storage/area_file.h"
+#include "storage/lock.h"
+#include "storage/replace.h"
 #include "ui/toolkit.h"
 
 namespace zantor::desktop {
@@ -192,7 +194,7 @@ class AreaList {
 
   // The area file as looked up when the list was first loaded, with the
   // stamp of the load (refreshed by each replacement through it).
-  AreaFile& areaFile() { return file_; }
+  storage::AreaFile& areaFile() { return file_; }
   std::span<uint8_t> workingRecord() { return working_; }
   // Whether there is a file to write the list to.
   enum class Presence : uint8_t {
@@ -202,16 +204,16 @@ class AreaList {
   };
   Presence CheckPresent() const;
   // Takes the area file's lock for a read that a write will build on,
-  // waiting as Replace does while another holds it (Wait is told how long
+  // waiting as storage::Replace does while another holds it (Wait is told how long
   // it has waited, and false from it stops the wait: lock.stopped()).
-  std::optional<FileError> LockForReading(AreaFileLock& lock, const std::function<bool(int waitedMs)>& wait);
+  std::optional<storage::FileError> LockForReading(storage::AreaFileLock& lock, const std::function<bool(int waitedMs)>& wait);
   // Reads the area file as it is now into Bytes under the lock: Read when it
   // is as it was loaded, Changed when another program changed it since,
   // Stopped when the wait for the lock was stopped, Failed (with Error)
   // when it cannot be read.
   enum class Reading : uint8_t { Read, Changed, Stopped, Failed };
   Reading ReadUnchanged(std::vector<uint8_t>& bytes, const std::function<bool(int waitedMs)>& wait,
-                        std::optional<FileError>& error);
+                        std::optional<storage::FileError>& error);
 
   // The new file of a save, built in place: its bytes, not set to zero
   // first, kept from one save to the next.
@@ -232,13 +234,13 @@ class AreaList {
   // record before it (the working record for the first) with its name
   // empty; the working record then holds the last record built. Each
   // record is told to Step as it is built.
-  std::optional<FileError> BuildContents(const std::vector<uint8_t>& bytes, NewFile& out,
+  std::optional<storage::FileError> BuildContents(const std::vector<uint8_t>& bytes, NewFile& out,
                                          const std::function<void(const Built&)>& step);
   // Puts Contents (or a change of the file as it is) in place of the area
-  // file through Replace (area_file.h): under the lock every ZANTOR takes,
+  // file through storage::Replace: under the lock every ZANTOR takes,
   // and only when the file is still the one loaded.
-  ReplaceResult Write(std::span<const uint8_t> contents, const ReplaceOptions& options);
-  ReplaceResult Write(const Patch& patch, const ReplaceOptions& options);
+  storage::ReplaceResult Write(std::span<const uint8_t> contents, const storage::ReplaceOptions& options);
+  storage::ReplaceResult Write(const storage::Patch& patch, const storage::ReplaceOptions& options);
   // What F2 reads and builds, kept while the list lives.
   struct SaveBuffers {
     std::vector<uint8_t> old;
@@ -255,7 +257,7 @@ class AreaList {
   ui::StringList lines_;
   NameStore names_;
   UndoHistory history_;
-  AreaFile file_;
+  storage::AreaFile file_;
   bool loadFailed_ = false;
   SaveBuffers saveBuffers_;
   uint32_t tooMany_ = 0;

@@ -257,14 +257,13 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
   const std::vector<uint8_t> workingBefore(working.begin(), working.end());
   uint8_t* rec = working.data();
 
-  std::optional<FileError> error;
+  std::optional<storage::FileError> error;
   bool changed = false, found = false;
   for (const int32_t number : tagged) {
     const int32_t index = number - 1;
     if (static_cast<size_t>(index) >= count) {
-      error = FileError{desk.list().areaFile().path,
-                        "record " + ui::LongToStr(index + 1) + " of the list is not in the file",
-                        platform::errc::DiskReadError};
+      error = storage::FileError{desk.list().areaFile().path, storage::FileStep::Read, 0, false,
+                                 "record " + ui::LongToStr(index + 1) + " of the list is not in the file"};
       break;
     }
     uint8_t* stored = bytes.data() + static_cast<size_t>(index) * size;
@@ -292,10 +291,10 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
   // Put in place in one step; only a file that has to be written in place
   // (several names, or an owner a new file cannot get) is backed up first,
   // since a write in place cut short would hold part old and part new.
-  ReplaceResult written;
+  storage::ReplaceResult written;
   if (!error && changed) {
-    ReplaceOptions options;
-    options.backup = BackupPolicy::BeforeInPlace;
+    storage::ReplaceOptions options;
+    options.backup = storage::BackupPolicy::BeforeInPlace;
     written = desk.Write(bytes, options);
   }
   if (error || (changed && !written.written())) {

@@ -1,11 +1,10 @@
 #include "exec/host_tool.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <vector>
 
-#include "platform/files.h"
 #include "platform/process.h"
+#include "storage/directory.h"
 
 namespace zantor::exec {
 
@@ -21,15 +20,9 @@ bool IsRegular(const fs::path& p) {
 // The regular file in Dir whose name is Name in any letter case.
 std::optional<fs::path> MatchIn(const fs::path& dir, std::string_view name) {
   if (IsRegular(dir / name)) return dir / name;
-  std::vector<std::string> found;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string entry = it->path().filename().string();
-    if (platform::SameIgnoringCase(entry, name) && IsRegular(dir / entry)) found.push_back(std::move(entry));
-  }
-  if (found.empty()) return std::nullopt;
-  std::sort(found.begin(), found.end());
-  return dir / found.front();
+  for (const std::string& entry : storage::HostDirectory(dir.string(), {name}).Named(name))
+    if (IsRegular(dir / entry)) return dir / entry;
+  return std::nullopt;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ SwapExec::~SwapExec() { SwapRelease(*this); }
 
 SwapPrepared SwapPrepare(SwapExec& swap, std::string_view fileName) {
   if (swap.SwapInFile || fileName.empty() || fileName.size() > MaxSwapFileName) return {};
-  platform::OwnFile::Made made = swap.file.Create(fileName);
+  storage::OwnFile::Made made = swap.file.Create(fileName);
   if (made.error != 0) return {false, std::move(made.inTheWay), made.error};
   swap.SwapFileName = swap.file.path();
   swap.SwapInFile = true;

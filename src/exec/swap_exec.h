@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/process.h"
+#include "storage/own_file.h"
 
 namespace zantor::exec {
 
@@ -32,7 +32,7 @@ struct SwapExec {
 
   bool SwapInFile = false;   // the swap file is created and open
   std::string SwapFileName;  // as created in the current directory
-  platform::OwnFile file;
+  storage::OwnFile file;
 };
 
 // The longest swap file name a caller may give.

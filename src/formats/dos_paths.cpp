@@ -1,6 +1,5 @@
 // DOS paths on Linux: the lookup without regard to letter case, and the
 // making of missing directories inside a drive's directory.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +12,8 @@
 #include <optional>
 
 #include "formats/drive_map.h"
-#include "platform/files.h"
+#include "storage/directory.h"
+#include "storage/unique_fd.h"
 
 namespace zantor::formats {
 
@@ -64,29 +64,6 @@ DosPath Split(std::string_view path) {
   return p;
 }
 
-// The entry of directory Dir (a descriptor) that Name denotes without
-// regard to letter case: the name as written first, else the first match
-// in byte order.
-std::optional<std::string> FindEntry(int dirFd, const std::string& name) {
-  struct stat st;
-  if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
-  const int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listFd < 0) return std::nullopt;
-  DIR* dir = fdopendir(listFd);
-  if (!dir) {
-    close(listFd);
-    return std::nullopt;
-  }
-  std::optional<std::string> best;
-  while (const dirent* e = readdir(dir)) {
-    const std::string_view entry = e->d_name;
-    if (entry == "." || entry == ".." || !platform::SameIgnoringCase(entry, name)) continue;
-    if (!best || entry < *best) best = std::string(entry);
-  }
-  closedir(dir);
-  return best;
-}
-
 std::string Join(std::string base, const std::string& part) {
   if (base.empty() || base.back() != '/') base += '/';
   return base + part;
@@ -114,14 +91,14 @@ MappedPath MapDosPath(const DriveMap& map, std::string_view dosPath) {
     return m;
   }
   m.state = PathState::Missing;
-  platform::UniqueFd dir(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  storage::UniqueFd dir(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) {
     m.linuxPath = WithRest(root, p.parts, 0);
     return m;
   }
   std::string path = root;
   for (size_t i = 0; i < p.parts.size(); ++i) {
-    const auto entry = FindEntry(dir.get(), p.parts[i]);
+    const auto entry = storage::FindEntry(dir.get(), p.parts[i]);
     if (!entry) {
       m.linuxPath = WithRest(path, p.parts, i);
       return m;
@@ -184,7 +161,7 @@ DirectoriesMade MakeDirectories(const DriveMap& map, std::string_view dosPath) {
     return r;
   }
   const std::string drive = std::string("drive ") + p.drive + ":";
-  platform::UniqueFd dir(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  storage::UniqueFd dir(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   char realRoot[PATH_MAX + 1];
   if (dir.get() < 0 || !realpath(root.c_str(), realRoot)) {
     r.problem = "the directory of " + drive + " " + root + " cannot be opened: " + Reason(errno);
@@ -192,7 +169,7 @@ DirectoriesMade MakeDirectories(const DriveMap& map, std::string_view dosPath) {
   }
   std::string path = root;
   for (const std::string& part : p.parts) {
-    std::optional<std::string> entry = FindEntry(dir.get(), part);
+    std::optional<std::string> entry = storage::FindEntry(dir.get(), part);
     bool made = false;
     if (!entry) {
       const std::string name = UpperAscii(part);
@@ -202,7 +179,7 @@ DirectoriesMade MakeDirectories(const DriveMap& map, std::string_view dosPath) {
         r.problem = Join(path, name) + " cannot be made: " + Reason(errno);
         return r;
       }
-      entry = made ? name : FindEntry(dir.get(), part).value_or(name);
+      entry = made ? name : storage::FindEntry(dir.get(), part).value_or(name);
     }
     path = Join(path, *entry);
     if (made) r.made.push_back(path);

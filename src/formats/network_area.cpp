@@ -1,6 +1,6 @@
 #include "formats/network_area.h"
 
-#include "platform/files.h"
+#include "platform/cp437.h"
 
 namespace zantor::formats {
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "msgareas/msg_editor.h"
+#include "storage/area_file.h"
 #include "ui/text.h"
 #include "ui/toolkit.h"
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "areas/area_types.h"
-#include "desktop/area_file.h"
+#include "desktop/global_change.h"
 #include "platform/errors.h"
-#include "platform/files.h"
+#include "storage/area_file.h"
+#include "storage/directory.h"
+#include "storage/read.h"
 #include "records/aka.h"
 #include "records/choices.h"
 #include "ui/text.h"
@@ -84,20 +86,20 @@ const std::vector<std::string> AkaMissing = {"AKA.PRO is not in this directory,"
 // when there are none to read (the sysop was told why). A file cut short
 // is read up to its last whole record, and the sysop is told of the rest.
 std::optional<size_t> ReadAkas(platform::Machine& machine, AkaLines& aka) {
-  const std::optional<std::string> path = platform::FindName(records::AkaFileName);
+  const std::optional<std::string> path = storage::FindName(records::AkaFileName);
   if (!path) {
     ui::ShowMessage(machine, AkaMissing);
     return std::nullopt;
   }
   std::vector<uint8_t> bytes;
-  desktop::FileStamp stamp;
-  const std::optional<desktop::FileError> error = ReadAkaFile(*path, bytes, stamp);
+  storage::FileStamp stamp;
+  const std::optional<storage::FileError> error = ReadAkaFile(*path, bytes, stamp);
   if (error) {
     // Gone meanwhile, or a directory, FIFO ... of that name: as missing.
-    if (error->code == platform::errc::FileNotFound || error->code == platform::errc::PathNotFound) {
+    if (error->NotThere()) {
       ui::ShowMessage(machine, AkaMissing);
     } else {
-      ui::ShowMessage(machine, {"AKA.PRO could not be read:", error->reason, "Nothing was changed."});
+      ui::ShowMessage(machine, {"AKA.PRO could not be read:", error->Reason(), "Nothing was changed."});
     }
     return std::nullopt;
   }
@@ -118,7 +120,8 @@ std::span<const platform::KeyRow<PickList>> PickListKeys() { return Keys; }
 
 std::vector<std::string_view> ChoiceEntries(int list) {
   const std::span<const std::string_view> texts = records::ChoiceFields[static_cast<size_t>(list - 1)].texts;
-  const size_t count = list == NameOptionList && !ui::FileExists(areas::Messages().fileName) ? 3 : texts.size();
+  const size_t count =
+      list == NameOptionList && !storage::ResolveAreaFile(areas::Messages().fileName).present() ? 3 : texts.size();
   return {texts.begin(), texts.begin() + static_cast<long>(count)};
 }
 
@@ -166,10 +169,10 @@ desktop::PickHook PickFromLists(AkaLines& aka) {
   };
 }
 
-std::optional<desktop::FileError> ReadAkaFile(const std::string& path, std::vector<uint8_t>& bytes,
-                                                 desktop::FileStamp& stamp) {
+std::optional<storage::FileError> ReadAkaFile(const std::string& path, std::vector<uint8_t>& bytes,
+                                                 storage::FileStamp& stamp) {
   bytes.clear();
-  auto error = desktop::ReadFileInBlocks(path, records::AkaRecordSize, stamp, [&](std::span<const uint8_t> block) {
+  auto error = storage::ReadFileInBlocks(path, records::AkaRecordSize, stamp, [&](std::span<const uint8_t> block) {
     const size_t room = MaxAkas * records::AkaRecordSize - bytes.size();
     const size_t whole = block.size() / records::AkaRecordSize * records::AkaRecordSize;
     bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<long>(std::min(room, whole)));
@@ -180,8 +183,8 @@ std::optional<desktop::FileError> ReadAkaFile(const std::string& path, std::vect
 
 std::vector<uint8_t> ReadAkaRecords() {
   std::vector<uint8_t> bytes;
-  desktop::FileStamp stamp;
-  if (const std::optional<std::string> path = platform::FindName(records::AkaFileName)) (void)ReadAkaFile(*path, bytes, stamp);
+  storage::FileStamp stamp;
+  if (const std::optional<std::string> path = storage::FindName(records::AkaFileName)) (void)ReadAkaFile(*path, bytes, stamp);
   return bytes;
 }
 

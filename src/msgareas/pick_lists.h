@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop/area_file.h"
 #include "desktop/global_change.h"
 #include "platform/key_table.h"
 #include "platform/machine.h"
+#include "storage/area_file.h"
 
 namespace zantor::msgareas {
 
@@ -73,8 +73,8 @@ std::optional<uint16_t> AkaPicker(platform::Machine& machine, AkaLines& aka, con
 // name (65,536), read a block at a time without waiting; its stamp (the
 // size of the whole file) in Stamp; why it could not be read, the records
 // then none.
-std::optional<desktop::FileError> ReadAkaFile(const std::string& path, std::vector<uint8_t>& bytes,
-                                                 desktop::FileStamp& stamp);
+std::optional<storage::FileError> ReadAkaFile(const std::string& path, std::vector<uint8_t>& bytes,
+                                                 storage::FileStamp& stamp);
 // The whole records of AKA.PRO, as many as an akaIndex can name, read without
 // waiting; nothing when there is none to read (missing, not a regular file,
 // unreadable). For showing an area's address, not for telling why.

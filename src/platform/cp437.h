@@ -40,6 +40,10 @@ inline constexpr std::array<uint8_t, 256> FoldedCase = [] {
 // Every other byte is itself.
 constexpr uint8_t Cp437FoldCase(uint8_t b) { return detail::FoldedCase[b]; }
 
+// Whether two names are the same but for the letter case of A to Z, as the
+// host's file system compares them.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
+
 // CP437 text as UTF-8; with keepControls, bytes 7, 8, 10 and 13 stay
 // as they are (for text printed on the normal screen).
 std::string Cp437ToUtf8(std::string_view text, bool keepControls = false);

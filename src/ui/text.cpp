@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/errors.h"
-#include "platform/files.h"
 
 namespace zantor::ui {
 
@@ -69,18 +67,6 @@ Text Trim(std::string_view s) {
   return Cut(std::string(s.substr(b, e - b + 1)));
 }
 
-Text LastWord(std::string_view s) {
-  Text t = Trim(s);
-  size_t sp = t.rfind(' ');
-  return sp == Text::npos ? t : t.substr(sp + 1);
-}
-
-Text LeftStr(std::string_view s, uint8_t n) { return Cut(std::string(s.substr(0, n))); }
-
-Text RightStr(std::string_view s, uint8_t n) {
-  return Cut(std::string(n >= s.size() ? s : s.substr(s.size() - n)));
-}
-
 Text Spaces(uint8_t n) { return Text(n, ' '); }
 
 Text PadRight(std::string_view s, uint8_t width) {
@@ -96,88 +82,17 @@ Text PadLeft(std::string_view s, uint8_t width) {
   return Text(width - s.size(), ' ') + Text(s);
 }
 
-Text ReplaceFirst(std::string_view s, std::string_view find, std::string_view with) {
-  if (find.empty()) return Cut(std::string(s));
-  size_t at = s.find(find);
-  if (at == std::string_view::npos) return Cut(std::string(s));
-  return Cut(std::string(s.substr(0, at)) + std::string(with) + std::string(s.substr(at + find.size())));
-}
-
 Text AddBackslash(std::string_view path) {
   if (path.empty() || path.back() == ':' || path.back() == '\\') return Cut(std::string(path));
   return Cut(std::string(path) + '\\');
 }
 
-Text StripChar(char mode, char ch, std::string_view s) {
-  if (mode >= 'a' && mode <= 'z') mode = static_cast<char>(mode - 32);
-  std::string_view r = s;
-  switch (mode) {
-    case 'L':
-    case 'R':
-    case 'B':
-      if (mode != 'R')
-        while (!r.empty() && r.front() == ch) r.remove_prefix(1);
-      if (mode != 'L')
-        while (!r.empty() && r.back() == ch) r.remove_suffix(1);
-      return Cut(std::string(r));
-    case 'A': {
-      Text out;
-      for (char c : s)
-        if (c != ch) out += c;
-      return Cut(out);
-    }
-    default:
-      return Cut(std::string(s));
-  }
+Text StripLeading(std::string_view s, char ch) {
+  while (!s.empty() && s.front() == ch) s.remove_prefix(1);
+  return Cut(std::string(s));
 }
-
-Text StripLeading(std::string_view s, char ch) { return StripChar('L', ch, s); }
 
 Text LongToStr(int32_t v) { return std::to_string(v); }
-
-int32_t StrToLong(std::string_view s) {
-  Text t = Trim(s);
-  size_t i = 0;
-  bool neg = false;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
-  if (i == t.size()) return 0;
-  uint32_t v = 0;
-  for (; i < t.size(); ++i) {
-    if (t[i] < '0' || t[i] > '9') return 0;
-    v = v * 10u + static_cast<uint32_t>(t[i] - '0');  // only the low 16 bits are kept
-  }
-  if (neg) v = 0u - v;
-  return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
-}
-
-bool FileExists(std::string_view name) {
-  auto found = platform::FindName(name);
-  return found && platform::IsOrdinaryFile(*found);
-}
-
-uint8_t CopyFile(std::string_view source, std::string_view dest) {
-  std::vector<uint8_t> buffer(8192);
-  platform::File in, out;
-  in.Open(source, platform::OpenMode::ReadWrite);
-  out.Open(dest, platform::OpenMode::Create);
-  for (;;) {
-    size_t n = in.Read(buffer.data(), buffer.size());
-    if (n == 0) break;
-    out.Write(buffer.data(), n);
-  }
-  in.Close();
-  out.Close();
-  return 0;
-}
-
-bool EraseFile(std::string_view name) {
-  platform::File f;
-  if (f.TryOpen(name, platform::OpenMode::ReadWrite) != 0) return false;
-  std::string path = f.path();
-  f.Close();
-  platform::DeleteFile(path);
-  return true;
-}
 
 std::vector<std::string> WrapWords(std::string_view text, size_t width) {
   std::vector<std::string> lines;

@@ -1,4 +1,4 @@
-// Text and file utilities. A text is at most 255 characters of code page 437;
+// Text utilities. A text is at most 255 characters of code page 437;
 // every routine returns a new text and a longer result is cut at 255.
 #pragma once
 #include <cstdint>
@@ -13,22 +13,12 @@ constexpr size_t MaxText = 255;
 
 Text UpperCase(std::string_view s);  // a-z only
 Text Trim(std::string_view s);       // spaces (32) at both ends
-Text LastWord(std::string_view s);   // after the last space of the trimmed text
-Text LeftStr(std::string_view s, uint8_t n);
-Text RightStr(std::string_view s, uint8_t n);
 Text Spaces(uint8_t n);
 Text PadRight(std::string_view s, uint8_t width);  // width 0: unchanged
 Text PadLeft(std::string_view s, uint8_t width);   // width 0: unchanged; keeps the last digits
-Text ReplaceFirst(std::string_view s, std::string_view find, std::string_view with);
 Text AddBackslash(std::string_view path);
-// Mode L, R, B or A (either case): the run of ch at the start, at the end,
-// at both, or every occurrence; any other mode leaves the text as it is.
-Text StripChar(char mode, char ch, std::string_view s);
-Text StripLeading(std::string_view s, char ch);
+Text StripLeading(std::string_view s, char ch);  // the run of ch at the start
 Text LongToStr(int32_t v);
-// Optional sign and digits after trimming; anything else gives 0. The value
-// is kept as a 16-bit signed number, widened to 32 bits.
-int32_t StrToLong(std::string_view s);
 
 // Whether S holds Part, a small letter and its capital taken alike (a to z,
 // and the code page's accented pairs such as u and U with diaeresis:
@@ -42,15 +32,5 @@ bool MatchesWildcards(std::string_view s, std::string_view pattern);
 // Text broken into lines of at most Width characters between words (a word
 // longer than a line is cut); one line when it fits.
 std::vector<std::string> WrapWords(std::string_view text, size_t width);
-
-// True when Name is an existing ordinary file: directories, other special
-// entries and hidden files (names starting with a dot) do not count.
-bool FileExists(std::string_view name);
-// Copies Source to Dest byte for byte in 8192-byte blocks. A failure at any
-// step is a run-time error, so it returns only after a complete copy, with 0.
-uint8_t CopyFile(std::string_view source, std::string_view dest);
-// Opens Name for reading and writing and deletes it: false when it cannot be
-// opened; a failure after that is a run-time error.
-bool EraseFile(std::string_view name);
 
 }  // namespace zantor::ui

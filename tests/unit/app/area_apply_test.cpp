@@ -25,7 +25,10 @@
 
 #include "app/field_json.h"
 #include "areas/area_types.h"
-#include "desktop/area_file.h"
+#include "storage/area_file.h"
+#include "storage/lock.h"
+#include "storage/read.h"
+#include "storage/replace.h"
 #include "records/file_area.h"
 #include "records/msg_area.h"
 #include "support/msg_records.h"
@@ -648,10 +651,10 @@ TEST(ApplyAreas, InputThatCannotBeReadIsSaid) {
 TEST(ApplyAreas, WaitsWhileAnotherProgramHoldsTheLock) {
   TempDir dir;
   WriteHost();
-  desktop::AreaFileLock other;
+  storage::AreaFileLock other;
   ASSERT_FALSE(other.Take("FILECFG.PRO", 0));
   std::thread release([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(desktop::LockWaitToldMs + 200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(storage::LockWaitToldMs + 200));
     other.Release();
   });
   Outcome r = Apply(AreaKind::Files, R"([{"record": 1, "level": 11}])");

@@ -112,13 +112,13 @@ TEST_F(ListAlone, SavesThroughItsOwnSteps) {
   ASSERT_TRUE(list.Rearrange(PlanSwap(list.lines(), 1)));  // Three, Two, new, One
 
   std::vector<uint8_t> bytes;
-  std::optional<FileError> error;
+  std::optional<storage::FileError> error;
   ASSERT_EQ(list.ReadUnchanged(bytes, {}, error), AreaList::Reading::Read) << (error ? error->Text() : "");
   AreaList::NewFile built;
   std::vector<int32_t> steps;
   ASSERT_FALSE(list.BuildContents(bytes, built, [&](const AreaList::Built& b) { steps.push_back(b.number); }));
   EXPECT_EQ(steps, (std::vector<int32_t>{3, 2, 0, 1}));
-  const ReplaceResult r = list.Write(std::span<const uint8_t>(built.bytes.get(), built.size), {});
+  const storage::ReplaceResult r = list.Write(std::span<const uint8_t>(built.bytes.get(), built.size), {});
   ASSERT_TRUE(r.written());
   list.ReloadFrom(std::span<const uint8_t>(built.bytes.get(), built.size));
 
@@ -139,11 +139,11 @@ TEST_F(ListAlone, AFileChangedSinceTheLoadIsNotWritten) {
   Load({"One", "Two"});
   TempDir::Write("FILECFG.PRO", NamedAreas({"Other"}));
   std::vector<uint8_t> bytes;
-  std::optional<FileError> error;
+  std::optional<storage::FileError> error;
   EXPECT_EQ(list.ReadUnchanged(bytes, {}, error), AreaList::Reading::Changed);
   const std::string mine = NamedAreas({"Two", "One"});
-  const ReplaceResult r = list.Write(std::span(reinterpret_cast<const uint8_t*>(mine.data()), mine.size()), {});
-  EXPECT_EQ(r.outcome, ReplaceOutcome::Changed);
+  const storage::ReplaceResult r = list.Write(std::span(reinterpret_cast<const uint8_t*>(mine.data()), mine.size()), {});
+  EXPECT_EQ(r.outcome, storage::ReplaceOutcome::Changed);
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), NamedAreas({"Other"}));
 }
 

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "ui/text.h"
 
 namespace zantor::desktop {
 namespace {
@@ -78,8 +77,9 @@ TEST(Reordering, SortOrdersByTextAndPacks) {
   l.Append("GAMMA                             G1-  1 G2-  0 G3-  0 G4-  0     4", true);  // tagged: goes too
   SortLines(l);
   ASSERT_EQ(l.Count(), 3);
-  EXPECT_EQ(l.Text(1).substr(0, 6) + ui::LastWord(l.Text(1)), "ALPHA 2");
-  EXPECT_EQ(l.Text(2).substr(0, 6) + ui::LastWord(l.Text(2)), "ALPHA 3");
+  // The name, and the record number that ends the line.
+  EXPECT_EQ(l.Text(1).substr(0, 6) + l.Text(1).substr(l.Text(1).rfind(' ') + 1), "ALPHA 2");
+  EXPECT_EQ(l.Text(2).substr(0, 6) + l.Text(2).substr(l.Text(2).rfind(' ') + 1), "ALPHA 3");
   EXPECT_EQ(l.Text(3).substr(0, 4), "BETA");
 }
 

@@ -14,7 +14,10 @@
 #include <memory>
 #include <thread>
 
-#include "desktop/area_file.h"
+#include "storage/area_file.h"
+#include "storage/lock.h"
+#include "storage/read.h"
+#include "storage/replace.h"
 #include "platform/errors.h"
 #include "platform/headless.h"
 #include "support/file_records.h"
@@ -67,7 +70,10 @@ class FileDesktop : public ::testing::Test {
   }
   std::vector<int32_t> Numbers() {
     std::vector<int32_t> v;
-    for (auto& l : desk.list().lines().lines()) v.push_back(ui::StrToLong(ui::LastWord(l.text)) == 0 ? 0 : l.data);
+    // A line that ends in its record number names a record; a placeholder
+    // ends in none.
+    for (auto& l : desk.list().lines().lines())
+      v.push_back(l.text.find_last_not_of("0123456789") + 1 < l.text.size() ? l.data : 0);
     return v;
   }
 };
@@ -426,7 +432,7 @@ TEST_F(FileDesktop, ASaveReadsTheFileOnceAWriteInPlaceIsDone) {
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   const int fd = ::open("FILECFG.PRO", O_WRONLY);
   ASSERT_GE(fd, 0);
-  auto lock = std::make_unique<desktop::AreaFileLock>();
+  auto lock = std::make_unique<storage::AreaFileLock>();
   ASSERT_FALSE(lock->Take("FILECFG.PRO", 0));
   ASSERT_EQ(::pwrite(fd, a2.data(), a2.size(), 0), static_cast<ssize_t>(a2.size()));
   ASSERT_EQ(::futimens(fd, times), 0);
@@ -515,14 +521,14 @@ TEST_F(FileDesktop, AWaitForAnotherProgramIsShownAndEscStopsIt) {
   TempDir::Write("FILECFG.PRO", original);
   desk.list().Load();
   std::swap(desk.list().lines().lines()[0], desk.list().lines().lines()[1]);
-  desktop::AreaFileLock other;
+  storage::AreaFileLock other;
   ASSERT_FALSE(other.Take("FILECFG.PRO", 0));
   const auto start = std::chrono::steady_clock::now();
   std::string waiting, stopped;
   backend.PushCheck([&](const platform::Screen& s) {
     waiting = TextOf(s);
     // Not before half a second (the wait counts whole milliseconds).
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(desktop::LockWaitToldMs - 2));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(storage::LockWaitToldMs - 2));
   });
   backend.PushKey(platform::key::Esc);
   backend.PushCheck([&](const platform::Screen& s) { stopped = TextOf(s); });

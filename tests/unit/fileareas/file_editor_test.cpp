@@ -16,7 +16,10 @@
 #include <memory>
 #include <thread>
 
-#include "desktop/area_file.h"
+#include "storage/area_file.h"
+#include "storage/lock.h"
+#include "storage/read.h"
+#include "storage/replace.h"
 #include "fileareas/file_desktop.h"
 #include "platform/headless.h"
 #include "support/dialogue_script.h"
@@ -372,7 +375,7 @@ TEST_F(FileEditor, TheLineAndTheDesktopsRecordOfTheFileFollowTheWrite) {
   EXPECT_EQ(desk.list().names().Name(2), "Two, Renamed");
   EXPECT_EQ(desk.list().FindName("RENAMED", 0), std::optional<int>(2));
   EXPECT_TRUE(desk.list().Differs());
-  EXPECT_TRUE(desktop::UnchangedSinceLoad(desk.list().areaFile()));
+  EXPECT_TRUE(storage::UnchangedSinceLoad(desk.list().areaFile()));
   EXPECT_EQ(desk.list().history().done(), 1u);
   // Undo and redo keep the line's new text; the next F2 saves the list as
   // it is, without the box of a file changed by another program.
@@ -409,7 +412,7 @@ TEST_F(FileEditor, EscAndNoWriteNothing) {
     F5(2, keys);
     EXPECT_EQ(Now(), file) << keys.size();
   }
-  EXPECT_EQ(desktop::CurrentStamp(desk.list().areaFile()), stamp);
+  EXPECT_EQ(storage::CurrentStamp(desk.list().areaFile()), stamp);
   EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
 }
 
@@ -465,7 +468,7 @@ TEST_F(FileEditor, AFileChangedByAnotherProgramKeepsTheEdits) {
   want.setLevel(7);
   EXPECT_EQ(Now(), Bytes({theirs[0], want, theirs[2]}));
   EXPECT_EQ(desk.list().lines().LineAt(3)->text.substr(0, 7), "THREE B");
-  EXPECT_TRUE(desktop::UnchangedSinceLoad(desk.list().areaFile()));
+  EXPECT_TRUE(storage::UnchangedSinceLoad(desk.list().areaFile()));
 }
 
 // After a Reload, a record that has another name in the file (another
@@ -534,7 +537,7 @@ TEST_F(FileEditor, TheRecordIsReadOnceAWriteInPlaceIsDone) {
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   const int fd = ::open("FILECFG.PRO", O_WRONLY);
   ASSERT_GE(fd, 0);
-  auto lock = std::make_unique<desktop::AreaFileLock>();
+  auto lock = std::make_unique<storage::AreaFileLock>();
   ASSERT_FALSE(lock->Take("FILECFG.PRO", 0));
   ASSERT_EQ(::pwrite(fd, first.data(), first.size(), FileAreaRecordSize), static_cast<ssize_t>(first.size()));
   ASSERT_EQ(::futimens(fd, times), 0);

@@ -91,7 +91,7 @@ TEST_P(MsgDesktop, AreaLinesEndInTheRecordNumberOnceOrTwice) {
     if (file.recordNumberTwice) {
       EXPECT_EQ(t.substr(67), t.substr(61, 6));
     }
-    EXPECT_EQ(ui::StrToLong(ui::LastWord(t)), i);
+    EXPECT_EQ(t.substr(t.rfind(' ') + 1), std::to_string(i));
   }
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
-#include "platform/files.h"
 
 namespace zantor::platform {
 namespace {
@@ -26,12 +25,10 @@ TEST(RunError, LocationIsTheCallersFileAndLine) {
   EXPECT_EQ(a.offset, FirstLine);
   EXPECT_EQ(b.offset, FirstLine + 1);
   EXPECT_EQ(a.segment, b.segment);
-  // A failure inside the file routines is located there, not here.
-  RunTimeError c = Caught([] {
-    RecordFile f(8);
-    f.Count();
-  });
-  EXPECT_EQ(c.code, errc::FileNotOpen);
+  // A failure raised in another source file is located there, not here.
+  RunTimeError c = Caught([] { RunError(errc::PathNotFound, "elsewhere.cpp", 12); });
+  EXPECT_EQ(c.code, errc::PathNotFound);
+  EXPECT_EQ(c.offset, 12);
   EXPECT_NE(c.segment, a.segment);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/files.h"
 #include "platform/headless.h"
 #include "support/temp_dir.h"
 
@@ -35,10 +35,15 @@ TEST(RunChild, WhatTheChildGetsAndWhatTheWaitingProgramIgnores) {
   TempDir dir;
   HeadlessBackend backend;
   Machine m(backend);
-  File open;
-  open.Open("OPEN.DAT", OpenMode::Create);
-  File second;
-  second.Open("SECOND.DAT", OpenMode::Create);
+  // Two files the program has open, as its own files are: closed on exec.
+  struct Opened {
+    int fd;
+    ~Opened() { ::close(fd); }
+  };
+  const Opened open{::open("OPEN.DAT", O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+  const Opened second{::open("SECOND.DAT", O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+  ASSERT_GE(open.fd, 0);
+  ASSERT_GE(second.fd, 0);
   setenv("ZANTOR_CHILD_MARK", "from the parent", 1);
 
   struct sigaction count {}, oldInt, oldQuit, oldUsr1;

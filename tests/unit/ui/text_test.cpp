@@ -1,14 +1,6 @@
 #include "ui/text.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
-#include "platform/errors.h"
 
 namespace zantor::ui {
 namespace {
@@ -24,31 +16,15 @@ TEST(TextRoutines, EdgeCases) {
       {PadRight("AB", 5), "AB   "},
       {PadRight("ABCDEF", 3), "ABC"},
       {PadRight("xy", 0), "xy"},
-      {LastWord("AREA NAME   G1-  1      12"), "12"},
-      {LastWord("   42   "), "42"},
-      {LastWord("NOSPACES"), "NOSPACES"},
-      {LastWord(""), ""},
-      {ReplaceFirst("C:\\FILES\\OLD\\FILES\\", "FILES", "DL"), "C:\\DL\\OLD\\FILES\\"},
-      {ReplaceFirst("C:\\FILES\\OLD\\FILES\\", "files", "DL"), "C:\\FILES\\OLD\\FILES\\"},
-      {ReplaceFirst("C:\\FILES\\", "", "DL"), "C:\\FILES\\"},
       {AddBackslash("C:"), "C:"},
       {AddBackslash("C:\\FILES"), "C:\\FILES\\"},
       {AddBackslash("C:\\FILES\\"), "C:\\FILES\\"},
       {AddBackslash(""), ""},
-      {StripChar('b', ' ', "  C:\\MY DIR\\  "), "C:\\MY DIR\\"},
-      {StripChar('A', '-', "1-2-3"), "123"},
-      {StripChar('l', 'x', "xxaxx"), "axx"},
-      {StripChar('R', 'x', "xxaxx"), "xxa"},
-      {StripChar('Q', ' ', "  a  "), "  a  "},
       {StripLeading("007", '0'), "7"},
       {StripLeading("000", '0'), ""},
       {Trim("     "), ""},
       {Trim(" \tA B\t "), "\tA B\t"},
       {UpperCase("c:\\caf\x82\\files"), "C:\\CAF\x82\\FILES"},
-      {LeftStr("ABCDE", 2), "AB"},
-      {LeftStr("AB", 9), "AB"},
-      {RightStr("ABCDE", 2), "DE"},
-      {RightStr("AB", 9), "AB"},
       {Spaces(0), ""},
       {Spaces(3), "   "},
       {LongToStr(0), "0"},
@@ -58,84 +34,9 @@ TEST(TextRoutines, EdgeCases) {
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
-TEST(TextRoutines, StrToLongKeepsSixteenBits) {
-  const std::pair<const char*, int32_t> cases[] = {
-      {"  17  ", 17}, {"12a", 0},  {"-", 0},          {"", 0},       {"+5", 5},
-      {"1 2", 0},     {"-32768", -32768}, {"40000", 40000 - 65536}, {"65536", 0},
-  };
-  for (auto& [text, want] : cases) EXPECT_EQ(StrToLong(text), want) << text;
-}
-
 TEST(TextRoutines, ResultsAreCutAt255) {
   EXPECT_EQ(PadRight("x", 255).size(), 255u);
-  EXPECT_EQ(ReplaceFirst(std::string(200, 'a'), "a", std::string(100, 'b')).size(), 255u);
-}
-
-class FileRoutines : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/zantor-text-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
-    std::filesystem::remove_all(dir_);
-  }
-  static void Write(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
-  static std::string Read(const char* name) {
-    std::ifstream f(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-  }
-  std::filesystem::path dir_, old_;
-};
-
-TEST_F(FileRoutines, FileExistsFindsOrdinaryFilesInAnyCase) {
-  Write("FILECFG.PRO", "x");
-  Write(".hidden", "x");
-  std::filesystem::create_directory("SUBDIR");
-  EXPECT_TRUE(FileExists("FILECFG.PRO"));
-  EXPECT_TRUE(FileExists("Filecfg.pro"));
-  EXPECT_TRUE(FileExists("filecfg.PRO"));
-  EXPECT_FALSE(FileExists("filecfg.qzb"));
-  EXPECT_FALSE(FileExists(".hidden"));
-  EXPECT_FALSE(FileExists("subdir"));
-}
-
-TEST_F(FileRoutines, CopyFileCopiesAndTruncates) {
-  std::string big(20000, '\0');
-  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
-  Write("SRC.DAT", big);
-  Write("dest.dat", std::string(30000, 'z'));
-  EXPECT_EQ(CopyFile("src.dat", "DEST.DAT"), 0);
-  EXPECT_EQ(Read("dest.dat"), big);  // the existing file, whatever the spelling
-  Write("EMPTY", "");
-  CopyFile("empty", "empty.qzb");
-  EXPECT_TRUE(std::filesystem::exists("empty.qzb"));
-  EXPECT_EQ(Read("empty.qzb"), "");
-}
-
-TEST_F(FileRoutines, CopyFileOfAMissingOrReadOnlySourceIsARunTimeError) {
-  try {
-    CopyFile("missing", "out1");
-    FAIL();
-  } catch (const platform::RunTimeError& e) {
-    EXPECT_EQ(e.code, 2);
-    EXPECT_EQ(e.detail, "missing: No such file or directory");
-  }
-  EXPECT_FALSE(std::filesystem::exists("out1"));
-  Write("RO", "data");
-  chmod("RO", 0444);
-  try {
-    CopyFile("ro", "out2");
-    FAIL();
-  } catch (const platform::RunTimeError& e) {
-    EXPECT_EQ(e.code, 5);
-    EXPECT_EQ(e.detail, "RO: Permission denied");  // the entry as found
-  }
-  EXPECT_FALSE(std::filesystem::exists("out2"));
+  EXPECT_EQ(UpperCase(std::string(300, 'a')).size(), 255u);
 }
 
 // Matching names: a part anywhere, and DOS wildcards over the whole name;
@@ -170,17 +71,6 @@ TEST(TextMatching, PartsAndWildcards) {
       {"\x85 la carte", "A*", false},
   };
   for (const Case& c : patterns) EXPECT_EQ(MatchesWildcards(c.s, c.part), c.holds) << c.s << " / " << c.part;
-}
-
-TEST_F(FileRoutines, EraseFile) {
-  EXPECT_FALSE(EraseFile("missing"));
-  Write("GONE.TXT", "x");
-  EXPECT_TRUE(EraseFile("gone.txt"));
-  EXPECT_FALSE(std::filesystem::exists("GONE.TXT"));
-  Write("KEEP.TXT", "x");
-  chmod("KEEP.TXT", 0444);
-  EXPECT_FALSE(EraseFile("KEEP.TXT"));
-  EXPECT_TRUE(std::filesystem::exists("KEEP.TXT"));
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 // and a file opened in a deny mode is marked by a lock on the one byte at
 // 4 GiB (DenyModeMark), a read lock while the file is open denying others
 // the right to write.
+//
+// The search looks into /proc and asks for the locks through the system
+// calls themselves, not through storage's System: it changes no file.
 #pragma once
 #include <sys/types.h>
 #include <unistd.h>
@@ -18,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "storage/unique_fd.h"
 
-namespace zantor::platform {
+namespace zantor::storage {
 
 // The byte that marks a file opened in a deny mode. It lies beyond the end
 // of any area file, which a byte-range lock may: the lock covers no data
@@ -120,4 +123,4 @@ class InPlaceWriteGuard {
   bool perDescriptor_ = false;
 };
 
-}  // namespace zantor::platform
+}  // namespace zantor::storage

@@ -1,6 +1,9 @@
 // The area file on real files in a temporary directory: one name per file,
 // saves that keep what the file was, and failures that change nothing.
-#include "desktop/area_file.h"
+#include "storage/area_file.h"
+#include "storage/lock.h"
+#include "storage/read.h"
+#include "storage/replace.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,13 +22,18 @@
 
 #include "support/temp_dir.h"
 
-namespace zantor::desktop {
+namespace zantor::storage {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::TempDir;
 
 std::vector<uint8_t> BytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+
+// The whole file at Path as a desktop loads it, and its stamp.
+std::optional<FileError> ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, FileStamp& stamp) {
+  return ReadFileInBlocks(path, 1, stamp, [&](std::span<const uint8_t> b) { bytes.insert(bytes.end(), b.begin(), b.end()); });
+}
 
 std::vector<std::string> DirectoryNames() {
   std::vector<std::string> v;
@@ -85,7 +93,7 @@ TEST(AreaFile, OnlyRegularFilesAreAreaFiles) {
     // Reading one is refused at once; a FIFO does not wait for a writer.
     std::vector<uint8_t> bytes;
     FileStamp stamp;
-    EXPECT_TRUE(ReadWholeFile(f.path, bytes, stamp).has_value()) << name;
+    EXPECT_TRUE(ReadWhole(f.path, bytes, stamp).has_value()) << name;
   }
   AreaFile linked = ResolveAreaFile("filecfg.pro");
   EXPECT_EQ(linked.state, AreaFileState::Found);
@@ -99,7 +107,7 @@ class AreaFileSave : public ::testing::Test {
     AreaFile f = ResolveAreaFile(name);
     std::vector<uint8_t> bytes;
     FileStamp stamp;
-    EXPECT_FALSE(ReadWholeFile(f.path, bytes, stamp));
+    EXPECT_FALSE(ReadWhole(f.path, bytes, stamp));
     f.stamp = stamp;
     return f;
   }
@@ -290,7 +298,7 @@ TEST_F(AreaFileSave, APatchChangesOnlyItsBytes) {
   const ReplaceResult beyond = Replace(f, Patch{3, BytesOf("xyz")});
   EXPECT_EQ(beyond.outcome, ReplaceOutcome::Failed);
   ASSERT_TRUE(beyond.error);
-  EXPECT_EQ(beyond.error->reason, "the record is not in the file");
+  EXPECT_EQ(beyond.error->Reason(), "the record is not in the file");
   TempDir::Write("FILECFG.PRO", "other");
   EXPECT_EQ(Replace(f, Patch{0, BytesOf("x")}).outcome, ReplaceOutcome::Changed);
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "other");
@@ -307,7 +315,8 @@ TEST_F(AreaFileSave, FailuresNameTheFileAndTheReasonAndChangeNothing) {
   ReplaceResult e = Put(f, "new", BackupPolicy::Always);
   ASSERT_EQ(e.outcome, ReplaceOutcome::Failed);
   EXPECT_EQ(e.error->Text(), "FILECFG.PRO: Permission denied");
-  EXPECT_EQ(e.error->code, 5);
+  EXPECT_EQ(e.error->step, FileStep::Write);
+  EXPECT_EQ(e.error->error, EACCES);
   EXPECT_FALSE(e.backupMade);
   EXPECT_TRUE(CheckWritable(f).has_value());
   ::chmod("FILECFG.PRO", 0644);
@@ -329,7 +338,8 @@ TEST_F(AreaFileSave, FailuresNameTheFileAndTheReasonAndChangeNothing) {
   EXPECT_FALSE(backupError.backupMade);
   ASSERT_EQ(replaceError.outcome, ReplaceOutcome::Failed);
   EXPECT_EQ(replaceError.error->Text(), "FILECFG.PRO: File too large");
-  EXPECT_EQ(replaceError.error->code, 101);
+  EXPECT_EQ(replaceError.error->step, FileStep::Write);
+  EXPECT_EQ(replaceError.error->error, EFBIG);
   EXPECT_FALSE(replaceError.error->fileChanged);
 
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "current");
@@ -715,7 +725,7 @@ TEST_F(AreaFileSave, ALinkOfAnotherUserIsNotFollowed) {
     const AreaFile f = ResolveAreaFile("FILECFG.PRO");
     std::vector<uint8_t> bytes;
     FileStamp stamp;
-    const auto read = ReadWholeFile("FILECFG.PRO", bytes, stamp);
+    const auto read = ReadWhole("FILECFG.PRO", bytes, stamp);
     if (c.followed) {
       EXPECT_EQ(f.state, AreaFileState::Found);
       EXPECT_FALSE(read) << read->Text();
@@ -838,4 +848,4 @@ TEST_F(AreaFileSave, AStoppedWaitForTheLockWritesNothing) {
 }
 
 }  // namespace
-}  // namespace zantor::desktop
+}  // namespace zantor::storage

@@ -1,4 +1,4 @@
-#include "platform/holders.h"
+#include "storage/holders.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <tuple>
 
-namespace zantor::platform {
+namespace zantor::storage {
 
 // The mark lies at 4 GiB: a 32-bit file offset cannot name it.
 static_assert(sizeof(off_t) >= 8, "locks on the deny-mode mark need a 64-bit off_t");
@@ -480,4 +480,4 @@ void InPlaceWriteGuard::Release() noexcept {
   fd_.Reset();
 }
 
-}  // namespace zantor::platform
+}  // namespace zantor::storage

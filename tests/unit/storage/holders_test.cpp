@@ -1,6 +1,6 @@
 // The programs that hold an area file, and the lock of a write in place,
 // against zantor-holder standing in for the nodes of a DOS emulator.
-#include "platform/holders.h"
+#include "storage/holders.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@
 #include "support/range_lock.h"
 #include "support/temp_dir.h"
 
-namespace zantor::platform {
+namespace zantor::storage {
 namespace {
 
 using testing::GenerationRecords;
@@ -401,4 +401,4 @@ TEST(InPlaceWriteGuard, ANodeReadingOverAndOverNeverSeesAHalfWrittenList) {
 }
 
 }  // namespace
-}  // namespace zantor::platform
+}  // namespace zantor::storage
