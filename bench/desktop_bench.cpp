@@ -20,7 +20,6 @@
 #include "msgareas/msg_desktop.h"
 #include "ui/popup.h"
 #include "platform/headless.h"
-#include "ui/text.h"
 
 using namespace zantor;
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <map>
 
-#include "ui/text.h"
+#include "kept/text.h"
 
 namespace zantor::app {
 
@@ -56,7 +56,7 @@ std::string ErrorText(int code) {
       {207, "Bad floating point operation"},
   };
   auto it = texts.find(code);
-  return it != texts.end() ? it->second : ui::LongToStr(code);
+  return it != texts.end() ? it->second : kept::LongToStr(code);
 }
 
 std::string ErrorReport(int code, uint16_t segment, uint16_t offset) {
@@ -66,9 +66,9 @@ std::string ErrorReport(int code, uint16_t segment, uint16_t offset) {
   std::string r;
   r += '\a' + end;
   r += shade60 + end;
-  r += shade5 + "      Runtime error " + ui::PadLeft(ui::LongToStr(code), 3) + " at location " + location +
+  r += shade5 + "      Runtime error " + kept::PadLeft(kept::LongToStr(code), 3) + " at location " + location +
        "     " + shade5 + end;
-  r += ui::Spaces(55) + shade5 + "\r" + shade5 + "      " + ErrorClass(code) + " ERROR: " + ErrorText(code) + end;
+  r += kept::Spaces(55) + shade5 + "\r" + shade5 + "      " + ErrorClass(code) + " ERROR: " + ErrorText(code) + end;
   r += shade60 + end;
   return r;
 }

@@ -12,6 +12,7 @@
 #include "desktop/reorder.h"
 #include "platform/errors.h"
 #include "platform/screen_scope.h"
+#include "kept/text.h"
 #include "ui/text.h"
 
 namespace zantor::desktop {
@@ -73,7 +74,7 @@ void AreaDesktop::Run() {
   if (loaded == LoadResult::TooLarge || loaded == LoadResult::Ambiguous || loaded == LoadResult::NotFollowed) {
     if (loaded == LoadResult::TooLarge)
       ui::ShowMessage(machine_, {profile_.fileName + " holds " +
-                                     ui::LongToStr(static_cast<int32_t>(list_.tooMany())) + " areas;",
+                                     kept::LongToStr(static_cast<int32_t>(list_.tooMany())) + " areas;",
                                  "the desktop can show at most 999999. Nothing was changed."});
     else if (loaded == LoadResult::NotFollowed)
       ui::ShowMessage(machine_, NotFollowedLines(file.refusal));
@@ -115,7 +116,7 @@ bool AreaDesktop::Insert() {
   const AreaList::Insertion inserted = list_.Insert();
   if (inserted.outcome == Outcome::NothingTagged) return false;
   if (inserted.outcome == Outcome::TooMany) {
-    ui::ShowMessage(machine_, {AtMostLine(), "Ins would make " + ui::LongToStr(inserted.lines) +
+    ui::ShowMessage(machine_, {AtMostLine(), "Ins would make " + kept::LongToStr(inserted.lines) +
                                                  " lines. No line was inserted."});
     return true;
   }
@@ -137,7 +138,7 @@ platform::Reaction AreaDesktop::ShowStep(std::optional<int> where) {
 }
 
 std::string AreaDesktop::AtMostLine() const {
-  return profile_.fileName + " can hold at most " + ui::LongToStr(profile_.maxAreas) + " areas.";
+  return profile_.fileName + " can hold at most " + kept::LongToStr(profile_.maxAreas) + " areas.";
 }
 
 bool AreaDesktop::CheckPresent() {
@@ -299,7 +300,7 @@ void AreaDesktop::ShowBuilt(const AreaList::Built& built) {
   con.WriteLn(profile_.progressTitle);
   // The backup's line comes once the backup is made (BackupMadeLine).
   con.WriteLn(backupMade_ ? std::string(BackupMadeLine) : std::string());
-  con.WriteLn("Scaning for Record #" + ui::LongToStr(built.number - 1));
+  con.WriteLn("Scaning for Record #" + kept::LongToStr(built.number - 1));
   con.WriteLn("Reading in " + records::GetText(built.record, nameField));
   machine_.Tick();
 }
@@ -350,7 +351,7 @@ AreaDesktop::SaveOutcome AreaDesktop::SaveList() {
   const std::string& name = profile_.fileName;
   if (list_.Count() > profile_.maxAreas) {
     // A message list loaded from a file that holds more already.
-    ui::ShowMessage(machine_, {AtMostLine() + " The list has " + ui::LongToStr(list_.Count()) + " lines.",
+    ui::ShowMessage(machine_, {AtMostLine() + " The list has " + kept::LongToStr(list_.Count()) + " lines.",
                                "Nothing was saved: delete lines and press F2 again."});
     return notSaved();
   }
@@ -426,7 +427,7 @@ bool AreaDesktop::AskText(std::string_view prompt, std::string& text) {
   // The pop-up of the global change's longer questions, narrower.
   static constexpr ui::PromptWindow Corners{12, 10, 69, 14};
   static constexpr int Length = 50;
-  ui::Entered<ui::Text> typed;
+  ui::Entered<kept::Text> typed;
   const std::string_view lines[] = {prompt};
   ui::AskInWindow(popups_, Corners, lines, [&] { typed = popups_.EnterString(text.substr(0, Length), Length, 4, 2); });
   // A function key (F3 pressed again, say) leaves as Esc does, the last
@@ -452,7 +453,7 @@ void AreaDesktop::ShowTagged() {
   const int tagged = list_.TaggedCount();
   const int n = list_.Count();
   ui::ShowNotice(machine_,
-                 {ui::LongToStr(tagged) + " of " + ui::LongToStr(n) + (n == 1 ? " line is" : " lines are") +
+                 {kept::LongToStr(tagged) + " of " + kept::LongToStr(n) + (n == 1 ? " line is" : " lines are") +
                   " tagged now."},
                  TaggedNoticeMs);
 }

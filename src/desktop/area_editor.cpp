@@ -9,7 +9,7 @@
 #include "records/aka.h"
 #include "records/flags.h"
 #include "ui/flag_set.h"
-#include "ui/text.h"
+#include "kept/text.h"
 #include "ui/toolkit.h"
 
 namespace zantor::desktop {
@@ -112,7 +112,7 @@ class AreaEditor {
     return platform::Reaction::Handled;
   }
   static platform::Reaction EditLettered(AreaEditor& e, platform::Key k) {
-    e.EditByKey(static_cast<char>(ui::UpperCase(std::string(1, static_cast<char>(k.ch())))[0]));
+    e.EditByKey(static_cast<char>(kept::UpperCase(std::string(1, static_cast<char>(k.ch())))[0]));
     return platform::Reaction::Handled;
   }
   static platform::Reaction WriteChanges(AreaEditor& e, platform::Key) {
@@ -309,14 +309,14 @@ class AreaEditor {
     const std::string_view prompt[] = {f.at->prompt};
     switch (setting.editor) {
       case Editor::Text: {
-        ui::Entered<ui::Text> typed;
+        ui::Entered<kept::Text> typed;
         ui::AskInWindow(popups_, PromptWindowOf(f.at->window), prompt, [&] {
-          typed = popups_.EnterString(ui::Text(records::TextView(working_.data(), setting.field)), setting.length,
+          typed = popups_.EnterString(kept::Text(records::TextView(working_.data(), setting.field)), setting.length,
                                       EntryX, EntryY, Columns(*f.at));
         });
         // The field held the area's own value, which a function key (F2 to
         // write, say) must not throw away: it keeps the value, as Esc does.
-        const std::optional<ui::Text> text = typed.Taken();
+        const std::optional<kept::Text> text = typed.Taken();
         if (!text) return std::nullopt;
         return FieldValue::OfText(*text);
       }

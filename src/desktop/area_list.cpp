@@ -9,6 +9,7 @@
 #include "kept/working_record.h"
 #include "platform/errors.h"
 #include "storage/read.h"
+#include "kept/text.h"
 #include "ui/text.h"
 
 namespace zantor::desktop {
@@ -135,8 +136,8 @@ AreaList::LoadResult AreaList::Load() {
   }
   if (rest)
     platform::RunFileError(platform::errc::DiskReadError,
-                           file_.path + ": " + ui::LongToStr(static_cast<int32_t>(rest)) +
-                           " bytes after the last whole record of " + ui::LongToStr(static_cast<int32_t>(size)) +
+                           file_.path + ": " + kept::LongToStr(static_cast<int32_t>(rest)) +
+                           " bytes after the last whole record of " + kept::LongToStr(static_cast<int32_t>(size)) +
                            " bytes");
   lines_.lines().resize(count);
   file_.stamp = stamp;
@@ -356,7 +357,7 @@ std::optional<storage::FileError> AreaList::BuildContents(const std::vector<uint
       const uint8_t* from = source(i);
       if (!from)
         return storage::FileError{file_.path, storage::FileStep::Read, 0, false,
-                                  "record " + ui::LongToStr(line.data) + " of the list is not in the file"};
+                                  "record " + kept::LongToStr(line.data) + " of the list is not in the file"};
       std::memcpy(rec, from, size);
     } else {
       kept::NewLineRecord(rec, previous, size, nameField.offset);

@@ -7,7 +7,7 @@
 #include "platform/errors.h"
 #include "platform/screen_scope.h"
 #include "records/flags.h"
-#include "ui/text.h"
+#include "kept/text.h"
 #include "ui/toolkit.h"
 
 namespace zantor::desktop {
@@ -20,7 +20,7 @@ using platform::Console;
 // key is none.
 char ReadChoice(platform::Key k) {
   if (!k.typed()) return 0;
-  return ui::UpperCase(std::string(1, static_cast<char>(k.ch())))[0];
+  return kept::UpperCase(std::string(1, static_cast<char>(k.ch())))[0];
 }
 
 // A key of the field menu: the setting and the key of the global change it
@@ -48,7 +48,7 @@ void Take(ui::Popups& popups, const areas::Setting& setting, Answer& answer) {
   using areas::Editor;
   switch (setting.editor) {
     // The value whichever key ended the entry: Esc does not undo it.
-    case Editor::Text: answer.texts[0] = popups.EnterString(ui::Text(), setting.length, EntryX, EntryY).value; break;
+    case Editor::Text: answer.texts[0] = popups.EnterString(kept::Text(), setting.length, EntryX, EntryY).value; break;
     case Editor::Integer:
     case Editor::Word:
     case Editor::Byte:
@@ -65,8 +65,8 @@ void Take(ui::Popups& popups, const areas::Setting& setting, Answer& answer) {
 
 // A path's text for a drive or a replacement, in capitals: Keep starts it
 // with the text given last time.
-void TakePath(ui::Popups& popups, ui::Text& text, int length, bool keep) {
-  text = ui::UpperCase(popups.EnterString(keep ? text : ui::Text(), length, EntryX, EntryY).value);
+void TakePath(ui::Popups& popups, kept::Text& text, int length, bool keep) {
+  text = kept::UpperCase(popups.EnterString(keep ? text : kept::Text(), length, EntryX, EntryY).value);
 }
 
 // A drive as typed (in capitals): one letter A to Z.
@@ -144,7 +144,7 @@ areas::FieldValue ValueOf(const areas::Setting& setting, const Answer& a) {
 std::optional<std::string> ReplaceFirstIgnoringCase(std::string_view s, std::string_view find,
                                                     std::string_view with) {
   if (find.empty()) return std::nullopt;
-  const size_t at = ui::UpperCase(s).find(ui::UpperCase(find));
+  const size_t at = kept::UpperCase(s).find(kept::UpperCase(find));
   if (at == std::string::npos) return std::nullopt;
   return std::string(s.substr(0, at)) + std::string(with) + std::string(s.substr(at + find.size()));
 }
@@ -263,7 +263,7 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
     const int32_t index = number - 1;
     if (static_cast<size_t>(index) >= count) {
       error = storage::FileError{desk.list().areaFile().path, storage::FileStep::Read, 0, false,
-                                 "record " + ui::LongToStr(index + 1) + " of the list is not in the file"};
+                                 "record " + kept::LongToStr(index + 1) + " of the list is not in the file"};
       break;
     }
     uint8_t* stored = bytes.data() + static_cast<size_t>(index) * size;

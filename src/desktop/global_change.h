@@ -14,6 +14,7 @@
 
 #include "areas/area_types.h"
 #include "desktop/area_desktop.h"
+#include "kept/text.h"
 #include "platform/key_table.h"
 #include "ui/flag_set.h"
 #include "ui/popup.h"
@@ -48,7 +49,7 @@ struct ChangeTable {
 // The value a key was given: texts, a number (a yes-or-no as the byte it
 // stores, a pick as its code or index) or a flag set.
 struct Answer {
-  std::array<ui::Text, 2> texts;
+  std::array<kept::Text, 2> texts;
   int32_t number = 0;
   ui::FlagSet flags = 0;
 };

@@ -4,7 +4,7 @@
 
 #include "areas/area_types.h"
 #include "fileareas/file_global_change.h"
-#include "ui/text.h"
+#include "kept/text.h"
 
 namespace zantor::fileareas {
 
@@ -19,7 +19,7 @@ void DrawMenu(platform::Console& con) {
   con.screen().Fill(24, 6, 69, 7, ' ', Box);
 }
 
-void DrawTitle(platform::Screen& s, int32_t record) { s.Write(41, 4, " - Area " + ui::LongToStr(record), Box); }
+void DrawTitle(platform::Screen& s, int32_t record) { s.Write(41, 4, " - Area " + kept::LongToStr(record), Box); }
 
 }  // namespace
 

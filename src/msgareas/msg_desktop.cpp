@@ -6,7 +6,6 @@
 
 #include "msgareas/msg_editor.h"
 #include "storage/area_file.h"
-#include "ui/text.h"
 #include "ui/toolkit.h"
 
 namespace zantor::msgareas {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "msgareas/field_menu.h"
-#include "ui/text.h"
+#include "kept/text.h"
 
 namespace zantor::msgareas {
 
@@ -20,7 +20,7 @@ void DrawMenu(platform::Console& con) {
 
 // On the empty box row above the name, centred in the box.
 void DrawTitle(platform::Screen& s, int32_t record) {
-  const std::string title = "Message Area " + ui::LongToStr(record);
+  const std::string title = "Message Area " + kept::LongToStr(record);
   s.Write((78 - static_cast<int>(title.size())) / 2 + 1, 2, title, Box);
 }
 

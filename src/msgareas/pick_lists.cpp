@@ -10,7 +10,7 @@
 #include "storage/read.h"
 #include "records/aka.h"
 #include "records/choices.h"
-#include "ui/text.h"
+#include "kept/text.h"
 #include "ui/toolkit.h"
 
 namespace zantor::msgareas {
@@ -107,9 +107,9 @@ std::optional<size_t> ReadAkas(platform::Machine& machine, AkaLines& aka) {
   aka.lines.resize(std::max<size_t>(count, 20));
   for (size_t i = 0; i < count; ++i) aka.lines[i] = records::FormatAka(bytes.data() + i * records::AkaRecordSize);
   if (const uint64_t rest = stamp.size % records::AkaRecordSize; rest != 0)
-    ui::ShowMessage(machine, {"AKA.PRO ends in " + ui::LongToStr(static_cast<int32_t>(rest)) +
+    ui::ShowMessage(machine, {"AKA.PRO ends in " + kept::LongToStr(static_cast<int32_t>(rest)) +
                                   " bytes after its last whole address;",
-                              "the list shows the " + ui::LongToStr(static_cast<int32_t>(count)) +
+                              "the list shows the " + kept::LongToStr(static_cast<int32_t>(count)) +
                                   " whole addresses before them."});
   return count;
 }

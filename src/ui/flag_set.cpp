@@ -1,5 +1,7 @@
 #include "ui/flag_set.h"
 
+#include "kept/text.h"
+
 namespace zantor::ui {
 
 void DrawFlagBox(platform::Console& con, std::string_view text) {
@@ -28,7 +30,7 @@ void DrawFlagBox(platform::Console& con, std::string_view text) {
 
 // The editor's set as its box shows it, and the set F10 saved.
 struct FlagEditor {
-  Text working;
+  kept::Text working;
   std::optional<FlagSet> saved;
 };
 
@@ -39,7 +41,7 @@ using platform::Reaction;
 // A to Z and 1 to 6, in either case, toggle their flags; any other typed
 // character (0, 7, 8, 9, punctuation) does nothing.
 Reaction ToggleFlag(FlagEditor& e, platform::Key key) {
-  const char c = UpperCase(std::string(1, static_cast<char>(key.ch())))[0];
+  const char c = kept::UpperCase(std::string(1, static_cast<char>(key.ch())))[0];
   const size_t k = FlagLetters.find(c);
   if (k == std::string_view::npos) return Reaction::Handled;
   e.working[k] = e.working[k] == '-' ? FlagLetters[k] : '-';

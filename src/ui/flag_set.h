@@ -10,7 +10,6 @@
 #include "platform/key_table.h"
 #include "records/flags.h"
 #include "ui/popup.h"
-#include "ui/text.h"
 
 namespace zantor::ui {
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "kept/key_codes.h"
+#include "kept/text.h"
 #include "platform/errors.h"
 #include "ui/toolkit.h"
 
@@ -15,6 +16,7 @@ namespace {
 using platform::Cell;
 using platform::Console;
 using kept::EditKeys;
+using kept::Text;
 using kept::ExitKeys;
 using kept::FieldKeyCode;
 namespace fieldkey = kept::fieldkey;
@@ -366,7 +368,7 @@ Entered<Text> Popups::EnterString(Text start, int maxLen, int x, int y, int colu
 
 Entered<int32_t> Popups::EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit,
                                      bool formField) {
-  Text text = StripLeading(Trim(RightAligned(start, maxLen)), '0');
+  Text text = kept::StripLeading(kept::Trim(RightAligned(start, maxLen)), '0');
   if (formField && text.empty()) text = "0";
   Entered<int32_t> entered;
   {

@@ -15,7 +15,7 @@
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/screen_scope.h"
-#include "ui/text.h"
+#include "kept/text.h"
 #include "ui/toolkit.h"
 
 namespace zantor::ui {
@@ -56,7 +56,7 @@ struct PopupState {
   DisplayKind display = DisplayKind::Colour;
   WindowStack windows;
   // What F1 to F10 put into a text field; nothing in the system sets them.
-  std::array<Text, 10> FunctionKeyTexts;
+  std::array<kept::Text, 10> FunctionKeyTexts;
 };
 
 
@@ -101,7 +101,7 @@ class Popups {
   // gives the beep); the numeric fields take digits and the minus sign.
   // A text field given fewer columns than its length shows that many and
   // scrolls them along the text with the cursor.
-  Entered<Text> EnterString(Text start, int maxLen, int x, int y, int columns = 0);
+  Entered<kept::Text> EnterString(kept::Text start, int maxLen, int x, int y, int columns = 0);
   // The number field: Editor says the largest number it takes and the width
   // it is kept in. A number of as many digits as the limit cannot be typed
   // above it. As a question (the global change's), a starting value of 0

@@ -23,7 +23,7 @@
 #include "support/file_records.h"
 #include "support/temp_dir.h"
 #include "support/test_popups.h"
-#include "ui/text.h"
+#include "kept/text.h"
 
 namespace zantor::fileareas {
 namespace {
@@ -98,16 +98,16 @@ TEST_F(FileDesktop, AreaLinesOfTheLoad) {
 TEST_F(FileDesktop, TheLineIsTheTextRoutinesComposed) {
   const uint8_t groups[4] = {7, 200, 0, 99};
   for (std::string name : {std::string("mixed Case"), std::string(40, 'q'), std::string()}) {
-    std::string composed = ui::PadRight(name.empty() ? "---------" : name, 33) + " G1-" + ui::PadLeft("7", 3) +
-                           " G2-" + ui::PadLeft("200", 3) + " G3-" + ui::PadLeft("0", 3) + " G4-" +
-                           ui::PadLeft("99", 3) + ui::PadLeft("1234567", 6);
-    EXPECT_EQ(desktop::BuildAreaLine(name, groups, 1234567), ui::UpperCase(composed));
+    std::string composed = kept::PadRight(name.empty() ? "---------" : name, 33) + " G1-" + kept::PadLeft("7", 3) +
+                           " G2-" + kept::PadLeft("200", 3) + " G3-" + kept::PadLeft("0", 3) + " G4-" +
+                           kept::PadLeft("99", 3) + kept::PadLeft("1234567", 6);
+    EXPECT_EQ(desktop::BuildAreaLine(name, groups, 1234567), kept::UpperCase(composed));
   }
   // Every byte of a name is upper-cased as UpperCase does it.
   for (int first = 1; first < 256; first += 33) {
     std::string name;
     for (int c = first; c < first + 33 && c < 256; ++c) name += static_cast<char>(c);
-    EXPECT_EQ(desktop::BuildAreaLine(name, groups, 1).substr(0, name.size()), ui::UpperCase(name)) << first;
+    EXPECT_EQ(desktop::BuildAreaLine(name, groups, 1).substr(0, name.size()), kept::UpperCase(name)) << first;
   }
 }
 

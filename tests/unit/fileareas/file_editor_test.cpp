@@ -28,7 +28,7 @@
 #include "support/key_reader.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
-#include "ui/text.h"
+#include "kept/text.h"
 
 namespace zantor::fileareas {
 namespace {
@@ -498,7 +498,7 @@ TEST_F(FileEditor, EditsAreDroppedWhenTheReloadedRecordIsAnotherArea) {
     EXPECT_NE(box.find("The changes to this area were dropped."), std::string::npos) << box;
     EXPECT_EQ(box.find("could not be read"), std::string::npos) << box;
     EXPECT_EQ(Now(), Bytes(c.theirs));
-    EXPECT_EQ(desk.list().lines().LineAt(1)->text.substr(0, 3), ui::UpperCase(c.theirs[0].name()).substr(0, 3));
+    EXPECT_EQ(desk.list().lines().LineAt(1)->text.substr(0, 3), kept::UpperCase(c.theirs[0].name()).substr(0, 3));
   }
 }
 

@@ -19,7 +19,7 @@
 #include "support/key_reader.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
-#include "ui/text.h"
+#include "kept/text.h"
 
 namespace zantor::fileareas {
 namespace {
@@ -216,7 +216,7 @@ TEST_F(FileChange, EveryRowAsksInItsWindowAndConfirmsWithItsText) {
       EXPECT_EQ(s.At(c.w.x2, c.w.y2), (platform::Cell{0xBC, 1})) << c.key;
       // The prompt whole on its row, and nothing of it under the field.
       const int inner = c.w.x2 - c.w.x1 - 1;
-      EXPECT_EQ(s.RowText(c.w.y1 + 1, c.w.x1 + 1, c.w.x2 - 1), ui::PadRight(c.prompt, inner)) << c.key;
+      EXPECT_EQ(s.RowText(c.w.y1 + 1, c.w.x1 + 1, c.w.x2 - 1), kept::PadRight(c.prompt, inner)) << c.key;
       EXPECT_EQ(s.At(c.w.x1 + 1, c.w.y1 + 1).attr, 0x1B) << c.key;
       if (c.answer.back() == '\n') {
         EXPECT_EQ(s.RowText(c.w.y1 + 2, c.w.x1 + 1, c.w.x1 + 3), "   ") << c.key;

@@ -14,7 +14,7 @@
 #include "support/msg_records.h"
 #include "support/temp_dir.h"
 #include "support/test_popups.h"
-#include "ui/text.h"
+#include "kept/text.h"
 
 namespace zantor::msgareas {
 namespace {
@@ -63,7 +63,7 @@ TEST(MsgAreaLine, TheSecondRecordNumberIsTheTextRoutinesComposed) {
   const desktop::AreaFileProfile older = MsgAreaProfile(MsgAreasFile);
   ASSERT_TRUE(older.lineSuffix);
   for (int32_t n : {1, 9, 10, 4711, 99999, 100000, 999999, 1234567})
-    EXPECT_EQ(older.lineSuffix(n), ui::PadLeft(ui::LongToStr(n), 6)) << n;
+    EXPECT_EQ(older.lineSuffix(n), kept::PadLeft(kept::LongToStr(n), 6)) << n;
   EXPECT_FALSE(MsgAreaProfile(MessagesFile).lineSuffix);
 }
 

@@ -23,7 +23,7 @@
 #include "support/msg_records.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
-#include "ui/text.h"
+#include "kept/text.h"
 
 namespace zantor::msgareas {
 namespace {
@@ -158,7 +158,7 @@ TEST_P(MsgChange, EveryRowAsksInItsWindowAndConfirmsWithItsListsText) {
       // The prompt whole on its row, and nothing of it on the next: a
       // prompt wider than its window would go on there, under the field.
       const int inner = c.w.x2 - c.w.x1 - 1;
-      EXPECT_EQ(s.RowText(c.w.y1 + 1, c.w.x1 + 1, c.w.x2 - 1), ui::PadRight(c.prompt, inner)) << c.key;
+      EXPECT_EQ(s.RowText(c.w.y1 + 1, c.w.x1 + 1, c.w.x2 - 1), kept::PadRight(c.prompt, inner)) << c.key;
       EXPECT_EQ(s.At(c.w.x1 + 1, c.w.y1 + 1).attr, 0x1B) << c.key;
       if (c.answer == "y") {
         EXPECT_EQ(s.RowText(c.w.y1 + 3, c.w.x1 + 1, c.w.x1 + 20), "     Select Y or N  ") << c.key;

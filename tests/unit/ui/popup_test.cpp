@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kept/text.h"
 #include "platform/errors.h"
 #include "platform/headless.h"
 #include "support/key_reader.h"
@@ -15,6 +16,7 @@
 namespace zantor::ui {
 namespace {
 
+using kept::Text;
 using platform::Cell;
 using platform::HeadlessBackend;
 using platform::Key;
@@ -487,7 +489,7 @@ TEST(AskInWindowTest, PromptLinesInTheWindowAndTheScreenBackAfter) {
   bool ran = false;
   AskInWindow(rig.popups, {25, 10, 55, 16}, prompt, [&] {
     const Screen& s = rig.screen();
-    EXPECT_EQ(s.RowText(11, 26, 54), PadRight("  In All Groups YES or NO", 29));
+    EXPECT_EQ(s.RowText(11, 26, 54), kept::PadRight("  In All Groups YES or NO", 29));
     EXPECT_EQ(s.At(26, 11).attr, 0x1B);
     EXPECT_EQ(s.At(54, 15), (Cell{' ', 0x1B}));
     EXPECT_EQ(s.At(25, 10), (Cell{0xC9, 1}));
