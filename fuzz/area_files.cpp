@@ -16,7 +16,7 @@
 #include "desktop/area_desktop.h"
 #include "fileareas/file_desktop.h"
 #include "msgareas/msg_desktop.h"
-#include "platform/errors.h"
+#include "kept/run_time_errors.h"
 #include "platform/headless.h"
 #include "records/aka.h"
 #include "areas/area_types.h"
@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CheckSettings(rec, settings);
     }
   } catch (const platform::RunTimeError& e) {
-    FUZZ_CHECK(e.code == platform::errc::DiskReadError && bytes.size() % rs != 0);
+    FUZZ_CHECK(e.code == kept::errc::DiskReadError && bytes.size() % rs != 0);
   }
   fs::remove(name);
   return 0;

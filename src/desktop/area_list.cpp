@@ -7,7 +7,7 @@
 
 #include "desktop/reorder.h"
 #include "kept/working_record.h"
-#include "platform/errors.h"
+#include "kept/run_time_errors.h"
 #include "storage/read.h"
 #include "kept/text.h"
 #include "ui/text.h"
@@ -131,11 +131,11 @@ AreaList::LoadResult AreaList::Load() {
   if (auto e = storage::ReadFileInBlocks(file_.path, size, stamp, take)) {
     // A file that cannot be opened is not found; one that fails while it is
     // read ends the program.
-    if (e->step == storage::FileStep::Read) platform::RunFileError(platform::errc::DiskReadError, e->Text());
+    if (e->step == storage::FileStep::Read) kept::RunFileError(kept::errc::DiskReadError, e->Text());
     return notFound(LoadResult::NotFound);
   }
   if (rest)
-    platform::RunFileError(platform::errc::DiskReadError,
+    kept::RunFileError(kept::errc::DiskReadError,
                            file_.path + ": " + kept::LongToStr(static_cast<int32_t>(rest)) +
                            " bytes after the last whole record of " + kept::LongToStr(static_cast<int32_t>(size)) +
                            " bytes");
