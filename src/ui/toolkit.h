@@ -152,7 +152,7 @@ class ListBrowser {
 
   // Puts the highlight on line n of the list (the nearest line when there is
   // no line n), scrolling the window as little as shows it; drawn at the
-  // next redraw (a hook that calls it returns Refresh).
+  // next redraw (a hook that calls it returns Redraw).
   void HighlightItem(int n);
   // The highlighted line's position in the list; 0 in an empty list.
   int HighlightedItem() const { return list_->Empty() ? 0 : top_ + row_ - 1; }
