@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "app/area_target.h"
-#include "desktop/area_desktop.h"
+#include "desktop/area_list.h"
 #include "formats/area_list.h"
 #include "newareas/new_areas.h"
 #include "platform/cp437.h"
