@@ -92,6 +92,7 @@ std::string Usage() {
          "      --import=files LIST\n"
          "                        the same for the file echoes of a file echo list\n"
          "                        and FILECFG.PRO, copies of its last file area\n"
+         "                        with a file location\n"
          "      --like=N          with --import: copies of record N instead\n"
          "      --dry-run         with --apply or --import: print each change, write\n"
          "                        nothing\n"

@@ -121,7 +121,7 @@ class Maker {
     // A QWK name is one area's: the tag's, where no other area has it.
     std::string qwk = UpperAscii(std::string_view(a.tag).substr(0, LengthOf(*qwkName_)));
     const bool free = !inUse_.QwkInUse(qwk) && qwk_.insert(qwk).second;
-    records::SetText(rec, *qwkName_, free ? std::string_view(a.tag).substr(0, qwk.size()) : std::string_view());
+    records::SetText(rec, *qwkName_, free ? std::string_view(a.tag).substr(0, qwk.size()) : std::string_view(""));
     if (number > 0 && number <= UINT16_MAX) records::SetU16(rec, l.areaNumber, static_cast<uint16_t>(number));
     // A template whose replies stay in itself gives each copy its own.
     if (replyBoard_ && rq_.templateNumber > 0 &&
