@@ -39,6 +39,7 @@ class Findings {
  public:
   explicit Findings(size_t max) : max_(max) {}
   void Add(Finding f) {
+    if (f.kind == FindingKind::Unfit) ++unfit_;
     if (list_.size() < max_)
       list_.push_back(std::move(f));
     else
@@ -50,10 +51,11 @@ class Findings {
                        "and " + std::to_string(leftOut_) + " more findings"});
     return std::move(list_);
   }
+  size_t unfit() const { return unfit_; }
 
  private:
   size_t max_;
-  size_t leftOut_ = 0;
+  size_t leftOut_ = 0, unfit_ = 0;
   std::vector<Finding> list_;
 };
 
@@ -495,8 +497,27 @@ ListRead ReadAreaList(std::string_view bytes, const ReadOptions& options) {
   } else {
     Reader(text, out, findings).Read(format);
   }
+  out.unfitLines = findings.unfit();
   out.findings = findings.Take();
   return out;
+}
+
+Finding LongTag(const NetworkArea& area, size_t maxLength) {
+  const std::string tag = Sanitise(area.tag);
+  return {FindingKind::TagTooLong, area.line, NoArea, tag,
+          LineNo(area.line) + ": the tag " + tag + " is longer than " + std::to_string(maxLength) +
+              " characters: refused"};
+}
+
+void MergeFindings(std::vector<Finding>& findings, std::vector<Finding> more) {
+  if (more.empty()) return;
+  std::vector<Finding> merged;
+  merged.reserve(findings.size() + more.size());
+  const auto order = [](const Finding& f) { return f.line == 0 ? UINT32_MAX : f.line; };
+  std::merge(std::make_move_iterator(findings.begin()), std::make_move_iterator(findings.end()),
+             std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()), std::back_inserter(merged),
+             [&](const Finding& a, const Finding& b) { return order(a) < order(b); });
+  findings = std::move(merged);
 }
 
 void RefuseLongTags(ListRead& list, size_t maxLength) {
@@ -505,25 +526,13 @@ void RefuseLongTags(ListRead& list, size_t maxLength) {
   std::vector<NetworkArea> kept;
   std::vector<Finding> refused;
   for (NetworkArea& a : list.areas) {
-    if (a.tag.size() <= maxLength) {
+    if (a.tag.size() <= maxLength)
       kept.push_back(std::move(a));
-      continue;
-    }
-    const std::string tag = Sanitise(a.tag);
-    refused.push_back({FindingKind::TagTooLong, a.line, NoArea, tag,
-                       LineNo(a.line) + ": the tag " + tag + " is longer than " + std::to_string(maxLength) +
-                           " characters: refused"});
+    else
+      refused.push_back(LongTag(a, maxLength));
   }
   list.areas = std::move(kept);
-  std::vector<Finding> merged;
-  merged.reserve(list.findings.size() + refused.size());
-  std::merge(list.findings.begin(), list.findings.end(), refused.begin(), refused.end(), std::back_inserter(merged),
-             [](const Finding& a, const Finding& b) {
-               // A finding of no line (the count of those left out) stays last.
-               const auto order = [](const Finding& f) { return f.line == 0 ? UINT32_MAX : f.line; };
-               return order(a) < order(b);
-             });
-  list.findings = std::move(merged);
+  MergeFindings(list.findings, std::move(refused));
 }
 
 }  // namespace zantor::formats
