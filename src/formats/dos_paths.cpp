@@ -1,5 +1,6 @@
-// DOS paths on Linux: the lookup without regard to letter case, and the
-// making of missing directories inside a drive's directory.
+// DOS paths on Linux: the lookup without regard to letter case, the
+// directory an area's path needs, and the making of missing directories
+// inside a drive's directory.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -218,6 +219,58 @@ DirectoriesMade MakeDirectories(const DriveMap& map, std::string_view dosPath) {
   }
   r.outcome = MakeOutcome::Done;
   return r;
+}
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The extension of a message base's header file, by which its name is found.
+std::string_view HeaderExtension(PathUse use) {
+  switch (use) {
+    case PathUse::SquishBase: return ".SQD";
+    case PathUse::JamBase: return ".JHR";
+    default: return {};
+  }
+}
+
+}  // namespace
+
+std::string NeededDirectory(std::string_view dosPath, PathUse use) {
+  if (use == PathUse::Directory || dosPath.empty() || IsSeparator(dosPath.back())) return std::string(dosPath);
+  const size_t last = dosPath.find_last_of("\\/");
+  if (last == std::string_view::npos) return std::string(dosPath);
+  // A last part of "." or ".." names a directory too.
+  if (const std::string_view part = dosPath.substr(last + 1); part == "." || part == "..") return std::string(dosPath);
+  // "C:\FILES.BBS" is in the drive's root, which keeps its separator.
+  return std::string(dosPath.substr(0, last == 2 ? 3 : last));
+}
+
+AreaPath MapAreaPath(const DriveMap& map, std::string_view dosPath, PathUse use) {
+  AreaPath a;
+  a.directoryDos = NeededDirectory(dosPath, use);
+  a.directory = MapDosPath(map, a.directoryDos);
+  if (a.directoryDos == dosPath) {
+    a.path = a.directory;
+    return a;
+  }
+  a.path = MapDosPath(map, dosPath);
+  const std::string_view extension = HeaderExtension(use);
+  if (extension.empty() || a.directory.state == PathState::NotDosPath || a.directory.state == PathState::NotMapped)
+    return a;
+  // A base is its files' name: what the header file is called there, as
+  // written in upper case until it is made.
+  const std::string name(dosPath.substr(dosPath.find_last_of("\\/") + 1));
+  std::optional<std::string> header;
+  if (a.DirectoryThere()) {
+    storage::UniqueFd dir(open(a.directory.linuxPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) header = storage::FindEntry(dir.get(), name + std::string(extension));
+  }
+  a.path.state = header ? PathState::Exists : PathState::Missing;
+  a.path.isDirectory = false;
+  a.path.linuxPath = Join(a.directory.linuxPath, header ? header->substr(0, header->size() - extension.size())
+                                                        : UpperAscii(name));
+  return a;
 }
 
 }  // namespace zantor::formats
