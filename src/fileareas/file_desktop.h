@@ -5,6 +5,7 @@
 
 #include "desktop/area_desktop.h"
 #include "desktop/global_change.h"
+#include "formats/drive_map.h"
 #include "platform/machine.h"
 #include "records/file_area.h"
 #include "ui/popup.h"
@@ -19,6 +20,7 @@ struct FileAreaState {
   std::array<uint8_t, records::FileAreaRecordSize> working{};
   desktop::DialogueState change;
   desktop::DesktopWatch* watch = nullptr;  // who follows the desktop, or nobody
+  const formats::DriveMap* drives = nullptr;  // the area editor's paths on Linux; nullptr: no drive map
 };
 
 // The profile without a global change, and the one whose F7 runs the global
