@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/area_apply.h"
+#include "app/area_export.h"
 #include "app/area_report.h"
+#include "formats/drive_map.h"
 
 namespace zantor::app {
 
@@ -16,7 +18,7 @@ inline constexpr const char* ProgramName = "zantor";
 inline constexpr const char* ProgramVersion = "1.0";
 
 struct CommandLine {
-  enum class Action { Run, Help, Version, List, Check, Apply, Error };
+  enum class Action { Run, Help, Version, List, Check, Apply, MakeDirs, Export, Error };
   Action action = Action::Run;
   std::vector<std::string> directories;  // -C, entered in order
   AreaKind list = AreaKind::Files;
@@ -24,6 +26,9 @@ struct CommandLine {
   AreaKind apply = AreaKind::Files;
   std::string applyFile;  // the JSON to apply; "-" for standard input
   bool dryRun = false;
+  std::optional<std::string> drives;  // --drives, as given
+  ExportFormat exportFormat = ExportFormat::Na;
+  std::vector<std::string> links;  // --link, in order
   std::vector<std::string> errors;  // the lines of a usage error
 };
 
@@ -35,7 +40,9 @@ CommandLine ParseCommandLine(int argc, char** argv);
 std::string Usage();
 
 // Carries out the options: the exit code when the program ends here, or
-// nothing when it is to run on the terminal, in the directory -C named.
-std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err);
+// nothing when it is to run on the terminal, in the directory -C named,
+// with the drive map put in Drives (when given).
+std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err,
+                                  formats::HostDrives* drives = nullptr);
 
 }  // namespace zantor::app
