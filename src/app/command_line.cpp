@@ -59,9 +59,9 @@ bool Delivered(std::ostream& out, std::ostream& err) {
 
 std::string Usage() {
   return std::string("Usage: ") + ProgramName +
-         " [-C DIR] [--drives=LIST] [--list=files|messages [--format=text|json] |\n"
-         "       --check | --apply=files|messages [--dry-run] FILE | --make-dirs |\n"
-         "       --export=na|areas.bbs|fidoconfig [--link=ADDR]...]\n"
+         " [-C DIR] [--list=files|messages [--format=text|json] | --check |\n"
+         "       --apply=files|messages [--dry-run] FILE | --make-dirs |\n"
+         "       --export=na|areas.bbs|fidoconfig [--link=ADDR]...] [--drives=LIST]\n"
          "Maintain the area lists of a bulletin-board host: FILECFG.PRO (file areas)\n"
          "and MESSAGES.PB or MSGAREAS.PB (message areas), in the host's directory.\n"
          "Without options the full-screen program runs on the terminal.\n"
@@ -100,11 +100,11 @@ std::string Usage() {
          "\n"
          "Exit status: 0 if all is well; 1 if --check found an error or a warning\n"
          "(or --list met a record cut short), or --apply found something wrong in\n"
-         "FILE and wrote nothing, or --make-dirs left a directory unmade, or\n"
-         "--export left an area out, or the drive map has a line it cannot read;\n"
-         "2 for a usage error, a directory that cannot be\n"
+         "FILE and wrote nothing; 2 for a usage error, a directory that cannot be\n"
          "entered or listed, or a file that cannot be read or written or is there\n"
-         "in two spellings.\n"
+         "in two spellings. --make-dirs and --export give 1 too for a directory\n"
+         "not made or an area left out, and so does a drive map with an entry or\n"
+         "mount line that cannot be read.\n"
          "See zantor(1) for the keys of every screen and how to restore a backup.\n";
 }
 
