@@ -19,11 +19,12 @@ using formats::BaseKind;
 
 // The path a tosser opens for an area's base: its place on Linux, or the
 // path as stored where the map names no directory for its drive.
-std::string TosserPath(const formats::DriveMap& map, std::string_view dos, BaseKind base) {
+std::string TosserPath(const formats::DriveMap& map, std::string_view dos, BaseKind base,
+                       formats::DirectoryListings& listings) {
   const formats::PathUse use = base == BaseKind::Squish ? formats::PathUse::SquishBase
                                : base == BaseKind::Jam  ? formats::PathUse::JamBase
                                                         : formats::PathUse::Directory;
-  const formats::AreaPath path = formats::MapAreaPath(map, dos, use);
+  const formats::AreaPath path = formats::MapAreaPath(map, dos, use, &listings);
   const bool mapped = path.path.state == formats::PathState::Exists || path.path.state == formats::PathState::Missing;
   return mapped ? path.path.linuxPath : Cp437AsUtf8(dos);
 }
@@ -78,6 +79,7 @@ int ExportAreas(ExportFormat format, const std::vector<std::string>& links, cons
   std::vector<formats::NetworkArea> areas;
   std::vector<size_t> records;  // the record of each area, from 1
   std::string systemLine;
+  formats::DirectoryListings listings;
   while (const uint8_t* rec = file.Next()) {
     const std::string_view name = records::TextView(rec, l.name);
     const std::string_view tag = records::TextView(rec, echoTag->field);
@@ -88,7 +90,7 @@ int ExportAreas(ExportFormat format, const std::vector<std::string>& links, cons
     a.description = Cp437AsUtf8(formats::TrimBlanks(name));
     a.base = desktop::MessageBaseOf(*list, rec);
     a.board = static_cast<int>(file.count());
-    if (a.base != BaseKind::Hudson && paths) a.path = TosserPath(drives.map, records::TextView(rec, l.path), a.base);
+    if (a.base != BaseKind::Hudson && paths) a.path = TosserPath(drives.map, records::TextView(rec, l.path), a.base, listings);
     a.links = links;
     if (format == ExportFormat::Fidoconfig) {
       const uint16_t index = records::GetU16(rec, l.akaIndex);

@@ -164,11 +164,12 @@ void TellPath(const std::string& field, std::string_view dos, const formats::Are
 
 // Each path of a record with its setting, in the order of the settings.
 template <typename Each>
-void ForEachPath(const AreaFileType& table, const uint8_t* rec, const formats::DriveMap& map, Each each) {
+void ForEachPath(const AreaFileType& table, const uint8_t* rec, const formats::DriveMap& map,
+                 formats::DirectoryListings& listings, Each each) {
   for (const areas::Setting& f : table.settings) {
     const auto use = desktop::PathUseOf(table, f, rec);
     const std::string_view dos = use ? records::TextView(rec, f.field) : std::string_view();
-    if (!dos.empty()) each(f, dos, formats::MapAreaPath(map, dos, *use));
+    if (!dos.empty()) each(f, dos, formats::MapAreaPath(map, dos, *use, &listings));
   }
 }
 
@@ -187,9 +188,9 @@ bool FirstOfRecord(const formats::AreaPath& path, desktop::PathStanding standing
 }
 
 void CheckPaths(const AreaFileType& table, const uint8_t* rec, const std::string& at, const formats::HostDrives& drives,
-                Findings& out) {
+                formats::DirectoryListings& listings, Findings& out) {
   std::vector<std::string> told;
-  ForEachPath(table, rec, drives.map, [&](const areas::Setting& f, std::string_view dos, const formats::AreaPath& path) {
+  ForEachPath(table, rec, drives.map, listings, [&](const areas::Setting& f, std::string_view dos, const formats::AreaPath& path) {
     const desktop::PathStanding standing = desktop::StandingOf(path, drives.known());
     if (FirstOfRecord(path, standing, told)) TellPath(at + std::string(f.name) + ": ", dos, path, standing, out);
   });
@@ -211,6 +212,7 @@ bool CheckRecords(const AreaFileType& table, const std::string& entry, const Aka
   const Setting* msgKind = table.Find("msgKind");
   const Setting* akaIndex = table.Find("akaIndex");
   SameNames sameNames(file, nameField);
+  formats::DirectoryListings listings;
   const bool akasKnown = akas.present && akas.error.empty();
   size_t emptySlots = 0;
   std::string emptyList;  // the first ten of them
@@ -254,7 +256,7 @@ bool CheckRecords(const AreaFileType& table, const std::string& entry, const Aka
                                    " records of " + akas.name);
     }
     CheckPaths(table, rec, entry + ": record " + std::to_string(number) + " \"" + platform::Cp437ToUtf8(name) + "\": ",
-               drives, out);
+               drives, listings, out);
   }
   if (file.error()) {
     err << "zantor: " << file.error()->Text() << "\n";
@@ -508,6 +510,7 @@ int MakeAreaDirectories(std::ostream& out, std::ostream& err, const formats::Hos
   const bool mapProblems = TellDriveProblems(drives, err);
   const AreaEntries area = FindAreaFiles(dir, err);
   bool unreadable = area.unreadable;
+  formats::DirectoryListings listings;
   for (size_t i = 0; i < layouts.size(); ++i) {
     const std::string& entry = area.entries[i];
     if (entry.empty()) continue;
@@ -523,7 +526,8 @@ int MakeAreaDirectories(std::ostream& out, std::ostream& err, const formats::Hos
       if (name.empty()) continue;
       const std::string at = entry + ": record " + std::to_string(file.count()) + " \"" + platform::Cp437ToUtf8(name) + "\": ";
       std::vector<std::string> told;
-      ForEachPath(table, rec, drives.map, [&](const areas::Setting& f, std::string_view dos, const formats::AreaPath& path) {
+      ForEachPath(table, rec, drives.map, listings, [&](const areas::Setting& f, std::string_view dos,
+                                                        const formats::AreaPath& path) {
         const std::string field = at + std::string(f.name) + ": ";
         const desktop::PathStanding standing = desktop::StandingOf(path, true);
         if (standing != desktop::PathStanding::Missing) {
@@ -531,7 +535,7 @@ int MakeAreaDirectories(std::ostream& out, std::ostream& err, const formats::Hos
           if (FirstOfRecord(path, standing, told)) TellPath(field, dos, path, standing, findings);
           return;
         }
-        const formats::DirectoriesMade made = formats::MakeDirectories(drives.map, path.directoryDos);
+        const formats::DirectoriesMade made = formats::MakeDirectories(drives.map, path.directoryDos, &listings);
         for (const std::string& d : made.made) out << field << "made " << formats::Sanitise(d, 400) << "\n";
         if (made.outcome != formats::MakeOutcome::Done)
           findings.Add(Weight::Warning, field + "directory " + platform::Cp437ToUtf8(path.directoryDos) +

@@ -76,7 +76,33 @@ struct MappedPath {
   std::string why;           // NotDosPath: what is wrong with it
 };
 
-MappedPath MapDosPath(const DriveMap& map, std::string_view dosPath);
+// The directories a run of lookups has listed, so that many paths through
+// one directory list it once (the check of 50,000 areas whose directories
+// share one parent would otherwise list it 100,000 times). The last few
+// directories are kept, by their Linux path; a name spelt as the path
+// writes it is always looked up afresh. A directory made meanwhile is
+// told with Made; Forget drops every listing.
+class DirectoryListings {
+ public:
+  // The entry of the directory open at Dir (at Path) that Name matches
+  // without regard to case, the first in byte order; nothing when none.
+  std::optional<std::string> Find(int dir, const std::string& path, std::string_view name);
+  // Path was made: its parent's listing, where kept, holds it now.
+  void Made(std::string_view path);
+  void Forget() { kept_.clear(); }
+
+ private:
+  struct Listing {
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> byName;  // upper case, entry; sorted
+  };
+  static constexpr size_t Kept = 16;
+  std::vector<Listing> kept_;  // the most recent last
+};
+
+// Listings: where the directories listed are kept (nullptr: each lookup
+// lists afresh).
+MappedPath MapDosPath(const DriveMap& map, std::string_view dosPath, DirectoryListings* listings = nullptr);
 
 enum class MakeOutcome : uint8_t {
   Done,        // every directory is there now (made lists those made)
@@ -98,7 +124,8 @@ struct DirectoriesMade {
 // opened without following links; a link on the way is followed only where
 // the directory it leads to is inside the drive's directory (checked on
 // the directory opened, so a link planted meanwhile cannot lead it out).
-DirectoriesMade MakeDirectories(const DriveMap& map, std::string_view dosPath);
+// Listings: as MapDosPath takes them; each directory made is told to them.
+DirectoriesMade MakeDirectories(const DriveMap& map, std::string_view dosPath, DirectoryListings* listings = nullptr);
 
 // ---- An area's paths ----
 //
@@ -129,7 +156,8 @@ struct AreaPath {
   bool DirectoryThere() const { return directory.state == PathState::Exists && directory.isDirectory; }
 };
 
-AreaPath MapAreaPath(const DriveMap& map, std::string_view dosPath, PathUse use);
+AreaPath MapAreaPath(const DriveMap& map, std::string_view dosPath, PathUse use,
+                     DirectoryListings* listings = nullptr);
 
 // ---- Where the map comes from ----
 //

@@ -115,6 +115,7 @@ class DriveTree : public ::testing::Test {
 };
 
 TEST_F(DriveTree, PathsFoundWithoutRegardToCase) {
+  DirectoryListings listings;
   struct Case {
     const char* dos;
     PathState state;
@@ -142,12 +143,27 @@ TEST_F(DriveTree, PathsFoundWithoutRegardToCase) {
            Case{"", PathState::NotDosPath, "", false},
        }) {
     SCOPED_TRACE(c.dos);
-    const MappedPath m = MapDosPath(map_, c.dos);
-    EXPECT_EQ(m.state, c.state);
-    EXPECT_EQ(m.linuxPath, c.linux);
-    EXPECT_EQ(m.isDirectory, c.isDirectory);
-    EXPECT_EQ(m.why.empty(), c.state != PathState::NotDosPath);
+    // Each directory listed afresh, and through the listings kept from
+    // the cases before.
+    for (DirectoryListings* l : {static_cast<DirectoryListings*>(nullptr), &listings}) {
+      const MappedPath m = MapDosPath(map_, c.dos, l);
+      EXPECT_EQ(m.state, c.state);
+      EXPECT_EQ(m.linuxPath, c.linux);
+      EXPECT_EQ(m.isDirectory, c.isDirectory);
+      EXPECT_EQ(m.why.empty(), c.state != PathState::NotDosPath);
+    }
   }
+  // A directory made after its parent was listed is found once it is told.
+  fs::create_directory(root_ + "/files/later");
+  listings.Made(root_ + "/files/later");
+  EXPECT_EQ(MapDosPath(map_, "C:\\FILES\\LATER", &listings).linuxPath, root_ + "/files/later");
+  // More directories than are kept: each lookup is still right.
+  for (int i = 0; i < 40; ++i) fs::create_directory(root_ + "/d" + std::to_string(i));
+  listings.Forget();
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 40; ++i)
+      EXPECT_EQ(MapDosPath(map_, "C:\\D" + std::to_string(i) + "\\X", &listings).linuxPath,
+                root_ + "/d" + std::to_string(i) + "/X");
 }
 
 TEST_F(DriveTree, MissingDirectoriesMadeInsideTheDrive) {
