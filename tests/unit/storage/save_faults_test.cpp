@@ -26,6 +26,7 @@
 #include "support/faulty_system.h"
 #include "support/file_records.h"
 #include "support/temp_dir.h"
+#include "support/test_popups.h"
 
 namespace zantor::storage {
 namespace {
@@ -103,10 +104,11 @@ using Setup = std::function<void(FaultySystem&)>;
 Seen SaveOnDesktop(const Setup& setup) {
   platform::HeadlessBackend backend;
   platform::Machine machine{backend};
+  test::TestPopups pop{machine};
   fileareas::FileAreaState state;
-  desktop::AreaDesktop desk{machine, fileareas::FileAreaProfile(), state.working, ""};
-  EXPECT_EQ(desk.Load(), desktop::AreaDesktop::LoadResult::Loaded);
-  desk.lines().Exchange(1, 2);
+  desktop::AreaDesktop desk{pop.popups, fileareas::FileAreaProfile(), state.working, ""};
+  EXPECT_EQ(desk.list().Load(), desktop::AreaList::LoadResult::Loaded);
+  std::swap(desk.list().lines().lines()[0], desk.list().lines().lines()[1]);
   FaultySystem system;
   setup(system);
   std::string told;
@@ -114,8 +116,7 @@ Seen SaveOnDesktop(const Setup& setup) {
   backend.PushKey(platform::key::Esc);
   {
     const ScopedSystem failing(system);
-    platform::Key f2 = platform::key::F(2);
-    desk.Hook(f2);
+    desk.Hook(platform::key::F(2));
   }
   return After(told);
 }
