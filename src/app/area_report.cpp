@@ -426,14 +426,22 @@ namespace {
 // (said on err); the message lists only where one of them is there, as
 // Msg Areas opens neither of two (ChooseMessageList says so on err).
 struct AreaEntries {
+  storage::HostDirectory dir;  // the area files' and AKA.PRO's entries
   std::vector<std::string> entries;
   bool any = false;         // an entry of some area file's name is there
   bool unreadable = false;  // a file is left out for two spellings, or both lists
 };
 
-AreaEntries FindAreaFiles(const storage::HostDirectory& dir, std::ostream& err) {
+// Nothing when the directory cannot be listed (said on err).
+std::optional<AreaEntries> FindAreaFiles(std::ostream& err) {
   const std::vector<const AreaFileType*> layouts = CheckedTypes();
-  AreaEntries a;
+  AreaEntries a{storage::HostDirectory({}, {layouts[0]->fileName, layouts[1]->fileName, layouts[2]->fileName, AkaName}),
+                {}};
+  if (a.dir.error() != 0) {
+    CannotList(a.dir, err);
+    return std::nullopt;
+  }
+  const storage::HostDirectory& dir = a.dir;
   a.entries.resize(layouts.size());
   for (size_t i = 0; i < layouts.size(); ++i) {
     std::vector<std::string> names = dir.Named(layouts[i]->fileName);
@@ -463,16 +471,13 @@ bool TellDriveProblems(const formats::HostDrives& drives, std::ostream& err) {
 
 int CheckAreas(std::ostream& out, std::ostream& err, const formats::HostDrives& drives) {
   const std::vector<const AreaFileType*> layouts = CheckedTypes();
-  const storage::HostDirectory dir({}, {layouts[0]->fileName, layouts[1]->fileName, layouts[2]->fileName, AkaName});
-  if (dir.error() != 0) {
-    CannotList(dir, err);
-    return 2;
-  }
+  // Names first: each area file must be one entry, and one message list only.
+  const std::optional<AreaEntries> found = FindAreaFiles(err);
+  if (!found) return 2;
+  const AreaEntries& area = *found;
+  const storage::HostDirectory& dir = area.dir;
   Findings findings(out);
   const bool mapProblems = TellDriveProblems(drives, err);
-
-  // Names first: each area file must be one entry, and one message list only.
-  const AreaEntries area = FindAreaFiles(dir, err);
   bool unreadable = area.unreadable;
   if (std::vector<std::string> akaNames = dir.Named(AkaName); akaNames.size() > 1)
     findings.Add(Weight::Warning, ListOfNames(akaNames) + ": names that differ only in letter case (the program uses " +
@@ -501,14 +506,11 @@ int MakeAreaDirectories(std::ostream& out, std::ostream& err, const formats::Hos
     return 2;
   }
   const std::vector<const AreaFileType*> layouts = CheckedTypes();
-  const storage::HostDirectory dir({}, {layouts[0]->fileName, layouts[1]->fileName, layouts[2]->fileName});
-  if (dir.error() != 0) {
-    CannotList(dir, err);
-    return 2;
-  }
+  const std::optional<AreaEntries> found = FindAreaFiles(err);
+  if (!found) return 2;
+  const AreaEntries& area = *found;
   Findings findings(out);
   const bool mapProblems = TellDriveProblems(drives, err);
-  const AreaEntries area = FindAreaFiles(dir, err);
   bool unreadable = area.unreadable;
   formats::DirectoryListings listings;
   for (size_t i = 0; i < layouts.size(); ++i) {
