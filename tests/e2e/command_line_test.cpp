@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <thread>
 #include <vector>
 
@@ -651,24 +652,31 @@ TEST_F(CommandLine, CheckThenMakeDirsThenCheckIsClean) {
   EXPECT_EQ(clean.code, 0);
 }
 
-// What --export=na prints, --import reads back as the areas the list has
-// already: it adds nothing and leaves the file as it was.
+// What --export prints, --import reads back as the areas the file has
+// already: it adds nothing and leaves the file as it was. Only the areas a
+// format cannot name (Hudson boards in a tosser's configuration, the demo's
+// tags with blanks and a slash) come back as "not in" the list.
 TEST_F(CommandLine, ExportThenImportAddsNothing) {
   const std::string host = dir_ + "/host";
-  if (RunZantor({"--help"}, dir_).out.find("--import") == std::string::npos)
-    GTEST_SKIP() << "this build has no --import yet; the round trip runs once it has";
-  Result exported = RunZantor({"--export=na"}, host);
-  ASSERT_FALSE(exported.out.empty());
-  std::ofstream(dir_ + "/areas.na", std::ios::binary) << exported.out;
   auto text = [](const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
   };
   const std::string before = text(host + "/MESSAGES.PB");
-  Result imported = RunZantor({"-C", "host", "--import=messages", "areas.na"}, dir_);
-  EXPECT_EQ(imported.code, 0) << imported.err;
-  EXPECT_EQ(imported.out.find("added "), std::string::npos) << imported.out;
-  EXPECT_EQ(text(host + "/MESSAGES.PB"), before);
+  for (const auto& [format, there, missing] : {std::tuple{"na", 26, 2}, {"areas.bbs", 26, 2}, {"fidoconfig", 19, 9}}) {
+    SCOPED_TRACE(format);
+    Result exported = RunZantor({std::string("--export=") + format}, host);
+    ASSERT_FALSE(exported.out.empty());
+    std::ofstream(dir_ + "/areas.lst", std::ios::binary) << exported.out;
+    Result imported = RunZantor({"-C", "host", "--import=messages", "areas.lst"}, dir_);
+    EXPECT_EQ(imported.code, 0) << imported.err;
+    EXPECT_EQ(imported.out.find("added "), std::string::npos) << imported.out;
+    EXPECT_NE(imported.out.find("0 added, " + std::to_string(there) + " there already, " + std::to_string(missing) +
+                                " not in areas.lst"),
+              std::string::npos)
+        << imported.out;
+    EXPECT_EQ(text(host + "/MESSAGES.PB"), before);
+  }
 }
 
 TEST(CommandLineScreen, DirectoryHoldsTheFilesOfTheDesktop) {
