@@ -874,6 +874,7 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
       err << "zantor: " << file.path << " was changed by another program while it was read; nothing was written\n";
       return 2;
     case storage::ReplaceOutcome::Stopped:  // this progress never stops the wait
+    case storage::ReplaceOutcome::Declined:  // nor is anybody asked about holders
     case storage::ReplaceOutcome::Failed:
       break;
   }

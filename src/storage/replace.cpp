@@ -242,13 +242,51 @@ bool BeyondSizeLimit(uint64_t size) {
   return ::getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY && size > lim.rlim_cur;
 }
 
+// The wait for a node that holds the file open denying writes, told as
+// the wait for the lock is: false from it stops the wait.
+struct MarkWaiting {
+  int waitMs = 0;
+  std::function<bool(int waitedMs)> keepWaiting;
+};
+
+// The deny-mode mark for a write in place of the file open at Fd, waited
+// for while a node holds it. Nothing when it is held, or when the file
+// system keeps no locks there (no node can hold it either); Stopped when
+// the wait was stopped.
+std::optional<FileError> TakeMark(InPlaceWriteGuard& guard, int fd, const std::string& display,
+                                  const MarkWaiting& waiting, bool& stopped) {
+  using Outcome = InPlaceWriteGuard::Outcome;
+  const InPlaceWriteGuard::Result r = guard.Take(fd, waiting.waitMs, [&](const MarkWait& w) {
+    return !waiting.keepWaiting || waiting.keepWaiting(w.waitedMs);
+  });
+  switch (r.outcome) {
+    case Outcome::Held:
+    case Outcome::NoLocks:
+      return std::nullopt;
+    case Outcome::Cancelled:
+      stopped = true;
+      return std::nullopt;
+    case Outcome::TimedOut:
+      return Refused(display, FileStep::Lock,
+                     "open in another program that denies writes" +
+                         (r.last.holder > 0 ? " (pid " + std::to_string(r.last.holder) + ")" : std::string()) +
+                         " for " + std::to_string((r.last.waitedMs + 500) / 1000) + " seconds");
+    case Outcome::Failed:
+      break;
+  }
+  return ErrorOf(display, FileStep::Lock, r.error);
+}
+
 // The target's contents overwritten where they are, for a file whose owner
 // a new file could not get or that has several names. Only the file that
 // was locked and checked is written, through the locked descriptor: when
 // Path or the name in its directory has been given another file or a link
-// since, nothing is written and Moved is set.
+// since, nothing is written and Moved is set. The deny-mode mark is held
+// from before the file first changes (its size included) to the end; when
+// the wait for it is stopped, nothing is written and Stopped is set.
 std::optional<FileError> WriteInPlace(const AreaFileLock& lock, const std::string& path, const NewContents& contents,
-                                      off_t oldSize, FileStamp& stamp, bool& moved, const WriteTold& told,
+                                      off_t oldSize, FileStamp& stamp, bool& moved, bool& stopped,
+                                      const MarkWaiting& waiting, const WriteTold& told,
                                       const BeforeChange& beforeChange) {
   const std::string& display = lock.display();
   if (!lock.StillNamed(path)) {
@@ -259,6 +297,11 @@ std::optional<FileError> WriteInPlace(const AreaFileLock& lock, const std::strin
   // write.
   if (!lock.writable()) return ErrorOf(display, FileStep::Open, lock.writeError() ? lock.writeError() : EBADF);
   const int fd = lock.fd();
+  // The mark is taken on (a duplicate of) that descriptor too; it goes with
+  // the guard, once the file is flushed.
+  InPlaceWriteGuard mark;
+  if (auto e = TakeMark(mark, fd, display, waiting, stopped)) return e;
+  if (stopped) return std::nullopt;
   if (const Patch* p = contents.patch) {
     // Only the patch changes: the rest of the file is already in place.
     if (auto e = beforeChange()) return e;
@@ -366,7 +409,7 @@ class Replacement {
     return std::nullopt;
   }
 
-  std::optional<FileError> Commit(const WriteTold& told, const BeforeChange& beforeChange) {
+  std::optional<FileError> Commit(const MarkWaiting& waiting, const WriteTold& told, const BeforeChange& beforeChange) {
     if (route_ == ReplaceRoute::Renamed) {
       // The name must still lead to the file checked under the lock: one
       // given another file or a link meanwhile is not replaced.
@@ -386,8 +429,10 @@ class Replacement {
       newLock_ = temp_.Kept();
       if (int err = Flush(lock_.dirFd())) return ErrorOf(lock_.display(), FileStep::Flush, err, true);
     } else {
-      if (auto e = WriteInPlace(lock_, file_.path, contents_, oldSize_, stamp_, moved_, told, beforeChange)) return e;
-      if (moved_) return std::nullopt;
+      if (auto e = WriteInPlace(lock_, file_.path, contents_, oldSize_, stamp_, moved_, stopped_, waiting, told,
+                                beforeChange))
+        return e;
+      if (moved_ || stopped_) return std::nullopt;
     }
     file_.stamp = stamp_;
     return std::nullopt;
@@ -396,11 +441,13 @@ class Replacement {
   ReplaceRoute route() const { return route_; }
   // Commit wrote nothing: the name no longer leads to the file checked.
   bool moved() const { return moved_; }
+  // Commit wrote nothing: the wait for a node to let go was stopped.
+  bool stopped() const { return stopped_; }
 
  private:
   AreaFile& file_;
   const AreaFileLock& lock_;
-  bool moved_ = false;
+  bool moved_ = false, stopped_ = false;
   NewContents contents_;
   ReplaceRoute route_ = ReplaceRoute::Renamed;
   TempFile temp_;     // the prepared file, until it is renamed
@@ -408,6 +455,26 @@ class Replacement {
   FileStamp stamp_;
   int64_t oldSize_ = 0;
 };
+
+// Whether every holder Found is one of those Asked about: the same process
+// running the same program (a holder the system does not name is matched
+// by another unnamed one).
+bool AllAsked(const std::vector<FileHolder>& found, const std::vector<FileHolder>& asked) {
+  return std::all_of(found.begin(), found.end(), [&](const FileHolder& h) {
+    return std::any_of(asked.begin(), asked.end(),
+                       [&](const FileHolder& a) { return a.pid == h.pid && a.program == h.program; });
+  });
+}
+
+// The other programs that hold the file at Path now, looked for through a
+// descriptor opened as the lock opens it (through the link checks, not
+// following a planted link, never waiting on a FIFO), without the lock.
+// None when it cannot be opened: the lock says why.
+std::vector<FileHolder> HoldersOf(const std::string& path) {
+  AreaFileLock look;
+  if (look.Take(path, -1)) return {};
+  return FindHolders(look.fd()).holders;
+}
 
 // Replace, for new contents whole or for a patch of the file as it is.
 ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, const Patch* patch,
@@ -439,53 +506,80 @@ ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, con
       options.progress(p);
       return !p.stopWaiting;
     };
-  if (auto e = lock.Take(file.path, options.lockWaitMs, waiting)) {
-    if (!lock.stopped()) return failed(*e);
-    result.outcome = ReplaceOutcome::Stopped;
-    return result;
-  }
-  if (options.locked) options.locked();
-  // Under the lock: the file as it is now is the one loaded, or nothing is
-  // written.
-  FileStamp now;
-  if (StampOfLocked(lock, now) || now != *file.stamp) {
-    result.outcome = ReplaceOutcome::Changed;
-    return result;
-  }
+  // The holders the caller was asked about and said to write past. Nobody
+  // is asked about a write that will not happen: the file as the caller
+  // read it already holds the new contents.
+  std::vector<FileHolder> asked;
+  const bool askHolders = options.holdersFound && !(options.skipWhenSame && !patch && options.current &&
+                                                    std::equal(contents.begin(), contents.end(),
+                                                               options.current->begin(), options.current->end()));
+  auto writePast = [&](const std::vector<FileHolder>& found) {
+    if (AllAsked(found, asked)) return true;
+    if (!options.holdersFound(found)) return false;
+    asked.insert(asked.end(), found.begin(), found.end());
+    return true;
+  };
 
-  // The file as it is is read from the locked descriptor.
-  const int source = lock.fd();
-  // The file's contents, from the caller or read now, once they are needed.
+  FileStamp now;
+  // The file's contents, from the caller or read under the lock, once they
+  // are needed.
   std::vector<uint8_t> read;
-  std::optional<std::span<const uint8_t>> current = options.current;
+  std::optional<std::span<const uint8_t>> current;
   auto currentBytes = [&]() -> std::optional<FileError> {
     if (current) return std::nullopt;
-    if (auto e = ReadAllOf(source, lock.display(), now.size, read)) return e;
+    if (auto e = ReadAllOf(lock.fd(), lock.display(), now.size, read)) return e;
     current = std::span<const uint8_t>(read);
     return std::nullopt;
   };
-  // A patch: the file as it is, read by the system, with the patch put
-  // into it.
   NewContents next = Whole(contents);
-  if (patch) {
-    if (patch->offset > now.size || patch->bytes.size() > now.size - patch->offset)
-      return failed(Refused(file.path, FileStep::Read, "the record is not in the file"));
-    next = NewContents{{}, patch, source, now.size};
-  }
-  if (options.skipWhenSame && now.size == next.size) {
-    bool same = false;
-    if (patch) {
-      std::vector<uint8_t> there(patch->bytes.size());
-      if (auto e = ReadAllAt(source, file.path, patch->offset, there)) return failed(*e);
-      same = std::equal(there.begin(), there.end(), patch->bytes.begin(), patch->bytes.end());
-    } else {
-      if (auto e = currentBytes()) return failed(*e);
-      same = std::equal(contents.begin(), contents.end(), current->begin(), current->end());
-    }
-    if (same) {
-      result.outcome = ReplaceOutcome::Same;
+  for (;;) {
+    // The holders are asked about before the lock is taken, so that no
+    // other writer waits on it while the sysop thinks.
+    if (askHolders && !writePast(HoldersOf(file.path))) {
+      result.outcome = ReplaceOutcome::Declined;
       return result;
     }
+    if (auto e = lock.Take(file.path, options.lockWaitMs, waiting)) {
+      if (!lock.stopped()) return failed(*e);
+      result.outcome = ReplaceOutcome::Stopped;
+      return result;
+    }
+    if (options.locked) options.locked();
+    // Under the lock: the file as it is now is the one loaded, or nothing is
+    // written.
+    if (StampOfLocked(lock, now) || now != *file.stamp) {
+      result.outcome = ReplaceOutcome::Changed;
+      return result;
+    }
+    read.clear();
+    current = options.current;
+    // A patch: the file as it is, read by the system from the locked
+    // descriptor, with the patch put into it.
+    if (patch) {
+      if (patch->offset > now.size || patch->bytes.size() > now.size - patch->offset)
+        return failed(Refused(file.path, FileStep::Read, "the record is not in the file"));
+      next = NewContents{{}, patch, lock.fd(), now.size};
+    }
+    if (options.skipWhenSame && now.size == next.size) {
+      bool same = false;
+      if (patch) {
+        std::vector<uint8_t> there(patch->bytes.size());
+        if (auto e = ReadAllAt(lock.fd(), file.path, patch->offset, there)) return failed(*e);
+        same = std::equal(there.begin(), there.end(), patch->bytes.begin(), patch->bytes.end());
+      } else {
+        if (auto e = currentBytes()) return failed(*e);
+        same = std::equal(contents.begin(), contents.end(), current->begin(), current->end());
+      }
+      if (same) {
+        result.outcome = ReplaceOutcome::Same;
+        return result;
+      }
+    }
+    // A program that opened the file since the question is asked about
+    // with the lock let go again. The search is made through the locked
+    // descriptor: it opens no other descriptor of the file.
+    if (!askHolders || AllAsked(FindHolders(lock.fd()).holders, asked)) break;
+    lock.Release();
   }
 
   Replacement replacement(file, lock);
@@ -510,9 +604,13 @@ ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, con
     return e;
   };
   const bool inPlace = result.route == ReplaceRoute::InPlace;
-  if (auto e = replacement.Commit(inPlace ? tell(ReplaceStage::WritingNewFile, next.size) : WriteTold{}, putBackup))
+  const MarkWaiting markWaiting{options.lockWaitMs, waiting};
+  if (auto e = replacement.Commit(markWaiting, inPlace ? tell(ReplaceStage::WritingNewFile, next.size) : WriteTold{},
+                                  putBackup))
     return failed(*e);
-  result.outcome = replacement.moved() ? ReplaceOutcome::Changed : ReplaceOutcome::Written;
+  result.outcome = replacement.moved()     ? ReplaceOutcome::Changed
+                   : replacement.stopped() ? ReplaceOutcome::Stopped
+                                           : ReplaceOutcome::Written;
   return result;
 }
 
