@@ -862,6 +862,7 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
   options.progress = [&](const storage::ReplaceProgress& p) {
     if (p.stage == storage::ReplaceStage::WaitingForLock) waiting(static_cast<int>(p.done));
   };
+  options.holdersFound = WarnOfHolders(file.path, request.writeWhenOpen, err);
   const storage::ReplaceResult r = storage::Replace(file, records, options);
   switch (r.outcome) {
     case storage::ReplaceOutcome::Written:
@@ -873,8 +874,10 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
     case storage::ReplaceOutcome::Changed:
       err << "zantor: " << file.path << " was changed by another program while it was read; nothing was written\n";
       return 2;
+    case storage::ReplaceOutcome::Declined:
+      err << "zantor: --no-write-when-open: " << file.path << " was not written\n";
+      return 2;
     case storage::ReplaceOutcome::Stopped:  // this progress never stops the wait
-    case storage::ReplaceOutcome::Declined:  // nor is anybody asked about holders
     case storage::ReplaceOutcome::Failed:
       break;
   }

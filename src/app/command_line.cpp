@@ -15,7 +15,7 @@ namespace zantor::app {
 
 namespace {
 
-enum LongOnly { OptList = 256, OptFormat, OptCheck, OptApply, OptDryRun };
+enum LongOnly { OptList = 256, OptFormat, OptCheck, OptApply, OptDryRun, OptNoWriteWhenOpen };
 
 constexpr option LongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -26,6 +26,7 @@ constexpr option LongOptions[] = {
     {"check", no_argument, nullptr, OptCheck},
     {"apply", required_argument, nullptr, OptApply},
     {"dry-run", no_argument, nullptr, OptDryRun},
+    {"no-write-when-open", no_argument, nullptr, OptNoWriteWhenOpen},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -55,7 +56,7 @@ bool Delivered(std::ostream& out, std::ostream& err) {
 std::string Usage() {
   return std::string("Usage: ") + ProgramName +
          " [-C DIR] [--list=files|messages [--format=text|json] | --check |\n"
-         "       --apply=files|messages [--dry-run] FILE]\n"
+         "       --apply=files|messages [--dry-run] [--no-write-when-open] FILE]\n"
          "Maintain the area lists of a bulletin-board host: FILECFG.PRO (file areas)\n"
          "and MESSAGES.PB or MSGAREAS.PB (message areas), in the host's directory.\n"
          "Without options the full-screen program runs on the terminal.\n"
@@ -78,6 +79,11 @@ std::string Usage() {
          "      --apply=messages FILE\n"
          "                        the same for MESSAGES.PB or MSGAREAS.PB\n"
          "      --dry-run         with --apply: print each change, write nothing\n"
+         "      --no-write-when-open\n"
+         "                        with --apply: write nothing, and end with status 2,\n"
+         "                        when another program holds the area file open (a\n"
+         "                        node that may write its own copy back); without it\n"
+         "                        a warning names the program and the file is written\n"
          "  -h, --help            show this help and exit\n"
          "  -V, --version         show the version and exit\n"
          "\n"
@@ -85,13 +91,15 @@ std::string Usage() {
          "(or --list met a record cut short), or --apply found something wrong in\n"
          "FILE and wrote nothing; 2 for a usage error, a directory that cannot be\n"
          "entered or listed, or a file that cannot be read or written or is there\n"
-         "in two spellings.\n"
+         "in two spellings (or, with --no-write-when-open, is held by another\n"
+         "program).\n"
          "See zantor(1) for the keys of every screen and how to restore a backup.\n";
 }
 
 CommandLine ParseCommandLine(int argc, char** argv) {
   CommandLine cl;
-  bool listing = false, checking = false, applying = false, formatGiven = false, dryRunGiven = false;
+  bool listing = false, checking = false, applying = false, formatGiven = false, dryRunGiven = false,
+       noWriteWhenOpen = false;
   auto fail = [&](std::string message) {
     cl.action = CommandLine::Action::Error;
     cl.errors.push_back(std::string(ProgramName) + ": " + message);
@@ -147,6 +155,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       case OptDryRun:
         dryRunGiven = true;
         break;
+      case OptNoWriteWhenOpen:
+        noWriteWhenOpen = true;
+        break;
       case ':':
         if (optopt > 255 || std::string_view(argv[optind - 1]).rfind("--", 0) == 0)
           fail("option '" + Written(argv, optind - 1) + "' requires an argument");
@@ -180,9 +191,12 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     fail("--dry-run goes with --apply");
   } else if (formatGiven && !listing) {
     fail("--format goes with --list");
+  } else if (noWriteWhenOpen && !applying) {
+    fail("--no-write-when-open goes with --apply");
   } else if (applying) {
     cl.action = CommandLine::Action::Apply;
     cl.dryRun = dryRunGiven;
+    cl.writeWhenOpen = !noWriteWhenOpen;
   } else if (listing) {
     cl.action = CommandLine::Action::List;
   } else if (checking) {
@@ -211,7 +225,7 @@ std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std:
       break;
   }
   // The JSON is named from where the command was given, before -C.
-  ApplyRequest apply{cl.apply, -1, cl.applyFile, cl.dryRun};
+  ApplyRequest apply{cl.apply, -1, cl.applyFile, cl.dryRun, cl.writeWhenOpen};
   storage::UniqueFd input;
   if (cl.action == CommandLine::Action::Apply) {
     if (cl.applyFile == "-") {

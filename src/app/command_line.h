@@ -24,6 +24,7 @@ struct CommandLine {
   AreaKind apply = AreaKind::Files;
   std::string applyFile;  // the JSON to apply; "-" for standard input
   bool dryRun = false;
+  bool writeWhenOpen = true;  // false: --no-write-when-open
   std::vector<std::string> errors;  // the lines of a usage error
 };
 

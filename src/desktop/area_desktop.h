@@ -239,7 +239,9 @@ class AreaDesktop {
   // Puts Contents in place of the area file through storage::Replace:
   // under the lock every ZANTOR takes, and only when the file is still the
   // one loaded. The screen is shown again as the write goes on (a progress
-  // of the options' own is told as well). Written and Same need no box;
+  // of the options' own is told as well). Where other programs hold the
+  // file, a box asks first whether to write past them (AskWritePastHolders;
+  // Cancel: Declined). Written, Same and Declined need no box;
   // ShowNotWritten gives the others theirs.
   storage::ReplaceResult Write(std::span<const uint8_t> contents, storage::ReplaceOptions options);
   // The same for a change of the file as it is (the area editor's record).

@@ -167,6 +167,7 @@ TEST_F(CommandLine, EveryOptionAndItsExitCode) {
       {{"--check", "--apply=files", "-"}, 2, "", std::string("zantor: --check and --apply cannot be used together\n") + TryHelp},
       {{"--apply=files", "--format=json", "-"}, 2, "", std::string("zantor: --format goes with --list\n") + TryHelp},
       {{"--dry-run"}, 2, "", std::string("zantor: --dry-run goes with --apply\n") + TryHelp},
+      {{"--no-write-when-open"}, 2, "", std::string("zantor: --no-write-when-open goes with --apply\n") + TryHelp},
       {{"--apply=files", "missing.json"}, 2, "", "zantor: cannot open 'missing.json': No such file or directory\n"},
       // The JSON from standard input, here /dev/null: empty.
       {{"-C", "host", "--apply=files", "-"}, 1, "",

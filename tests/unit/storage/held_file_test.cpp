@@ -1,7 +1,9 @@
 // Writing an area file that another program holds, against zantor-holder
-// standing in for the nodes of a DOS emulator: Replace asks before
-// anything is written, and a node that reads the file over and over while
-// it is written in place never reads it half written.
+// standing in for the nodes of a DOS emulator: every writer (F2, F7 and F5
+// on the file-area desktop, --apply) asks through the one Replace before
+// anything is written, --check names the holders, and a node that reads
+// the file over and over while it is written in place never reads it half
+// written.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <grp.h>
@@ -20,30 +22,214 @@
 #include <thread>
 #include <vector>
 
+#include "app/area_apply.h"
+#include "app/area_report.h"
+#include "desktop/area_desktop.h"
+#include "fileareas/file_desktop.h"
+#include "menu/menu.h"
+#include "platform/headless.h"
 #include "storage/area_file.h"
 #include "storage/holders.h"
 #include "storage/replace.h"
+#include "support/dialogue_script.h"
 #include "support/file_records.h"
 #include "support/generation_records.h"
 #include "support/holder_process.h"
+#include "support/screen_picture.h"
 #include "support/temp_dir.h"
+#include "ui/popup.h"
 
 namespace zantor::storage {
 namespace {
 
 namespace fs = std::filesystem;
+namespace key = platform::key;
+using platform::Key;
+using testing::BoxText;
 using testing::GenerationRecords;
 using testing::HolderProcess;
 using testing::TempDir;
 
 const std::string Loaded = testing::NamedAreas({"ALPHA", "BETA"});
 const std::string Saved = testing::NamedAreas({"BETA", "ALPHA"});  // F2 once the two lines are swapped
+const std::string PreviousBackup = "the backup of an earlier save";
+const std::string Change = R"([{"record": 1, "name": "Changed"}])";
+
+std::string Asked(pid_t pid) {
+  return "FILECFG.PRO is open in zantor-holder (pid " + std::to_string(pid) +
+         "). A program that writes its own copy back when it closes would undo this save.";
+}
 
 // The area file as a writer has it once it has read it.
 AreaFile AsLoaded(const std::string& name) {
   AreaFile file = ResolveAreaFile(name);
   file.stamp = CurrentStamp(file);
   return file;
+}
+
+// --apply of Change; its exit code, and what it said on standard error.
+int Apply(std::string& told, bool writeWhenOpen = true) {
+  TempDir::Write("in.json", Change);
+  const int input = ::open("in.json", O_RDONLY | O_CLOEXEC);
+  fs::remove("in.json");
+  std::ostringstream out, err;
+  const int code = app::ApplyAreas({app::AreaKind::Files, input, "in.json", false, writeWhenOpen}, out, err);
+  ::close(input);
+  told = err.str();
+  return code;
+}
+
+// The file-area desktop on the headless machine, on ALPHA and BETA with a
+// backup of an earlier save.
+class HeldFile : public ::testing::Test {
+ protected:
+  TempDir dir;
+  platform::HeadlessBackend backend;
+  platform::Machine machine{backend};
+  ui::PopupState popupState;
+  menu::MenuKeyReader reader;
+  ui::Popups popups{machine, popupState, reader};
+  fileareas::FileAreaState state;
+  desktop::AreaFileProfile profile = fileareas::FileAreaProfile(popups, state);
+  desktop::AreaDesktop desk{machine, profile, state.working, std::string(34, ' ')};
+
+  void Open() {
+    TempDir::Write("FILECFG.PRO", Loaded);
+    TempDir::Write("FILECFG.QZB", PreviousBackup);
+    ASSERT_EQ(desk.Load(), desktop::AreaDesktop::LoadResult::Loaded);
+    desk.browser().AssignList(desk.lines());
+  }
+  // The box's text when the program next reads a key, and the row of its
+  // buttons.
+  void Take(std::string& text, std::string* buttons = nullptr) {
+    backend.PushCheck([&text, buttons](const platform::Screen& s) {
+      text = BoxText(s);
+      for (int y = 1; buttons && y <= platform::ScreenRows; ++y)
+        if (s.RowText(y).find("Save anyway") != std::string::npos) *buttons = s.RowText(y);
+    });
+  }
+  // F2 on the list with its two lines swapped; the box it shows first is
+  // answered with Answer.
+  void F2(std::string& box, Key answer) {
+    desk.lines().Exchange(1, 2);
+    Take(box);
+    backend.PushKey(answer);
+    Key f2 = key::F(2);
+    desk.Hook(f2);
+  }
+  std::string File() { return TempDir::Read("FILECFG.PRO"); }
+  std::string Backup() { return TempDir::Read("FILECFG.QZB"); }
+};
+
+// Each way a node holds the file: F2 asks, naming it, with Cancel first;
+// Cancel (and Esc) writes nothing and keeps the list, Save anyway writes.
+// --apply says the same in a warning line and writes, and with
+// --no-write-when-open ends with 2 and writes nothing.
+TEST_F(HeldFile, EachWayOfHoldingIsAskedAboutAndEachAnswerDoesWhatItSays) {
+  // (A whole-file flock is the lock every ZANTOR takes: a writer waits for
+  // it, as for another ZANTOR.)
+  const std::vector<std::vector<std::string>> holds = {
+      {"open"},      {"open-rw"},    {"region-read", "0", "100"}, {"region-write", "266", "266"},
+      {"mark-read"}, {"mark-write"}, {"--ofd", "mark-read"},
+  };
+  for (const std::vector<std::string>& how : holds) {
+    SCOPED_TRACE(how.front() + (how.size() > 1 ? " " + how[1] : ""));
+    Open();
+    std::vector<std::string> args = how;
+    args.insert(args.begin() + (how.front() == "--ofd" ? 2 : 1), "FILECFG.PRO");
+    HolderProcess node(args);
+    ASSERT_TRUE(node.Holds());
+
+    for (Key cancel : {key::Char('c'), key::Esc, key::Enter}) {
+      std::string box, buttons;
+      desk.lines().Exchange(1, 2);
+      Take(box, &buttons);
+      backend.PushKey(cancel);
+      Key f2 = key::F(2);
+      desk.Hook(f2);
+      EXPECT_EQ(box, Asked(node.pid()));
+      EXPECT_LT(buttons.find(" Cancel "), buttons.find(" Save anyway ")) << buttons;
+      EXPECT_EQ(File(), Loaded);
+      EXPECT_EQ(Backup(), PreviousBackup);
+      EXPECT_EQ(desk.lines().Text(1).substr(0, 5), "BETA ") << "the list is kept";
+      desk.lines().Exchange(1, 2);
+      EXPECT_TRUE(backend.ScriptDone());
+    }
+    std::string told;
+    EXPECT_EQ(Apply(told, false), 2);
+    EXPECT_EQ(told, "zantor: warning: " + Asked(node.pid()) +
+                        "\nzantor: --no-write-when-open: FILECFG.PRO was not written\n");
+    EXPECT_EQ(File(), Loaded);
+    EXPECT_EQ(Backup(), PreviousBackup);
+
+    std::string box;
+    F2(box, key::Char('s'));
+    EXPECT_EQ(box, Asked(node.pid()));
+    EXPECT_EQ(File(), Saved);
+    EXPECT_EQ(Backup(), Loaded);
+
+    // The save put a new file in place: the node holds the old one.
+    node.Stop();
+    HolderProcess again(args);
+    ASSERT_TRUE(again.Holds());
+    EXPECT_EQ(Apply(told), 0);
+    EXPECT_EQ(told, "zantor: warning: " + Asked(again.pid()) + "\n");
+    EXPECT_EQ(testing::RecordOf(File(), 0).name(), "Changed");
+  }
+}
+
+// F7 and F5 ask as F2 does, each through the one write: Cancel leaves the
+// file as it was, Save anyway writes the change. A list the file already
+// holds is not written, and nobody is asked about it.
+TEST_F(HeldFile, EveryWriterAsksAndWritesOnlyWhenTold) {
+  struct Writer {
+    const char* name;
+    Key key;
+    std::vector<Key> before;  // the keys up to the write
+    std::function<bool(const std::string& file)> wrote;
+  };
+  const Writer writers[] = {
+      // Group 3 of the tagged area set to 12.
+      {"F7", key::F(7), testing::Keys("h12\ny"),
+       [](const std::string& f) { return testing::RecordOf(f, 0).group(3) == 12; }},
+      // The level of the second area set to 7 (Ctrl-Y empties the field).
+      {"F5", key::F(5), {key::Char('b'), key::Char(25), key::Char('7'), key::Enter, key::F(2)},
+       [](const std::string& f) { return testing::RecordOf(f, 1).level() == 7; }},
+  };
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.name);
+    Open();
+    desk.lines().SetTag(1, true);
+    desk.browser().HighlightItem(2);
+    HolderProcess node({"open", "FILECFG.PRO"});
+    ASSERT_TRUE(node.Holds());
+    for (const bool saveAnyway : {false, true}) {
+      std::string box;
+      for (Key k : w.before) backend.PushKey(k);
+      Take(box);
+      backend.PushKey(key::Char(saveAnyway ? 's' : 'c'));
+      // The area editor keeps the edits a Cancel did not write: leaving
+      // asks whether to write them, and No leaves.
+      if (w.key == key::F(5)) backend.PushKeys({key::Esc});
+      if (w.key == key::F(5) && !saveAnyway) backend.PushKeys({key::Char('n')});
+      Key k = w.key;
+      desk.Hook(k);
+      EXPECT_TRUE(backend.ScriptDone()) << backend.StepsLeft() << " steps left";
+      EXPECT_EQ(box, Asked(node.pid()));
+      EXPECT_EQ(w.wrote(File()), saveAnyway);
+      EXPECT_EQ(Backup(), PreviousBackup) << "written by a rename, nothing is backed up";
+    }
+  }
+
+  Open();
+  HolderProcess node({"open", "FILECFG.PRO"});
+  ASSERT_TRUE(node.Holds());
+  std::string box;
+  Take(box);
+  backend.PushKey(key::Enter);
+  Key f2 = key::F(2);
+  desk.Hook(f2);
+  EXPECT_EQ(box, "FILECFG.PRO already holds this list; nothing was written and FILECFG.QZB was kept");
 }
 
 // Several holders are each named, the first three of more than four and
@@ -76,6 +262,26 @@ TEST(HolderWords, TheQuestionNamesTheHoldersAsTheyMayBeShown) {
   EXPECT_EQ(held({Hold::Open, Hold::OpenForWriting, Hold::RegionWrite}), "open for writing, a region locked");
   EXPECT_EQ(held({Hold::Open, Hold::DenyModeRead}), "open, opened denying writes");
   EXPECT_EQ(held({Hold::RegionRead}), "a region locked");
+}
+
+// --check names each program that holds an area file as a note, and a
+// note alone is no finding that matters.
+TEST(HolderNotes, TheCheckNamesEachHolder) {
+  TempDir dir;
+  TempDir::Write("FILECFG.PRO", Loaded);
+  HolderProcess reader({"mark-read", "FILECFG.PRO"});
+  HolderProcess writer({"region-write", "FILECFG.PRO", "0", "266"});
+  ASSERT_TRUE(reader.Holds());
+  ASSERT_TRUE(writer.Holds());
+  std::ostringstream out, err;
+  EXPECT_EQ(app::CheckAreas(out, err), 0) << err.str();
+  const pid_t first = std::min(reader.pid(), writer.pid());
+  const bool readerFirst = first == reader.pid();
+  const std::string readerNote = "note: FILECFG.PRO is held by zantor-holder (pid " + std::to_string(reader.pid()) +
+                                 "): open, opened denying writes\n";
+  const std::string writerNote = "note: FILECFG.PRO is held by zantor-holder (pid " + std::to_string(writer.pid()) +
+                                 "): open for writing, a region locked\n";
+  EXPECT_EQ(out.str(), readerFirst ? readerNote + writerNote : writerNote + readerNote);
 }
 
 // The question is asked without the lock, so that another writer does not
@@ -118,6 +324,120 @@ TEST(HolderQuestion, IsAskedWithoutTheLockAndAgainForAProgramThatCameMeanwhile) 
     EXPECT_EQ(TempDir::Read("FILECFG.PRO"), writeAtLast ? Saved : Loaded);
     EXPECT_EQ(locked, writeAtLast ? 2 : 1);
   }
+}
+
+// A program of another user that has the file open is not seen by one
+// that may not look into it: no question, no warning, no error; the file
+// is written (in place, the file the program has open).
+TEST(HolderQuestion, AnotherUsersOpenIsNotSeen) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can hold the file as another user";
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0777);
+  TempDir::Write("FILECFG.PRO", Loaded);
+  constexpr uid_t Other = 12345, Nobody = 65534;
+  ASSERT_EQ(::chown("FILECFG.PRO", Nobody, Nobody), 0);
+  // A second name: both writes go in place, into the file the holder has
+  // open.
+  fs::create_hard_link("FILECFG.PRO", "AREAS.LNK");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    const int fd = ::open("FILECFG.PRO", O_RDONLY);
+    const bool ok = fd >= 0 && ::setgroups(0, nullptr) == 0 && ::setgid(Other) == 0 && ::setuid(Other) == 0;
+    if (::write(ready[1], ok ? "y" : "n", 1) != 1) ::_exit(3);
+    for (;;) ::pause();
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  // As nobody: Replace as every writer calls it, then --apply; a line each.
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    std::string said;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) {
+      said = "could not become nobody";
+    } else {
+      AreaFile file = AsLoaded("FILECFG.PRO");
+      int asked = 0;
+      ReplaceOptions options;
+      options.holdersFound = [&](const std::vector<FileHolder>&) { return ++asked, false; };
+      const ReplaceResult r = Replace(file, std::span(reinterpret_cast<const uint8_t*>(Saved.data()), Saved.size()),
+                                      options);
+      std::string told;
+      const int code = Apply(told);
+      said = "asked " + std::to_string(asked) + " written " + std::to_string(r.written()) + "\napply " +
+             std::to_string(code) + " " + told;
+    }
+    const bool sent = ::write(out[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(out[1]);
+  std::string said;
+  char buf[512];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  ::waitpid(writer, nullptr, 0);
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_EQ(said, "asked 0 written 1\napply 0 ");
+  EXPECT_EQ(testing::RecordOf(TempDir::Read("FILECFG.PRO"), 0).name(), "Changed");
+}
+
+// A file written in place (here: it has a second name) waits, after the
+// question, for a node that has it open denying writes, with the waiting
+// box that Esc closes: nothing is written, the earlier backup is kept.
+// Once the node lets go the write goes through, in place; --apply waits
+// too, saying so, and writes once the node is gone.
+TEST_F(HeldFile, AWriteInPlaceWaitsForANodeThatHasTheFileOpenDenyingWrites) {
+  Open();
+  fs::create_hard_link("FILECFG.PRO", "AREAS.LNK");
+  struct stat before {};
+  ::stat("FILECFG.PRO", &before);
+  auto node = std::make_unique<HolderProcess>(std::vector<std::string>{"mark-read", "FILECFG.PRO"});
+  ASSERT_TRUE(node->Holds());
+  std::string asked, waiting, stopped;
+  desk.lines().Exchange(1, 2);
+  Take(asked);
+  backend.PushKey(key::Char('s'));
+  Take(waiting);
+  backend.PushKey(key::Esc);
+  Take(stopped);
+  backend.PushKey(key::Enter);
+  Key f2 = key::F(2);
+  desk.Hook(f2);
+  EXPECT_TRUE(backend.ScriptDone());
+  EXPECT_EQ(asked, Asked(node->pid()));
+  EXPECT_EQ(waiting, "Waiting for another program to finish with FILECFG.PRO ... (Esc stops waiting)");
+  EXPECT_EQ(stopped, "You stopped waiting for another program to finish with FILECFG.PRO. Nothing was written. The "
+                     "list is kept.");
+  EXPECT_EQ(File(), Loaded);
+  EXPECT_EQ(Backup(), PreviousBackup);
+
+  node->Stop();
+  Key again = key::F(2);
+  desk.Hook(again);
+  EXPECT_EQ(File(), Saved);
+  EXPECT_EQ(TempDir::Read("AREAS.LNK"), Saved);
+
+  node = std::make_unique<HolderProcess>(std::vector<std::string>{"mark-read", "FILECFG.PRO"});
+  ASSERT_TRUE(node->Holds());
+  std::thread lettingGo([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(LockWaitToldMs + 300));
+    node->Stop();
+  });
+  std::string told;
+  const pid_t pid = node->pid();
+  const int code = Apply(told);
+  lettingGo.join();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(told, "zantor: warning: " + Asked(pid) + "\nzantor: FILECFG.PRO is locked by another program; waiting\n");
+  EXPECT_EQ(testing::RecordOf(File(), 0).name(), "Changed");
+  struct stat after {};
+  ::stat("FILECFG.PRO", &after);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
 }
 
 // A node reads the list over and over, each time opened denying writes, as
