@@ -2,6 +2,7 @@
 // as zantor-holder with the tests), run as a child: its first line says
 // whether it holds the file, and it lets go when its input is closed.
 #pragma once
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
