@@ -18,14 +18,17 @@
 
 #include "fileareas/file_desktop.h"
 #include "msgareas/msg_desktop.h"
-#include "menu/menu.h"
 #include "ui/popup.h"
 #include "platform/headless.h"
-#include "ui/text.h"
 
 using namespace zantor;
 
 namespace {
+
+// The pop-ups' reader: the machine's keys (the benchmark gives no mouse).
+struct MachineKeys final : platform::KeyReader {
+  platform::Key ReadKey(platform::Machine& machine) override { return machine.ReadKey(); }
+};
 
 constexpr int Records = 100000;
 // A message list holds at most this many areas: the desktop saves no more.
@@ -148,8 +151,8 @@ void BenchUndo(const std::string& label, desktop::AreaDesktop& desk, const std::
   auto report = [&](const char* what, double ms, double floor) { Report((label + what).c_str(), ms, floor); };
   std::vector<int32_t> order;
   double moveFloor = Best(3, [&] {
-    desk.Load();
-    order.resize(desk.lines().lines().size());
+    desk.list().Load();
+    order.resize(desk.list().lines().lines().size());
     uint32_t seed = 99;
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
     for (size_t i = order.size(); i > 1; --i) {
@@ -157,23 +160,23 @@ void BenchUndo(const std::string& label, desktop::AreaDesktop& desk, const std::
       std::swap(order[i - 1], order[(seed >> 8) % i]);
     }
   }, [&] {
-    std::vector<ui::StringList::Line>& lines = desk.lines().lines();
+    std::vector<ui::StringList::Line>& lines = desk.list().lines().lines();
     std::vector<ui::StringList::Line> moved(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) moved[static_cast<size_t>(order[i])] = std::move(lines[i]);
     lines = std::move(moved);
   });
   double undo = Best(3, [&] {
-    desk.Load();
+    desk.list().Load();
     key(platform::key::F(4));
   }, [&] { key(platform::key::AltU); });
   report("undo-sort", undo, moveFloor);
-  for (int i = 1; i <= desk.lines().Count(); ++i)
-    if (desk.lines().LineAt(i)->data != i) {
+  for (int i = 1; i <= desk.list().lines().Count(); ++i)
+    if (desk.list().lines().LineAt(i)->data != i) {
       std::printf("%sundo-sort: the list is not as loaded\n", label.c_str());
       break;
     }
   double redo = Best(3, [&] {
-    desk.Load();
+    desk.list().Load();
     key(platform::key::F(4));
     key(platform::key::AltU);
   }, [&] { key(platform::key::AltR); });
@@ -186,18 +189,18 @@ void BenchUndo(const std::string& label, desktop::AreaDesktop& desk, const std::
     std::vector<std::vector<int32_t>> orders(Steps);
     for (auto& o : orders) o.assign(static_cast<size_t>(Records), 1);
     const double floorMb = static_cast<double>(HeapInUse() - floorBefore) / 1e6;
-    desk.Load();
+    desk.list().Load();
     uint32_t seed = 4321;
     const size_t before = HeapInUse();
     for (int i = 0; i < Steps; ++i) {
-      Rename(desk.lines().lines(), seed);
+      Rename(desk.list().lines().lines(), seed);
       key(platform::key::F(4));
     }
     const double mb = static_cast<double>(HeapInUse() - before) / 1e6;
     std::printf("%sundo-memory of %d F4 steps: %.1f MB, floor %.1f MB, ratio %.2f (the history counts %.1f MB)\n",
-                label.c_str(), Steps, mb, floorMb, mb / floorMb, static_cast<double>(desk.history().Bytes()) / 1e6);
+                label.c_str(), Steps, mb, floorMb, mb / floorMb, static_cast<double>(desk.list().history().Bytes()) / 1e6);
     if (mb >= 100) std::printf("%sundo-memory: 100 MB or more\n", label.c_str());
-    if (desk.history().done() != Steps) std::printf("%sundo-memory: not %d steps\n", label.c_str(), Steps);
+    if (desk.list().history().done() != Steps) std::printf("%sundo-memory: not %d steps\n", label.c_str(), Steps);
     double all = Ms([&] {
       for (int i = 0; i < Steps; ++i) key(platform::key::AltU);
     });
@@ -215,22 +218,22 @@ void BenchDesktop(const std::string& label, const char* fileName,
   BenchBackend backend;
   platform::Machine machine(backend);
   ui::PopupState popupState;
-  menu::MenuKeyReader reader;
+  MachineKeys reader;
   ui::Popups popups(machine, popupState, reader);
   const desktop::AreaFileProfile profile = makeProfile(popups);
-  desktop::AreaDesktop desk(machine, profile, working, std::string(34, ' '));
+  desktop::AreaDesktop desk(popups, profile, working, std::string(34, ' '));
   auto key = [&](platform::Key k) { desk.Hook(k); };
   auto tagEvery = [&](int step) {
-    desk.Load();
-    desk.browser().AssignList(desk.lines());
-    desk.browser().HighlightItem(desk.lines().Count() / 2);
-    for (int i = 1; i <= desk.lines().Count() && i / step < Tagged; i += step) desk.lines().SetTag(i, true);
+    desk.list().Load();
+    desk.browser().AssignList(desk.list().lines());
+    desk.browser().HighlightItem(desk.list().lines().Count() / 2);
+    for (int i = 1; i <= desk.list().lines().Count() && i / step < Tagged; i += step) desk.list().lines().SetTag(i, true);
   };
   auto report = [&](const char* what, double ms, double floor) { Report((label + what).c_str(), ms, floor); };
 
   // Load, against reading the same file into memory.
   double loadFloor = Best(3, [] {}, [&] { (void)ReadAll(fileName); });
-  double load = Best(3, [] {}, [&] { desk.Load(); });
+  double load = Best(3, [] {}, [&] { desk.list().Load(); });
   report("load", load, loadFloor);
 
   // Save, against writing the file's bytes to a backup and to a copy, each
@@ -243,8 +246,8 @@ void BenchDesktop(const std::string& label, const char* fileName,
     WriteAndSync("FLOOR.PRO", bytes);
   });
   double save = Best(3, [&] {
-    desk.Load();
-    desk.lines().Exchange(1, 2);
+    desk.list().Load();
+    std::swap(desk.list().lines().lines()[0], desk.list().lines().lines()[1]);
   }, [&] { key(platform::key::F(2)); });
   report("save", save, saveFloor);
   std::string exchanged = original;
@@ -259,29 +262,29 @@ void BenchDesktop(const std::string& label, const char* fileName,
   // Finding a text that no name holds (every name is looked at), against
   // looking for it in every line's text; and what the names take.
   size_t found = 0;
-  double findFloor = Best(3, [&] { desk.Load(); }, [&] {
-    for (const auto& l : desk.lines().lines()) found += l.text.find("ZZZZ!") != std::string::npos;
+  double findFloor = Best(3, [&] { desk.list().Load(); }, [&] {
+    for (const auto& l : desk.list().lines().lines()) found += l.text.find("ZZZZ!") != std::string::npos;
   });
-  double find = Best(3, [&] { desk.Load(); }, [&] { found += desk.FindName("zzzz!", 1).has_value(); });
+  double find = Best(3, [&] { desk.list().Load(); }, [&] { found += desk.list().FindName("zzzz!", 1).has_value(); });
   report("find", find, findFloor);
   if (found) std::printf("%sfind: a name holds a text none has\n", label.c_str());
-  std::printf("%snames: %zu bytes for %d lines, %.1f a line\n", label.c_str(), desk.names().Bytes(),
-              desk.lines().Count(), static_cast<double>(desk.names().Bytes()) / desk.lines().Count());
+  std::printf("%snames: %zu bytes for %d lines, %.1f a line\n", label.c_str(), desk.list().names().Bytes(),
+              desk.list().lines().Count(), static_cast<double>(desk.list().names().Bytes()) / desk.list().lines().Count());
 
   // Sort and pack, against sorting the same line texts.
   std::vector<std::string> texts;
   double sortFloor = Best(3, [&] {
-    desk.Load();
+    desk.list().Load();
     texts.clear();
-    for (auto& l : desk.lines().lines()) texts.push_back(l.text);
+    for (auto& l : desk.list().lines().lines()) texts.push_back(l.text);
   }, [&] { std::sort(texts.begin(), texts.end()); });
-  double sort = Best(3, [&] { desk.Load(); }, [&] { key(platform::key::F(4)); });
+  double sort = Best(3, [&] { desk.list().Load(); }, [&] { key(platform::key::F(4)); });
   report("sort+pack", sort, sortFloor);
 
   if (keys) {
     // The keys with 1,000 tagged lines, against one pass copying the lines.
     std::vector<ui::StringList::Line> copy;
-    double passFloor = Best(3, [&] { desk.Load(); }, [&] { copy = desk.lines().lines(); });
+    double passFloor = Best(3, [&] { desk.list().Load(); }, [&] { copy = desk.list().lines().lines(); });
     const std::pair<const char*, platform::Key> keyList[] = {
         {"ins", platform::key::Ins}, {"del", platform::key::Del}, {"swap", platform::key::F(10)},
         {"block-move", platform::key::F(11)}, {"block-move-sorted", platform::key::F(12)}};
@@ -297,8 +300,8 @@ void BenchDesktop(const std::string& label, const char* fileName,
   // flushing it to the disk.
   double changeFloor = Best(3, [] {}, [&] { WriteAndSync("FLOOR.PRO", ReadAll(fileName)); });
   double changed = Best(3, [&] {
-    desk.Load();
-    for (auto& l : desk.lines().lines()) l.status |= 1;
+    desk.list().Load();
+    for (auto& l : desk.list().lines().lines()) l.tagged = true;
     change.keys(backend);
   }, [&] { key(platform::key::F(7)); });
   report("global-change", changed, changeFloor);
@@ -308,10 +311,10 @@ void BenchDesktop(const std::string& label, const char* fileName,
   // The area editor on the middle line: opened and left at once, against
   // the goal of 5 ms; and one area edited and written (F5, group 3, F2,
   // Esc), against writing the file once and flushing it.
-  const int middle = desk.lines().Count() / 2;
+  const int middle = desk.list().lines().Count() / 2;
   auto onMiddle = [&] {
-    desk.Load();
-    desk.browser().AssignList(desk.lines());
+    desk.list().Load();
+    desk.browser().AssignList(desk.list().lines());
     desk.browser().HighlightItem(middle);
   };
   double open = Best(5, [&] {

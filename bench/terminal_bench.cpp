@@ -284,11 +284,16 @@ std::vector<std::string> LineTexts(const desktop::AreaFileProfile& profile) {
   platform::HeadlessBackend backend;
   platform::Machine machine(backend);
   std::vector<uint8_t> working(profile.recordSize);
-  desktop::AreaDesktop desk(machine, profile, working, std::string(34, ' '));
-  desk.Load();
+  ui::PopupState popupState;
+  struct : platform::KeyReader {
+    platform::Key ReadKey(platform::Machine& m) override { return m.ReadKey(); }
+  } reader;
+  ui::Popups popups(machine, popupState, reader);
+  desktop::AreaDesktop desk(popups, profile, working, std::string(34, ' '));
+  desk.list().Load();
   std::vector<std::string> texts;
-  texts.reserve(desk.lines().lines().size());
-  for (const auto& l : desk.lines().lines()) texts.push_back(l.text);
+  texts.reserve(desk.list().lines().lines().size());
+  for (const auto& l : desk.list().lines().lines()) texts.push_back(l.text);
   return texts;
 }
 

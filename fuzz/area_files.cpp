@@ -16,7 +16,7 @@
 #include "desktop/area_desktop.h"
 #include "fileareas/file_desktop.h"
 #include "msgareas/msg_desktop.h"
-#include "platform/errors.h"
+#include "kept/run_time_errors.h"
 #include "platform/headless.h"
 #include "records/aka.h"
 #include "areas/area_types.h"
@@ -134,12 +134,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::HeadlessBackend backend;
   platform::Machine machine(backend);
   std::vector<uint8_t> working(profile.recordSize);
-  desktop::AreaDesktop desk(machine, profile, working, "notice");
+  ui::PopupState popupState;
+  struct : platform::KeyReader {
+    platform::Key ReadKey(platform::Machine& m) override { return m.ReadKey(); }
+  } reader;
+  ui::Popups popups(machine, popupState, reader);
+  desktop::AreaDesktop desk(popups, profile, working, "notice");
   const size_t rs = profile.recordSize;
   try {
-    FUZZ_CHECK(desk.Load() == desktop::AreaDesktop::LoadResult::Loaded);
+    FUZZ_CHECK(desk.list().Load() == desktop::AreaList::LoadResult::Loaded);
     FUZZ_CHECK(bytes.size() % rs == 0);
-    const auto& lines = desk.lines().lines();
+    const auto& lines = desk.list().lines().lines();
     FUZZ_CHECK(lines.size() == bytes.size() / rs);
     for (size_t i = 0; i < lines.size(); ++i) {
       const auto* rec = reinterpret_cast<const uint8_t*>(bytes.data() + i * rs);
@@ -149,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CheckSettings(rec, settings);
     }
   } catch (const platform::RunTimeError& e) {
-    FUZZ_CHECK(e.code == platform::errc::DiskReadError && bytes.size() % rs != 0);
+    FUZZ_CHECK(e.code == kept::errc::DiskReadError && bytes.size() % rs != 0);
   }
   fs::remove(name);
   return 0;

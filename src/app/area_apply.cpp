@@ -26,7 +26,7 @@
 #include "platform/cp437.h"
 #include "areas/area_types.h"
 #include "records/aka.h"
-#include "ui/text.h"
+#include "kept/text.h"
 
 namespace zantor::app {
 
@@ -541,7 +541,7 @@ Import::Number Import::RecordNumber(const Json& j, std::string_view key, size_t 
 std::string Import::Unknown(const std::string& key) const {
   std::string s = "unknown field " + Dump(Json(key));
   for (const Setting& f : table_.settings)
-    if (ui::UpperCase(f.name) == ui::UpperCase(key)) return s + " (the field is \"" + std::string(f.name) + "\")";
+    if (kept::UpperCase(f.name) == kept::UpperCase(key)) return s + " (the field is \"" + std::string(f.name) + "\")";
   // A field of another area file (echoTag for MSGAREAS.PB, which does not
   // say where it keeps one; a message field for FILECFG.PRO).
   for (const AreaFileType* other : {&areas::FileAreas(), &areas::Messages(), &areas::MsgAreas()})

@@ -20,7 +20,7 @@
 #include "storage/directory.h"
 #include "storage/lock.h"
 #include "storage/read.h"
-#include "ui/text.h"
+#include "kept/text.h"
 
 namespace zantor::app {
 
@@ -128,7 +128,7 @@ class SameNames {
     if (fresh) return std::nullopt;
     rec_.resize(recordSize);
     if (file_.ReadAt(static_cast<size_t>(it->second - 1), rec_.data()) &&
-        ui::UpperCase(records::TextView(rec_.data(), name_)) == upper)
+        kept::UpperCase(records::TextView(rec_.data(), name_)) == upper)
       return it->second;
     // Another name with the same hash: those are kept whole.
     auto [other, otherFresh] = others_.emplace(upper, number);
@@ -176,7 +176,7 @@ bool CheckRecords(const AreaFileType& table, const std::string& entry, const Aka
     for (const Setting& f : table.settings)
       if (f.kind == ValueKind::Text && !std::memchr(rec + f.field.offset, 0, f.field.size))
         out.Add(Weight::Warning, at + std::string(f.name) + " has no zero byte");
-    const std::string upper = ui::UpperCase(name);
+    const std::string upper = kept::UpperCase(name);
     if (auto earlier = sameNames.Earlier(upper, number, size))
       out.Add(Weight::Warning, at + "the same name as record " + std::to_string(*earlier) + ", \"" +
                                    platform::Cp437ToUtf8(name) + "\"");

@@ -92,13 +92,13 @@ void RunMainMenu(App& s) {
       case 1:
         if (s.pick.sub == 0) {
           ui::Popups popups(s.machine, s.popups, s.menu.reader);
-          fileareas::OpenFileAreaDesktop(s.machine, popups, s.fileAreas, s.statusNotice);
+          fileareas::OpenFileAreaDesktop(popups, s.fileAreas, s.statusNotice);
         }
         break;
       case 2:
         if (s.pick.sub == 0) {
           ui::Popups popups(s.machine, s.popups, s.menu.reader);
-          msgareas::OpenMsgAreaDesktops(s.machine, popups, s.msgAreas, s.statusNotice);
+          msgareas::OpenMsgAreaDesktops(popups, s.msgAreas, s.statusNotice);
         }
         break;
       case 3:

@@ -6,8 +6,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "app/error_report.h"
 #include "app/main_menu.h"
+#include "kept/run_time_errors.h"
 #include "platform/glyphs.h"
 #include "platform/memory.h"
 #include "platform/terminal.h"
@@ -21,7 +21,7 @@ Ending EndingOf(const platform::PlannedEnd& end) {
 }
 
 Ending EndingOf(const platform::RunTimeError& error) {
-  Ending e{error.code, ErrorReport(error.code, error.segment, error.offset)};
+  Ending e{error.code, kept::ErrorReport(error.code, error.segment, error.offset)};
   if (!error.detail.empty()) e.text += error.detail + "\r\n";
   return e;
 }
@@ -45,9 +45,9 @@ int Main() {
   } catch (const platform::RunTimeError& error) {
     ending = EndingOf(error);
   } catch (const std::bad_alloc&) {
-    ending = EndingOf(platform::RunTimeError{platform::errc::HeapOverflow, 0, 0});
+    ending = EndingOf(platform::RunTimeError{kept::errc::HeapOverflow, 0, 0});
   } catch (const std::out_of_range&) {
-    ending = EndingOf(platform::RunTimeError{201, 0, 0});  // range check
+    ending = EndingOf(platform::RunTimeError{kept::errc::RangeCheck, 0, 0});
   } catch (...) {
     ending = EndingOf(platform::RunTimeError{255, 0, 0});
   }
@@ -78,7 +78,7 @@ int UnexpectedEnd(std::exception_ptr error, std::ostream& err) noexcept {
     } catch (const std::exception& e) {
       err << "zantor: " << e.what() << "\n";
     } catch (const platform::RunTimeError& e) {
-      err << "zantor: " << (e.detail.empty() ? ErrorText(e.code) : e.detail) << "\n";
+      err << "zantor: " << (e.detail.empty() ? kept::ErrorText(e.code) : e.detail) << "\n";
     } catch (...) {
       err << "zantor: unexpected error\n";
     }

@@ -12,7 +12,7 @@
 
 #include "app/main_menu.h"
 #include "areas/area_types.h"
-#include "platform/errors.h"
+#include "kept/run_time_errors.h"
 #include "platform/headless.h"
 #include "platform/screen_text.h"
 #include "records/aka.h"
@@ -62,7 +62,7 @@ class HostDirectory {
 void WriteRecords(const char* name, const std::vector<std::vector<uint8_t>>& records) {
   std::ofstream f(name, std::ios::binary | std::ios::trunc);
   for (const auto& r : records) f.write(reinterpret_cast<const char*>(r.data()), static_cast<std::streamsize>(r.size()));
-  if (!f.flush()) platform::RunFileError(platform::errc::DiskWriteError, std::string(name) + ": not written");
+  if (!f.flush()) kept::RunFileError(kept::errc::DiskWriteError, std::string(name) + ": not written");
 }
 
 // A few file areas of an invented host.

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "desktop/desktop_keys.h"
 #include "desktop/global_change.h"
-#include "desktop/screen_save_stack.h"
+#include "platform/screen_scope.h"
 #include "storage/read.h"
 #include "records/aka.h"
 #include "records/flags.h"
 #include "ui/flag_set.h"
-#include "ui/text.h"
+#include "kept/text.h"
 #include "ui/toolkit.h"
 
 namespace zantor::desktop {
@@ -34,6 +33,8 @@ std::string Named(std::string_view label) {
   while (!label.empty() && (label.back() == ':' || label.back() == ' ')) label.remove_suffix(1);
   return std::string(label);
 }
+
+}  // namespace
 
 class AreaEditor {
  public:
@@ -75,50 +76,55 @@ class AreaEditor {
     platform::Screen& scr = m_.screen;
     // The desktop, its output window, attribute and cursor come back on
     // every way out.
-    ScreenSaveStack stack;
-    const ScreenSaveStack::Pushed pushed(stack, con, 1, 1, platform::ScreenCols, platform::ScreenRows);
-    struct Kept {
-      platform::Console& con;
-      uint8_t attr;
-      bool cursor;
-      ~Kept() {
-        con.textAttr = attr;
-        con.screen().cursorVisible = cursor;
-      }
-    } kept{con, con.textAttr, scr.cursorVisible};
+    using platform::ScreenScope;
+    const ScreenScope desktop(con, platform::Rect{}, ScreenScope::OutputWindow | ScreenScope::Attribute |
+                                                         ScreenScope::CursorShown);
+    con.Window(1, 1, platform::ScreenCols, platform::ScreenRows);
     Draw();
     while (!gone_) {
       scr.cursorVisible = false;
-      const platform::Key k = NextKey();
-      const EditorKey* row = FindEditorKey(k);
-      if (!row) continue;
-      switch (row->action) {
-        case EditorAction::Move:
-          Highlight(k == key::Up ? current_ - 1
-                    : k == key::Down ? current_ + 1
-                    : k == key::Home ? 0
-                                     : static_cast<int>(fields_.size()) - 1);
-          break;
-        case EditorAction::Mouse:
-          if (k == key::WheelUp || k == key::WheelDown) {
-            Highlight(current_ + (k == key::WheelUp ? -1 : 1));
-          } else if (const int at = FieldAt(click_.x, click_.y); at == current_) {
-            Edit(at);
-          } else if (at >= 0) {
-            Highlight(at);
-          }
-          break;
-        case EditorAction::Edit: Edit(current_); break;
-        case EditorAction::ByLetter:
-          EditByKey(static_cast<char>(ui::UpperCase(std::string(1, static_cast<char>(k.ch())))[0]));
-          break;
-        case EditorAction::Write: WriteNow(); break;
-        case EditorAction::Help: ShowKeys(); break;
-        case EditorAction::Leave:
-          if (Leave()) return;
-          break;
-      }
+      if (platform::React(EditorKeys(), *this, NextKey()) & platform::Reaction::Close) return;
     }
+  }
+
+  // The actions of the editor's keys (EditorKeys).
+  static platform::Reaction Move(AreaEditor& e, platform::Key k) {
+    e.Highlight(k == key::Up     ? e.current_ - 1
+                : k == key::Down ? e.current_ + 1
+                : k == key::Home ? 0
+                                 : static_cast<int>(e.fields_.size()) - 1);
+    return platform::Reaction::Handled;
+  }
+  // The wheel moves the highlight; a click highlights a field, and a click
+  // on the highlighted field edits it.
+  static platform::Reaction Mouse(AreaEditor& e, platform::Key k) {
+    if (k == key::WheelUp || k == key::WheelDown) {
+      e.Highlight(e.current_ + (k == key::WheelUp ? -1 : 1));
+    } else if (const int at = e.FieldAt(e.click_.x, e.click_.y); at == e.current_) {
+      e.Edit(at);
+    } else if (at >= 0) {
+      e.Highlight(at);
+    }
+    return platform::Reaction::Handled;
+  }
+  static platform::Reaction EditHighlighted(AreaEditor& e, platform::Key) {
+    e.Edit(e.current_);
+    return platform::Reaction::Handled;
+  }
+  static platform::Reaction EditLettered(AreaEditor& e, platform::Key k) {
+    e.EditByKey(static_cast<char>(kept::UpperCase(std::string(1, static_cast<char>(k.ch())))[0]));
+    return platform::Reaction::Handled;
+  }
+  static platform::Reaction WriteChanges(AreaEditor& e, platform::Key) {
+    e.WriteNow();
+    return platform::Reaction::Handled;
+  }
+  static platform::Reaction Help(AreaEditor& e, platform::Key) {
+    e.ShowKeys();
+    return platform::Reaction::Handled;
+  }
+  static platform::Reaction LeaveEditor(AreaEditor& e, platform::Key) {
+    return e.Leave() ? platform::Reaction::Close : platform::Reaction::Handled;
   }
 
  private:
@@ -148,7 +154,7 @@ class AreaEditor {
   Reading ReadRecord(std::string& why) {
     std::vector<uint8_t> record(size_);
     storage::FileStamp stamp;
-    const storage::AreaFile& file = desk_.areaFile();
+    const storage::AreaFile& file = desk_.list().areaFile();
     std::optional<storage::FileError> e;
     bool stopped = false;
     {
@@ -165,7 +171,7 @@ class AreaEditor {
     }
     if (!file.stamp || stamp != *file.stamp) return Reading::Changed;
     original_ = std::move(record);
-    loads_ = desk_.loads();
+    loads_ = desk_.list().loads();
     if (screen_.readAkas) akas_ = screen_.readAkas();
     return Reading::Read;
   }
@@ -191,7 +197,8 @@ class AreaEditor {
     // The row the menu says how to choose a field on says what the keys do.
     const uint8_t below = scr.At(1, screen_.keysRow).attr;
     scr.Fill(1, screen_.keysRow, platform::ScreenCols, screen_.keysRow, ' ', below);
-    scr.Write((platform::ScreenCols - static_cast<int>(screen_.keys.size())) / 2 + 1, screen_.keysRow, screen_.keys,
+    const std::string keys = EditorKeyLine(*screen_.type);
+    scr.Write((platform::ScreenCols - static_cast<int>(keys.size())) / 2 + 1, screen_.keysRow, keys,
               KeysAttr);
     for (size_t i = 0; i < fields_.size(); ++i) DrawField(static_cast<int>(i));
     DrawWhole();
@@ -287,12 +294,12 @@ class AreaEditor {
   // Read holds against the setting's limits: a minus sign in a field that
   // takes none gets the box, not a number counted back from 65535.
   std::optional<FieldValue> AskNumber(const Shown& f, std::span<const std::string_view> prompt) {
-    auto v = static_cast<int32_t>(Number(f));
-    uint8_t ended = 0;
-    ui::AskInWindow(popups_, PromptWindowOf(f.at->window), prompt,
-                    [&] { ended = EnterNumber(popups_, *f.setting, v, ui::NumberField::Form); });
-    if (ended == ui::fieldkey::Esc) return std::nullopt;
-    return FieldValue::Of(v);
+    ui::Entered<int32_t> typed;
+    ui::AskInWindow(popups_, PromptWindowOf(f.at->window), prompt, [&] {
+      typed = EnterNumber(popups_, *f.setting, static_cast<int32_t>(Number(f)), ui::NumberField::Form);
+    });
+    if (typed.exit == ui::FieldExit::Esc) return std::nullopt;
+    return FieldValue::Of(typed.value);
   }
 
   // The new value of a field as its editor gives it; nothing when the
@@ -302,14 +309,16 @@ class AreaEditor {
     const std::string_view prompt[] = {f.at->prompt};
     switch (setting.editor) {
       case Editor::Text: {
-        uint8_t ended = 0;
-        ui::Text text(records::TextView(working_.data(), setting.field));
-        ui::AskInWindow(popups_, PromptWindowOf(f.at->window), prompt,
-                        [&] { ended = popups_.EnterString(text, setting.length, EntryX, EntryY, Columns(*f.at)); });
+        ui::Entered<kept::Text> typed;
+        ui::AskInWindow(popups_, PromptWindowOf(f.at->window), prompt, [&] {
+          typed = popups_.EnterString(kept::Text(records::TextView(working_.data(), setting.field)), setting.length,
+                                      EntryX, EntryY, Columns(*f.at));
+        });
         // The field held the area's own value, which a function key (F2 to
         // write, say) must not throw away: it keeps the value, as Esc does.
-        if (ui::LeftWithoutText(ended)) return std::nullopt;
-        return FieldValue::OfText(text);
+        const std::optional<kept::Text> text = typed.Taken();
+        if (!text) return std::nullopt;
+        return FieldValue::OfText(*text);
       }
       case Editor::Integer:
       case Editor::Word:
@@ -411,7 +420,7 @@ class AreaEditor {
   // with a box saying why, and the editor closes: they were made for an
   // area the record may no longer be.
   void AfterRefused() {
-    if (desk_.loads() == loads_) return;
+    if (desk_.list().loads() == loads_) return;
     const AreaFileProfile& p = desk_.profile();
     const std::string area = "Area " + std::to_string(record_);
     auto drop = [&](std::string why, std::string more = {}) {
@@ -421,7 +430,7 @@ class AreaEditor {
       ui::ShowMessage(m_, lines);
       gone_ = true;
     };
-    if (record_ > desk_.names().Count()) {
+    if (record_ > desk_.list().RecordCount()) {
       drop(area + " is no longer in " + p.fileName + ".");
       return;
     }
@@ -444,17 +453,15 @@ class AreaEditor {
   }
 
   // The line of the record shows its name and groups as written, and the
-  // name store has the name.
+  // list has the name.
   void UpdateLine() {
-    for (ui::StringList::Line& line : desk_.lines().lines())
-      if (line.data == record_) desk_.ShowAsWritten(line, working_.data());
+    desk_.list().UpdateLines([&](int32_t n) { return n == record_ ? working_.data() : nullptr; });
   }
 
   // ? and Alt-H: the editor's keys, and how the fields without a letter
   // are reached.
   void ShowKeys() {
-    std::vector<KeyHelpRow> rows;
-    for (const EditorKey& k : EditorKeys()) rows.push_back({k.name, k.help});
+    const std::vector<ui::KeyHelpRow> rows = ui::KeyHelpRows(EditorKeys());
     std::string unlettered;
     for (const Shown& f : fields_)
       if (!f.setting->keys[0].key) unlettered += (unlettered.empty() ? "" : ", ") + Named(f.setting->label());
@@ -465,7 +472,7 @@ class AreaEditor {
       after.emplace_back("");
     }
     after.emplace_back("Any key goes back to the editor.");
-    ShowKeyHelpBox(m_, " Keys of the area editor ", rows, after);
+    ui::ShowKeyHelp(m_, " Keys of the area editor ", rows, after);
   }
 
   // Esc or Alt-F10: true when the editor may close. With changes, asks
@@ -474,19 +481,20 @@ class AreaEditor {
   // them, Esc stays.
   bool Leave() {
     if (!AnyChange()) return true;
-    constexpr int No = 1, Yes = ui::MessageBox::F10Result;
     ui::MessageBox box(m_, 1, "");
     box.AddLine("Update " + desk_.profile().fileName + " with the changes to this area?");
-    box.SetButton(1, " ~Y~es  ", 'Y', Yes);
-    box.SetButton(2, " ~N~o   ", 'N', No);
+    box.AddButton(" ~Y~es  ", ui::Answer::Yes);
+    box.AddButton(" ~N~o   ", ui::Answer::No);
+    box.SetEscAnswer(ui::Answer::Stay);
+    box.SetF10Answer(ui::Answer::Yes);
     switch (box.Show()) {
-      case Yes: {
+      case ui::Answer::Yes: {
         const bool written = Write();
         if (!written && !gone_) Draw();
         return written || gone_;
       }
-      case No: return true;
-      default: return false;
+      case ui::Answer::No: return true;
+      default: return false;  // Stay
     }
   }
 
@@ -505,7 +513,30 @@ class AreaEditor {
   platform::MouseEvent click_;
 };
 
-}  // namespace
+std::span<const EditorKey> EditorKeys() {
+  static const EditorKey Rows[] = {
+      {{key::Up, key::Down}, "Up, Down", "the field above or below", AreaEditor::Move},
+      {{key::Home, key::End}, "Home, End", "the first or last field", AreaEditor::Move},
+      {{key::MouseLeft, key::WheelUp, key::WheelDown}, "Mouse", "click: field, again: edit", AreaEditor::Mouse},
+      {{key::Enter}, "Enter", "edit the highlighted field", AreaEditor::EditHighlighted},
+      {{}, "Letter, digit", "edit its field at once", AreaEditor::EditLettered, true},
+      {{key::F(2)}, "F2", "write the changes now", AreaEditor::WriteChanges},
+      {{key::Char('?'), key::AltH}, "?, Alt-H", "this list of keys", AreaEditor::Help},
+      {{key::Esc, key::AltF10}, "Esc, Alt-F10", "leave the editor", AreaEditor::LeaveEditor},
+  };
+  return Rows;
+}
+
+std::string EditorKeyLine(const areas::AreaFileType& type) {
+  char letter = 'A', digit = '1';
+  for (const Setting& setting : type.settings)
+    for (const areas::GlobalKey& k : setting.keys) {
+      if (k.key >= 'A' && k.key <= 'Z') letter = std::max(letter, k.key);
+      if (k.key >= '1' && k.key <= '9') digit = std::max(digit, k.key);
+    }
+  return std::string("Up, Down, Enter: any field  A-") + letter + ", 1-" + digit +
+         ": at once  F2: write  ?: keys  Esc: leave";
+}
 
 std::string FitValue(std::string_view text, int width, Align align) {
   const auto w = static_cast<size_t>(std::max(0, width));
@@ -525,13 +556,14 @@ void DrawEditorMenu(platform::Console& con, const EditorScreen& screen) {
 }
 
 void EditArea(AreaDesktop& desk, ui::Popups& popups, const EditorScreen& screen) {
-  const ui::StringList::Line* line = desk.lines().LineAt(desk.browser().HighlightedItem());
-  if (!line || line->text == FileNotFoundLine) return;
-  if (line->data < 1) {
+  using Kind = AreaList::LineRecord::Kind;
+  const AreaList::LineRecord line = desk.list().RecordOf(desk.Highlighted());
+  if (line.kind == Kind::None) return;
+  if (line.kind == Kind::New) {
     ui::ShowMessage(desk.machine(), {std::string(NewAreaNotice)});
     return;
   }
-  AreaEditor editor(desk, popups, screen, line->data);
+  AreaEditor editor(desk, popups, screen, line.number);
   if (editor.Open()) editor.Run();
 }
 

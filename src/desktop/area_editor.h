@@ -17,6 +17,7 @@
 #include "desktop/area_desktop.h"
 #include "desktop/global_change.h"
 #include "platform/console.h"
+#include "platform/key_table.h"
 #include "platform/screen.h"
 #include "ui/popup.h"
 
@@ -36,8 +37,7 @@ struct EditorScreen {
   std::function<void(platform::Console&)> drawMenu;
   // Says which area the screen shows, on the menu's title row.
   std::function<void(platform::Screen&, int32_t recordNumber)> drawTitle;
-  int keysRow = 0;               // what the keys do, centred on it
-  std::string_view keys;
+  int keysRow = 0;               // what the keys do (EditorKeyLine), centred on it
   int wholeRow = 0;              // the highlighted field's whole value
   // A choice or an address from its list, the highlight on the area's own
   // value.
@@ -54,6 +54,16 @@ inline constexpr uint8_t ValueAttr = 0x1B, ChangedAttr = 0x1F, HighlightAttr = 0
 inline constexpr uint8_t CutMarker = 0xAF;
 
 inline constexpr std::string_view NewAreaNotice = "This is a new area: save the list with F2, then edit it";
+
+// The keys of the area editor, in the order of the key help and the manual:
+// a typed character that no other row has edits the field of that letter.
+class AreaEditor;
+using EditorKey = platform::KeyRow<AreaEditor>;
+std::span<const EditorKey> EditorKeys();
+
+// The line of the keys on the editor's screen, with the letters and digits
+// of the file's settings as ranges ("A-L, 1-3").
+std::string EditorKeyLine(const areas::AreaFileType& type);
 
 // The editor's field menu without values: the screen's menu and the labels
 // only the editor shows.

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/screen_scope.h"
 #include "records/flags.h"
-#include "ui/text.h"
+#include "kept/text.h"
 #include "ui/toolkit.h"
 
 namespace zantor::desktop {
@@ -15,12 +16,18 @@ namespace {
 
 using platform::Console;
 
-// One key at the field menu, in upper case, without echo; a function or
-// cursor key selects nothing.
-char ReadChoice(platform::Machine& m) {
-  const platform::Key k = m.ReadKey();
+// The key pressed at the field menu, in upper case; a function or cursor
+// key is none.
+char ReadChoice(platform::Key k) {
   if (!k.typed()) return 0;
-  return ui::UpperCase(std::string(1, static_cast<char>(k.ch())))[0];
+  return kept::UpperCase(std::string(1, static_cast<char>(k.ch())))[0];
+}
+
+// A key of the field menu: the setting and the key of the global change it
+// selects.
+platform::Reaction ChooseField(FieldMenuChoice& chosen, platform::Key k) {
+  chosen.setting = chosen.type->FindKey(ReadChoice(k), nullptr, &chosen.key);
+  return platform::Reaction::Close;
 }
 
 // The answer of a yes-or-no question, as the byte the setting stores for
@@ -40,15 +47,12 @@ uint8_t AskYOrN(ui::Popups& popups, const areas::Setting& setting) {
 void Take(ui::Popups& popups, const areas::Setting& setting, Answer& answer) {
   using areas::Editor;
   switch (setting.editor) {
-    case Editor::Text:
-      answer.texts[0].clear();
-      popups.EnterString(answer.texts[0], setting.length, EntryX, EntryY);
-      break;
+    // The value whichever key ended the entry: Esc does not undo it.
+    case Editor::Text: answer.texts[0] = popups.EnterString(kept::Text(), setting.length, EntryX, EntryY).value; break;
     case Editor::Integer:
     case Editor::Word:
     case Editor::Byte:
-      answer.number = 0;
-      EnterNumber(popups, setting, answer.number, ui::NumberField::Question);
+      answer.number = EnterNumber(popups, setting, 0, ui::NumberField::Question).value;
       break;
     case Editor::YesNo: answer.number = AskYOrN(popups, setting); break;
     case Editor::None:
@@ -61,10 +65,8 @@ void Take(ui::Popups& popups, const areas::Setting& setting, Answer& answer) {
 
 // A path's text for a drive or a replacement, in capitals: Keep starts it
 // with the text given last time.
-void TakePath(ui::Popups& popups, ui::Text& text, int length, bool keep) {
-  if (!keep) text.clear();
-  popups.EnterString(text, length, EntryX, EntryY);
-  text = ui::UpperCase(text);
+void TakePath(ui::Popups& popups, kept::Text& text, int length, bool keep) {
+  text = kept::UpperCase(popups.EnterString(keep ? text : kept::Text(), length, EntryX, EntryY).value);
 }
 
 // A drive as typed (in capitals): one letter A to Z.
@@ -86,7 +88,7 @@ bool Ask(ui::Popups& popups, const ChangeTable& table, const areas::Setting& set
     const std::optional<int64_t> picked = table.pick ? table.pick(popups, setting, std::nullopt) : 0;
     if (!picked) return false;  // nothing was picked, nothing is to change
     answer.number = static_cast<int32_t>(*picked);
-    return popups.AskYesNo(key.confirm, "");
+    return popups.AskYesNo(key.confirm, "") == ui::Answer::Yes;
   }
   if (key.change == Change::Set) {
     const areas::Shown& at = setting.shown[static_cast<size_t>(key.element)];
@@ -114,7 +116,7 @@ bool Ask(ui::Popups& popups, const ChangeTable& table, const areas::Setting& set
     con.textAttr = DialogueAttr;
     return false;
   }
-  const bool yes = popups.AskYesNo(key.confirm, "");
+  const bool yes = popups.AskYesNo(key.confirm, "") == ui::Answer::Yes;
   con.textAttr = DialogueAttr;
   return yes;
 }
@@ -142,26 +144,19 @@ areas::FieldValue ValueOf(const areas::Setting& setting, const Answer& a) {
 std::optional<std::string> ReplaceFirstIgnoringCase(std::string_view s, std::string_view find,
                                                     std::string_view with) {
   if (find.empty()) return std::nullopt;
-  const size_t at = ui::UpperCase(s).find(ui::UpperCase(find));
+  const size_t at = kept::UpperCase(s).find(kept::UpperCase(find));
   if (at == std::string::npos) return std::nullopt;
   return std::string(s.substr(0, at)) + std::string(with) + std::string(s.substr(at + find.size()));
 }
 
-// Whether any tagged line names a record: placeholders and "File not found"
-// have none, and F7 has nothing to change in them.
-bool AnyTaggedArea(AreaDesktop& desk) {
-  const auto& lines = desk.lines().lines();
-  return std::any_of(lines.begin(), lines.end(),
-                     [](const ui::StringList::Line& l) { return (l.status & 1) && l.data > 0; });
-}
-
 }  // namespace
 
-uint8_t EnterNumber(ui::Popups& popups, const areas::Setting& setting, int32_t& value, ui::NumberField field) {
+ui::Entered<int32_t> EnterNumber(ui::Popups& popups, const areas::Setting& setting, int32_t start,
+                                 ui::NumberField field) {
   const ui::NumberEditor editor = setting.editor == areas::Editor::Integer ? ui::NumberEditor::Integer
                                   : setting.editor == areas::Editor::Byte  ? ui::NumberEditor::Byte
                                                                            : ui::NumberEditor::Word;
-  return popups.EnterNumber(value, setting.length, EntryX, EntryY, editor, field);
+  return popups.EnterNumber(start, setting.length, EntryX, EntryY, editor, field);
 }
 
 void DrawLabels(platform::Screen& s, const areas::AreaFileType& type, Labels which) {
@@ -176,16 +171,37 @@ void DrawLabels(platform::Screen& s, const areas::AreaFileType& type, Labels whi
 DialogueAnswer RunDialogue(ui::Popups& popups, const ChangeTable& table, DialogueState& state) {
   platform::Machine& m = popups.machine;
   Console& con = m.console;
-  const ScreenSaveStack::Pushed pushed(state.screens, con, 1, 1, platform::ScreenCols, platform::ScreenRows);
+  // The desktop and the output window come back on every way out.
+  const platform::ScreenScope desktop(con, platform::Rect{}, platform::ScreenScope::OutputWindow);
+  con.Window(1, 1, platform::ScreenCols, platform::ScreenRows);
   con.textAttr = DialogueAttr;
   con.ClrScr();
   if (table.drawMenu) table.drawMenu(con);
   DialogueAnswer said;
-  said.choice = ReadChoice(m);
-  const areas::GlobalKey* key = nullptr;
-  if (const areas::Setting* setting = table.type->FindKey(said.choice, nullptr, &key))
-    said.confirmed = Ask(popups, table, *setting, *key, state.AnswerOf(key->key));
+  const platform::Key k = m.ReadKey();
+  said.choice = ReadChoice(k);
+  FieldMenuChoice chosen{table.type};
+  const std::vector<platform::KeyRow<FieldMenuChoice>> keys = FieldMenuKeys(*table.type);
+  (void)platform::React(std::span<const platform::KeyRow<FieldMenuChoice>>(keys), chosen, k);
+  if (chosen.setting) said.confirmed = Ask(popups, table, *chosen.setting, *chosen.key, state.AnswerOf(chosen.key->key));
   return said;
+}
+
+std::vector<platform::KeyRow<FieldMenuChoice>> FieldMenuKeys(const areas::AreaFileType& type) {
+  static constexpr std::string_view Names = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::vector<platform::KeyRow<FieldMenuChoice>> rows;
+  for (const areas::Setting& setting : type.settings)
+    for (const areas::GlobalKey& k : setting.keys) {
+      const size_t at = Names.find(k.key);
+      if (k.key == 0 || at == std::string_view::npos) continue;
+      platform::KeyRow<FieldMenuChoice> row{{platform::key::Char(static_cast<uint8_t>(k.key))},
+                                            Names.substr(at, 1), setting.name, ChooseField};
+      // A letter in either case.
+      if (k.key >= 'A' && k.key <= 'Z') row.keys[1] = platform::key::Char(static_cast<uint8_t>(k.key - 'A' + 'a'));
+      rows.push_back(row);
+    }
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  return rows;
 }
 
 bool ApplyKey(const areas::Setting& setting, const areas::GlobalKey& key, const Answer& a, uint8_t* rec) {
@@ -213,7 +229,10 @@ bool ApplyKey(const areas::Setting& setting, const areas::GlobalKey& key, const 
 
 void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& table, DialogueState& state) {
   platform::Machine& m = desk.machine();
-  if (!AnyTaggedArea(desk)) {
+  // Placeholders and "File not found" name no record, and F7 has nothing to
+  // change in them.
+  const std::vector<int32_t> tagged = desk.list().TaggedRecords();
+  if (tagged.empty()) {
     ui::ShowMessage(m, {std::string(NothingTagged)});
     return;
   }
@@ -228,25 +247,23 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
 
   Console& con = m.console;
   // The desktop comes back on the screen on every way out.
-  const platform::SaveUnder desktopScreen(m.screen);
+  const platform::ScreenScope desktopScreen(m.screen);
   const AreaFileProfile& profile = desk.profile();
   const size_t size = profile.recordSize;
   const size_t count = bytes.size() / size;
   std::vector<uint8_t> own;
   if (!table.inWorkingRecord) own.assign(size, 0);
-  const std::span<uint8_t> working = table.inWorkingRecord ? desk.workingRecord() : std::span<uint8_t>(own);
+  const std::span<uint8_t> working = table.inWorkingRecord ? desk.list().workingRecord() : std::span<uint8_t>(own);
   const std::vector<uint8_t> workingBefore(working.begin(), working.end());
   uint8_t* rec = working.data();
 
   std::optional<storage::FileError> error;
   bool changed = false, found = false;
-  for (const ui::StringList::Line& line : desk.lines().lines()) {
-    if (!(line.status & 1)) continue;
-    const int32_t index = line.data - 1;
-    if (index < 0) continue;  // a placeholder or "File not found": no record
+  for (const int32_t number : tagged) {
+    const int32_t index = number - 1;
     if (static_cast<size_t>(index) >= count) {
-      error = storage::FileError{desk.areaFile().path, storage::FileStep::Read, 0, false,
-                                 "record " + ui::LongToStr(index + 1) + " of the list is not in the file"};
+      error = storage::FileError{desk.list().areaFile().path, storage::FileStep::Read, 0, false,
+                                 "record " + kept::LongToStr(index + 1) + " of the list is not in the file"};
       break;
     }
     uint8_t* stored = bytes.data() + static_cast<size_t>(index) * size;
@@ -290,10 +307,15 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
   }
   // Each tagged line shows its record as written: a group change is seen
   // at once, as after the area editor.
-  if (changed)
-    for (ui::StringList::Line& line : desk.lines().lines())
-      if ((line.status & 1) && line.data > 0)
-        desk.ShowAsWritten(line, bytes.data() + static_cast<size_t>(line.data - 1) * size);
+  if (changed) {
+    std::vector<bool> isTagged(count + 1);
+    for (const int32_t number : tagged) isTagged[static_cast<size_t>(number)] = true;
+    desk.list().UpdateLines([&](int32_t n) {
+      return static_cast<size_t>(n) <= count && isTagged[static_cast<size_t>(n)]
+                 ? bytes.data() + static_cast<size_t>(n - 1) * size
+                 : nullptr;
+    });
+  }
 }
 
 }  // namespace zantor::desktop

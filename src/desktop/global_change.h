@@ -10,10 +10,12 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "areas/area_types.h"
 #include "desktop/area_desktop.h"
-#include "desktop/screen_save_stack.h"
+#include "kept/text.h"
+#include "platform/key_table.h"
 #include "ui/flag_set.h"
 #include "ui/popup.h"
 
@@ -47,7 +49,7 @@ struct ChangeTable {
 // The value a key was given: texts, a number (a yes-or-no as the byte it
 // stores, a pick as its code or index) or a flag set.
 struct Answer {
-  std::array<ui::Text, 2> texts;
+  std::array<kept::Text, 2> texts;
   int32_t number = 0;
   ui::FlagSet flags = 0;
 };
@@ -55,7 +57,6 @@ struct Answer {
 // What a global change keeps from one F7 to the next.
 struct DialogueState {
   std::array<Answer, 128> answers;  // by key
-  ScreenSaveStack screens;
   Answer& AnswerOf(char key) { return answers[static_cast<uint8_t>(key) & 0x7F]; }
 };
 
@@ -66,9 +67,10 @@ inline constexpr uint8_t DialogueAttr = 0x0B;
 inline constexpr int EntryX = 4, EntryY = 2;
 
 // The number field of a setting (the Integer, Word and Byte editors) in the
-// open pop-up, with its editor and length; the code of the key that ended
-// it.
-uint8_t EnterNumber(ui::Popups& popups, const areas::Setting& setting, int32_t& value, ui::NumberField field);
+// open pop-up, with its editor and length, from Start: the number and how
+// the entry ended.
+ui::Entered<int32_t> EnterNumber(ui::Popups& popups, const areas::Setting& setting, int32_t start,
+                                 ui::NumberField field);
 
 // A setting's pop-up as the pop-ups open it.
 inline ui::PromptWindow PromptWindowOf(const areas::Window& w) { return {w.x1, w.y1, w.x2, w.y2}; }
@@ -89,6 +91,17 @@ struct DialogueAnswer {
   char choice = 0;
   bool confirmed = false;
 };
+
+// The field menu's keys as a key table: a row for each key of the file's
+// settings (a digit, or a letter in either case), in the order 1, 2, ...,
+// A, B, ..., whose action takes the setting and the key it selects. Any
+// other key chooses nothing.
+struct FieldMenuChoice {
+  const areas::AreaFileType* type = nullptr;
+  const areas::Setting* setting = nullptr;
+  const areas::GlobalKey* key = nullptr;
+};
+std::vector<platform::KeyRow<FieldMenuChoice>> FieldMenuKeys(const areas::AreaFileType& type);
 
 // The dialogue: pushes the screen with the whole-screen output window,
 // clears it in 0x0B and draws the menu, reads the choice (letters in either

@@ -37,15 +37,14 @@ void Rearrange(ui::StringList& list, Arrangement& order, std::vector<Line>* remo
   for (size_t i = 0; i < out.size(); ++i) {
     const bool on = tag != order.tagged.end() && *tag == static_cast<int32_t>(i);
     if (on) ++tag;
-    out[i].status = on ? static_cast<uint8_t>(out[i].status | 1) : static_cast<uint8_t>(out[i].status & ~1);
+    out[i].tagged = on;
   }
   lines = std::move(out);
-  list.SetCurrentAfterRebuild(order.highlight ? order.highlight : list.CurrentNumber());
 }
 
 namespace {
 
-bool Tagged(const Line& l) { return l.status & 1; }
+bool Tagged(const Line& l) { return l.tagged; }
 
 // The indices of the lines Keep says yes to, in their order.
 template <class Keep>

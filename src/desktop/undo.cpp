@@ -9,7 +9,7 @@ using Line = ui::StringList::Line;
 
 namespace {
 
-bool Tagged(const Line& l) { return l.status & 1; }
+bool Tagged(const Line& l) { return l.tagged; }
 
 // The heap memory of a line beyond the object itself.
 size_t HeapOf(const Line& l) { return l.text.capacity() > 15 ? l.text.capacity() + 1 : 0; }
@@ -174,7 +174,7 @@ size_t UndoHistory::Bytes() const {
 
 void UndoHistory::Flip(ui::StringList& list, const PositionSet& positions) {
   std::vector<Line>& lines = list.lines();
-  positions.ForEach([&](int32_t p) { lines[static_cast<size_t>(p)].status ^= 1; });
+  positions.ForEach([&](int32_t p) { lines[static_cast<size_t>(p)].tagged = !lines[static_cast<size_t>(p)].tagged; });
 }
 
 bool UndoHistory::Fits(const ui::StringList& list, int32_t lines) {
@@ -201,7 +201,6 @@ std::optional<int> UndoHistory::Undo(ui::StringList& list) {
     now = std::move(before);
   }
   --done_;
-  list.SetCurrentAfterRebuild(s.where + 1);
   return s.where + 1;
 }
 
@@ -224,7 +223,6 @@ std::optional<int> UndoHistory::Redo(ui::StringList& list) {
   }
   Flip(list, s.flipped);
   ++done_;
-  list.SetCurrentAfterRebuild(s.where + 1);
   return s.where + 1;
 }
 

@@ -6,7 +6,7 @@
 
 #include "exec/host_tool.h"
 #include "platform/process.h"
-#include "ui/text.h"
+#include "kept/text.h"
 #include "ui/toolkit.h"
 
 namespace zantor::exec {
@@ -90,7 +90,7 @@ void RunFileIndex(platform::Machine& m, ExternalState& st) {
   // The interpreter throws the tool's standard output away.
   std::optional<std::string> cmd = ToolCommandOrTell(m, "PBUTIL.EXE", " FI >/dev/null", st.fileIndexPath);
   if (!cmd) return;
-  m.console.WriteLn(ui::PadRight(" Running " + st.fileIndexPath, 32));
+  m.console.WriteLn(kept::PadRight(" Running " + st.fileIndexPath, 32));
   RunCommand(m, st, *cmd);
 }
 

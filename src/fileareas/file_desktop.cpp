@@ -21,14 +21,12 @@ desktop::AreaFileProfile FileAreaProfile(ui::Popups& popups, FileAreaState& stat
   p.globalChange = [&popups, &state](desktop::AreaDesktop& desk) { FileGlobalChange(desk, popups, state.change); };
   p.editArea = [&popups](desktop::AreaDesktop& desk) { EditFileArea(desk, popups); };
   p.watch = state.watch;
-  p.popups = &popups;
   return p;
 }
 
-void OpenFileAreaDesktop(platform::Machine& machine, ui::Popups& popups, FileAreaState& state,
-                         const std::string& statusNotice) {
+void OpenFileAreaDesktop(ui::Popups& popups, FileAreaState& state, const std::string& statusNotice) {
   const desktop::AreaFileProfile profile = FileAreaProfile(popups, state);
-  desktop::AreaDesktop desk(machine, profile, state.working, statusNotice);
+  desktop::AreaDesktop desk(popups, profile, state.working, statusNotice);
   desk.Run();
 }
 

@@ -5,6 +5,7 @@
 
 #include "desktop/area_desktop.h"
 #include "desktop/global_change.h"
+#include "kept/working_record.h"
 #include "platform/machine.h"
 #include "records/file_area.h"
 #include "ui/popup.h"
@@ -16,7 +17,7 @@ namespace zantor::fileareas {
 // global change it is all zero), and the global change's values, which it
 // keeps from one F7 to the next.
 struct FileAreaState {
-  std::array<uint8_t, records::FileAreaRecordSize> working{};
+  kept::WorkingRecord working{records::FileAreaRecordSize};
   desktop::DialogueState change;
   desktop::DesktopWatch* watch = nullptr;  // who follows the desktop, or nobody
 };
@@ -27,7 +28,6 @@ const desktop::AreaFileProfile& FileAreaProfile();
 desktop::AreaFileProfile FileAreaProfile(ui::Popups& popups, FileAreaState& state);
 
 // Opens the desktop on FILECFG.PRO and returns when the sysop leaves it.
-void OpenFileAreaDesktop(platform::Machine& machine, ui::Popups& popups, FileAreaState& state,
-                         const std::string& statusNotice);
+void OpenFileAreaDesktop(ui::Popups& popups, FileAreaState& state, const std::string& statusNotice);
 
 }  // namespace zantor::fileareas

@@ -4,7 +4,7 @@
 
 #include "areas/area_types.h"
 #include "fileareas/file_global_change.h"
-#include "ui/text.h"
+#include "kept/text.h"
 
 namespace zantor::fileareas {
 
@@ -19,7 +19,7 @@ void DrawMenu(platform::Console& con) {
   con.screen().Fill(24, 6, 69, 7, ' ', Box);
 }
 
-void DrawTitle(platform::Screen& s, int32_t record) { s.Write(41, 4, " - Area " + ui::LongToStr(record), Box); }
+void DrawTitle(platform::Screen& s, int32_t record) { s.Write(41, 4, " - Area " + kept::LongToStr(record), Box); }
 
 }  // namespace
 
@@ -30,7 +30,6 @@ const desktop::EditorScreen& FileEditorScreen() {
     s.drawMenu = DrawMenu;
     s.drawTitle = DrawTitle;
     s.keysRow = 23;
-    s.keys = "Up, Down, Enter: any field  A-L, 1-3: at once  F2: write  ?: keys  Esc: leave";
     s.wholeRow = 24;
     return s;
   }();

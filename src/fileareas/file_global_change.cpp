@@ -2,7 +2,7 @@
 
 #include "areas/area_types.h"
 #include "records/file_area.h"
-#include "ui/text.h"
+#include "kept/text.h"
 
 namespace zantor::fileareas {
 
@@ -60,8 +60,8 @@ void DrawFileTemplate(platform::Console& con) {
 
 void NormalisePaths(uint8_t* rec) {
   records::SetText(rec, file::fileLocation,
-                   ui::AddBackslash(ui::UpperCase(records::TextView(rec, file::fileLocation))));
-  records::SetText(rec, file::listFile, ui::UpperCase(records::TextView(rec, file::listFile)));
+                   kept::AddBackslash(kept::UpperCase(records::TextView(rec, file::fileLocation))));
+  records::SetText(rec, file::listFile, kept::UpperCase(records::TextView(rec, file::listFile)));
 }
 
 void FileGlobalChange(desktop::AreaDesktop& desk, ui::Popups& popups, desktop::DialogueState& state) {

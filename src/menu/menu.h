@@ -1,14 +1,15 @@
 // The pull-down menu: a framed bar of main items near the top of the screen,
-// each of which may open a framed drop-down of sub-items, and ReadMenuKey,
-// the combined keyboard and mouse reader that the menu and the flag-set
-// editor share. The menu writes straight into the machine's screen cells.
+// each of which may open a framed drop-down of sub-items, and its combined
+// keyboard and mouse reader, which the flag-set editor shares. The menu writes straight into the machine's screen cells.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/events.h"
+#include "platform/key_table.h"
 #include "platform/machine.h"
 
 namespace zantor::menu {
@@ -46,20 +47,6 @@ struct MenuPick {
   bool operator==(const MenuPick&) const = default;
 };
 
-// The one-byte codes of the menu's rules: the character of an ordinary key,
-// 128 + the scan code of an extended key (F11 and F12 and the keys after
-// them 6 more than their scan codes, 139 and 140), and 128 to 133 for the
-// mouse. MenuCode makes them from keys, in one place.
-namespace code {
-constexpr uint8_t Enter = 13, Esc = 27;
-constexpr uint8_t MouseUp = 128, MouseDown = 129, MouseLeft = 130, MouseRight = 131;
-constexpr uint8_t MouseCancel = 132, MouseSelect = 133;
-constexpr uint8_t ShiftTab = 143;
-constexpr uint8_t F1 = 187, F10 = 196, F11 = 139, F12 = 140;
-constexpr uint8_t Home = 199, Up = 200, PgUp = 201, Left = 203, Right = 205, End = 207, Down = 208, PgDn = 209;
-constexpr uint8_t Ins = 210, Del = 211;
-}  // namespace code
-
 // What the reader keeps between calls. The terminal reports where the pointer
 // is instead of parking it, so movement is measured from a reference cell
 // that follows the pointer each time a movement is given. The flag-set
@@ -82,7 +69,8 @@ struct MenuKeyReader : platform::KeyReader {
   std::optional<platform::MouseAction> lastButton;
   uint64_t lastButtonMs = 0;
 
-  // Waits for a key or mouse action that has a code, and returns it.
+  // Waits for a key or mouse action that has a code of the menu's rules
+  // (kept/key_codes.h), and returns it.
   platform::Key ReadKey(platform::Machine& machine) override;
 };
 
@@ -92,20 +80,14 @@ struct MenuState {
   MenuKeyReader reader;
 };
 
-// The code of a key, or nothing for a key the menu's readers drop: extended
-// keys outside the known scan codes, and typed characters 128 to 255 (they
-// would be taken for the mouse and extended codes).
-std::optional<uint8_t> MenuCode(platform::Key key);
 // The key of a mouse event, or nothing: the buttons and the wheel, and the
 // pointer moved more than a step from the reference. Updates the reader's
 // pointer and button memory; nowMs is the machine's clock.
 std::optional<platform::Key> MenuMouseKey(MenuKeyReader& reader, const platform::MouseEvent& mouse, uint64_t nowMs);
 
-// Waits for one key or mouse action that gives a code, and returns the code.
-uint8_t ReadMenuKey(platform::Machine& machine, MenuKeyReader& reader);
-inline uint8_t ReadMenuKey(platform::Machine& machine, MenuState& state) {
-  return ReadMenuKey(machine, state.reader);
-}
+// The menu's keys, in the order of the manual.
+class Menu;
+std::span<const platform::KeyRow<Menu>> MenuKeys();
 
 // Runs the menu over whatever is on the screen and returns with the pick in
 // pick. A bad definition ends the program with exit code 12.

@@ -7,13 +7,18 @@
 
 #include "menu/menu.h"
 #include "platform/errors.h"
+#include "platform/screen_scope.h"
 
 namespace zantor::menu {
 
+using platform::Key;
+using platform::Machine;
+using platform::Reaction;
+using platform::Screen;
+namespace key = platform::key;
+
 namespace {
 
-using platform::Machine;
-using platform::Screen;
 using platform::ScreenCols;
 using platform::ScreenRows;
 
@@ -95,6 +100,8 @@ std::vector<MainItem> ParseDefinition(const MenuDefinition& definition) {
 
 uint8_t Attr(uint8_t fore, uint8_t back) { return static_cast<uint8_t>(fore + 16 * back); }
 
+}  // namespace
+
 class Menu {
  public:
   Menu(Machine& machine, const MenuSettings& settings, MenuKeyReader& reader, std::vector<MainItem> items)
@@ -107,6 +114,15 @@ class Menu {
         framed_(settings.BorderStyle == 1 || settings.BorderStyle == 2) {}
 
   MenuPick Run(MenuPick start);
+
+  // The actions of the keys (MenuKeys).
+  static Reaction Letter(Menu& m, Key k);
+  static Reaction Sideways(Menu& m, Key k);
+  static Reaction FirstOrLast(Menu& m, Key k);
+  static Reaction UpOrDown(Menu& m, Key k);
+  static Reaction Pick(Menu& m, Key k);
+  static Reaction Leave(Menu& m, Key k);
+  static Reaction Mouse(Menu& m, Key k);
 
  private:
   int ItemCount() const { return static_cast<int>(items_.size()); }
@@ -137,7 +153,7 @@ class Menu {
   bool framed_;
   // The screen found at entry: the drop-downs close over it, and it comes
   // back on return when the settings ask for that.
-  platform::SaveUnder saved_;
+  platform::ScreenScope saved_;
 
   std::vector<int> x_;  // the column of each main item
   int right_ = 0;       // the bar's right column
@@ -147,6 +163,7 @@ class Menu {
   bool dropped_ = false;
   bool open_ = false;  // a drop-down is drawn
   int left_ = 0, top_ = 0, dropRight_ = 0, bottom_ = 0;
+  std::optional<MenuPick> result_;  // the pick, once a key has made it
 };
 
 void Menu::Layout() {
@@ -320,7 +337,7 @@ bool Menu::Click(std::optional<MenuPick>& result) {
 
 MenuPick Menu::Run(MenuPick start) {
   try {
-    saved_ = platform::SaveUnder(screen_);
+    saved_ = platform::ScreenScope(screen_);
   } catch (const std::bad_alloc&) {
     MenuError(8);
   }
@@ -334,95 +351,142 @@ MenuPick Menu::Run(MenuPick start) {
   if (start.sub != 0) OpenDropDown();
 
   for (;;) {
-    uint8_t k = ReadMenuKey(machine_, reader_);
-    if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 'a' + 'A');
-    const int n = ItemCount();
-    const int count = Item(main_).count();
-
-    if (k >= 'A' && k <= 'Z') {
-      // An open drop-down's own letters come first; any other letter picks
-      // its main item as it does from the bar (the dropped mode without a
-      // drop-down is where the menu starts and comes back to).
-      if (open_) {
-        for (int j = 1; j <= count; ++j) {
-          if (FindHotLetter(Item(main_).subs[j - 1]).letter != static_cast<char>(k)) continue;
-          SetSub(j);
-          return Finish(main_, sub_);
-        }
-      }
-      for (int a = 1; a <= n; ++a) {
-        if (FindHotLetter(Item(a).name).letter != static_cast<char>(k)) continue;
-        DrawMain(main_, false);
-        CloseDropDown();
-        main_ = a;
-        Drop();
-        break;
-      }
-    } else {
-      if (k == code::MouseSelect) {
-        std::optional<MenuPick> result;
-        if (Click(result)) {
-          if (result) return *result;
-          if (Item(main_).count() == 0) sub_ = 0;
-          continue;
-        }
-      }
-      switch (k) {
-        case code::Enter:
-        case code::MouseSelect:
-          if (dropped_) return Finish(main_, sub_);
-          if (count == 0) return Finish(main_, 0);
-          Drop();
-          break;
-        case code::Esc:
-        case code::MouseCancel:
-          if (dropped_ && !s_.EscLeavesDropDown) {
-            CloseDropDown();
-            dropped_ = false;
-            DrawBar();
-          } else if (s_.EscAllowed) {
-            return Finish(0, sub_);
-          }
-          break;
-        case code::Left: MoveTo(main_ == 1 ? n : main_ - 1); break;
-        case code::Right: MoveTo(main_ == n ? 1 : main_ + 1); break;
-        case code::Home:
-          if (dropped_ && open_) SetSub(1);
-          else MoveTo(1);
-          break;
-        case code::End:
-          if (dropped_ && open_) SetSub(count);
-          else MoveTo(n);
-          break;
-        case code::Up:
-          if (dropped_ && open_) SetSub(sub_ == 1 ? count : sub_ - 1);
-          break;
-        case code::Down:
-        case code::MouseDown:
-          if (!dropped_) {
-            if (count > 0) Drop();
-          } else if (open_) {
-            if (k == code::Down) SetSub(sub_ == count ? 1 : sub_ + 1);
-            else if (sub_ < count) SetSub(sub_ + 1);
-          }
-          break;
-        case code::MouseUp:
-          if (dropped_ && open_ && sub_ > 1) SetSub(sub_ - 1);
-          break;
-        case code::MouseLeft:
-          if (main_ > 1) MoveTo(main_ - 1);
-          break;
-        case code::MouseRight:
-          if (main_ < n) MoveTo(main_ + 1);
-          break;
-        default: break;
-      }
-    }
+    const Reaction r = platform::React(MenuKeys(), *this, reader_.ReadKey(machine_));
+    if (r & Reaction::Close) return *result_;
     if (Item(main_).count() == 0) sub_ = 0;
   }
 }
 
-}  // namespace
+// A letter, in either case: an open drop-down's own letters come first; any
+// other letter picks its main item as it does from the bar (the dropped
+// mode without a drop-down is where the menu starts and comes back to).
+// Other typed characters do nothing.
+Reaction Menu::Letter(Menu& m, Key k) {
+  char c = static_cast<char>(k.ch());
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (c < 'A' || c > 'Z') return Reaction::Handled;
+  if (m.open_) {
+    for (int j = 1; j <= m.Item(m.main_).count(); ++j) {
+      if (FindHotLetter(m.Item(m.main_).subs[j - 1]).letter != c) continue;
+      m.SetSub(j);
+      m.result_ = m.Finish(m.main_, m.sub_);
+      return Reaction::Close;
+    }
+  }
+  for (int a = 1; a <= m.ItemCount(); ++a) {
+    if (FindHotLetter(m.Item(a).name).letter != c) continue;
+    m.DrawMain(m.main_, false);
+    m.CloseDropDown();
+    m.main_ = a;
+    m.Drop();
+    break;
+  }
+  return Reaction::Handled;
+}
+
+// Left and Right: the item before or after, round from the ends.
+Reaction Menu::Sideways(Menu& m, Key k) {
+  const int n = m.ItemCount();
+  if (k == key::Left) m.MoveTo(m.main_ == 1 ? n : m.main_ - 1);
+  else m.MoveTo(m.main_ == n ? 1 : m.main_ + 1);
+  return Reaction::Handled;
+}
+
+// Home and End: in an open drop-down its first or last sub-item, else the
+// first or last item.
+Reaction Menu::FirstOrLast(Menu& m, Key k) {
+  const bool first = k == key::Home;
+  if (m.dropped_ && m.open_) m.SetSub(first ? 1 : m.Item(m.main_).count());
+  else m.MoveTo(first ? 1 : m.ItemCount());
+  return Reaction::Handled;
+}
+
+// Down opens the drop-down; in it Up and Down go round its sub-items.
+Reaction Menu::UpOrDown(Menu& m, Key k) {
+  const int count = m.Item(m.main_).count();
+  if (k == key::Up) {
+    if (m.dropped_ && m.open_) m.SetSub(m.sub_ == 1 ? count : m.sub_ - 1);
+  } else if (!m.dropped_) {
+    if (count > 0) m.Drop();
+  } else if (m.open_) {
+    m.SetSub(m.sub_ == count ? 1 : m.sub_ + 1);
+  }
+  return Reaction::Handled;
+}
+
+// Enter: the highlighted item is picked, or its drop-down opened.
+Reaction Menu::Pick(Menu& m, Key) {
+  if (m.dropped_) {
+    m.result_ = m.Finish(m.main_, m.sub_);
+    return Reaction::Close;
+  }
+  if (m.Item(m.main_).count() == 0) {
+    m.result_ = m.Finish(m.main_, 0);
+    return Reaction::Close;
+  }
+  m.Drop();
+  return Reaction::Handled;
+}
+
+// Esc: the menu ends with main 0 where it may; where an open drop-down may
+// not be left with it, the drop-down closes first.
+Reaction Menu::Leave(Menu& m, Key) {
+  if (m.dropped_ && !m.s_.EscLeavesDropDown) {
+    m.CloseDropDown();
+    m.dropped_ = false;
+    m.DrawBar();
+  } else if (m.s_.EscAllowed) {
+    m.result_ = m.Finish(0, m.sub_);
+    return Reaction::Close;
+  }
+  return Reaction::Handled;
+}
+
+// The mouse: a click on an item or a sub-item takes it, anywhere else it is
+// Enter; the right button is Esc; the wheel and the pointer moved up or
+// down step through the drop-down, left or right through the items.
+Reaction Menu::Mouse(Menu& m, Key k) {
+  const int count = m.Item(m.main_).count();
+  if (k == key::MouseLeft) {
+    std::optional<MenuPick> picked;
+    if (!m.Click(picked)) return Pick(m, k);
+    if (!picked) return Reaction::Handled;
+    m.result_ = picked;
+    return Reaction::Close;
+  }
+  if (k == key::MouseRight) return Leave(m, k);
+  if (k == key::WheelUp || k == key::PointerUp) {
+    if (m.dropped_ && m.open_ && m.sub_ > 1) m.SetSub(m.sub_ - 1);
+  } else if (k == key::WheelDown || k == key::PointerDown) {
+    if (!m.dropped_) {
+      if (count > 0) m.Drop();
+    } else if (m.open_ && m.sub_ < count) {
+      m.SetSub(m.sub_ + 1);
+    }
+  } else if (k == key::PointerLeft) {
+    if (m.main_ > 1) m.MoveTo(m.main_ - 1);
+  } else if (k == key::PointerRight) {
+    if (m.main_ < m.ItemCount()) m.MoveTo(m.main_ + 1);
+  }
+  return Reaction::Handled;
+}
+
+std::span<const platform::KeyRow<Menu>> MenuKeys() {
+  static const platform::KeyRow<Menu> Rows[] = {
+      {{}, "letter", "the item of that capital letter", Menu::Letter, true},
+      {{key::Left, key::Right}, "Left, Right", "the item before or after", Menu::Sideways},
+      {{key::Home, key::End}, "Home, End", "the first or last item", Menu::FirstOrLast},
+      {{key::Down, key::Up}, "Down, Up", "open the drop-down, go through it", Menu::UpOrDown},
+      {{key::Enter}, "Enter", "pick the highlighted item", Menu::Pick},
+      {{key::Esc}, "Esc", "leave the menu", Menu::Leave},
+      {{key::MouseLeft, key::MouseRight, key::WheelUp, key::WheelDown, key::PointerUp, key::PointerDown,
+        key::PointerLeft, key::PointerRight},
+       "Mouse",
+       "click picks, the right button is Esc",
+       Menu::Mouse},
+  };
+  return Rows;
+}
 
 void PullDownMenu(Machine& machine, MenuState& state, const MenuDefinition& definition, MenuPick& pick) {
   Menu menu(machine, state.settings, state.reader, ParseDefinition(definition));

@@ -1,6 +1,8 @@
-// The menu's reader: keys and mouse actions as keys, and keys as the menu's
-// one-byte codes.
+// The menu's reader: keys and mouse actions as keys, those without a code
+// of the menu's rules dropped.
 #include "menu/menu.h"
+
+#include "kept/key_codes.h"
 
 namespace zantor::menu {
 
@@ -9,34 +11,6 @@ using platform::Key;
 using platform::MouseAction;
 using platform::MouseEvent;
 namespace key = platform::key;
-
-std::optional<uint8_t> MenuCode(Key k) {
-  if (k.typed()) {
-    if (k.ch() >= 128) return std::nullopt;
-    return k.ch();
-  }
-  if (const auto m = k.mouseAction()) {
-    switch (*m) {
-      case Key::Mouse::Left: return code::MouseSelect;
-      case Key::Mouse::Right: return code::MouseCancel;
-      case Key::Mouse::WheelUp:
-      case Key::Mouse::PointerUp: return code::MouseUp;
-      case Key::Mouse::WheelDown:
-      case Key::Mouse::PointerDown: return code::MouseDown;
-      case Key::Mouse::PointerLeft: return code::MouseLeft;
-      case Key::Mouse::PointerRight: return code::MouseRight;
-    }
-  }
-  if (!k.extended()) return std::nullopt;
-  const int s = k.scan();
-  // The scan codes that keep their meaning as 128 + s: Shift-Tab, the Alt
-  // letters, F1 to F10, Home, Up, PgUp, Left, Right, and End onwards.
-  const bool plain = s == 15 || (s >= 16 && s <= 25) || (s >= 30 && s <= 38) || (s >= 44 && s <= 50) ||
-                     (s >= 59 && s <= 68) || (s >= 71 && s <= 73) || s == 75 || s == 77 || (s >= 79 && s <= 127);
-  if (plain) return static_cast<uint8_t>(128 + s);
-  if (s >= 128 && s <= 140) return static_cast<uint8_t>(s + 6);  // F11 139, F12 140
-  return std::nullopt;
-}
 
 std::optional<Key> MenuMouseKey(MenuKeyReader& r, const MouseEvent& m, uint64_t nowMs) {
   auto setReference = [&] {
@@ -84,10 +58,9 @@ Key MenuKeyReader::ReadKey(platform::Machine& machine) {
     const InputEvent e = machine.ReadEvent();
     const std::optional<Key> k = e.type == InputEvent::Type::Key ? std::optional<Key>(e.key)
                                                                  : MenuMouseKey(*this, e.mouse, machine.NowMs());
-    if (k && MenuCode(*k)) return *k;
+    // A key the rules of the menu give no code is dropped.
+    if (k && kept::MenuCode(*k)) return *k;
   }
 }
-
-uint8_t ReadMenuKey(platform::Machine& machine, MenuKeyReader& reader) { return *MenuCode(reader.ReadKey(machine)); }
 
 }  // namespace zantor::menu

@@ -6,7 +6,6 @@
 
 #include "msgareas/msg_editor.h"
 #include "storage/area_file.h"
-#include "ui/text.h"
 #include "ui/toolkit.h"
 
 namespace zantor::msgareas {
@@ -42,19 +41,18 @@ desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file, ui::Popups& pop
     EditMsgArea(desk, popups, file.type, state.change.aka);
   };
   p.watch = state.watch;
-  p.popups = &popups;
   return p;
 }
 
-void OpenMsgAreaDesktop(platform::Machine& machine, ui::Popups& popups, MsgAreaState& state,
-                        MsgDesktopState& desktop, const std::string& statusNotice) {
+void OpenMsgAreaDesktop(ui::Popups& popups, MsgAreaState& state, MsgDesktopState& desktop,
+                        const std::string& statusNotice) {
   const desktop::AreaFileProfile profile = MsgAreaProfile(desktop.file, popups, state);
-  desktop::AreaDesktop desk(machine, profile, desktop.working, statusNotice);
+  desktop::AreaDesktop desk(popups, profile, desktop.working, statusNotice);
   desk.Run();
 }
 
-void OpenMsgAreaDesktops(platform::Machine& machine, ui::Popups& popups, MsgAreaState& state,
-                         const std::string& statusNotice) {
+void OpenMsgAreaDesktops(ui::Popups& popups, MsgAreaState& state, const std::string& statusNotice) {
+  platform::Machine& machine = popups.machine;
   const areas::MessageList list = areas::FindMessageList();
   if (list.both) {
     // The host reads only one of them; which one the sysop keeps is for
@@ -70,8 +68,7 @@ void OpenMsgAreaDesktops(platform::Machine& machine, ui::Popups& popups, MsgArea
     ui::ShowMessage(machine, {std::string(NoMessageList)});
     return;
   }
-  OpenMsgAreaDesktop(machine, popups, state, list.type == &areas::MsgAreas() ? state.msgAreas : state.messages,
-                     statusNotice);
+  OpenMsgAreaDesktop(popups, state, list.type == &areas::MsgAreas() ? state.msgAreas : state.messages, statusNotice);
 }
 
 }  // namespace zantor::msgareas

@@ -7,6 +7,7 @@
 
 #include "areas/area_types.h"
 #include "desktop/area_desktop.h"
+#include "kept/working_record.h"
 #include "msgareas/msg_global_change.h"
 #include "platform/machine.h"
 #include "records/msg_area.h"
@@ -31,7 +32,7 @@ extern const MsgAreaFile MsgAreasFile;  // MSGAREAS.PB
 struct MsgDesktopState {
   explicit MsgDesktopState(const MsgAreaFile& f) : file(f), working(f.type.recordSize) {}
   const MsgAreaFile& file;
-  std::vector<uint8_t> working;
+  kept::WorkingRecord working;
 };
 
 // Both desktops, and the global change they share.
@@ -48,8 +49,8 @@ desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file);
 desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file, ui::Popups& popups, MsgAreaState& state);
 
 // Runs the desktop on one list and returns when the sysop leaves it.
-void OpenMsgAreaDesktop(platform::Machine& machine, ui::Popups& popups, MsgAreaState& state,
-                        MsgDesktopState& desktop, const std::string& statusNotice);
+void OpenMsgAreaDesktop(ui::Popups& popups, MsgAreaState& state, MsgDesktopState& desktop,
+                        const std::string& statusNotice);
 
 // The box of Msg Areas in a directory without a message list.
 inline constexpr std::string_view NoMessageList = "No MESSAGES.PB or MSGAREAS.PB in this directory";
@@ -58,7 +59,6 @@ inline constexpr std::string_view NoMessageList = "No MESSAGES.PB or MSGAREAS.PB
 // and runs its desktop. With both files present the sysop is told to
 // remove the older one, and no desktop opens; with neither, a box says so.
 // Either way the menu comes back afterwards.
-void OpenMsgAreaDesktops(platform::Machine& machine, ui::Popups& popups, MsgAreaState& state,
-                         const std::string& statusNotice);
+void OpenMsgAreaDesktops(ui::Popups& popups, MsgAreaState& state, const std::string& statusNotice);
 
 }  // namespace zantor::msgareas

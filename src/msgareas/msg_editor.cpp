@@ -3,7 +3,7 @@
 #include <string>
 
 #include "msgareas/field_menu.h"
-#include "ui/text.h"
+#include "kept/text.h"
 
 namespace zantor::msgareas {
 
@@ -20,7 +20,7 @@ void DrawMenu(platform::Console& con) {
 
 // On the empty box row above the name, centred in the box.
 void DrawTitle(platform::Screen& s, int32_t record) {
-  const std::string title = "Message Area " + ui::LongToStr(record);
+  const std::string title = "Message Area " + kept::LongToStr(record);
   s.Write((78 - static_cast<int>(title.size())) / 2 + 1, 2, title, Box);
 }
 
@@ -32,7 +32,6 @@ desktop::EditorScreen MsgEditorScreen(const areas::AreaFileType& type, AkaLines&
   s.drawMenu = DrawMenu;
   s.drawTitle = DrawTitle;
   s.keysRow = 22;
-  s.keys = "Up, Down, Enter: any field  A-U, 1-2: at once  F2: write  ?: keys  Esc: leave";
   s.wholeRow = 23;
   s.pick = PickFromLists(aka);
   s.readAkas = ReadAkaRecords;

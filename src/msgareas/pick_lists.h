@@ -5,15 +5,23 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "desktop/global_change.h"
-#include "storage/area_file.h"
+#include "platform/key_table.h"
 #include "platform/machine.h"
+#include "storage/area_file.h"
 
 namespace zantor::msgareas {
+
+// The keys of a pick list, in the order of the manual: the list browser's
+// moving keys, and Enter, Esc and Alt-F10, which close it. Enter on a line
+// without an entry beeps instead.
+struct PickList;
+std::span<const platform::KeyRow<PickList>> PickListKeys();
 
 // Choice lists 1 to 4: message kind, message type, name option, message base.
 enum ChoiceListNumber : int { KindList = 1, TypeList = 2, NameOptionList = 3, BaseList = 4 };

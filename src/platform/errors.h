@@ -1,6 +1,7 @@
 // The two ways out from deep inside: a planned end with an exit code (and
-// perhaps message lines), and a run-time error with its code and location.
-// Both travel to one place in main, which restores the terminal first.
+// perhaps message lines), and a run-time error with its code and location
+// (raised, with the codes, by kept/run_time_errors.h). Both travel to one
+// place in main, which restores the terminal first.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -25,23 +26,6 @@ struct PlannedEnd {
   std::vector<std::string> lines;
 };
 
-// Run-time error codes used by the platform.
-namespace errc {
-constexpr int FileNotFound = 2, PathNotFound = 3, TooManyOpenFiles = 4, AccessDenied = 5, BadHandle = 6;
-constexpr int DiskReadError = 100, DiskWriteError = 101, FileNotOpen = 103;
-constexpr int WriteProtected = 150, HeapOverflow = 203;
-}  // namespace errc
-
-// The location is the caller's source file and line, filled in at the call
-// (the compilers' __FILE__ and __LINE__ of the call site).
-[[noreturn]] void RunError(int code, const char* file = __builtin_FILE(), int line = __builtin_LINE());
-// A run-time error that names the file and the reason in its detail.
-[[noreturn]] void RunFileError(int code, std::string detail, const char* file = __builtin_FILE(),
-                               int line = __builtin_LINE());
 [[noreturn]] void EndProgram(int exitCode, std::vector<std::string> lines = {});
-
-// The run-time error code of a failed system call's errno, for an operation
-// that was reading (read error 100) or writing (write error 101).
-int ErrnoToCode(int err, bool writing);
 
 }  // namespace zantor::platform

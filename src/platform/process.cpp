@@ -13,7 +13,6 @@
 #include <optional>
 
 #include "platform/cp437.h"
-#include "platform/errors.h"
 #include "platform/terminal.h"
 
 extern char** environ;
@@ -188,12 +187,6 @@ std::optional<std::string> WorkingDirectoryName() {
 
 }  // namespace
 
-std::string CurrentDirectory() {
-  std::optional<std::string> name = WorkingDirectoryName();
-  if (!name) RunError(errno == ENOENT ? errc::PathNotFound : ErrnoToCode(errno, false));
-  return *name;
-}
-
 HeldDirectory::HeldDirectory() {
   // O_PATH asks for no permission on the directory itself.
   fd_ = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -208,10 +201,6 @@ HeldDirectory::~HeldDirectory() {
 int HeldDirectory::Enter() const {
   if (fd_ < 0) return openError_;
   return fchdir(fd_) == 0 ? 0 : errno;
-}
-
-void ChangeDirectory(const std::string& path) {
-  if (chdir(path.c_str()) != 0) RunError(errno == ENOENT ? errc::PathNotFound : ErrnoToCode(errno, false));
 }
 
 }  // namespace zantor::platform

@@ -38,9 +38,6 @@ struct ProgramCheck {
 };
 ProgramCheck CheckProgram(const std::string& path);
 
-// The current directory as an absolute path; a failure is a run-time error.
-std::string CurrentDirectory();
-
 // The current directory, held open so that the program can stand in it
 // again whatever became of its name meanwhile (a shell may have renamed it,
 // or put another directory under its name).
@@ -62,7 +59,4 @@ class HeldDirectory {
   int openError_ = 0;
   std::string name_;
 };
-// Makes Path the current directory; a failure is a run-time error.
-void ChangeDirectory(const std::string& path);
-
 }  // namespace zantor::platform

@@ -70,41 +70,4 @@ std::string Screen::RowText(int y, int x1, int x2) const {
   return s;
 }
 
-SaveUnder::SaveUnder(Screen& screen, int x1, int y1, int x2, int y2)
-    : screen_(&screen), block_(screen.SaveRect(x1, y1, x2, y2)) {}
-
-SaveUnder::SaveUnder(SaveUnder&& other) noexcept : screen_(other.screen_), block_(std::move(other.block_)) {
-  other.screen_ = nullptr;
-}
-
-SaveUnder& SaveUnder::operator=(SaveUnder&& other) noexcept {
-  if (this != &other) {
-    Restore();
-    screen_ = other.screen_;
-    block_ = std::move(other.block_);
-    other.screen_ = nullptr;
-  }
-  return *this;
-}
-
-void SaveUnder::Restore() {
-  if (!screen_) return;
-  screen_->PutBlock(block_);
-  Keep();
-}
-
-void SaveUnder::RestorePart(int x1, int y1, int x2, int y2) const {
-  if (!screen_) return;
-  const CellBlock& b = block_;
-  const int width = b.x2 - b.x1 + 1;
-  for (int y = std::max(y1, b.y1); y <= std::min(y2, b.y2); ++y)
-    for (int x = std::max(x1, b.x1); x <= std::min(x2, b.x2); ++x)
-      if (Screen::OnScreen(x, y)) screen_->At(x, y) = b.cells[static_cast<size_t>((y - b.y1) * width + (x - b.x1))];
-}
-
-void SaveUnder::Keep() {
-  screen_ = nullptr;
-  block_ = {};
-}
-
 }  // namespace zantor::platform

@@ -41,7 +41,7 @@ class Screen {
   // Copies columns x1..x2 of row fromY into row toY.
   void CopyRow(int fromY, int toY, int x1, int x2);
 
-  // A copy of every cell (to compare with); SaveUnder puts cells back.
+  // A copy of every cell (to compare with); a ScreenScope puts cells back.
   std::vector<Cell> SaveAll() const { return {cells_.begin(), cells_.end()}; }
   CellBlock SaveRect(int x1, int y1, int x2, int y2) const;
   void PutBlock(const CellBlock& block);
@@ -56,37 +56,6 @@ class Screen {
  private:
   static int Index(int x, int y) { return (y - 1) * ScreenCols + (x - 1); }
   std::array<Cell, ScreenCols * ScreenRows> cells_;
-};
-
-// The save-under of whatever is drawn over the screen for a while (a box, a
-// pop-up window, the menu, a dialogue): the cells of a rectangle, or of the
-// whole screen, saved when the guard is made and put back when it goes, on
-// every way out of the scope that drew over them. Keep() leaves what was
-// drawn instead. Making one may throw std::bad_alloc.
-class SaveUnder {
- public:
-  SaveUnder() = default;  // holds nothing
-  explicit SaveUnder(Screen& screen) : SaveUnder(screen, 1, 1, ScreenCols, ScreenRows) {}
-  SaveUnder(Screen& screen, int x1, int y1, int x2, int y2);
-  SaveUnder(const SaveUnder&) = delete;
-  SaveUnder& operator=(const SaveUnder&) = delete;
-  SaveUnder(SaveUnder&& other) noexcept;
-  // Puts back what this one holds, then takes the other's.
-  SaveUnder& operator=(SaveUnder&& other) noexcept;
-  ~SaveUnder() { Restore(); }
-
-  // Puts the cells back now; the guard then holds nothing.
-  void Restore();
-  // Puts back the saved cells of one rectangle (clipped to what was saved)
-  // and goes on holding them all.
-  void RestorePart(int x1, int y1, int x2, int y2) const;
-  // Lets go of the cells: what was drawn stays.
-  void Keep();
-  bool holding() const { return screen_ != nullptr; }
-
- private:
-  Screen* screen_ = nullptr;
-  CellBlock block_;
 };
 
 }  // namespace zantor::platform

@@ -1,5 +1,7 @@
 #include "ui/flag_set.h"
 
+#include "kept/text.h"
+
 namespace zantor::ui {
 
 void DrawFlagBox(platform::Console& con, std::string_view text) {
@@ -26,20 +28,49 @@ void DrawFlagBox(platform::Console& con, std::string_view text) {
   con.textAttr = FlagFrameAttr;
 }
 
+// The editor's set as its box shows it, and the set F10 saved.
+struct FlagEditor {
+  kept::Text working;
+  std::optional<FlagSet> saved;
+};
+
+namespace {
+
+using platform::Reaction;
+
+// A to Z and 1 to 6, in either case, toggle their flags; any other typed
+// character (0, 7, 8, 9, punctuation) does nothing.
+Reaction ToggleFlag(FlagEditor& e, platform::Key key) {
+  const char c = kept::UpperCase(std::string(1, static_cast<char>(key.ch())))[0];
+  const size_t k = FlagLetters.find(c);
+  if (k == std::string_view::npos) return Reaction::Handled;
+  e.working[k] = e.working[k] == '-' ? FlagLetters[k] : '-';
+  return Reaction::Redraw;
+}
+Reaction SaveFlags(FlagEditor& e, platform::Key) {
+  e.saved = TextToFlags(e.working);
+  return Reaction::Close;
+}
+Reaction Quit(FlagEditor&, platform::Key) { return Reaction::Close; }
+
+// Function and cursor keys and the mouse do nothing.
+const platform::KeyRow<FlagEditor> Keys[] = {
+    {{}, "A to Z, 1 to 6", "toggle the flag", ToggleFlag, true},
+    {{platform::key::F(10)}, "F10", "save the flags", SaveFlags},
+    {{platform::key::Esc}, "Esc", "leave without a change", Quit},
+};
+
+}  // namespace
+
+std::span<const platform::KeyRow<FlagEditor>> FlagEditorKeys() { return Keys; }
+
 std::optional<FlagSet> EditFlags(Popups& popups, FlagSet initial) {
-  Text working = FlagsToText(initial);
+  FlagEditor editor{FlagsToText(initial), std::nullopt};
   platform::Console& con = popups.machine.console;
-  DrawFlagBox(con, working);
   for (;;) {
-    DrawFlagBox(con, working);
-    const platform::Key key = popups.reader.ReadKey(popups.machine);
-    if (key == platform::key::F(10)) return TextToFlags(working);
-    if (key == platform::key::Esc) return std::nullopt;
-    if (!key.typed()) continue;  // function and cursor keys, the mouse
-    const char c = UpperCase(std::string(1, static_cast<char>(key.ch())))[0];
-    const size_t k = FlagLetters.find(c);
-    if (k == std::string_view::npos) continue;  // 0, 7, 8, 9, punctuation
-    working[k] = working[k] == '-' ? FlagLetters[k] : '-';
+    DrawFlagBox(con, editor.working);
+    const Reaction r = platform::React(FlagEditorKeys(), editor, popups.reader.ReadKey(popups.machine));
+    if (r & Reaction::Close) return editor.saved;
   }
 }
 

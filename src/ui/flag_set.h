@@ -4,11 +4,12 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
+#include "platform/key_table.h"
 #include "records/flags.h"
 #include "ui/popup.h"
-#include "ui/text.h"
 
 namespace zantor::ui {
 
@@ -26,6 +27,9 @@ constexpr uint8_t FlagFrameAttr = 11, FlagTextAttr = 14;
 // Draws the box with the display text, at column 5, row 15 of the output
 // window; it saves nothing under it. The attribute is left at 11.
 void DrawFlagBox(platform::Console& console, std::string_view text);
+// The editor's keys, in the order of the manual.
+struct FlagEditor;
+std::span<const platform::KeyRow<FlagEditor>> FlagEditorKeys();
 // Lets the sysop toggle flags from Initial with A to Z and 1 to 6 (either
 // case) until F10, which saves (the new set), or Esc, which declines
 // (nothing). The box stays on the screen.

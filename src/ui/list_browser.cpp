@@ -34,8 +34,6 @@ ListBrowser::ListBrowser(Machine& machine, StringList& list) : machine_(machine)
 
 void ListBrowser::AssignList(StringList& list) { list_ = &list; }
 
-void ListBrowser::SetHighlightRow(int row) { row_ = row; }
-
 void ListBrowser::HighlightItem(int n) {
   const int count = list_->Count();
   if (count == 0) {
@@ -74,7 +72,7 @@ void ListBrowser::DrawRow(int row) {
   uint8_t attr = look_.normal;
   if (const StringList::Line* line = list_->LineAt(item)) {
     if (tagging_) {
-      text += static_cast<char>(line->status & 1 ? look_.tagMark : ' ');
+      text += static_cast<char>(line->tagged ? look_.tagMark : ' ');
       text += ' ';
     }
     text += line->text;
@@ -180,51 +178,88 @@ void ListBrowser::Click(const MouseEvent& m) {
   if (tagging_) Toggle(item);
 }
 
-bool ListBrowser::Handle(platform::Key k) {
-  if (k == look_.endKey1 || k == look_.endKey2) return true;
-  const int n = list_->Count();
-  const int item = HighlightedItem();
-  if (tagging_) {
-    if (k == look_.toggleKey || k == key::Enter) {
-      Toggle(item);
-      return false;
-    }
-    if (k == look_.tagAllKey || k == look_.untagAllKey) {
-      const bool on = k == look_.tagAllKey;
-      std::vector<int32_t> flipped;
-      std::vector<StringList::Line>& lines = list_->lines();
-      for (size_t i = 0; i < lines.size(); ++i) {
-        StringList::Line& line = lines[i];
-        if (static_cast<bool>(line.status & 1) == on) continue;
-        line.status = on ? static_cast<uint8_t>(line.status | 1) : static_cast<uint8_t>(line.status & ~1);
-        if (tagWatch_) flipped.push_back(static_cast<int32_t>(i) + 1);
-      }
-      if (!flipped.empty()) tagWatch_(flipped);
-      DrawAll();
-      return false;
-    }
-  } else if (k == key::Enter) {
-    return true;
+Reaction ListBrowser::LineUp(ListBrowser& b, platform::Key) {
+  if (const int item = b.HighlightedItem(); item > 1) b.MoveTo(item - 1);
+  return Reaction::Handled;
+}
+
+Reaction ListBrowser::LineDown(ListBrowser& b, platform::Key) {
+  if (const int item = b.HighlightedItem(); item >= 1 && item < b.list_->Count()) b.MoveTo(item + 1);
+  return Reaction::Handled;
+}
+
+Reaction ListBrowser::PageUp(ListBrowser& b, platform::Key) {
+  b.Page(-1);
+  return Reaction::Handled;
+}
+
+Reaction ListBrowser::PageDown(ListBrowser& b, platform::Key) {
+  b.Page(1);
+  return Reaction::Handled;
+}
+
+Reaction ListBrowser::FirstLine(ListBrowser& b, platform::Key) {
+  b.top_ = b.row_ = 1;
+  b.DrawAll();
+  return Reaction::Handled;
+}
+
+Reaction ListBrowser::LastLine(ListBrowser& b, platform::Key) {
+  const int n = b.list_->Count();
+  b.top_ = std::max(1, n - b.VisibleRows() + 1);
+  b.row_ = n - b.top_ + 1;
+  b.DrawAll();
+  return Reaction::Handled;
+}
+
+Reaction ListBrowser::ClickLine(ListBrowser& b, platform::Key) {
+  b.Click(b.lastMouse_);
+  return Reaction::Handled;
+}
+
+// Space and Enter: without tagging Enter ends the browser, Space does
+// nothing.
+Reaction ListBrowser::ToggleTag(ListBrowser& b, platform::Key k) {
+  if (!b.tagging_) return k == key::Enter ? Reaction::Close : Reaction::Handled;
+  b.Toggle(b.HighlightedItem());
+  return Reaction::Handled;
+}
+
+Reaction ListBrowser::TagAll(ListBrowser& b, platform::Key k) {
+  if (b.tagging_) b.SetAllTags(k == key::AltT);
+  return Reaction::Handled;
+}
+
+Reaction ListBrowser::End(ListBrowser&, platform::Key) { return Reaction::Close; }
+
+void ListBrowser::SetAllTags(bool on) {
+  std::vector<int32_t> flipped;
+  std::vector<StringList::Line>& lines = list_->lines();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    StringList::Line& line = lines[i];
+    if (line.tagged == on) continue;
+    line.tagged = on;
+    if (tagWatch_) flipped.push_back(static_cast<int32_t>(i) + 1);
   }
-  if (k == key::Up || k == key::WheelUp) {
-    if (item > 1) MoveTo(item - 1);
-  } else if (k == key::Down || k == key::WheelDown) {
-    if (item >= 1 && item < n) MoveTo(item + 1);
-  } else if (k == key::PgUp) {
-    Page(-1);
-  } else if (k == key::PgDn) {
-    Page(1);
-  } else if (k == key::Home || k == key::CtrlPgUp) {
-    top_ = row_ = 1;
-    DrawAll();
-  } else if (k == key::End || k == key::CtrlPgDn) {
-    top_ = std::max(1, n - VisibleRows() + 1);
-    row_ = n - top_ + 1;
-    DrawAll();
-  } else if (k == key::MouseLeft) {
-    Click(lastMouse_);
-  }
-  return false;
+  if (!flipped.empty()) tagWatch_(flipped);
+  DrawAll();
+}
+
+std::span<const platform::KeyRow<ListBrowser>> ListBrowser::OwnKeys() {
+  static const platform::KeyRow<ListBrowser> Rows[] = {
+      {{key::Up, key::WheelUp}, "Up", "a line up", LineUp},
+      {{key::Down, key::WheelDown}, "Down", "a line down", LineDown},
+      {{key::PgUp}, "PgUp", "a page up", PageUp},
+      {{key::PgDn}, "PgDn", "a page down", PageDown},
+      {{key::Home, key::CtrlPgUp}, "Home", "the first line", FirstLine},
+      {{key::End, key::CtrlPgDn}, "End", "the last line", LastLine},
+      {{key::MouseLeft}, "Mouse", "click a line", ClickLine},
+      {{key::Space, key::Enter}, "Space, Enter", "tag or untag, go down", ToggleTag},
+      {{key::AltT}, "Alt-T", "tag every line", TagAll},
+      {{key::F(1)}, "F1", "untag every line", TagAll},
+      {{key::Esc, key::AltF10}, "Esc, Alt-F10", "leave", End},
+  };
+  return Rows;
 }
 
 platform::Key ListBrowser::Run() {
@@ -242,15 +277,16 @@ platform::Key ListBrowser::Run() {
       lastMouse_ = e.mouse;
       k = *button;
     }
-    const HookResult result = hook_ ? hook_(k) : HookResult::None;
-    if (result != HookResult::Finish) {
+    Reaction result = hook_ ? hook_(k) : Reaction::PassOn;
+    if (!(result & Reaction::Close)) {
       Clamp();  // the hook may have changed the list
-      if (result == HookResult::Refresh) {
+      if (result & Reaction::Redraw) {
         if (window_.Shown()) window_.DrawFrameOnly(screen);
         DrawAll();
         continue;
       }
-      if (!Handle(k)) continue;
+      if (!platform::Handled(result)) result = platform::React(OwnKeys(), *this, k);
+      if (!(result & Reaction::Close)) continue;
     }
     screen.cursorVisible = cursorWasVisible;
     return k;

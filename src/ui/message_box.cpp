@@ -5,6 +5,7 @@
 #include <cctype>
 #include <optional>
 
+#include "platform/screen_scope.h"
 #include "ui/toolkit.h"
 
 namespace zantor::ui {
@@ -45,11 +46,7 @@ int Upper(int c) { return std::toupper(static_cast<unsigned char>(c)); }
 MessageBox::MessageBox(Machine& machine, int frameStyle, std::string title)
     : machine_(machine), style_(frameStyle), title_(std::move(title)) {}
 
-void MessageBox::SetButton(int n, std::string label, char hotkey, int result) {
-  if (n < 1) return;
-  if (buttons_.size() < static_cast<size_t>(n)) buttons_.resize(static_cast<size_t>(n));
-  buttons_[static_cast<size_t>(n - 1)] = Button{std::move(label), hotkey, result};
-}
+void MessageBox::AddButton(std::string label, Answer answer) { buttons_.push_back(Button{std::move(label), answer}); }
 
 void MessageBox::Layout() {
   int textWidth = static_cast<int>(title_.size());
@@ -115,17 +112,17 @@ void MessageBox::DrawOnly() {
   Draw(machine_.screen, -1);
 }
 
-int MessageBox::Show() {
+Answer MessageBox::Show() {
   Screen& screen = machine_.screen;
   Layout();
-  const platform::SaveUnder under(screen, x1_, y1_, x2_, y2_);
-  const bool cursorWasVisible = screen.cursorVisible;
-  const int count = static_cast<int>(buttons_.size());
-  int focus = 0;
-  std::optional<int> result;
+  // The screen under the box and the cursor's visibility come back.
+  const platform::ScreenScope under(machine_.console, {x1_, y1_, x2_, y2_}, platform::ScreenScope::CursorShown);
+  focus_ = 0;
+  answer_.reset();
+  std::optional<Answer> result;
   const uint64_t deadline = machine_.NowMs() + static_cast<uint64_t>(std::max(0, timeLimitMs_));
   while (!result) {
-    Draw(screen, focus);
+    Draw(screen, focus_);
     screen.cursorVisible = false;
     if (timeLimitMs_ > 0) {
       machine_.Present();
@@ -134,59 +131,107 @@ int MessageBox::Show() {
       if (now < deadline) e = machine_.backend.Poll(static_cast<int>(deadline - now));
       if (now >= deadline || (e && (e->type == InputEvent::Type::Key || e->mouse.action == MouseAction::LeftDown ||
                                     e->mouse.action == MouseAction::RightDown)))
-        result = EscResult;
+        result = escAnswer_;
       continue;
     }
     const InputEvent e = machine_.ReadEvent();
     if (anyKeyCloses_ && (e.type == InputEvent::Type::Key || e.mouse.action == MouseAction::LeftDown ||
                           e.mouse.action == MouseAction::RightDown)) {
-      result = EscResult;
+      result = escAnswer_;
       continue;
     }
     if (e.type == InputEvent::Type::Mouse) {
       if (e.mouse.action != MouseAction::LeftDown) continue;
-      const int b = ButtonAt(e.mouse.x, e.mouse.y);
-      if (b >= 0) result = buttons_[static_cast<size_t>(b)].result;
-      continue;
+      click_ = e.mouse;
     }
-    const platform::Key k = e.key;
-    if (k == key::Esc) {
-      result = EscResult;
-    } else if (k == key::F(10)) {
-      result = F10Result;
-    } else if (k == key::Enter) {
-      if (count > 0) result = buttons_[static_cast<size_t>(focus)].result;
-    } else if (count == 0) {
-      continue;
-    } else if (k == key::Tab || k == key::Right) {
-      focus = (focus + 1) % count;
-    } else if (k == key::ShiftTab || k == key::Left) {
-      focus = (focus + count - 1) % count;
-    } else if (k.typed()) {
-      for (const auto& b : buttons_) {
-        const char hot = b.hotkey ? b.hotkey : MarkedKey(b.label);
-        if (hot && Upper(hot) == Upper(k.ch())) {
-          result = b.result;
-          break;
-        }
-      }
+    (void)platform::React(OwnKeys(), *this, e.type == InputEvent::Type::Mouse ? key::MouseLeft : e.key);
+    result = answer_;
+  }
+  return *result;
+}
+
+Reaction MessageBox::Escape(MessageBox& box, platform::Key k) {
+  box.answer_ = k == key::Esc ? box.escAnswer_ : box.f10Answer_;
+  return Reaction::Close;
+}
+
+Reaction MessageBox::Press(MessageBox& box, platform::Key) {
+  if (box.buttons_.empty()) return Reaction::Handled;
+  box.answer_ = box.buttons_[static_cast<size_t>(box.focus_)].answer;
+  return Reaction::Close;
+}
+
+Reaction MessageBox::Focus(MessageBox& box, platform::Key k) {
+  const int count = static_cast<int>(box.buttons_.size());
+  if (count == 0) return Reaction::Handled;
+  const bool next = k == key::Tab || k == key::Right;
+  box.focus_ = (box.focus_ + (next ? 1 : count - 1)) % count;
+  return Reaction::Redraw;
+}
+
+Reaction MessageBox::HotKey(MessageBox& box, platform::Key k) {
+  for (const auto& b : box.buttons_) {
+    const char hot = MarkedKey(b.label);
+    if (hot && Upper(hot) == Upper(k.ch())) {
+      box.answer_ = b.answer;
+      return Reaction::Close;
     }
   }
-  screen.cursorVisible = cursorWasVisible;
-  return *result;
+  return Reaction::Handled;
+}
+
+Reaction MessageBox::Click(MessageBox& box, platform::Key) {
+  const int b = box.ButtonAt(box.click_.x, box.click_.y);
+  if (b < 0) return Reaction::Handled;
+  box.answer_ = box.buttons_[static_cast<size_t>(b)].answer;
+  return Reaction::Close;
+}
+
+std::span<const platform::KeyRow<MessageBox>> MessageBox::OwnKeys() {
+  static const platform::KeyRow<MessageBox> Rows[] = {
+      {{}, "letter", "press the button of that letter", HotKey, true},
+      {{key::Enter}, "Enter", "press the button with the focus", Press},
+      {{key::Tab, key::Right, key::ShiftTab, key::Left}, "Tab, Left, Right", "move the focus", Focus},
+      {{key::MouseLeft}, "Mouse", "a click presses a button", Click},
+      {{key::Esc, key::F(10)}, "Esc, F10", "answer without a button", Escape},
+  };
+  return Rows;
+}
+
+void ShowKeyHelp(Machine& machine, std::string_view title, std::span<const KeyHelpRow> keys,
+                 const std::vector<std::string>& after) {
+  const size_t rows = (keys.size() + 1) / 2;
+  size_t nameWidth[2] = {0, 0}, helpWidth[2] = {0, 0};
+  for (size_t i = 0; i < keys.size(); ++i) {
+    nameWidth[i / rows] = std::max(nameWidth[i / rows], keys[i].name.size());
+    helpWidth[i / rows] = std::max(helpWidth[i / rows], keys[i].help.size());
+  }
+  auto cell = [&](size_t i, size_t column) {
+    std::string s;
+    if (i < keys.size()) s = std::string(keys[i].name) + std::string(nameWidth[column] - keys[i].name.size() + 2, ' ') +
+                             std::string(keys[i].help);
+    s.resize(nameWidth[column] + 2 + helpWidth[column], ' ');
+    return s;
+  };
+  MessageBox box(machine, 1, std::string(title));
+  for (size_t r = 0; r < rows; ++r) box.AddLine(cell(r, 0) + "  " + cell(r + rows, 1));
+  box.AddLine("");
+  for (const std::string& line : after) box.AddLine(line);
+  box.SetAnyKeyCloses(true);
+  box.Show();
 }
 
 void ShowMessage(Machine& machine, const std::vector<std::string>& lines) {
   MessageBox box(machine, 1, "");
   for (const auto& line : lines) box.AddLine(line);
-  box.SetButton(1, " ~O~K ", 'O', 1);
+  box.AddButton(" ~O~K ", Answer::Ok);
   box.Show();
 }
 
 void ShowNotice(Machine& machine, const std::vector<std::string>& lines, int timeLimitMs) {
   MessageBox box(machine, 1, "");
   for (const auto& line : lines) box.AddLine(line);
-  box.SetButton(1, " ~O~K ", 'O', 1);
+  box.AddButton(" ~O~K ", Answer::Ok);
   box.SetTimeLimit(timeLimitMs);
   box.Show();
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <new>
 
+#include "kept/key_codes.h"
+#include "kept/text.h"
 #include "platform/errors.h"
 #include "ui/toolkit.h"
 
@@ -13,6 +15,11 @@ namespace {
 
 using platform::Cell;
 using platform::Console;
+using kept::EditKeys;
+using kept::Text;
+using kept::ExitKeys;
+using kept::FieldKeyCode;
+namespace fieldkey = kept::fieldkey;
 
 template <size_t N>
 bool In(const std::array<uint8_t, N>& keys, uint8_t code) {
@@ -210,6 +217,31 @@ int32_t FieldNumber(std::string_view text) {
   return negative ? -v : v;
 }
 
+// The code page 437 byte of a typed character that a text field takes: 32
+// to 126, and 128 to 255 (\x82 for the e acute); nothing for any other key.
+std::optional<uint8_t> TypedCharacter(platform::Key key) {
+  if (!key.typed() || key.ch() < 32 || key.ch() == 127) return std::nullopt;
+  return key.ch();
+}
+
+// How an entry ended, from the code of the exit key (or a function key)
+// that ended it.
+FieldExit ExitOf(uint8_t code) {
+  switch (code) {
+    case fieldkey::Enter: return FieldExit::Enter;
+    case fieldkey::Esc: return FieldExit::Esc;
+    case fieldkey::Up: return FieldExit::Up;
+    case fieldkey::Down: return FieldExit::Down;
+    case fieldkey::PgUp: return FieldExit::PgUp;
+    case fieldkey::PgDn: return FieldExit::PgDn;
+    case fieldkey::CtrlC: return FieldExit::CtrlC;
+    case fieldkey::CtrlE: return FieldExit::CtrlE;
+    case fieldkey::CtrlR: return FieldExit::CtrlR;
+    case fieldkey::CtrlX: return FieldExit::CtrlX;
+    default: return FieldExit::FunctionKey;
+  }
+}
+
 // Value in decimal right-aligned in width columns (never cut).
 Text RightAligned(int32_t v, int width) {
   Text s = std::to_string(v);
@@ -219,17 +251,7 @@ Text RightAligned(int32_t v, int width) {
 
 }  // namespace
 
-uint8_t FieldKeyCode(platform::Key key) {
-  if (key.typed()) return key.ch() < 128 ? key.ch() : 0;
-  if (key.extended() && key.scan() < 128) return static_cast<uint8_t>(128 + key.scan());
-  return 0;
-}
-
-std::optional<uint8_t> TypedCharacter(platform::Key key) {
-  if (!key.typed() || key.ch() < 32 || key.ch() == 127) return std::nullopt;
-  return key.ch();
-}
-
+// ---- Windows
 // ---- Windows
 
 void Popups::FatalEnd(std::string_view message, int exitCode) {
@@ -267,10 +289,8 @@ void Popups::OpenWindow(std::string_view title, int x1, int y1, int x2, int y2, 
   if (ws.depth == 0) {
     ws.screenCols = con.window().x2;
     ws.screenRows = con.window().y2;
-    ws.entries[0] = SavedWindow{0, 0, static_cast<int16_t>(ws.screenCols + 1),
-                                static_cast<int16_t>(ws.screenRows + 1), {}, 1, 1, con.textAttr};
   }
-  if (ws.depth == MaxWindows) FatalEnd(TooManyWindows, TooManyWindowsExit);
+  if (ws.depth == kept::MaxWindows) FatalEnd(kept::TooManyWindows, kept::TooManyWindowsExit);
   // The memory for the cells under the window is asked for before the
   // corners are looked at, as the window's size alone may be too much.
   try {
@@ -278,45 +298,31 @@ void Popups::OpenWindow(std::string_view title, int x1, int y1, int x2, int y2, 
     const long cells = long(y2 - y1 + 1) * long(x2 - x1 + 1);
     if (cells > 0) room.reserve(static_cast<size_t>(cells));
   } catch (const std::bad_alloc&) {
-    FatalEnd(NoHeapForWindow, NoHeapExit);
+    FatalEnd(kept::NoHeapForWindow, kept::NoHeapExit);
   }
   const int cols = ws.screenCols, rows = ws.screenRows;
   const bool fits = x1 >= 1 && x1 <= cols - 2 && x2 >= 3 && x2 <= cols && x2 - x1 > 1 && y1 >= 1 &&
                     y1 <= rows - 2 && y2 >= 3 && y2 <= rows && y2 - y1 > 1;
-  if (!fits) FatalEnd(InvalidWindow, InvalidWindowExit);
-  platform::SaveUnder under;
+  if (!fits) FatalEnd(kept::InvalidWindow, kept::InvalidWindowExit);
+  using platform::ScreenScope;
+  ScreenScope under;
   try {
-    under = platform::SaveUnder(machine.screen, x1, y1, x2, y2);
+    under = ScreenScope(con, {x1, y1, x2, y2}, ScreenScope::OutputWindow | ScreenScope::Cursor | ScreenScope::Attribute);
   } catch (const std::bad_alloc&) {
-    FatalEnd(NoHeapForWindow, NoHeapExit);
+    FatalEnd(kept::NoHeapForWindow, kept::NoHeapExit);
   }
-  ++ws.depth;
-  ws.entries[static_cast<size_t>(ws.depth)] =
-      SavedWindow{static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
-                  static_cast<int16_t>(y2),       std::move(under),          static_cast<int16_t>(con.WhereX()),
-                  static_cast<int16_t>(con.WhereY()), con.textAttr};
+  ws.under[static_cast<size_t>(ws.depth++)] = std::move(under);
   con.Window(1, 1, cols, rows);
   DrawFrame(title, x1, y1, x2, y2);
   con.Window(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
   con.TextColor(fore);
   con.TextBackground(back);
   con.ClrScr();
-  ws.windowOpen = true;
 }
 
 void Popups::CloseWindow() {
   WindowStack& ws = state.windows;
-  Console& con = machine.console;
-  if (ws.depth > 0) {
-    SavedWindow& closed = ws.entries[static_cast<size_t>(ws.depth)];
-    closed.saved.Restore();
-    con.textAttr = closed.attr;
-    --ws.depth;
-    const SavedWindow& below = ws.entries[static_cast<size_t>(ws.depth)];
-    con.Window(below.x1 + 1, below.y1 + 1, below.x2 - 1, below.y2 - 1);
-    con.GotoXY(closed.cursorX, closed.cursorY);
-  }
-  if (ws.depth == 0) ws.windowOpen = false;
+  if (ws.depth > 0) ws.under[static_cast<size_t>(--ws.depth)].Restore();
 }
 
 void Popups::WriteAt(std::string_view text, int x, int y) {
@@ -325,26 +331,17 @@ void Popups::WriteAt(std::string_view text, int x, int y) {
 }
 
 void Popups::FatalBox(std::string_view message) {
-  static constexpr std::string_view Top = "+==========================================================+";
-  static constexpr std::string_view Side = "|                                                          |";
-  static constexpr std::string_view Bottom = "+=========== Any key to exit to DOS =======================+";
-  Beep();
-  machine.console.Window(1, 1, 79, 24);
-  WriteAt(Top, 10, 10);
-  for (int y = 11; y <= 19; ++y) WriteAt(Side, 10, y);
-  WriteAt(Bottom, 10, 20);
-  message = message.substr(0, 76);
-  WriteAt(message, (76 - static_cast<int>(message.size())) / 2, 13);
-  machine.ReadKey();
+  kept::ShowFatalBox(machine, message);
   while (state.windows.depth > 0) CloseWindow();
 }
 
 // ---- Field editors
 
-uint8_t Popups::EnterString(Text& text, int maxLen, int x, int y, int columns) {
+Entered<Text> Popups::EnterString(Text start, int maxLen, int x, int y, int columns) {
+  Entered<Text> entered{std::move(start)};
+  Text& text = entered.value;
   FieldEdit field(machine, text, maxLen, x, y, columns);
   field.Show();
-  uint8_t ended = 0;
   for (;;) {
     const platform::Key key = field.NextKey();
     if (const auto typed = TypedCharacter(key)) {
@@ -355,88 +352,92 @@ uint8_t Popups::EnterString(Text& text, int maxLen, int x, int y, int columns) {
     if (In(EditKeys, code)) {
       field.Edit(code);
     } else if (In(ExitKeys, code)) {
-      ended = code;
+      entered.exit = ExitOf(code);
       break;
     } else if (code >= fieldkey::F1 && code <= fieldkey::F10) {
       text = state.FunctionKeyTexts[code - fieldkey::F1].substr(0, static_cast<size_t>(std::max(0, maxLen)));
-      ended = code;
+      entered.exit = FieldExit::FunctionKey;
       break;
     } else {
       Beep();
     }
   }
   field.Finish();
-  return ended;
+  return entered;
 }
 
-Text Popups::EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit, bool formField,
-                         uint8_t& ended) {
-  Text text = StripLeading(Trim(RightAligned(start, maxLen)), '0');
+Entered<int32_t> Popups::EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit,
+                                     bool formField) {
+  Text text = kept::StripLeading(kept::Trim(RightAligned(start, maxLen)), '0');
   if (formField && text.empty()) text = "0";
-  FieldEdit field(machine, text, maxLen, x, y);
-  field.Show();
-  bool selected = formField;
-  if (selected) field.Paint(SelectedAttr);
-  for (;;) {
-    const uint8_t code = FieldKeyCode(field.NextKey());
-    const bool moves = code == fieldkey::Home || code == fieldkey::End;
-    if (selected) {
-      // A digit or minus sign typed replaces the selected value; a key that
-      // edits or ends the field takes the selection away; the keys the
-      // field ignores leave it.
-      if ((code >= '0' && code <= '9') || code == '-') {
-        field.Edit(fieldkey::CtrlY);
-        selected = false;
-      } else if (In(EditKeys, code) || In(ExitKeys, code) || moves) {
-        field.Paint(machine.console.textAttr);
-        selected = false;
+  Entered<int32_t> entered;
+  {
+    FieldEdit field(machine, text, maxLen, x, y);
+    field.Show();
+    bool selected = formField;
+    if (selected) field.Paint(SelectedAttr);
+    for (;;) {
+      const uint8_t code = FieldKeyCode(field.NextKey());
+      const bool moves = code == fieldkey::Home || code == fieldkey::End;
+      if (selected) {
+        // A digit or minus sign typed replaces the selected value; a key
+        // that edits or ends the field takes the selection away; the keys
+        // the field ignores leave it.
+        if ((code >= '0' && code <= '9') || code == '-') {
+          field.Edit(fieldkey::CtrlY);
+          selected = false;
+        } else if (In(EditKeys, code) || In(ExitKeys, code) || moves) {
+          field.Paint(machine.console.textAttr);
+          selected = false;
+        }
       }
+      if (code >= '0' && code <= '9') {
+        // A digit that makes a full-length number greater than the limit is
+        // taken out again, so no value above the limit can be typed.
+        if (field.Insert(static_cast<char>(code)) && text.size() == limit.size() && std::string_view(text) > limit)
+          field.TakeBack();
+      } else if (code == '-') {
+        if (field.Pos() == 0 && text.find('-') == Text::npos) field.Insert('-');
+      } else if (In(EditKeys, code) || (formField && moves)) {
+        field.Edit(code);
+      } else if (In(ExitKeys, code)) {
+        entered.exit = ExitOf(code);
+        break;
+      }
+      // Every other key is ignored without a sound.
     }
-    if (code >= '0' && code <= '9') {
-      // A digit that makes a full-length number greater than the limit is
-      // taken out again, so no value above the limit can be typed.
-      if (field.Insert(static_cast<char>(code)) && text.size() == limit.size() && std::string_view(text) > limit)
-        field.TakeBack();
-    } else if (code == '-') {
-      if (field.Pos() == 0 && text.find('-') == Text::npos) field.Insert('-');
-    } else if (In(EditKeys, code) || (formField && moves)) {
-      field.Edit(code);
-    } else if (In(ExitKeys, code)) {
-      ended = code;
-      break;
-    }
-    // Every other key is ignored without a sound.
   }
-  return text;
+  entered.value = FieldNumber(text);
+  return entered;
 }
 
-uint8_t Popups::EnterNumber(int32_t& value, int maxLen, int x, int y, NumberEditor editor, NumberField field) {
+Entered<int32_t> Popups::EnterNumber(int32_t start, int maxLen, int x, int y, NumberEditor editor,
+                                     NumberField field) {
   static constexpr std::string_view Limits[] = {"32767", "65535", "255"};
   const bool form = field == NumberField::Form;
-  uint8_t ended = 0;
-  const Text text = EnterDigits(value, maxLen, x, y, Limits[static_cast<size_t>(editor)], form, ended);
-  value = FieldNumber(text);
+  Entered<int32_t> entered = EnterDigits(start, maxLen, x, y, Limits[static_cast<size_t>(editor)], form);
   if (!form) {
     switch (editor) {
-      case NumberEditor::Integer: value = static_cast<int16_t>(value); break;
-      case NumberEditor::Word: value = static_cast<uint16_t>(value); break;
-      case NumberEditor::Byte: value = static_cast<uint8_t>(value); break;
+      case NumberEditor::Integer: entered.value = static_cast<int16_t>(entered.value); break;
+      case NumberEditor::Word: entered.value = static_cast<uint16_t>(entered.value); break;
+      case NumberEditor::Byte: entered.value = static_cast<uint8_t>(entered.value); break;
     }
   }
-  WriteAt(RightAligned(value, maxLen), x, y);
-  return ended;
+  WriteAt(RightAligned(entered.value, maxLen), x, y);
+  return entered;
 }
 
 // ---- Confirmation
 
-bool Popups::AskYesNo(std::string_view line1, std::string_view line2) {
-  constexpr int NoResult = 4, YesResult = 3;
+Answer Popups::AskYesNo(std::string_view line1, std::string_view line2) {
   MessageBox box(machine, 1, "");
   if (!line1.empty()) box.AddLine(std::string(line1));
   if (!line2.empty()) box.AddLine(std::string(line2));
-  box.SetButton(1, " ~N~o   ", 'N', NoResult);
-  box.SetButton(2, " ~Y~es  ", 'Y', YesResult);
-  return box.Show() == YesResult;
+  box.AddButton(" ~N~o   ", Answer::No);
+  box.AddButton(" ~Y~es  ", Answer::Yes);
+  box.SetEscAnswer(Answer::No);
+  box.SetF10Answer(Answer::Yes);
+  return box.Show();
 }
 
 void AskInWindow(Popups& popups, const PromptWindow& c, std::span<const std::string_view> prompt,

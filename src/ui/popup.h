@@ -11,80 +11,54 @@
 #include <span>
 #include <string_view>
 
+#include "kept/fatal_box.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
-#include "ui/text.h"
+#include "platform/screen_scope.h"
+#include "kept/text.h"
+#include "ui/toolkit.h"
 
 namespace zantor::ui {
 
 enum class DisplayKind : uint8_t { Colour, Monochrome };
 
-// One open window: the corners of its frame, the cells it covers (frame
-// included), put back when it closes, and the cursor (relative to the output
-// window) and text attribute of the moment it opened.
-struct SavedWindow {
-  int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  platform::SaveUnder saved;
-  int16_t cursorX = 1, cursorY = 1;
-  uint8_t attr = 7;
-};
-
-constexpr int MaxWindows = 10;
-
-// Entry 0 stands for the whole screen (its inner area is the screen); 1 to
-// depth are the open windows, the newest last.
+// The open windows, the newest last: what each covers (frame included) and
+// the output window, cursor and text attribute of the moment it opened, put
+// back when it closes. The screen they must fit on is the output window's
+// extent when the first one opened.
 struct WindowStack {
-  std::array<SavedWindow, MaxWindows + 1> entries;
+  std::array<platform::ScreenScope, kept::MaxWindows> under;
   int depth = 0;
-  bool windowOpen = false;
   int screenCols = platform::ScreenCols, screenRows = platform::ScreenRows;
 };
 
-// The one-byte key codes of the field editors: the character of an ordinary
-// key, 128 + scan code of an extended one. FieldKeyCode makes them from keys,
-// in one place.
-namespace fieldkey {
-constexpr uint8_t CtrlC = 3, CtrlD = 4, CtrlE = 5, CtrlG = 7, Backspace = 8, Enter = 13, CtrlR = 18, CtrlS = 19,
-                  CtrlX = 24, CtrlY = 25, Esc = 27;
-constexpr uint8_t F1 = 187, F10 = 196, Home = 199, Up = 200, PgUp = 201, Left = 203, Right = 205, End = 207,
-                  Down = 208, PgDn = 209, Del = 211;
-}  // namespace fieldkey
+// How a field editor's entry ended: the key that ended it, by what it is.
+// A function key (F1 to F10) ends a text field only.
+enum class FieldExit : uint8_t { Enter, Esc, Up, Down, PgUp, PgDn, CtrlC, CtrlE, CtrlR, CtrlX, FunctionKey };
 
-// The keys that end a field editor, and those that edit inside a field.
-inline constexpr std::array<uint8_t, 10> ExitKeys = {fieldkey::CtrlC, fieldkey::CtrlE, fieldkey::Enter,
-                                                     fieldkey::CtrlR, fieldkey::CtrlX, fieldkey::Esc,
-                                                     fieldkey::Up,    fieldkey::PgUp,  fieldkey::Down,
-                                                     fieldkey::PgDn};
-inline constexpr std::array<uint8_t, 8> EditKeys = {fieldkey::CtrlD,     fieldkey::CtrlG, fieldkey::Backspace,
-                                                    fieldkey::CtrlS,     fieldkey::CtrlY, fieldkey::Left,
-                                                    fieldkey::Right,     fieldkey::Del};
-
-// The code of a key for the field editors; 0 for a key that has none (typed
-// characters above 127, extended keys past scan code 127, the mouse).
-uint8_t FieldKeyCode(platform::Key key);
-// Whether a text field that ended with Ended is left with nothing taken
-// from it: Esc, or a function key, which puts the text it stands for in
-// place of what was there (nothing sets those texts).
-inline bool LeftWithoutText(uint8_t ended) {
-  return ended == fieldkey::Esc || (ended >= fieldkey::F1 && ended <= fieldkey::F10);
-}
-// The code page 437 byte of a typed character that a text field takes: 32
-// to 126, and 128 to 255 (\x82 for the e acute); nothing for any other key.
-std::optional<uint8_t> TypedCharacter(platform::Key key);
+// What a field editor gives: the value the field holds at the end,
+// whichever key ended the entry, and how it ended.
+template <class T>
+struct Entered {
+  T value{};
+  FieldExit exit = FieldExit::Enter;
+  // The value, or nothing when the sysop left the field without taking it:
+  // with Esc, or with a function key, which puts the text it stands for in
+  // place of what was there (nothing sets those texts).
+  std::optional<T> Taken() const {
+    if (exit == FieldExit::Esc || exit == FieldExit::FunctionKey) return std::nullopt;
+    return value;
+  }
+};
 
 // What the pop-ups keep for the whole run.
 struct PopupState {
   DisplayKind display = DisplayKind::Colour;
   WindowStack windows;
   // What F1 to F10 put into a text field; nothing in the system sets them.
-  std::array<Text, 10> FunctionKeyTexts;
+  std::array<kept::Text, 10> FunctionKeyTexts;
 };
 
-// The fatal box's texts and the exit codes of the three ends of OpenWindow.
-inline constexpr std::string_view TooManyWindows = "Sorry, too may windows requested.";
-inline constexpr std::string_view NoHeapForWindow = "Sorry, No more Heap storage available.";
-inline constexpr std::string_view InvalidWindow = "Sorry, Invalid window dimensions.";
-constexpr int TooManyWindowsExit = 1, NoHeapExit = 2, InvalidWindowExit = 3;
 
 // The number editors by the largest number each takes, and the width it
 // keeps a number in: 32767 (16 bits, signed), 65535 (16 bits), 255 (8 bits).
@@ -108,53 +82,51 @@ class Popups {
   // frame with the title in the colours of its level, and makes the inside
   // the output window, cleared in fore on back. An eleventh window, no
   // memory for the saved cells, or corners off the screen end the program
-  // through the fatal box (exit codes 1, 2, 3).
+  // through the fatal box (kept/fatal_box.h: exit codes 1, 2, 3).
   void OpenWindow(std::string_view title, int x1, int y1, int x2, int y2, uint8_t fore, uint8_t back);
   // Puts back what was under the newest window, and the output window,
   // cursor and attribute of before it. Nothing when no window is open.
   void CloseWindow();
   // Writes at (x, y) of the output window in the current attribute.
   void WriteAt(std::string_view text, int x, int y);
-  // The box of a window that cannot be opened: beeps, shows the message,
-  // waits for a key and closes every open window.
+  // The box of a window that cannot be opened (kept::ShowFatalBox), then
+  // every open window closed.
   void FatalBox(std::string_view message);
   void Beep() { machine.Beep(); }
 
   // The field editors, at (x, y) of the output window, maxLen characters
-  // wide. The variable holds the starting value and receives the result,
-  // whichever exit key ended the entry; each returns the code (FieldKeyCode)
-  // of the key that ended it. The text field takes every typed character
-  // code page 437 has (a character it lacks gives the beep); the numeric
-  // fields take digits and the minus sign.
+  // wide, starting from Start. Each gives the value the field holds when a
+  // key that ends the entry is pressed, and which key it was. The text field
+  // takes every typed character code page 437 has (a character it lacks
+  // gives the beep); the numeric fields take digits and the minus sign.
   // A text field given fewer columns than its length shows that many and
   // scrolls them along the text with the cursor.
-  uint8_t EnterString(Text& text, int maxLen, int x, int y, int columns = 0);
+  Entered<kept::Text> EnterString(kept::Text start, int maxLen, int x, int y, int columns = 0);
   // The number field: Editor says the largest number it takes and the width
   // it is kept in. A number of as many digits as the limit cannot be typed
   // above it. As a question (the global change's), a starting value of 0
   // gives an empty field, and the number typed is kept in the editor's
   // width (a minus sign before the number of an unsigned field counts back
   // from the top of its range: -1 is 65535 or 255). In a form (the area
-  // editor's) it shows Value (0 included) selected, in SelectedAttr: the
+  // editor's) it shows Start (0 included) selected, in SelectedAttr: the
   // first digit or minus sign typed takes the selected value's place; Left,
   // Right, Home, End and the other editing keys take the selection away and
   // edit the value shown (Home and End move to its start and end, here and
-  // afterwards); and Value receives the number the field shows, not cut to
+  // afterwards); and the value is the number the field shows, not cut to
   // any width: the caller holds it against its own limits.
-  uint8_t EnterNumber(int32_t& value, int maxLen, int x, int y, NumberEditor editor, NumberField field);
+  Entered<int32_t> EnterNumber(int32_t start, int maxLen, int x, int y, NumberEditor editor, NumberField field);
 
-  // The Yes/No box (No first, Yes second; Esc answers No, F10 Yes): true
-  // for Yes.
-  [[nodiscard]] bool AskYesNo(std::string_view line1, std::string_view line2);
+  // The Yes/No box (No first, Yes second; Esc answers No, F10 Yes): Yes or
+  // No.
+  [[nodiscard]] Answer AskYesNo(std::string_view line1, std::string_view line2);
 
  private:
   [[noreturn]] void FatalEnd(std::string_view message, int exitCode);
   void DrawFrame(std::string_view title, int x1, int y1, int x2, int y2);
-  // The numeric editor: returns the text typed, at most limit.size() digits
-  // compared against limit, and the code of the key that ended it in Ended.
-  // A form's field (EnterNumber) starts with the value selected.
-  Text EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit, bool formField,
-                   uint8_t& ended);
+  // The numeric editor: the number typed, at most limit.size() digits
+  // compared against limit, and how the entry ended. A form's field starts
+  // with the value selected.
+  Entered<int32_t> EnterDigits(int32_t start, int maxLen, int x, int y, std::string_view limit, bool formField);
 };
 
 // The pop-up every question of a global change is asked in: a window with an

@@ -1,24 +1,11 @@
-// Text utilities. A text is at most 255 characters of code page 437;
-// every routine returns a new text and a longer result is cut at 255.
+// Text utilities of the program's own: finding a part or a wildcard
+// pattern in a name, letter case ignored, and breaking a text into lines.
 #pragma once
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zantor::ui {
-
-using Text = std::string;
-constexpr size_t MaxText = 255;
-
-Text UpperCase(std::string_view s);  // a-z only
-Text Trim(std::string_view s);       // spaces (32) at both ends
-Text Spaces(uint8_t n);
-Text PadRight(std::string_view s, uint8_t width);  // width 0: unchanged
-Text PadLeft(std::string_view s, uint8_t width);   // width 0: unchanged; keeps the last digits
-Text AddBackslash(std::string_view path);
-Text StripLeading(std::string_view s, char ch);  // the run of ch at the start
-Text LongToStr(int32_t v);
 
 // Whether S holds Part, a small letter and its capital taken alike (a to z,
 // and the code page's accented pairs such as u and U with diaeresis:

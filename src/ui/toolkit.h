@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/key_table.h"
 #include "platform/machine.h"
+#include "platform/screen_scope.h"
 
 namespace zantor::ui {
 
@@ -29,14 +32,13 @@ void DrawFrame(Screen& screen, int x1, int y1, int x2, int y2, int style, uint8_
 
 // ---- String list
 
-// Lines of text, each with a status byte (bit 0 is the tag) and a number the
-// owner may keep with it. Line numbers count from 1; access by number takes
-// constant time.
+// Lines of text, each with a tag and a number the owner may keep with it.
+// Line numbers count from 1; access by number takes constant time.
 class StringList {
  public:
   struct Line {
     std::string text;
-    uint8_t status = 0;
+    bool tagged = false;
     int32_t data = 0;
   };
 
@@ -47,53 +49,40 @@ class StringList {
   const Line* LineAt(int n) const { return n >= 1 && n <= Count() ? &lines_[n - 1] : nullptr; }
   const std::string& Text(int n) const { return lines_.at(n - 1).text; }
 
-  bool StatusBit(int n, int bit) const;
-  void SetStatusBit(int n, int bit, bool on);
-  bool Tagged(int n) const { return StatusBit(n, 0); }
-  void SetTag(int n, bool on) { SetStatusBit(n, 0, on); }
+  bool Tagged(int n) const { return LineAt(n) && LineAt(n)->tagged; }
+  void SetTag(int n, bool on) {
+    if (Line* line = LineAt(n)) line->tagged = on;
+  }
 
-  // The current line: 0 in an empty list.
-  int CurrentNumber() const { return current_; }
-  void SetCurrent(int n);
-
-  // Adds a line after the current one (as the first line of an empty list);
-  // the new line becomes current.
-  void AddAfterCurrent(std::string text, uint8_t status = 0, int32_t data = 0);
-  // Adds a line at the end; it becomes current.
-  void Append(std::string text, uint8_t status = 0, int32_t data = 0);
-  // Inserts a line before line n; the first line becomes current.
-  void InsertBefore(int n, std::string text, uint8_t status = 0, int32_t data = 0);
-  // Exchanges the texts, status bytes and data of two lines.
-  void Exchange(int a, int b);
-  // Removes every line whose status bit is as given, in one pass.
-  void RemoveWhere(int bit, bool value);
-  // Ascending by text (code page 437 codes; a prefix sorts first); each line
-  // keeps its status byte and data.
-  void Sort();
-  void Clear();
+  // Adds a line at the end.
+  void Append(std::string text, bool tagged = false, int32_t data = 0) {
+    lines_.push_back(Line{std::move(text), tagged, data});
+  }
+  void Clear() { lines_.clear(); }
 
   // The lines themselves, for operations that rebuild the list in one pass.
   std::vector<Line>& lines() { return lines_; }
   const std::vector<Line>& lines() const { return lines_; }
-  void SetCurrentAfterRebuild(int n) { current_ = lines_.empty() ? 0 : std::clamp(n, 1, Count()); }
 
  private:
   std::vector<Line> lines_;
-  int current_ = 0;
 };
 
 // ---- Window
 
 class Window {
  public:
+  Window() = default;
+  Window(Window&&) = default;
+  Window& operator=(Window&&) = default;
+  // A window that was not removed stays on the screen.
+  ~Window() { under_.Keep(); }
+
   void SetArea(int x1, int y1, int x2, int y2) { x1_ = x1, y1_ = y1, x2_ = x2, y2_ = y2; }
   void SetFrameStyle(int style) { style_ = style; }
   void SetTitle(std::string title) { title_ = std::move(title); }
   // 0 keeps the colour as it is.
   void SetColours(uint8_t border, uint8_t body, uint8_t title, uint8_t icons);
-  // A fixed window cannot be moved, resized or zoomed (the only kind built).
-  void SetFixed(bool fixed) { fixed_ = fixed; }
-  void SetShadow(int width, int height) { shadowW_ = width, shadowH_ = height; }
 
   // Saves the screen under the window (on the first draw), then draws the
   // frame with its title and clears the inside in the body colour.
@@ -101,16 +90,13 @@ class Window {
   // Draws the frame and title again, leaving the inside alone.
   void DrawFrameOnly(Screen& screen);
   // Puts back the screen that was under the window.
-  void Remove(Screen& screen);
+  void Remove();
   bool Shown() const { return shown_; }
 
   int x1() const { return x1_; }
   int y1() const { return y1_; }
   int x2() const { return x2_; }
   int y2() const { return y2_; }
-  uint8_t borderAttr() const { return border_; }
-  uint8_t bodyAttr() const { return body_; }
-  uint8_t titleAttr() const { return titleAttr_; }
   uint8_t iconAttr() const { return icons_; }
 
  private:
@@ -118,42 +104,39 @@ class Window {
   int style_ = 1;
   std::string title_;
   uint8_t border_ = 0x0B, body_ = 0x0B, titleAttr_ = 0x0F, icons_ = 0x0E;
-  bool fixed_ = true;
-  int shadowW_ = 0, shadowH_ = 0;
   bool shown_ = false;
-  platform::CellBlock under_;
+  platform::ScreenScope under_;  // what the window covers
 };
 
 // ---- List browser
 
 // The browser reads keys (platform/keys.h): a click is key::MouseLeft, the
 // wheel key::WheelUp and key::WheelDown, and lastMouse() tells the cell.
-enum class HookResult { None, Refresh, Finish };
+using platform::Reaction;
 
-// The colours and keys of the browser.
+// The colours of the browser.
 struct BrowserLook {
-  uint8_t normal = 0x0B, highlight = 0x4F, special = 0x17;
-  platform::Key endKey1 = platform::key::AltF10, endKey2 = platform::key::Esc;
-  platform::Key toggleKey = platform::key::Space, tagAllKey = platform::key::AltT,
-                untagAllKey = platform::key::F(1);
+  uint8_t normal = 0x0B, highlight = 0x4F;
   uint8_t tagMark = 251;
 };
 
 // Shows a string list in a window, one line per row behind a two-column tag
 // mark, with a highlight the sysop moves. The highlighted line is the one the
-// keys act on; drawing changes neither it nor the list's current line.
+// keys act on; drawing does not move it.
 //
 // A line is named by its position in the list (from 1), a place in the
 // window by its row (from 1, the window's top row): HighlightItem and
-// HighlightedItem take and give positions, SetHighlightRow a row.
+// HighlightedItem take and give positions.
 class ListBrowser {
  public:
   ListBrowser(Machine& machine, StringList& list);
 
   // Takes the list and its count (again after the count changed).
   void AssignList(StringList& list);
-  // Called with each key before the browser handles it.
-  void SetHook(std::function<HookResult(platform::Key&)> hook) { hook_ = std::move(hook); }
+  // Called with each key before the browser's own keys (OwnKeys): a key the
+  // hook handles goes no further, Redraw draws every row again, and Close
+  // ends the browser.
+  void SetHook(std::function<Reaction(platform::Key)> hook) { hook_ = std::move(hook); }
   // Told of each change of tags the browser's own keys make (the toggle
   // key, Enter, a click on a line, tag all, untag all), once per key, with
   // the positions (ascending) whose tag flipped; not told when none did.
@@ -164,16 +147,12 @@ class ListBrowser {
   // A row's text, tag column included, is cut to this width (0: no limit)
   // and always to the window's inner width.
   void SetColumnWidth(int width) { columnWidth_ = width; }
-  void SetLook(const BrowserLook& look) { look_ = look; }
   BrowserLook& look() { return look_; }
   Window& window() { return window_; }
 
-  // The highlighted row of the window (from 1); a row beyond the window's
-  // height puts the highlight on row 1 at the next redraw.
-  void SetHighlightRow(int row);
   // Puts the highlight on line n of the list (the nearest line when there is
   // no line n), scrolling the window as little as shows it; drawn at the
-  // next redraw (a hook that calls it returns Refresh).
+  // next redraw (a hook that calls it returns Redraw).
   void HighlightItem(int n);
   // The highlighted line's position in the list; 0 in an empty list.
   int HighlightedItem() const { return list_->Empty() ? 0 : top_ + row_ - 1; }
@@ -183,11 +162,13 @@ class ListBrowser {
   // the cell of a click).
   const platform::MouseEvent& lastMouse() const { return lastMouse_; }
 
-  bool ItemStatusBit(int n, int bit) const { return list_->StatusBit(n, bit); }
-  void SetItemStatusBit(int n, int bit, bool on) { list_->SetStatusBit(n, bit, on); }
+
+  // The browser's own keys: moving the highlight, tagging (with tagging
+  // on; with it off Enter ends the browser) and the end keys.
+  static std::span<const platform::KeyRow<ListBrowser>> OwnKeys();
 
   // Draws the window and runs the key loop until an end key or the hook's
-  // Finish; returns the key that ended it. The window stays on the screen
+  // Close; returns the key that ended it. The window stays on the screen
   // (window().Remove() puts back what was under it); the hardware cursor is
   // hidden while the browser waits and shown again as it was at the end.
   platform::Key Run();
@@ -198,8 +179,18 @@ class ListBrowser {
   int InnerWidth() const { return window_.x2() - window_.x1() - 1; }
 
  private:
-  // Handles a key the hook passed on; true when it ends the browser.
-  bool Handle(platform::Key k);
+  // The actions of the own keys.
+  static Reaction LineUp(ListBrowser& b, platform::Key);
+  static Reaction LineDown(ListBrowser& b, platform::Key);
+  static Reaction PageUp(ListBrowser& b, platform::Key);
+  static Reaction PageDown(ListBrowser& b, platform::Key);
+  static Reaction FirstLine(ListBrowser& b, platform::Key);
+  static Reaction LastLine(ListBrowser& b, platform::Key);
+  static Reaction ClickLine(ListBrowser& b, platform::Key);
+  static Reaction ToggleTag(ListBrowser& b, platform::Key k);
+  static Reaction TagAll(ListBrowser& b, platform::Key k);
+  static Reaction End(ListBrowser& b, platform::Key);
+  void SetAllTags(bool on);
   void DrawRow(int row);
   void Clamp();
   void MoveTo(int item);
@@ -212,7 +203,7 @@ class ListBrowser {
   StringList* list_;
   Window window_;
   BrowserLook look_;
-  std::function<HookResult(platform::Key&)> hook_;
+  std::function<Reaction(platform::Key)> hook_;
   std::function<void(std::span<const int32_t>)> tagWatch_;
   bool tagging_ = true;
   int columnWidth_ = 0;
@@ -222,51 +213,86 @@ class ListBrowser {
 
 // ---- Message box
 
+// What a box was answered with: the button pressed, or what Esc, F10, the
+// time limit or any key answer (Closed unless the box says otherwise).
+enum class Answer : uint8_t { Closed, Ok, Yes, No, Back, Reload, Stay };
+
 // A framed box of text lines and a row of buttons. A button's label marks
 // its hot key between tildes ("~Y~es"); the box returns the chosen button's
-// result code, 4 for Esc and 3 for F10.
+// answer.
 class MessageBox {
  public:
   MessageBox(Machine& machine, int frameStyle, std::string title);
   void AddLine(std::string line) { lines_.push_back(std::move(line)); }
-  void SetButton(int n, std::string label, char hotkey, int result);
+  // The next button, left to right.
+  void AddButton(std::string label, Answer answer);
+  // What Esc and F10 answer without a button.
+  void SetEscAnswer(Answer answer) { escAnswer_ = answer; }
+  void SetF10Answer(Answer answer) { f10Answer_ = answer; }
   // With a time limit the box closes by itself after that many
   // milliseconds, and any key or button press closes it; both answer as Esc.
   void SetTimeLimit(int ms) { timeLimitMs_ = ms; }
   // Any key or button press closes the box, answering as Esc (a box to
   // read, without buttons).
   void SetAnyKeyCloses(bool on) { anyKeyCloses_ = on; }
-  int Show();
+  Answer Show();
+  // The box's keys, in the order of the manual: a button's letter (either
+  // case), Enter, Tab, Shift-Tab, Left and Right, and a click press or move
+  // to a button; Esc and F10 answer as SetEscAnswer and SetF10Answer say.
+  static std::span<const platform::KeyRow<MessageBox>> OwnKeys();
   // Draws the box where Show would, without waiting for anything (a box
   // that stays while work goes on); the caller keeps what lay beneath.
   void DrawOnly();
 
-  static constexpr int EscResult = 4;
-  static constexpr int F10Result = 3;
-
  private:
   struct Button {
     std::string label;
-    char hotkey = 0;
-    int result = 0;
+    Answer answer;
   };
   // Sizes and centres the box on the screen.
   void Layout();
   void Draw(Screen& screen, int focus);
   // The button at a cell, or -1.
   int ButtonAt(int x, int y) const;
+  static Reaction Escape(MessageBox& box, platform::Key k);
+  static Reaction Press(MessageBox& box, platform::Key k);
+  static Reaction Focus(MessageBox& box, platform::Key k);
+  static Reaction HotKey(MessageBox& box, platform::Key k);
+  static Reaction Click(MessageBox& box, platform::Key k);
 
   Machine& machine_;
   int style_;
   std::string title_;
   std::vector<std::string> lines_;
   std::vector<Button> buttons_;
+  Answer escAnswer_ = Answer::Closed, f10Answer_ = Answer::Closed;
   int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
   int buttonRow_ = 0;
   std::vector<int> buttonX_;  // the first column of each button
   int timeLimitMs_ = 0;       // 0: none
   bool anyKeyCloses_ = false;
+  // While the box is shown: the button with the focus, the cell of the last
+  // click, and the answer once a key has given it.
+  int focus_ = 0;
+  platform::MouseEvent click_;
+  std::optional<Answer> answer_;
 };
+
+// The key help of a screen: a box titled Title with the keys' names and
+// what they do in two columns, the rows read down the first and then the
+// second, then After's lines below a blank one; any key or click closes it.
+struct KeyHelpRow {
+  std::string_view name, help;
+};
+void ShowKeyHelp(Machine& machine, std::string_view title, std::span<const KeyHelpRow> rows,
+                 const std::vector<std::string>& after);
+// The key help rows of a key table, in its order.
+template <class Screen>
+std::vector<KeyHelpRow> KeyHelpRows(std::span<const platform::KeyRow<Screen>> table) {
+  std::vector<KeyHelpRow> rows;
+  for (const platform::KeyRow<Screen>& row : table) rows.push_back({row.name, row.help});
+  return rows;
+}
 
 // A box with one line of text (or several) and an OK button, for telling the
 // sysop that something could not be done.

@@ -24,9 +24,6 @@ const FrameChars& FrameOf(int style) {
   }
 }
 
-// The attribute of a cell in a shadow: dark grey on black.
-constexpr uint8_t ShadowAttr = 0x08;
-
 }  // namespace
 
 void FillScreen(Screen& screen, uint8_t ch, uint8_t attr) {
@@ -63,17 +60,8 @@ void Window::SetColours(uint8_t border, uint8_t body, uint8_t title, uint8_t ico
 
 void Window::Draw(Screen& screen) {
   if (!shown_) {
-    under_ = screen.SaveRect(x1_, y1_, x2_ + shadowW_, y2_ + shadowH_);
+    under_ = platform::ScreenScope(screen, x1_, y1_, x2_, y2_);
     shown_ = true;
-  }
-  if (shadowW_ > 0 || shadowH_ > 0) {
-    // The shadow darkens what lies to the right of and below the window.
-    for (int y = y1_ + 1; y <= y2_ + shadowH_; ++y)
-      for (int x = x2_ + 1; x <= x2_ + shadowW_; ++x)
-        if (Screen::OnScreen(x, y)) screen.At(x, y).attr = ShadowAttr;
-    for (int y = y2_ + 1; y <= y2_ + shadowH_; ++y)
-      for (int x = x1_ + shadowW_; x <= x2_; ++x)
-        if (Screen::OnScreen(x, y)) screen.At(x, y).attr = ShadowAttr;
   }
   screen.Fill(x1_ + 1, y1_ + 1, x2_ - 1, y2_ - 1, ' ', body_);
   DrawFrameOnly(screen);
@@ -89,10 +77,9 @@ void Window::DrawFrameOnly(Screen& screen) {
   screen.Write(std::max(x1_ + 1, x1_ + (width - len) / 2), y1_, title, titleAttr_);
 }
 
-void Window::Remove(Screen& screen) {
+void Window::Remove() {
   if (!shown_) return;
-  screen.PutBlock(under_);
-  under_ = {};
+  under_.Restore();
   shown_ = false;
 }
 

@@ -1,5 +1,6 @@
-// The last resort of main: an exception nobody planned for ends the
-// program with its reason on standard error and exit code 2.
+// The ends of main: what a planned end and a run-time error print, and the
+// last resort, an exception nobody planned for, which ends the program
+// with its reason on standard error and exit code 2.
 #include "app/program.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <new>
 #include <sstream>
 #include <stdexcept>
+
+#include "kept/run_time_errors.h"
 
 namespace zantor::app {
 namespace {
@@ -30,6 +33,19 @@ TEST(UnexpectedEnd, SaysTheReasonAndExitsTwo) {
     EXPECT_EQ(UnexpectedEnd(c.error, err), 2);
     EXPECT_EQ(err.str(), c.text);
   }
+}
+
+TEST(Endings, PlannedEndPrintsItsLinesAndRunTimeErrorItsReport) {
+  Ending planned = EndingOf(platform::PlannedEnd{12, {"", "Too many main menu picks."}});
+  EXPECT_EQ(planned.exitCode, 12);
+  EXPECT_EQ(planned.text, "\r\nToo many main menu picks.\r\n");
+  EXPECT_EQ(EndingOf(platform::PlannedEnd{0, {}}).text, "");  // a normal end prints nothing
+  Ending error = EndingOf(platform::RunTimeError{100, 1, 2});
+  EXPECT_EQ(error.exitCode, 100);
+  EXPECT_EQ(error.text, kept::ErrorReport(100, 1, 2));
+  // The file and the reason, where known, on one more line below the report.
+  Ending named = EndingOf(platform::RunTimeError{100, 1, 2, "FILECFG.PRO: Input/output error"});
+  EXPECT_EQ(named.text, kept::ErrorReport(100, 1, 2) + "FILECFG.PRO: Input/output error\r\n");
 }
 
 }  // namespace

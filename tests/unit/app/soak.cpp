@@ -30,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using desktop::AreaDesktop;
+using desktop::AreaList;
 using platform::InputEvent;
 using platform::Key;
 using platform::MouseAction;
@@ -74,11 +75,11 @@ std::vector<std::pair<std::string, int32_t>> Multiset(const std::vector<Line>& l
 
 bool SameLines(const std::vector<Line>& a, const std::vector<Line>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Line& x, const Line& y) {
-    return x.text == y.text && x.data == y.data && (x.status & 1) == (y.status & 1);
+    return x.text == y.text && x.data == y.data && x.tagged == y.tagged;
   });
 }
 
-bool Tagged(const Line& l) { return l.status & 1; }
+bool Tagged(const Line& l) { return l.tagged; }
 bool BlankForPacking(const Line& l) { return l.text.compare(0, 9, "---------") == 0; }
 
 // What a desktop's file is made of, found from the file's name.
@@ -329,7 +330,7 @@ InputEvent Soak::NextEvent() {
     // An F7 in a desktop mostly comes after a tag, so that it has records
     // to change.
     if (k == key::F(7) && desk_ && !changing_ && Chance(80) &&
-        std::none_of(desk_->lines().lines().begin(), desk_->lines().lines().end(), Tagged)) {
+        std::none_of(desk_->list().lines().lines().begin(), desk_->list().lines().lines().end(), Tagged)) {
       queued_.push_back(InputEvent::Key(k));
       return InputEvent::Key(Chance(20) ? key::AltT : key::Space);
     }
@@ -374,17 +375,17 @@ std::optional<InputEvent> Soak::Poll(int timeoutMs) {
   CheckAfterKey();
   if (result_.keysSent >= options_.keys) {
     if (desk_ && saving_) EndSave();
-    if (desk_ && leaving_) EndLeave(&desk_->lines().lines());
-    if (desk_ && retagging_) EndRetag(desk_->lines().lines());
-    if (desk_ && editing_) EndEdit(&desk_->lines().lines());
-    if (desk_ && changing_) EndChange(&desk_->lines().lines());
+    if (desk_ && leaving_) EndLeave(&desk_->list().lines().lines());
+    if (desk_ && retagging_) EndRetag(desk_->list().lines().lines());
+    if (desk_ && editing_) EndEdit(&desk_->list().lines().lines());
+    if (desk_ && changing_) EndChange(&desk_->list().lines().lines());
     throw SoakDone{};
   }
   const InputEvent e = NextEvent();
   ++result_.keysSent;
   recent_.push_back(Describe(e));
   if (recent_.size() > 24) recent_.pop_front();
-  if (desk_) before_ = desk_->lines().lines();
+  if (desk_) before_ = desk_->list().lines().lines();
   return e;
 }
 
@@ -393,7 +394,7 @@ std::optional<InputEvent> Soak::Poll(int timeoutMs) {
 void Soak::Opened(AreaDesktop& desk) {
   ++result_.desktops;
   desk_ = &desk;
-  path_ = desk.areaFile().path;
+  path_ = desk.list().areaFile().path;
   kind_ = KindOf(path_);
   given_.reset();
   changing_.reset();
@@ -405,7 +406,7 @@ void Soak::Opened(AreaDesktop& desk) {
   undone_.clear();
   if (!kind_ || !model_.count(path_)) Fault("a desktop on " + path_);
   CheckDisk("a desktop opened");
-  const std::vector<Line>& lines = desk.lines().lines();
+  const std::vector<Line>& lines = desk.list().lines().lines();
   const std::string& file = model_.at(path_);
   const size_t n = file.size() / kind_->recordSize;
   if (lines.size() != n)
@@ -419,12 +420,12 @@ void Soak::Opened(AreaDesktop& desk) {
 
 void Soak::KeyGiven(AreaDesktop& desk, platform::Key k) {
   if (&desk != desk_) Fault("a key reached a desktop that is not the open one");
-  if (changing_) EndChange(&desk.lines().lines());
+  if (changing_) EndChange(&desk.list().lines().lines());
   if (saving_) EndSave();
-  if (leaving_) EndLeave(&desk.lines().lines());
-  if (retagging_) EndRetag(desk.lines().lines());
-  if (editing_) EndEdit(&desk.lines().lines());
-  if (!SameLines(desk.lines().lines(), before_)) Fault("the list changed before the desktop had the key");
+  if (leaving_) EndLeave(&desk.list().lines().lines());
+  if (retagging_) EndRetag(desk.list().lines().lines());
+  if (editing_) EndEdit(&desk.list().lines().lines());
+  if (!SameLines(desk.list().lines().lines(), before_)) Fault("the list changed before the desktop had the key");
   given_ = k;
   ++result_.desktopKeys;
   if (k == key::F(2)) saving_ = before_;
@@ -432,7 +433,7 @@ void Soak::KeyGiven(AreaDesktop& desk, platform::Key k) {
   if (k == key::Char('+') || k == key::Char('-')) retagging_ = before_;
   if (k == key::F(5)) {
     editing_ = before_;
-    const Line* line = desk.lines().LineAt(desk.browser().HighlightedItem());
+    const Line* line = desk.list().lines().LineAt(desk.browser().HighlightedItem());
     edited_ = line ? line->data : 0;
     // Most editors change a field and leave with it written or dropped.
     if (Chance(60)) {
@@ -481,7 +482,7 @@ void Soak::CheckAfterKey() {
     given_.reset();
     return;
   }
-  const std::vector<Line>& after = desk_->lines().lines();
+  const std::vector<Line>& after = desk_->list().lines().lines();
   if (given_ && *given_ != key::F(2))  // F2 is checked when it is over
     CheckRule(*given_, before_, after);
   else if (!given_ && !SameLines(before_, after))
@@ -569,7 +570,7 @@ bool Soak::CheckUndo(platform::Key k, const std::vector<Line>& before, const std
 void Soak::EndSave() {
   const std::vector<Line> before = std::move(*saving_);
   saving_.reset();
-  CheckSave(before, &desk_->lines().lines());
+  CheckSave(before, &desk_->list().lines().lines());
 }
 
 // + and -: the same lines in the same order, only tags changed; a change
@@ -605,7 +606,7 @@ void Soak::CheckSave(const std::vector<Line>& before, const std::vector<Line>* a
   const FileKind& k = *kind_;
   const std::string old = model_.at(path_);
   const std::optional<std::string> now = ReadIfThere(host_ / path_);
-  const std::string backupPath = desk_->areaFile().backupPath;
+  const std::string backupPath = desk_->list().areaFile().backupPath;
   const std::optional<std::string> backup = ReadIfThere(host_ / backupPath);
   if (!now) Fault("F2 left no " + path_);
   if (before.empty() && *now == old && !old.empty()) {

@@ -1,20 +1,18 @@
-// The table of desktop keys, the manual page's key list that follows it, and
-// one key as each layer sees it: the terminal's bytes, the key, the menu's
-// code and the field editors' code.
+// The table of desktop keys and the area editor's, and one key as each
+// layer sees it: the terminal's bytes, the key, the menu's code and the
+// field editors' code.
 #include "desktop/desktop_keys.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "menu/menu.h"
+#include "desktop/area_editor.h"
+#include "kept/key_codes.h"
 #include "platform/input_decoder.h"
-#include "ui/popup.h"
 
 namespace zantor::desktop {
 namespace {
@@ -42,126 +40,71 @@ TEST(DesktopKeys, EachKeyIsInOneRowAndFindsIt) {
 }
 
 // What each key is for: the hook acts on the desktop's own keys, the
-// browser on its moving and tagging keys; what they change is what an undo
-// of them records.
+// browser on its moving and tagging keys.
 TEST(DesktopKeys, TheRowsOfTheKeys) {
   struct Case {
     Key key;
     bool hookActs;
-    ListChange changes;
   };
   const Case cases[] = {
-      {key::Up, false, ListChange::Nothing},       {key::CtrlPgDn, false, ListChange::Nothing},
-      {key::Space, false, ListChange::Tags},       {key::Enter, false, ListChange::Tags},
-      {key::MouseLeft, false, ListChange::Tags},   {key::AltT, false, ListChange::Tags},
-      {key::F(1), false, ListChange::Tags},        {key::Char('+'), true, ListChange::Tags},
-      {key::Char('-'), true, ListChange::Tags},    {key::Char('*'), true, ListChange::Tags},
-      {key::F(3), true, ListChange::Nothing},      {key::ShiftF3, true, ListChange::Nothing},
-      {key::Ins, true, ListChange::Lines},         {key::Del, true, ListChange::Lines},
-      {key::F(4), true, ListChange::Lines},        {key::F(8), true, ListChange::Lines},
-      {key::F(10), true, ListChange::Lines},       {key::F(11), true, ListChange::Lines},
-      {key::F(12), true, ListChange::Lines},       {key::F(2), true, ListChange::Reloads},
-      {key::AltU, true, ListChange::History},      {key::AltBackspace, true, ListChange::History},
-      {key::AltR, true, ListChange::History},
-      {key::F(5), true, ListChange::LineText},
-      {key::F(7), true, ListChange::LineText},      {key::Char('?'), true, ListChange::Nothing},
-      {key::AltH, true, ListChange::Nothing},      {key::Esc, true, ListChange::Nothing},
-      {key::AltF10, true, ListChange::Nothing},
+      {key::Up, false},       {key::CtrlPgDn, false}, {key::Space, false},       {key::Enter, false},
+      {key::MouseLeft, false}, {key::AltT, false},     {key::F(1), false},        {key::Char('+'), true},
+      {key::Char('-'), true}, {key::Char('*'), true}, {key::F(3), true},         {key::ShiftF3, true},
+      {key::Ins, true},       {key::Del, true},       {key::F(4), true},         {key::F(8), true},
+      {key::F(10), true},     {key::F(11), true},     {key::F(12), true},        {key::F(2), true},
+      {key::AltU, true},      {key::AltBackspace, true}, {key::AltR, true},     {key::F(5), true},
+      {key::F(7), true},      {key::Char('?'), true}, {key::AltH, true},         {key::Esc, true},
+      {key::AltF10, true},
   };
   for (const Case& c : cases) {
     const DesktopKey* row = FindDesktopKey(c.key);
     ASSERT_NE(row, nullptr) << "key " << c.key.code();
     EXPECT_EQ(row->action != nullptr, c.hookActs) << row->name;
-    EXPECT_EQ(row->changes, c.changes) << row->name;
   }
 }
 
-// The key list of a section of the manual page ("THE AREA DESKTOPS"): the
-// .TP labels in order, roff's "\-" read as "-" and the alternating parts of
-// .BR joined.
-std::vector<std::string> ManualKeyList(std::istream& in, std::string_view section) {
-  std::vector<std::string> labels;
-  std::string line;
-  bool inSection = false, label = false;
-  while (std::getline(in, line)) {
-    if (line.starts_with(".SH")) {
-      if (inSection) break;
-      inSection = line == ".SH " + std::string(section);
-      continue;
+// The rows the hook passes on are the browser's own keys: each of them is a
+// key of the browser's table, so the key help says what the browser does.
+TEST(DesktopKeys, TheKeysPassedOnAreTheBrowsersOwn) {
+  for (const DesktopKey& row : DesktopKeys()) {
+    if (row.action) continue;
+    for (Key k : row.keys) {
+      if (k.none()) continue;
+      EXPECT_NE(platform::FindKeyRow(ui::ListBrowser::OwnKeys(), k), nullptr) << row.name;
     }
-    if (!inSection) continue;
-    if (line == ".TP") {
-      label = true;
-      continue;
-    }
-    if (!label) continue;
-    label = false;
-    std::string text;
-    bool quoted = false;
-    const size_t start = line.find(' ');
-    for (size_t i = start == std::string::npos ? line.size() : start + 1; i < line.size(); ++i) {
-      if (line[i] == '"') {
-        quoted = !quoted;
-      } else if (line[i] == ' ' && !quoted) {
-        continue;
-      } else if (line.compare(i, 2, "\\-") == 0) {
-        text += '-';
-        ++i;
-      } else {
-        text += line[i];
-      }
-    }
-    labels.push_back(text);
   }
-  return labels;
-}
-
-// The desktops' keys and the area editor's, each in its own section.
-TEST(DesktopKeys, TheManualPageListsEveryKeyInTheTablesOrder) {
-  std::vector<std::string> desktop, editor;
-  for (const DesktopKey& row : DesktopKeys()) desktop.emplace_back(row.name);
-  for (const EditorKey& row : EditorKeys()) editor.emplace_back(row.name);
-  for (const auto& [section, want] : {std::pair{"THE AREA DESKTOPS", desktop}, std::pair{"THE AREA EDITOR", editor}}) {
-    std::ifstream manual(ZANTOR_MANUAL_PAGE);
-    ASSERT_TRUE(manual) << "the manual page " << ZANTOR_MANUAL_PAGE;
-    EXPECT_EQ(ManualKeyList(manual, section), want) << section;
-  }
-  // The reading of the labels itself.
-  std::istringstream sample(".SH THE AREA DESKTOPS\n.TP\n.BR Esc \", \" Alt\\-F10\nLeave.\n.TP\n.B +\nTag.\n.SH NEXT\n"
-                            ".TP\n.B F9\n");
-  EXPECT_EQ(ManualKeyList(sample, "THE AREA DESKTOPS"), (std::vector<std::string>{"Esc, Alt-F10", "+"}));
 }
 
 // Each key of the area editor is in one row; a typed character no other row
 // has edits the field of that letter, and keys the editor does not use
 // find nothing.
 TEST(EditorKeys, EachKeyIsInOneRowAndWhatItDoes) {
+  const auto find = [](Key k) { return platform::FindKeyRow(EditorKeys(), k); };
   std::set<Key> seen;
   for (const EditorKey& row : EditorKeys()) {
     SCOPED_TRACE(std::string(row.name));
     EXPECT_FALSE(row.help.empty());
+    EXPECT_NE(row.action, nullptr);
     for (Key k : row.keys) {
       if (k.none()) continue;
       EXPECT_TRUE(seen.insert(k).second) << "key " << k.code() << " is in two rows";
-      EXPECT_EQ(FindEditorKey(k), &row);
+      EXPECT_EQ(find(k), &row);
     }
   }
   struct Case {
     Key key;
-    std::optional<EditorAction> action;
+    std::optional<std::string_view> row;
   };
   const Case cases[] = {
-      {key::Up, EditorAction::Move},         {key::End, EditorAction::Move},
-      {key::WheelDown, EditorAction::Mouse}, {key::MouseLeft, EditorAction::Mouse},
-      {key::Enter, EditorAction::Edit},      {key::Char('b'), EditorAction::ByLetter},
-      {key::Char('3'), EditorAction::ByLetter}, {key::F(2), EditorAction::Write},
-      {key::Char('?'), EditorAction::Help},  {key::AltH, EditorAction::Help},
-      {key::Esc, EditorAction::Leave},       {key::AltF10, EditorAction::Leave},
-      {key::F(7), std::nullopt},             {key::PgDn, std::nullopt},
+      {key::Up, "Up, Down"},           {key::End, "Home, End"},         {key::WheelDown, "Mouse"},
+      {key::MouseLeft, "Mouse"},       {key::Enter, "Enter"},           {key::Char('b'), "Letter, digit"},
+      {key::Char('3'), "Letter, digit"}, {key::F(2), "F2"},             {key::Char('?'), "?, Alt-H"},
+      {key::AltH, "?, Alt-H"},         {key::Esc, "Esc, Alt-F10"},      {key::AltF10, "Esc, Alt-F10"},
+      {key::F(7), std::nullopt},       {key::PgDn, std::nullopt},
   };
   for (const Case& c : cases) {
-    const EditorKey* row = FindEditorKey(c.key);
-    EXPECT_EQ(row ? std::optional(row->action) : std::nullopt, c.action) << "key " << c.key.code();
+    const EditorKey* row = find(c.key);
+    EXPECT_EQ(row ? std::optional(row->name) : std::nullopt, c.row) << "key " << c.key.code();
   }
 }
 
@@ -205,8 +148,8 @@ TEST(KeyCodes, FromTheTerminalToEveryReader) {
     ASSERT_TRUE(e.has_value());
     ASSERT_EQ(e->type, platform::InputEvent::Type::Key);
     EXPECT_EQ(e->key, c.key);
-    EXPECT_EQ(menu::MenuCode(c.key), c.menu);
-    EXPECT_EQ(ui::FieldKeyCode(c.key), c.field);
+    EXPECT_EQ(kept::MenuCode(c.key), c.menu);
+    EXPECT_EQ(kept::FieldKeyCode(c.key), c.field);
   }
   EXPECT_EQ(key::F(1).scan(), 59);
   EXPECT_EQ(key::F(1).code(), 256 + 59);
@@ -218,21 +161,21 @@ TEST(KeyCodes, FromTheTerminalToEveryReader) {
     Key key;
     uint8_t menu;
   };
-  const MouseCase mice[] = {{"\x1b[<0;10;5M", key::MouseLeft, menu::code::MouseSelect},
-                            {"\x1b[<2;10;5M", key::MouseRight, menu::code::MouseCancel},
-                            {"\x1b[<64;10;5M", key::WheelUp, menu::code::MouseUp},
-                            {"\x1b[<65;10;5M", key::WheelDown, menu::code::MouseDown}};
+  const MouseCase mice[] = {{"\x1b[<0;10;5M", key::MouseLeft, kept::menucode::MouseSelect},
+                            {"\x1b[<2;10;5M", key::MouseRight, kept::menucode::MouseCancel},
+                            {"\x1b[<64;10;5M", key::WheelUp, kept::menucode::MouseUp},
+                            {"\x1b[<65;10;5M", key::WheelDown, kept::menucode::MouseDown}};
   for (const MouseCase& c : mice) {
     platform::InputDecoder d;
     d.Feed(c.bytes, 0);
     const std::optional<platform::InputEvent> e = d.Next();
     ASSERT_TRUE(e && e->type == platform::InputEvent::Type::Mouse);
     EXPECT_EQ(platform::ButtonKey(e->mouse.action), c.key);
-    EXPECT_EQ(menu::MenuCode(c.key), c.menu);
-    EXPECT_EQ(ui::FieldKeyCode(c.key), 0);
+    EXPECT_EQ(kept::MenuCode(c.key), c.menu);
+    EXPECT_EQ(kept::FieldKeyCode(c.key), 0);
   }
-  EXPECT_EQ(menu::MenuCode(key::PointerLeft), menu::code::MouseLeft);
-  EXPECT_EQ(menu::MenuCode(key::None), std::nullopt);
+  EXPECT_EQ(kept::MenuCode(key::PointerLeft), kept::menucode::MouseLeft);
+  EXPECT_EQ(kept::MenuCode(key::None), std::nullopt);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ std::string Texts(const ui::StringList& l) {
 std::string Tags(const ui::StringList& l) {
   std::string s;
   for (auto& line : l.lines())
-    if (line.status & 1) s += line.text;
+    if (line.tagged) s += line.text;
   return s;
 }
 
@@ -74,8 +74,7 @@ TEST(Reordering, SortOrdersByTextAndPacks) {
   l.Append("ALPHA                             G1-  1 G2-  0 G3-  0 G4-  0     2");
   l.Append("---------");
   l.Append("ALPHA                             G1-  1 G2-  0 G3-  0 G4-  0     3");
-  l.Append("GAMMA                             G1-  1 G2-  0 G3-  0 G4-  0     4", 1);  // tagged: goes too
-  l.SetCurrent(1);
+  l.Append("GAMMA                             G1-  1 G2-  0 G3-  0 G4-  0     4", true);  // tagged: goes too
   SortLines(l);
   ASSERT_EQ(l.Count(), 3);
   // The name, and the record number that ends the line.
@@ -90,7 +89,7 @@ TEST(Reordering, PackRemovesBlankAndTaggedLines) {
   l.Append("---------   G1-  0");
   l.Append("----------MORE DASHES");
   l.Append("--------X");
-  l.Append("TAGGED", 1);
+  l.Append("TAGGED", true);
   PackLines(l);
   EXPECT_EQ(Texts(l), "KEEP--------X");
   ui::StringList none;

@@ -19,6 +19,7 @@
 #include "desktop/area_desktop.h"
 #include "platform/errors.h"
 #include "records/file_area.h"
+#include "support/test_popups.h"
 #include "support/temp_dir.h"
 
 namespace zantor::desktop {
@@ -130,7 +131,8 @@ class UndoModel final : public platform::Backend {
     profile.progressTitle = "Saving";
     std::vector<uint8_t> working(profile.recordSize);
     platform::Machine machine(*this);
-    AreaDesktop desk(machine, profile, working, "");
+    test::TestPopups pop(machine);
+    AreaDesktop desk(pop.popups, profile, working, "");
     machine_ = &machine;
     desk_ = &desk;
     desk.Run();
@@ -142,7 +144,7 @@ class UndoModel final : public platform::Backend {
  private:
   List Now() const {
     List l;
-    for (const auto& line : desk_->lines().lines()) l.push_back({line.text, line.data, (line.status & 1) != 0});
+    for (const auto& line : desk_->list().lines().lines()) l.push_back({line.text, line.data, line.tagged});
     return l;
   }
   bool ScreenShows(std::string_view text) const {

@@ -18,7 +18,7 @@ using Line = ui::StringList::Line;
 // the 1-based positions of Tagged are tagged.
 ui::StringList Make(const std::vector<std::string>& texts, const std::vector<int>& tagged) {
   ui::StringList l;
-  for (size_t i = 0; i < texts.size(); ++i) l.Append(texts[i], 0, static_cast<int32_t>(i + 1));
+  for (size_t i = 0; i < texts.size(); ++i) l.Append(texts[i], false, static_cast<int32_t>(i + 1));
   for (int n : tagged) l.SetTag(n, true);
   return l;
 }
@@ -27,7 +27,7 @@ ui::StringList Make(const std::vector<std::string>& texts, const std::vector<int
 std::string Show(const ui::StringList& l) {
   std::string s;
   for (const Line& line : l.lines())
-    s += line.text + "#" + std::to_string(line.data) + (line.status & 1 ? "*" : "") + " ";
+    s += line.text + "#" + std::to_string(line.data) + (line.tagged ? "*" : "") + " ";
   return s;
 }
 

@@ -187,13 +187,13 @@ TEST(DosShell, WipeNoticeShellAndTheSameDirectoryAfter) {
   ScopedEnv shell("SHELL", Fake("fake shell", "test -e Dos.\\$\\$\\$ && echo swap file there >> '" +
                                                   f.recordPath() + "'; cd / && echo moved >> '" + f.recordPath() +
                                                   "'"));
-  const std::string before = platform::CurrentDirectory();
+  const std::string before = fs::current_path().string();
   DosShell(f.m, f.state);
   EXPECT_EQ(wipes, std::vector<int>{ShellWipeDelay});
   // The picture the shell starts on.
   EXPECT_EQ(f.backend.shown.RowText(1, 1, 21), "Type exit to return. ");
   EXPECT_EQ(f.record(), "swap file there\nmoved\n");
-  EXPECT_EQ(platform::CurrentDirectory(), before);
+  EXPECT_EQ(fs::current_path().string(), before);
   EXPECT_FALSE(fs::exists("Dos.$$$"));
 }
 
@@ -226,13 +226,13 @@ TEST(DosShell, TheProgramStaysInItsDirectoryWhateverItsNameBecame) {
     Fixture f;
     fs::create_directory("host");
     const std::string host = (f.dir.path() / "host").string();
-    platform::ChangeDirectory(host);
+    fs::current_path(host);
     ScopedEnv shell("SHELL", Fake((f.dir.path() / "mvshell").string(), c.shell));
     DosShell(f.m, f.state);  // a box would wait for a key the script lacks
-    EXPECT_EQ(platform::CurrentDirectory(), host + ".renamed");
+    EXPECT_EQ(fs::current_path().string(), host + ".renamed");
     EXPECT_FALSE(f.state.swap.SwapInFile);
     EXPECT_FALSE(fs::exists(host + ".renamed/Dos.$$$"));
-    platform::ChangeDirectory(f.dir.path().string());
+    fs::current_path(f.dir.path().string());
   }
 }
 
@@ -261,7 +261,7 @@ TEST(DosShell, ADirectoryThatCannotBeEnteredAgainIsToldInABox) {
   Fixture f;
   fs::create_directory("host");
   const std::string host = (f.dir.path() / "host").string();
-  platform::ChangeDirectory(host);
+  fs::current_path(host);
   ScopedEnv shell("SHELL", Fake((f.dir.path() / "closing shell").string(), "chmod 0 \"$PWD\""));
   f.backend.PushCheck([&](const platform::Screen& s) {
     EXPECT_TRUE(FramedLine(s, "The host directory cannot be entered again:"));
@@ -276,7 +276,7 @@ TEST(DosShell, ADirectoryThatCannotBeEnteredAgainIsToldInABox) {
   EXPECT_TRUE(f.backend.ScriptDone());
   EXPECT_FALSE(f.state.swap.SwapInFile);
   chmod(host.c_str(), 0755);
-  platform::ChangeDirectory(f.dir.path().string());
+  fs::current_path(f.dir.path().string());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/errors.h"
+#include "kept/run_time_errors.h"
 #include "platform/headless.h"
 #include "support/temp_dir.h"
 
@@ -150,7 +150,7 @@ TEST(SwapExec, ARunTimeErrorLeavesNoSwapFile) {
   try {
     SwapExec swap;
     ASSERT_TRUE(SwapPrepare(swap, "Dos.$$$"));
-    platform::RunError(platform::errc::DiskReadError);
+    kept::RunError(kept::errc::DiskReadError);
   } catch (const platform::RunTimeError&) {
   }
   EXPECT_FALSE(fs::exists("Dos.$$$"));

@@ -11,11 +11,13 @@
 #include "platform/headless.h"
 #include "support/file_records.h"
 #include "support/temp_dir.h"
+#include "support/test_popups.h"
 
 namespace zantor::fileareas {
 namespace {
 
 using desktop::AreaDesktop;
+using desktop::AreaList;
 using platform::HeadlessBackend;
 using platform::Machine;
 using testing::NamedAreas;
@@ -34,20 +36,21 @@ class DesktopKeys : public ::testing::Test {
   TempDir dir;
   HeadlessBackend backend;
   Machine machine{backend};
+  test::TestPopups pop{machine};
   FileAreaState state;
-  AreaDesktop desk{machine, FileAreaProfile(), state.working, std::string(34, 'N')};
+  AreaDesktop desk{pop.popups, FileAreaProfile(), state.working, std::string(34, 'N')};
 
   void Load(const std::vector<std::string>& names) {
     TempDir::Write("FILECFG.PRO", NamedAreas(names));
-    ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
-    desk.browser().AssignList(desk.lines());
+    ASSERT_EQ(desk.list().Load(), AreaList::LoadResult::Loaded);
+    desk.browser().AssignList(desk.list().lines());
   }
-  ui::HookResult Press(platform::Key k) { return desk.Hook(k); }
+  platform::Reaction Press(platform::Key k) { return desk.Hook(k); }
   int Highlighted() { return desk.browser().HighlightedItem(); }
   // The tags as 'x' and '.', line by line.
   std::string Tags() {
     std::string s;
-    for (const auto& l : desk.lines().lines()) s += l.status & 1 ? 'x' : '.';
+    for (const auto& l : desk.list().lines().lines()) s += l.tagged ? 'x' : '.';
     return s;
   }
   // A text typed into the pop-up, then Enter.
@@ -61,14 +64,14 @@ class DesktopKeys : public ::testing::Test {
 TEST_F(DesktopKeys, FindGoesToTheNextWholeNameThatHoldsTheTextAndWraps) {
   // Line 2's name has the text only after the 33 characters a line shows.
   Load({"Sysop", "A name that is longer than thirty-three, ECHOMAIL", "Echo chat", "", "Local"});
-  desk.lines().SetTag(4, true);
+  desk.list().lines().SetTag(4, true);
   ASSERT_TRUE(desk.Insert());  // a placeholder after line 4, which has no name
-  ASSERT_EQ(desk.lines().Count(), 6);
+  ASSERT_EQ(desk.list().lines().Count(), 6);
   desk.browser().HighlightItem(1);
 
   Type("echo");
   backend.PushCheck([](const platform::Screen& s) { EXPECT_TRUE(Shows(s, "Find:")); });
-  EXPECT_EQ(Press(key::F(3)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(key::F(3)), platform::Reaction::Redraw);
   EXPECT_EQ(Highlighted(), 2);  // past column 33, case ignored
   Press(key::ShiftF3);           // the same text, without asking
   EXPECT_EQ(Highlighted(), 3);
@@ -91,7 +94,7 @@ TEST_F(DesktopKeys, FindGoesToTheNextWholeNameThatHoldsTheTextAndWraps) {
 
 TEST_F(DesktopKeys, NothingFoundBeepsAndSaysSoAndPlaceholdersHaveNoName) {
   Load({"Alpha", "", "Beta"});
-  desk.lines().SetTag(1, true);
+  desk.list().lines().SetTag(1, true);
   ASSERT_TRUE(desk.Insert());
   desk.browser().HighlightItem(3);
   // "-" is in the placeholder's line and in the empty name's "---------",
@@ -114,8 +117,8 @@ TEST_F(DesktopKeys, NothingFoundBeepsAndSaysSoAndPlaceholdersHaveNoName) {
   EXPECT_TRUE(backend.ScriptDone());
 
   // Shift-F3 before any text asks for one.
-  AreaDesktop fresh{machine, FileAreaProfile(), state.working, ""};
-  ASSERT_EQ(fresh.Load(), AreaDesktop::LoadResult::Loaded);
+  AreaDesktop fresh{pop.popups, FileAreaProfile(), state.working, ""};
+  ASSERT_EQ(fresh.list().Load(), AreaList::LoadResult::Loaded);
   Type("BETA");
   platform::Key shiftF3 = key::ShiftF3;
   fresh.Hook(shiftF3);
@@ -136,7 +139,7 @@ TEST_F(DesktopKeys, AFunctionKeyInThePopUpKeepsTheLastText) {
   backend.PushKey(key::Char('z'));  // closes the box of the count
   Press(key::Char('+'));
   ASSERT_EQ(Tags(), "x.x");
-  const size_t steps = desk.history().done();
+  const size_t steps = desk.list().history().done();
 
   for (const int f : {3, 1, 10}) {
     SCOPED_TRACE(f);
@@ -148,7 +151,7 @@ TEST_F(DesktopKeys, AFunctionKeyInThePopUpKeepsTheLastText) {
     }
     EXPECT_EQ(Highlighted(), 3);
     EXPECT_EQ(Tags(), "x.x");
-    EXPECT_EQ(desk.history().done(), steps);
+    EXPECT_EQ(desk.list().history().done(), steps);
   }
   EXPECT_EQ(backend.beeps, 0);
   // Shift-F3 finds with the text of the last F3 that ended with Enter, and
@@ -167,7 +170,7 @@ TEST_F(DesktopKeys, PlusMinusAndStarTagByWholeNames) {
   Load({"FIDONET ECHO", "FIDO1", "fido2", "FIDO12", "Local echo mail", "ECHO", "", "A name longer than 33 characters ECHO"});
   const std::vector<std::string> textsBefore = [&] {
     std::vector<std::string> v;
-    for (const auto& l : desk.lines().lines()) v.push_back(l.text);
+    for (const auto& l : desk.list().lines().lines()) v.push_back(l.text);
     return v;
   }();
   auto count = [&](const std::string& said) {
@@ -176,10 +179,10 @@ TEST_F(DesktopKeys, PlusMinusAndStarTagByWholeNames) {
   };
   Type("*ECHO*");
   count("4 of 8 lines are tagged now.");
-  EXPECT_EQ(Press(key::Char('+')), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(key::Char('+')), platform::Reaction::Redraw);
   EXPECT_EQ(Tags(), "x...xx.x");
 
-  EXPECT_EQ(desk.RetagLines([](const ui::StringList::Line&) { return true; }), 4);
+  EXPECT_EQ(desk.list().RetagLines([](const ui::StringList::Line&) { return true; }), 4);
   Type("FIDO?");
   count("6 of 8 lines are tagged now.");
   Press(key::Char('-'));
@@ -200,13 +203,13 @@ TEST_F(DesktopKeys, PlusMinusAndStarTagByWholeNames) {
   EXPECT_EQ(Tags(), "........");
   EXPECT_TRUE(backend.ScriptDone());
 
-  for (size_t i = 0; i < textsBefore.size(); ++i) EXPECT_EQ(desk.lines().Text(static_cast<int>(i) + 1), textsBefore[i]);
+  for (size_t i = 0; i < textsBefore.size(); ++i) EXPECT_EQ(desk.list().lines().Text(static_cast<int>(i) + 1), textsBefore[i]);
 }
 
 // Each of +, - and * is one step of the undo history.
 TEST_F(DesktopKeys, UndoGivesBackTheTagsOfEachTagKey) {
   Load({"ECHO ONE", "Local", "echo two", "Other"});
-  desk.lines().SetTag(2, true);
+  desk.list().lines().SetTag(2, true);
   struct Step {
     platform::Key key;
     std::string pattern;  // empty for *
@@ -222,7 +225,7 @@ TEST_F(DesktopKeys, UndoGivesBackTheTagsOfEachTagKey) {
     tags.push_back(Tags());
   }
   for (size_t i = tags.size() - 1; i > 0; --i) {
-    EXPECT_EQ(Press(key::AltU), ui::HookResult::Refresh);
+    EXPECT_EQ(Press(key::AltU), platform::Reaction::Redraw);
     EXPECT_EQ(Tags(), tags[i - 1]);
   }
   for (size_t i = 1; i < tags.size(); ++i) {
@@ -240,7 +243,7 @@ TEST_F(DesktopKeys, UndoGivesBackTheTagsOfEachTagKey) {
 
 TEST_F(DesktopKeys, PlaceholdersNeverMatchAPattern) {
   Load({"One", "Two"});
-  desk.lines().SetTag(2, true);
+  desk.list().lines().SetTag(2, true);
   ASSERT_TRUE(desk.Insert());  // One, Two, placeholder
   Type("*");
   backend.PushKey(key::Enter);
@@ -265,7 +268,7 @@ TEST_F(DesktopKeys, TheKeyHelpShowsEveryKeyAndAnyKeyClosesIt) {
       }
     });
     backend.PushKey(key::F(9));  // any key
-    EXPECT_EQ(Press(k), ui::HookResult::Refresh);
+    EXPECT_EQ(Press(k), platform::Reaction::Redraw);
     EXPECT_EQ(machine.screen.SaveAll(), before);
   }
   backend.PushMouse({platform::MouseAction::LeftDown, 1, 1});  // or a click
@@ -277,37 +280,37 @@ TEST_F(DesktopKeys, TheKeyHelpShowsEveryKeyAndAnyKeyClosesIt) {
 // change, nor a list that is back in the order the file has.
 TEST_F(DesktopKeys, LeavingAsksOnlyWhenTheListDiffersFromTheFile) {
   const std::string original = NamedAreas({"A", "B", "C"});
-  auto leave = [&](platform::Key k) { return Press(k) == ui::HookResult::None; };
+  auto leave = [&](platform::Key k) { return Press(k) == platform::Reaction::Close; };
   auto question = [&] {
     backend.PushCheck([](const platform::Screen& s) { EXPECT_TRUE(Shows(s, "Save the changes to FILECFG.PRO?")); });
   };
 
   Load({"A", "B", "C"});
-  desk.lines().SetTag(2, true);
-  EXPECT_FALSE(desk.ListDiffers());
+  desk.list().lines().SetTag(2, true);
+  EXPECT_FALSE(desk.list().Differs());
   EXPECT_TRUE(leave(key::AltF10));  // tags only: no question (the script is empty)
   desk.browser().HighlightItem(1);
   Press(key::F(10));  // B A C
-  EXPECT_TRUE(desk.ListDiffers());
-  desk.lines().SetTag(2, true);
+  EXPECT_TRUE(desk.list().Differs());
+  desk.list().lines().SetTag(2, true);
   Press(key::F(10));  // A B C again
-  EXPECT_FALSE(desk.ListDiffers());
+  EXPECT_FALSE(desk.list().Differs());
   // So is a list undone back to the one loaded.
-  desk.lines().SetTag(3, true);
+  desk.list().lines().SetTag(3, true);
   Press(key::Del);
-  EXPECT_TRUE(desk.ListDiffers());
+  EXPECT_TRUE(desk.list().Differs());
   Press(key::AltU);
-  EXPECT_FALSE(desk.ListDiffers());
+  EXPECT_FALSE(desk.list().Differs());
   EXPECT_TRUE(leave(key::Esc));
 
   // Esc stays, No leaves and writes nothing.
   Load({"A", "B", "C"});
-  desk.lines().SetTag(2, true);
+  desk.list().lines().SetTag(2, true);
   Press(key::Del);
   question();
   backend.PushKey(key::Esc);
   EXPECT_FALSE(leave(key::Esc));
-  EXPECT_EQ(desk.lines().Count(), 2);
+  EXPECT_EQ(desk.list().lines().Count(), 2);
   question();
   backend.PushKey(key::Char('n'));
   EXPECT_TRUE(leave(key::AltF10));
@@ -316,20 +319,20 @@ TEST_F(DesktopKeys, LeavingAsksOnlyWhenTheListDiffersFromTheFile) {
 
   // Yes saves as F2 does, then leaves.
   Load({"A", "B", "C"});
-  desk.lines().SetTag(2, true);
+  desk.list().lines().SetTag(2, true);
   Press(key::Del);
   question();
   backend.PushKey(key::Char('y'));
   EXPECT_TRUE(leave(key::Esc));
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), NamedAreas({"A", "C"}));
   EXPECT_EQ(TempDir::Read("FILECFG.QZB"), original);
-  EXPECT_EQ(desk.lines().Count(), 0);  // Esc takes the list away as it leaves
+  EXPECT_EQ(desk.list().lines().Count(), 0);  // Esc takes the list away as it leaves
   EXPECT_TRUE(backend.ScriptDone());
 }
 
 TEST_F(DesktopKeys, YesStaysWhenTheSaveDoesNotHappen) {
   Load({"A", "B"});
-  desk.lines().SetTag(1, true);
+  desk.list().lines().SetTag(1, true);
   Press(key::Del);
   // Another program changed the file: the box of a changed file, and back
   // to the list.
@@ -337,39 +340,39 @@ TEST_F(DesktopKeys, YesStaysWhenTheSaveDoesNotHappen) {
   backend.PushKey(key::Char('y'));
   backend.PushCheck([](const platform::Screen& s) { EXPECT_TRUE(Shows(s, "was changed by another program")); });
   backend.PushKey(key::Char('b'));
-  EXPECT_EQ(Press(key::Esc), ui::HookResult::Refresh);
-  EXPECT_EQ(desk.lines().Count(), 1);
+  EXPECT_EQ(Press(key::Esc), platform::Reaction::Redraw);
+  EXPECT_EQ(desk.list().lines().Count(), 1);
   // An empty list is saved only after a second Yes.
   Load({"A", "B"});
-  desk.lines().SetTag(1, true);
-  desk.lines().SetTag(2, true);
+  desk.list().lines().SetTag(1, true);
+  desk.list().lines().SetTag(2, true);
   Press(key::Del);
   backend.PushKey(key::Char('y'));
   backend.PushKey(key::Char('n'));  // "Save an empty list?"
-  EXPECT_EQ(Press(key::AltF10), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(key::AltF10), platform::Reaction::Redraw);
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), NamedAreas({"A", "B"}));
   EXPECT_TRUE(backend.ScriptDone());
 }
 
 TEST_F(DesktopKeys, ADesktopWithoutItsFileLeavesWithoutAsking) {
-  ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::NotFound);
-  desk.browser().AssignList(desk.lines());
-  desk.lines().SetTag(1, true);
+  ASSERT_EQ(desk.list().Load(), AreaList::LoadResult::NotFound);
+  desk.browser().AssignList(desk.list().lines());
+  desk.list().lines().SetTag(1, true);
   ASSERT_TRUE(desk.Insert());  // a placeholder beside "File not found"
-  EXPECT_FALSE(desk.ListDiffers());
-  EXPECT_EQ(Press(key::Esc), ui::HookResult::None);
+  EXPECT_FALSE(desk.list().Differs());
+  EXPECT_EQ(Press(key::Esc), platform::Reaction::Close);
 }
 
 // A name a write changes is found under its new name.
 TEST_F(DesktopKeys, ANameCanBeReplaced) {
   Load({"Old name", "Other"});
-  desk.names().Replace(1, "A much longer new name than the old one, NEWS");
-  desk.names().Replace(2, "Oth");
-  EXPECT_EQ(desk.NameOf(1), "A much longer new name than the old one, NEWS");
-  EXPECT_EQ(desk.NameOf(2), "Oth");
-  EXPECT_EQ(desk.FindName("news", 1), 1);
-  EXPECT_EQ(desk.FindName("other", 0), std::nullopt);
-  EXPECT_EQ(desk.NameOf(3), std::nullopt);
+  desk.list().names().Replace(1, "A much longer new name than the old one, NEWS");
+  desk.list().names().Replace(2, "Oth");
+  EXPECT_EQ(desk.list().NameOf(1), "A much longer new name than the old one, NEWS");
+  EXPECT_EQ(desk.list().NameOf(2), "Oth");
+  EXPECT_EQ(desk.list().FindName("news", 1), 1);
+  EXPECT_EQ(desk.list().FindName("other", 0), std::nullopt);
+  EXPECT_EQ(desk.list().NameOf(3), std::nullopt);
 }
 
 }  // namespace

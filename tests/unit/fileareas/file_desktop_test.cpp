@@ -22,12 +22,14 @@
 #include "platform/headless.h"
 #include "support/file_records.h"
 #include "support/temp_dir.h"
-#include "ui/text.h"
+#include "support/test_popups.h"
+#include "kept/text.h"
 
 namespace zantor::fileareas {
 namespace {
 
 using desktop::AreaDesktop;
+using desktop::AreaList;
 using platform::HeadlessBackend;
 using platform::Machine;
 using testing::Bytes;
@@ -58,18 +60,19 @@ class FileDesktop : public ::testing::Test {
   TempDir dir;
   HeadlessBackend backend;
   Machine machine{backend};
+  test::TestPopups pop{machine};
   FileAreaState state;
-  AreaDesktop desk{machine, FileAreaProfile(), state.working, std::string(34, 'N')};
+  AreaDesktop desk{pop.popups, FileAreaProfile(), state.working, std::string(34, 'N')};
 
-  ui::HookResult Press(platform::Key k) { return desk.Hook(k); }
+  platform::Reaction Press(platform::Key k) { return desk.Hook(k); }
   void Tag(std::initializer_list<int> lines) {
-    for (int n : lines) desk.lines().SetTag(n, true);
+    for (int n : lines) desk.list().lines().SetTag(n, true);
   }
   std::vector<int32_t> Numbers() {
     std::vector<int32_t> v;
     // A line that ends in its record number names a record; a placeholder
     // ends in none.
-    for (auto& l : desk.lines().lines())
+    for (auto& l : desk.list().lines().lines())
       v.push_back(l.text.find_last_not_of("0123456789") + 1 < l.text.size() ? l.data : 0);
     return v;
   }
@@ -82,96 +85,96 @@ TEST_F(FileDesktop, AreaLinesOfTheLoad) {
   TempDir::Write("FILECFG.PRO", Bytes({Area("Uploads", 1, 22, 133, 255), Area(""),
                                        Area("A name that is longer than thirty-three"), noZero,
                                        Area("Ctl\x01\x1b[2Jbytes")}));
-  ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
-  ASSERT_EQ(desk.lines().Count(), 5);
-  EXPECT_EQ(desk.lines().Text(1), "UPLOADS                           G1-  1 G2- 22 G3-133 G4-255     1");
-  EXPECT_EQ(desk.lines().Text(2), "---------                         G1-  1 G2-  0 G3-  0 G4-  0     2");
-  EXPECT_EQ(desk.lines().Text(3), "A NAME THAT IS LONGER THAN THIRTY G1-  1 G2-  0 G3-  0 G4-  0     3");
-  EXPECT_EQ(desk.lines().Text(4).substr(0, 34), std::string(33, 'X') + " ");
-  EXPECT_EQ(desk.lines().Text(5).substr(0, 14), "CTL\x01\x1b[2JBYTES ");
-  for (int i = 1; i <= 5; ++i) EXPECT_EQ(desk.lines().Text(i).size(), 67u);
+  ASSERT_EQ(desk.list().Load(), AreaList::LoadResult::Loaded);
+  ASSERT_EQ(desk.list().lines().Count(), 5);
+  EXPECT_EQ(desk.list().lines().Text(1), "UPLOADS                           G1-  1 G2- 22 G3-133 G4-255     1");
+  EXPECT_EQ(desk.list().lines().Text(2), "---------                         G1-  1 G2-  0 G3-  0 G4-  0     2");
+  EXPECT_EQ(desk.list().lines().Text(3), "A NAME THAT IS LONGER THAN THIRTY G1-  1 G2-  0 G3-  0 G4-  0     3");
+  EXPECT_EQ(desk.list().lines().Text(4).substr(0, 34), std::string(33, 'X') + " ");
+  EXPECT_EQ(desk.list().lines().Text(5).substr(0, 14), "CTL\x01\x1b[2JBYTES ");
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(desk.list().lines().Text(i).size(), 67u);
 }
 
 TEST_F(FileDesktop, TheLineIsTheTextRoutinesComposed) {
   const uint8_t groups[4] = {7, 200, 0, 99};
   for (std::string name : {std::string("mixed Case"), std::string(40, 'q'), std::string()}) {
-    std::string composed = ui::PadRight(name.empty() ? "---------" : name, 33) + " G1-" + ui::PadLeft("7", 3) +
-                           " G2-" + ui::PadLeft("200", 3) + " G3-" + ui::PadLeft("0", 3) + " G4-" +
-                           ui::PadLeft("99", 3) + ui::PadLeft("1234567", 6);
-    EXPECT_EQ(desktop::BuildAreaLine(name, groups, 1234567), ui::UpperCase(composed));
+    std::string composed = kept::PadRight(name.empty() ? "---------" : name, 33) + " G1-" + kept::PadLeft("7", 3) +
+                           " G2-" + kept::PadLeft("200", 3) + " G3-" + kept::PadLeft("0", 3) + " G4-" +
+                           kept::PadLeft("99", 3) + kept::PadLeft("1234567", 6);
+    EXPECT_EQ(desktop::BuildAreaLine(name, groups, 1234567), kept::UpperCase(composed));
   }
   // Every byte of a name is upper-cased as UpperCase does it.
   for (int first = 1; first < 256; first += 33) {
     std::string name;
     for (int c = first; c < first + 33 && c < 256; ++c) name += static_cast<char>(c);
-    EXPECT_EQ(desktop::BuildAreaLine(name, groups, 1).substr(0, name.size()), ui::UpperCase(name)) << first;
+    EXPECT_EQ(desktop::BuildAreaLine(name, groups, 1).substr(0, name.size()), kept::UpperCase(name)) << first;
   }
 }
 
 TEST_F(FileDesktop, MissingAndEmptyFiles) {
-  EXPECT_EQ(desk.Load(), AreaDesktop::LoadResult::NotFound);
-  ASSERT_EQ(desk.lines().Count(), 1);
-  EXPECT_EQ(desk.lines().Text(1), "File not found");
+  EXPECT_EQ(desk.list().Load(), AreaList::LoadResult::NotFound);
+  ASSERT_EQ(desk.list().lines().Count(), 1);
+  EXPECT_EQ(desk.list().lines().Text(1), "File not found");
   // F2 with that list: a box says why and nothing is written.
   TempDir::Write("FILECFG.PRO", Bytes({Area("LATE")}));
   backend.PushKey(platform::key::Enter);
-  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({Area("LATE")}));
   EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
 
   TempDir::Write("FILECFG.PRO", "");
-  EXPECT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
-  desk.browser().AssignList(desk.lines());
-  EXPECT_EQ(desk.lines().Count(), 0);
+  EXPECT_EQ(desk.list().Load(), AreaList::LoadResult::Loaded);
+  desk.browser().AssignList(desk.list().lines());
+  EXPECT_EQ(desk.list().lines().Count(), 0);
   for (platform::Key k : {platform::key::Del, platform::key::F(10), platform::key::F(11), platform::key::F(12)}) {
     Press(k);
-    EXPECT_EQ(desk.lines().Count(), 0);
+    EXPECT_EQ(desk.list().lines().Count(), 0);
   }
   // Ins on the empty list makes its first line, a new area, as one step of
   // the undo history; F2 writes it as the file's first record.
-  EXPECT_EQ(Press(platform::key::Ins), ui::HookResult::Refresh);
-  ASSERT_EQ(desk.lines().Count(), 1);
-  EXPECT_EQ(desk.lines().Text(1), "---------");
-  EXPECT_FALSE(desk.lines().Tagged(1));
+  EXPECT_EQ(Press(platform::key::Ins), platform::Reaction::Redraw);
+  ASSERT_EQ(desk.list().lines().Count(), 1);
+  EXPECT_EQ(desk.list().lines().Text(1), "---------");
+  EXPECT_FALSE(desk.list().lines().Tagged(1));
   EXPECT_EQ(desk.browser().HighlightedItem(), 1);
-  EXPECT_EQ(Press(platform::key::AltU), ui::HookResult::Refresh);
-  EXPECT_EQ(desk.lines().Count(), 0);
-  EXPECT_EQ(Press(platform::key::AltR), ui::HookResult::Refresh);
-  ASSERT_EQ(desk.lines().Count(), 1);
-  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::AltU), platform::Reaction::Redraw);
+  EXPECT_EQ(desk.list().lines().Count(), 0);
+  EXPECT_EQ(Press(platform::key::AltR), platform::Reaction::Redraw);
+  ASSERT_EQ(desk.list().lines().Count(), 1);
+  EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   const std::string saved = TempDir::Read("FILECFG.PRO");
   ASSERT_EQ(saved.size(), FileAreaRecordSize);
   EXPECT_EQ(saved[0], '\0');  // an area without a name yet
-  EXPECT_EQ(desk.lines().Text(1).substr(0, 9), "---------");
-  EXPECT_EQ(desk.lines().LineAt(1)->data, 1);
+  EXPECT_EQ(desk.list().lines().Text(1).substr(0, 9), "---------");
+  EXPECT_EQ(desk.list().lines().LineAt(1)->data, 1);
 }
 
 TEST_F(FileDesktop, HookResultsWithNothingTagged) {
   TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B"), Area("C")}));
-  desk.Load();
-  EXPECT_EQ(Press(platform::key::F(10)), ui::HookResult::None);
-  EXPECT_EQ(Press(platform::key::F(11)), ui::HookResult::None);
-  EXPECT_EQ(Press(platform::key::F(12)), ui::HookResult::None);
-  EXPECT_EQ(Press(platform::key::Ins), ui::HookResult::None);
-  EXPECT_EQ(Press(platform::key::Del), ui::HookResult::Refresh);
-  EXPECT_EQ(Press(platform::key::F(8)), ui::HookResult::Refresh);
-  EXPECT_EQ(Press(platform::key::F(7)), ui::HookResult::Refresh);
-  EXPECT_EQ(Press(platform::key::Space), ui::HookResult::None);
-  EXPECT_EQ(Press(platform::key::AltT), ui::HookResult::None);
-  EXPECT_EQ(desk.lines().Count(), 3);
+  desk.list().Load();
+  EXPECT_EQ(Press(platform::key::F(10)), platform::Reaction::PassOn);
+  EXPECT_EQ(Press(platform::key::F(11)), platform::Reaction::PassOn);
+  EXPECT_EQ(Press(platform::key::F(12)), platform::Reaction::PassOn);
+  EXPECT_EQ(Press(platform::key::Ins), platform::Reaction::PassOn);
+  EXPECT_EQ(Press(platform::key::Del), platform::Reaction::Redraw);
+  EXPECT_EQ(Press(platform::key::F(8)), platform::Reaction::Redraw);
+  EXPECT_EQ(Press(platform::key::F(7)), platform::Reaction::Redraw);
+  EXPECT_EQ(Press(platform::key::Space), platform::Reaction::PassOn);
+  EXPECT_EQ(Press(platform::key::AltT), platform::Reaction::PassOn);
+  EXPECT_EQ(desk.list().lines().Count(), 3);
 }
 
 TEST_F(FileDesktop, InsertPutsPlaceholdersBelowTaggedLinesAndAboveATaggedFirstLine) {
   TempDir::Write("FILECFG.PRO", Bytes({Area("L1"), Area("L2"), Area("L3"), Area("L4")}));
-  desk.Load();
+  desk.list().Load();
   Tag({1, 3});
-  EXPECT_EQ(Press(platform::key::Ins), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::Ins), platform::Reaction::Redraw);
   std::vector<std::string> names;
-  for (auto& l : desk.lines().lines()) names.push_back(l.text.substr(0, 9));
+  for (auto& l : desk.list().lines().lines()) names.push_back(l.text.substr(0, 9));
   EXPECT_EQ(names, (std::vector<std::string>{"---------", "L1       ", "L2       ", "L3       ", "---------",
                                              "L4       "}));
-  for (int i = 1; i <= 6; ++i) EXPECT_FALSE(desk.lines().Tagged(i));
-  EXPECT_EQ(desk.lines().Text(1), "---------");
+  for (int i = 1; i <= 6; ++i) EXPECT_FALSE(desk.list().lines().Tagged(i));
+  EXPECT_EQ(desk.list().lines().Text(1), "---------");
   EXPECT_EQ(desk.browser().HighlightedItem(), 4);  // the row of the last tagged line, L3
 }
 
@@ -199,7 +202,7 @@ TEST_F(FileDesktop, SavingRightAfterLoadingWritesNothingAndKeepsTheBackup) {
     TempDir::Write("FILECFG.PRO", original);
     std::filesystem::remove("FILECFG.QZB");
     if (c.backup) TempDir::Write("FILECFG.QZB", "the only backup");
-    desk.Load();
+    desk.list().Load();
     struct stat st;
     ASSERT_EQ(stat("FILECFG.PRO", &st), 0);
     const ino_t inode = st.st_ino;
@@ -217,7 +220,7 @@ TEST_F(FileDesktop, SavingRightAfterLoadingWritesNothingAndKeepsTheBackup) {
       EXPECT_EQ(s.RowText(8, 1, 16), "Reading in alpha");
     });
     backend.PushKey(platform::key::Enter);
-    EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+    EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
     EXPECT_TRUE(backend.ScriptDone());
     EXPECT_NE(shownText.find("FILECFG.PRO already holds this list;"), std::string::npos) << shownText;
     EXPECT_NE(shownText.find(c.said), std::string::npos) << shownText;
@@ -243,24 +246,24 @@ TEST_F(FileDesktop, SavingRightAfterLoadingWritesNothingAndKeepsTheBackup) {
 TEST_F(FileDesktop, AnEmptyListIsSavedOnlyAfterYes) {
   const std::string original = Bytes({Area("A"), Area("B")});
   TempDir::Write("FILECFG.PRO", original);
-  desk.Load();
+  desk.list().Load();
   Tag({1, 2});
   Press(platform::key::Del);
-  ASSERT_EQ(desk.lines().Count(), 0);
+  ASSERT_EQ(desk.list().lines().Count(), 0);
   std::string shownText;
   auto capture = [&](const platform::Screen& s) { shownText = TextOf(s); };
   // No is the first answer: Enter, and Esc, answer it.
   for (platform::Key no : {platform::key::Enter, platform::key::Esc, platform::key::Char('n')}) {
     backend.PushCheck(capture);
     backend.PushKey(no);
-    EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+    EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
     EXPECT_NE(shownText.find("Save an empty list? FILECFG.PRO will hold no areas."), std::string::npos)
         << shownText;
     EXPECT_EQ(TempDir::Read("FILECFG.PRO"), original);
     EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
   }
   backend.PushKey(platform::key::Char('y'));
-  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "");
   EXPECT_EQ(TempDir::Read("FILECFG.QZB"), original);
   EXPECT_TRUE(backend.ScriptDone());
@@ -269,7 +272,7 @@ TEST_F(FileDesktop, AnEmptyListIsSavedOnlyAfterYes) {
   backend.PushKey(platform::key::Char('y'));
   backend.PushCheck(capture);
   backend.PushKey(platform::key::Enter);
-  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   EXPECT_NE(shownText.find("FILECFG.PRO already holds this list;"), std::string::npos) << shownText;
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), "");
   EXPECT_EQ(TempDir::Read("FILECFG.QZB"), original);
@@ -279,14 +282,14 @@ TEST_F(FileDesktop, AnEmptyListIsSavedOnlyAfterYes) {
 TEST_F(FileDesktop, SaveWritesListOrderAndPlaceholdersFromTheWorkingRecord) {
   std::vector<FileAreaRecord> recs = {Area("ONE"), Area("TWO"), Area("THREE"), Area("FOUR")};
   TempDir::Write("FILECFG.PRO", Bytes(recs));
-  desk.Load();
+  desk.list().Load();
   // Placeholder first, before any save: an all-zero record.
   Tag({1});
   Press(platform::key::Ins);            // placeholder, ONE, TWO, THREE, FOUR
-  desk.lines().SetTag(4, true);    // THREE
+  desk.list().lines().SetTag(4, true);    // THREE
   Press(platform::key::Del);            // placeholder, ONE, TWO, FOUR
   desk.browser().HighlightItem(1);
-  desk.lines().SetTag(4, true);    // FOUR to the reference (the placeholder)
+  desk.list().lines().SetTag(4, true);    // FOUR to the reference (the placeholder)
   Press(platform::key::F(10));            // FOUR, ONE, TWO, placeholder
   Press(platform::key::F(2));
   std::string saved = TempDir::Read("FILECFG.PRO");
@@ -301,24 +304,24 @@ TEST_F(FileDesktop, SaveWritesListOrderAndPlaceholdersFromTheWorkingRecord) {
   EXPECT_EQ(TempDir::Read("FILECFG.QZB"), Bytes(recs));
   // The list was loaded again from the new file: the lines a load of it
   // gives, untagged, numbered 1 to 4.
-  EXPECT_EQ(desk.lines().Text(4).substr(0, 9), "---------");
-  EXPECT_EQ(desk.lines().Text(4).substr(61), "     4");
+  EXPECT_EQ(desk.list().lines().Text(4).substr(0, 9), "---------");
+  EXPECT_EQ(desk.list().lines().Text(4).substr(61), "     4");
   FileAreaState second;
-  AreaDesktop loaded{machine, FileAreaProfile(), second.working, ""};
-  loaded.Load();
-  ASSERT_EQ(desk.lines().Count(), loaded.lines().Count());
-  for (int i = 1; i <= loaded.lines().Count(); ++i) {
-    EXPECT_EQ(desk.lines().Text(i), loaded.lines().Text(i));
-    EXPECT_EQ(desk.lines().LineAt(i)->status, 0) << i;
-    EXPECT_EQ(desk.lines().LineAt(i)->data, i);
+  AreaDesktop loaded{pop.popups, FileAreaProfile(), second.working, ""};
+  loaded.list().Load();
+  ASSERT_EQ(desk.list().lines().Count(), loaded.list().lines().Count());
+  for (int i = 1; i <= loaded.list().lines().Count(); ++i) {
+    EXPECT_EQ(desk.list().lines().Text(i), loaded.list().lines().Text(i));
+    EXPECT_FALSE(desk.list().lines().LineAt(i)->tagged) << i;
+    EXPECT_EQ(desk.list().lines().LineAt(i)->data, i);
   }
 
   // A placeholder as the first line of a new desktop, before anything else
   // this run: all zero but the name byte.
   FileAreaState fresh;
-  AreaDesktop other{machine, FileAreaProfile(), fresh.working, ""};
-  other.Load();
-  other.lines().SetTag(1, true);
+  AreaDesktop other{pop.popups, FileAreaProfile(), fresh.working, ""};
+  other.list().Load();
+  other.list().lines().SetTag(1, true);
   platform::Key ins = platform::key::Ins, f2 = platform::key::F(2);
   other.Hook(ins);
   other.Hook(f2);
@@ -327,7 +330,7 @@ TEST_F(FileDesktop, SaveWritesListOrderAndPlaceholdersFromTheWorkingRecord) {
 
 TEST_F(FileDesktop, AFileThatIsGoneAtSaveTimeIsReportedAndTheListKept) {
   TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B")}));
-  desk.Load();
+  desk.list().Load();
   Tag({2});
   Press(platform::key::Del);
   std::filesystem::remove("FILECFG.PRO");
@@ -336,9 +339,9 @@ TEST_F(FileDesktop, AFileThatIsGoneAtSaveTimeIsReportedAndTheListKept) {
     for (int y = 1; y <= 25; ++y) shownText += s.RowText(y) + "\n";
   });
   backend.PushKey(platform::key::Enter);
-  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   EXPECT_NE(shownText.find("FILECFG.PRO is no longer in this directory."), std::string::npos) << shownText;
-  EXPECT_EQ(desk.lines().Count(), 1);
+  EXPECT_EQ(desk.list().lines().Count(), 1);
   EXPECT_FALSE(std::filesystem::exists("FILECFG.PRO"));
   EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
 }
@@ -347,7 +350,7 @@ TEST_F(FileDesktop, ARecordCutShortEndsWithTheRunTimeErrorNamingTheFile) {
   std::string odd = Bytes({Area("A")}) + std::string(100, 'p');
   TempDir::Write("filecfg.pro", odd);
   try {
-    desk.Load();
+    desk.list().Load();
     FAIL() << "a short last record must be a read error";
   } catch (const platform::RunTimeError& e) {
     EXPECT_EQ(e.code, 100);
@@ -360,24 +363,24 @@ TEST_F(FileDesktop, AFailedSaveKeepsTheListAndTheFiles) {
   const std::string good = Bytes({Area("A"), Area("B")}), previous = Bytes({Area("OLD")});
   TempDir::Write("FILECFG.PRO", good);
   TempDir::Write("FILECFG.QZB", previous);
-  desk.Load();
-  desk.lines().Exchange(1, 2);
+  desk.list().Load();
+  std::swap(desk.list().lines().lines()[0], desk.list().lines().lines()[1]);
   chmod("FILECFG.PRO", 0444);
   std::string shownText;
   backend.PushCheck([&](const platform::Screen& s) {
     for (int y = 1; y <= 25; ++y) shownText += s.RowText(y) + "\n";
   });
   backend.PushKey(platform::key::Enter);
-  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   EXPECT_NE(shownText.find("FILECFG.PRO: Permission denied"), std::string::npos) << shownText;
   EXPECT_NE(shownText.find("Nothing was changed"), std::string::npos) << shownText;
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), good);
   EXPECT_EQ(TempDir::Read("FILECFG.QZB"), previous);
-  EXPECT_EQ(desk.lines().Text(1).substr(0, 2), "B ");  // the list as it was
+  EXPECT_EQ(desk.list().lines().Text(1).substr(0, 2), "B ");  // the list as it was
 
   // The cause removed, F2 again saves the list.
   chmod("FILECFG.PRO", 0644);
-  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({Area("B"), Area("A")}));
   EXPECT_EQ(TempDir::Read("FILECFG.QZB"), good);
 }
@@ -387,19 +390,19 @@ TEST_F(FileDesktop, AFailedSaveKeepsTheListAndTheFiles) {
 // new: the history ends, and Alt-U beeps and changes nothing.
 TEST_F(FileDesktop, TheUndoHistoryOutlivesAFailedSaveAndEndsWithASave) {
   TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B"), Area("C")}));
-  desk.Load();
+  desk.list().Load();
   Tag({1});
   Press(platform::key::Del);
-  ASSERT_EQ(desk.lines().Count(), 2);
+  ASSERT_EQ(desk.list().lines().Count(), 2);
   chmod("FILECFG.PRO", 0444);
   backend.PushKey(platform::key::Enter);  // the box of the failed save
   Press(platform::key::F(2));
   ASSERT_TRUE(backend.ScriptDone());
-  EXPECT_EQ(Press(platform::key::AltU), ui::HookResult::Refresh);
-  EXPECT_EQ(desk.lines().Count(), 3);
-  EXPECT_TRUE(desk.lines().Tagged(1));
-  EXPECT_EQ(Press(platform::key::AltR), ui::HookResult::Refresh);
-  EXPECT_EQ(desk.lines().Text(1).substr(0, 2), "B ");
+  EXPECT_EQ(Press(platform::key::AltU), platform::Reaction::Redraw);
+  EXPECT_EQ(desk.list().lines().Count(), 3);
+  EXPECT_TRUE(desk.list().lines().Tagged(1));
+  EXPECT_EQ(Press(platform::key::AltR), platform::Reaction::Redraw);
+  EXPECT_EQ(desk.list().lines().Text(1).substr(0, 2), "B ");
   EXPECT_EQ(backend.beeps, 0);
 
   chmod("FILECFG.PRO", 0644);
@@ -407,11 +410,11 @@ TEST_F(FileDesktop, TheUndoHistoryOutlivesAFailedSaveAndEndsWithASave) {
   ASSERT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({Area("B"), Area("C")}));
   const std::vector<int32_t> numbers = Numbers();
   for (platform::Key k : {platform::key::AltU, platform::key::AltBackspace, platform::key::AltR}) {
-    EXPECT_EQ(Press(k), ui::HookResult::None);
+    EXPECT_EQ(Press(k), platform::Reaction::PassOn);
     EXPECT_EQ(Numbers(), numbers);
   }
   EXPECT_EQ(backend.beeps, 3);
-  EXPECT_EQ(desk.history().done() + desk.history().undone(), 0u);
+  EXPECT_EQ(desk.list().history().done() + desk.list().history().undone(), 0u);
 }
 
 // Another ZANTOR writing the file in place holds its lock until the write
@@ -421,8 +424,8 @@ TEST_F(FileDesktop, TheUndoHistoryOutlivesAFailedSaveAndEndsWithASave) {
 // other program's whole write in its own order, not one half written.
 TEST_F(FileDesktop, ASaveReadsTheFileOnceAWriteInPlaceIsDone) {
   TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B")}));
-  desk.Load();
-  desk.lines().Exchange(1, 2);
+  desk.list().Load();
+  std::swap(desk.list().lines().lines()[0], desk.list().lines().lines()[1]);
   const std::string a2 = RecordAt(Bytes({Area("A2")}), 0), b2 = RecordAt(Bytes({Area("B2")}), 0);
   struct stat st;
   ASSERT_EQ(stat("FILECFG.PRO", &st), 0);
@@ -450,7 +453,7 @@ TEST_F(FileDesktop, ASaveReadsTheFileOnceAWriteInPlaceIsDone) {
 TEST_F(FileDesktop, AFailedSaveLeavesTheWorkingRecordAsItWas) {
   // A placeholder first: it repeats the working record, all zero so far.
   TempDir::Write("FILECFG.PRO", Bytes({Area("A"), Area("B")}));
-  desk.Load();
+  desk.list().Load();
   Tag({1});
   Press(platform::key::Ins);
   // The new file cannot be written under a file-size limit.
@@ -465,7 +468,7 @@ TEST_F(FileDesktop, AFailedSaveLeavesTheWorkingRecordAsItWas) {
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), Bytes({Area("A"), Area("B")}));
-  ASSERT_EQ(desk.lines().Count(), 3);
+  ASSERT_EQ(desk.list().lines().Count(), 3);
 
   Press(platform::key::F(2));
   EXPECT_EQ(RecordAt(TempDir::Read("FILECFG.PRO"), 0), std::string(FileAreaRecordSize, '\0'));
@@ -477,8 +480,8 @@ TEST_F(FileDesktop, AFailedSaveLeavesTheWorkingRecordAsItWas) {
 TEST_F(FileDesktop, ASaveThatMadeNoBackupDoesNotSayItDid) {
   const std::string original = Bytes({Area("A"), Area("B")});
   TempDir::Write("FILECFG.PRO", original);
-  desk.Load();
-  desk.lines().Exchange(1, 2);
+  desk.list().Load();
+  std::swap(desk.list().lines().lines()[0], desk.list().lines().lines()[1]);
   signal(SIGXFSZ, SIG_IGN);
   struct rlimit old;
   getrlimit(RLIMIT_FSIZE, &old);
@@ -516,8 +519,8 @@ TEST_F(FileDesktop, ASaveThatMadeNoBackupDoesNotSayItDid) {
 TEST_F(FileDesktop, AWaitForAnotherProgramIsShownAndEscStopsIt) {
   const std::string original = Bytes({Area("A"), Area("B")});
   TempDir::Write("FILECFG.PRO", original);
-  desk.Load();
-  desk.lines().Exchange(1, 2);
+  desk.list().Load();
+  std::swap(desk.list().lines().lines()[0], desk.list().lines().lines()[1]);
   storage::AreaFileLock other;
   ASSERT_FALSE(other.Take("FILECFG.PRO", 0));
   const auto start = std::chrono::steady_clock::now();
@@ -530,7 +533,7 @@ TEST_F(FileDesktop, AWaitForAnotherProgramIsShownAndEscStopsIt) {
   backend.PushKey(platform::key::Esc);
   backend.PushCheck([&](const platform::Screen& s) { stopped = TextOf(s); });
   backend.PushKey(platform::key::Enter);
-  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   EXPECT_TRUE(backend.ScriptDone());
   EXPECT_NE(waiting.find("Waiting for another program to finish with FILECFG.PRO ..."), std::string::npos) << waiting;
   EXPECT_NE(waiting.find("(Esc stops waiting)"), std::string::npos) << waiting;
@@ -540,7 +543,7 @@ TEST_F(FileDesktop, AWaitForAnotherProgramIsShownAndEscStopsIt) {
   EXPECT_EQ(stopped.find("Waiting for another"), std::string::npos) << stopped;
   EXPECT_EQ(TempDir::Read("FILECFG.PRO"), original);
   EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
-  EXPECT_EQ(desk.lines().Text(1).substr(0, 2), "B ");
+  EXPECT_EQ(desk.list().lines().Text(1).substr(0, 2), "B ");
 }
 
 // A link that another user planted, leading to a file of a third: the
@@ -575,10 +578,10 @@ TEST_F(FileDesktop, RecordNumbersBeyondSixteenBits) {
               static_cast<ssize_t>(FileAreaRecordSize));
     ::close(fd);
   }
-  desk.Load();
-  ASSERT_EQ(desk.lines().Count(), N);
-  EXPECT_EQ(desk.lines().Text(N).substr(0, 4), "LAST");
-  EXPECT_EQ(desk.lines().Text(N).substr(61), " 40000");
+  desk.list().Load();
+  ASSERT_EQ(desk.list().lines().Count(), N);
+  EXPECT_EQ(desk.list().lines().Text(N).substr(0, 4), "LAST");
+  EXPECT_EQ(desk.list().lines().Text(N).substr(61), " 40000");
   desk.browser().HighlightItem(1);
   Tag({N});
   Press(platform::key::F(10));
@@ -626,7 +629,7 @@ TEST_F(FileDesktop, AFileTooLargeForTheRecordColumnIsRefused) {
   int fd = ::open("FILECFG.PRO", O_CREAT | O_WRONLY, 0644);
   ASSERT_EQ(ftruncate(fd, off_t(1000000) * FileAreaRecordSize), 0);  // sparse
   ::close(fd);
-  EXPECT_EQ(desk.Load(), AreaDesktop::LoadResult::TooLarge);
+  EXPECT_EQ(desk.list().Load(), AreaList::LoadResult::TooLarge);
   backend.PushKey(platform::key::Enter);
   backend.PushKey(platform::key::F(2));  // would save, if the desktop had opened
   desk.Run();
@@ -640,19 +643,19 @@ TEST_F(FileDesktop, InsMakesNoListLongerThanTheRecordColumnNumbers) {
   int fd = ::open("FILECFG.PRO", O_CREAT | O_WRONLY, 0644);
   ASSERT_EQ(ftruncate(fd, off_t(desktop::MaxRecordNumber) * FileAreaRecordSize), 0);  // sparse
   ::close(fd);
-  ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
-  desk.browser().AssignList(desk.lines());
+  ASSERT_EQ(desk.list().Load(), AreaList::LoadResult::Loaded);
+  desk.browser().AssignList(desk.list().lines());
   Tag({1});
   std::string shown;
   backend.PushCheck([&](const platform::Screen& s) { shown = TextOf(s); });
   backend.PushKey(platform::key::Enter);
-  EXPECT_EQ(Press(platform::key::Ins), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::Ins), platform::Reaction::Redraw);
   EXPECT_TRUE(backend.ScriptDone());
   EXPECT_NE(shown.find("FILECFG.PRO can hold at most 999999 areas."), std::string::npos) << shown;
   EXPECT_NE(shown.find("Ins would make 1000000 lines. No line was inserted."), std::string::npos) << shown;
-  EXPECT_EQ(desk.lines().Count(), desktop::MaxRecordNumber);
-  EXPECT_TRUE(desk.lines().Tagged(1));
-  EXPECT_EQ(desk.history().done(), 0u);
+  EXPECT_EQ(desk.list().lines().Count(), desktop::MaxRecordNumber);
+  EXPECT_TRUE(desk.list().lines().Tagged(1));
+  EXPECT_EQ(desk.list().history().done(), 0u);
 }
 
 }  // namespace

@@ -25,14 +25,16 @@
 #include "support/dialogue_script.h"
 #include "support/editor_table.h"
 #include "support/file_records.h"
+#include "support/key_reader.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
-#include "ui/text.h"
+#include "kept/text.h"
 
 namespace zantor::fileareas {
 namespace {
 
 using desktop::AreaDesktop;
+using desktop::AreaList;
 using platform::HeadlessBackend;
 using platform::Key;
 using platform::Machine;
@@ -75,25 +77,25 @@ class FileEditor : public ::testing::Test {
   HeadlessBackend backend;
   Machine machine{backend};
   ui::PopupState popupState;
-  menu::MenuKeyReader reader;
+  test::MachineKeys reader;
   ui::Popups popups{machine, popupState, reader};
   FileAreaState state;
   desktop::AreaFileProfile profile = FileAreaProfile(popups, state);
-  AreaDesktop desk{machine, profile, state.working, std::string(34, 'N')};
+  AreaDesktop desk{popups, profile, state.working, std::string(34, 'N')};
   std::string file;  // as written for the test
 
   void Open(const std::vector<FileAreaRecord>& records) {
     file = Bytes(records);
     TempDir::Write("FILECFG.PRO", file);
-    ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
-    desk.browser().AssignList(desk.lines());
+    ASSERT_EQ(desk.list().Load(), AreaList::LoadResult::Loaded);
+    desk.browser().AssignList(desk.list().lines());
   }
   // F5 on line n with the keys queued: every key is read.
   void F5(int n, const std::vector<Key>& keys) {
     desk.browser().HighlightItem(n);
     for (Key k : keys) backend.PushKey(k);
     Key f5 = key::F(5);
-    EXPECT_EQ(desk.Hook(f5), ui::HookResult::Refresh);
+    EXPECT_EQ(desk.Hook(f5), platform::Reaction::Redraw);
     EXPECT_TRUE(backend.ScriptDone()) << backend.StepsLeft() << " steps left";
   }
   void Text(std::vector<Key>& keys, std::string_view s) {
@@ -348,11 +350,11 @@ TEST_F(FileEditor, ATextEditedTwiceKeepsTheBytesAfterItsZeroByteAsRead) {
 // and the desktop's stamp is the file's, so that its next F2 writes.
 TEST_F(FileEditor, TheLineAndTheDesktopsRecordOfTheFileFollowTheWrite) {
   Open({Area("One"), Area("Two"), Area("Three")});
-  desk.lines().SetTag(3, true);
+  desk.list().lines().SetTag(3, true);
   desk.browser().HighlightItem(1);
   Key f10 = key::F(10);
   desk.Hook(f10);  // Three, Two, One: not saved
-  ASSERT_EQ(desk.history().done(), 1u);
+  ASSERT_EQ(desk.list().history().done(), 1u);
   std::string question;
   backend.PushKeys({key::Enter, key::Char(25)});
   backend.PushText("Two, Renamed");
@@ -367,20 +369,20 @@ TEST_F(FileEditor, TheLineAndTheDesktopsRecordOfTheFileFollowTheWrite) {
   F5(2, {key::Char('y')});
   EXPECT_LT(question.find(" Yes "), question.find(" No "));  // Yes first, as the desktop's question
   const uint8_t groups[4] = {4, 130, 0, 255};
-  EXPECT_EQ(desk.lines().LineAt(2)->text, desktop::BuildAreaLine("Two, Renamed", groups, 2));
-  EXPECT_EQ(desk.lines().LineAt(1)->data, 3);
-  EXPECT_TRUE(desk.lines().Tagged(1));
-  EXPECT_EQ(desk.names().Name(2), "Two, Renamed");
-  EXPECT_EQ(desk.FindName("RENAMED", 0), std::optional<int>(2));
-  EXPECT_TRUE(desk.ListDiffers());
-  EXPECT_TRUE(storage::UnchangedSinceLoad(desk.areaFile()));
-  EXPECT_EQ(desk.history().done(), 1u);
+  EXPECT_EQ(desk.list().lines().LineAt(2)->text, desktop::BuildAreaLine("Two, Renamed", groups, 2));
+  EXPECT_EQ(desk.list().lines().LineAt(1)->data, 3);
+  EXPECT_TRUE(desk.list().lines().Tagged(1));
+  EXPECT_EQ(desk.list().names().Name(2), "Two, Renamed");
+  EXPECT_EQ(desk.list().FindName("RENAMED", 0), std::optional<int>(2));
+  EXPECT_TRUE(desk.list().Differs());
+  EXPECT_TRUE(storage::UnchangedSinceLoad(desk.list().areaFile()));
+  EXPECT_EQ(desk.list().history().done(), 1u);
   // Undo and redo keep the line's new text; the next F2 saves the list as
   // it is, without the box of a file changed by another program.
   Key altU = key::AltU, altR = key::AltR;
   desk.Hook(altU);
-  EXPECT_EQ(desk.lines().LineAt(2)->text, desktop::BuildAreaLine("Two, Renamed", groups, 2));
-  EXPECT_EQ(desk.lines().LineAt(1)->data, 1);
+  EXPECT_EQ(desk.list().lines().LineAt(2)->text, desktop::BuildAreaLine("Two, Renamed", groups, 2));
+  EXPECT_EQ(desk.list().lines().LineAt(1)->data, 1);
   desk.Hook(altR);
   Key f2 = key::F(2);
   desk.Hook(f2);
@@ -394,7 +396,7 @@ TEST_F(FileEditor, TheLineAndTheDesktopsRecordOfTheFileFollowTheWrite) {
 // drops them, Esc stays in the editor: nothing is written.
 TEST_F(FileEditor, EscAndNoWriteNothing) {
   Open({Area("One"), Area("Two")});
-  const auto stamp = desk.areaFile().stamp;
+  const auto stamp = desk.list().areaFile().stamp;
   const std::vector<std::vector<Key>> ways = {
       {key::Char('b'), key::Char('1'), key::Esc, key::Esc},  // kept: no question
       {key::Char('e'), key::Esc, key::Esc},
@@ -410,7 +412,7 @@ TEST_F(FileEditor, EscAndNoWriteNothing) {
     F5(2, keys);
     EXPECT_EQ(Now(), file) << keys.size();
   }
-  EXPECT_EQ(storage::CurrentStamp(desk.areaFile()), stamp);
+  EXPECT_EQ(storage::CurrentStamp(desk.list().areaFile()), stamp);
   EXPECT_FALSE(std::filesystem::exists("FILECFG.QZB"));
 }
 
@@ -465,8 +467,8 @@ TEST_F(FileEditor, AFileChangedByAnotherProgramKeepsTheEdits) {
   FileAreaRecord want = theirs[1];
   want.setLevel(7);
   EXPECT_EQ(Now(), Bytes({theirs[0], want, theirs[2]}));
-  EXPECT_EQ(desk.lines().LineAt(3)->text.substr(0, 7), "THREE B");
-  EXPECT_TRUE(storage::UnchangedSinceLoad(desk.areaFile()));
+  EXPECT_EQ(desk.list().lines().LineAt(3)->text.substr(0, 7), "THREE B");
+  EXPECT_TRUE(storage::UnchangedSinceLoad(desk.list().areaFile()));
 }
 
 // After a Reload, a record that has another name in the file (another
@@ -496,7 +498,7 @@ TEST_F(FileEditor, EditsAreDroppedWhenTheReloadedRecordIsAnotherArea) {
     EXPECT_NE(box.find("The changes to this area were dropped."), std::string::npos) << box;
     EXPECT_EQ(box.find("could not be read"), std::string::npos) << box;
     EXPECT_EQ(Now(), Bytes(c.theirs));
-    EXPECT_EQ(desk.lines().LineAt(1)->text.substr(0, 3), ui::UpperCase(c.theirs[0].name()).substr(0, 3));
+    EXPECT_EQ(desk.list().lines().LineAt(1)->text.substr(0, 3), kept::UpperCase(c.theirs[0].name()).substr(0, 3));
   }
 }
 
@@ -557,7 +559,7 @@ TEST_F(FileEditor, TheRecordIsReadOnceAWriteInPlaceIsDone) {
 // A new line has no record to edit yet; "File not found" has none at all.
 TEST_F(FileEditor, NewLinesAndTheFileNotFoundLine) {
   Open({Area("One")});
-  desk.lines().SetTag(1, true);
+  desk.list().lines().SetTag(1, true);
   Key ins = key::Ins;
   desk.Hook(ins);
   std::string box;
@@ -569,9 +571,9 @@ TEST_F(FileEditor, NewLinesAndTheFileNotFoundLine) {
   EXPECT_EQ(Now(), file);
 
   std::filesystem::remove("FILECFG.PRO");
-  AreaDesktop missing{machine, profile, state.working, ""};
-  ASSERT_EQ(missing.Load(), AreaDesktop::LoadResult::NotFound);
-  missing.browser().AssignList(missing.lines());
+  AreaDesktop missing{popups, profile, state.working, ""};
+  ASSERT_EQ(missing.list().Load(), AreaList::LoadResult::NotFound);
+  missing.browser().AssignList(missing.list().lines());
   const int presents = backend.presents;
   Key f5 = key::F(5);
   missing.Hook(f5);

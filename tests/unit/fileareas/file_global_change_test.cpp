@@ -16,14 +16,16 @@
 #include "support/dialogue_script.h"
 #include "support/file_records.h"
 #include "support/global_keys.h"
+#include "support/key_reader.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
-#include "ui/text.h"
+#include "kept/text.h"
 
 namespace zantor::fileareas {
 namespace {
 
 using desktop::AreaDesktop;
+using desktop::AreaList;
 using platform::HeadlessBackend;
 using platform::Key;
 using platform::Machine;
@@ -67,11 +69,11 @@ class FileChange : public ::testing::Test {
   HeadlessBackend backend;
   Machine machine{backend};
   ui::PopupState popupState;
-  menu::MenuKeyReader reader;
+  test::MachineKeys reader;
   ui::Popups popups{machine, popupState, reader};
   FileAreaState state;
   desktop::AreaFileProfile profile = FileAreaProfile(popups, state);
-  AreaDesktop desk{machine, profile, state.working, std::string(34, 'N')};
+  AreaDesktop desk{popups, profile, state.working, std::string(34, 'N')};
 
   // Areas 1 and 3 are tagged: one with its paths in capitals, one in lower
   // case without the final backslash.
@@ -80,9 +82,9 @@ class FileChange : public ::testing::Test {
                                              Area("Three", "c:\\files", "c:\\old\\list.txt")};
   void Open(const std::vector<FileAreaRecord>& records) {
     TempDir::Write("FILECFG.PRO", Bytes(records));
-    ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
-    desk.lines().SetTag(1, true);
-    desk.lines().SetTag(3, true);
+    ASSERT_EQ(desk.list().Load(), AreaList::LoadResult::Loaded);
+    desk.list().lines().SetTag(1, true);
+    desk.list().lines().SetTag(3, true);
   }
   void F7(const std::vector<Key>& keys) { zantor::testing::PressF7(backend, desk, keys); }
   std::string File() { return TempDir::Read("FILECFG.PRO"); }
@@ -214,7 +216,7 @@ TEST_F(FileChange, EveryRowAsksInItsWindowAndConfirmsWithItsText) {
       EXPECT_EQ(s.At(c.w.x2, c.w.y2), (platform::Cell{0xBC, 1})) << c.key;
       // The prompt whole on its row, and nothing of it under the field.
       const int inner = c.w.x2 - c.w.x1 - 1;
-      EXPECT_EQ(s.RowText(c.w.y1 + 1, c.w.x1 + 1, c.w.x2 - 1), ui::PadRight(c.prompt, inner)) << c.key;
+      EXPECT_EQ(s.RowText(c.w.y1 + 1, c.w.x1 + 1, c.w.x2 - 1), kept::PadRight(c.prompt, inner)) << c.key;
       EXPECT_EQ(s.At(c.w.x1 + 1, c.w.y1 + 1).attr, 0x1B) << c.key;
       if (c.answer.back() == '\n') {
         EXPECT_EQ(s.RowText(c.w.y1 + 2, c.w.x1 + 1, c.w.x1 + 3), "   ") << c.key;
@@ -287,23 +289,23 @@ TEST_F(FileChange, TheFieldEachKeySetsInTheTaggedRecords) {
 // past it, and the steps before it are undone as they were.
 TEST_F(FileChange, AGlobalChangeKeepsTheUndoHistory) {
   TempDir::Write("FILECFG.PRO", Bytes(areas));
-  ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
+  ASSERT_EQ(desk.list().Load(), AreaList::LoadResult::Loaded);
   platform::Key f4 = platform::key::F(4), undo = platform::key::AltU, redo = platform::key::AltR;
   desk.Hook(f4);  // ONE, THREE, TWO
-  EXPECT_EQ(desk.RetagLines([](const ui::StringList::Line& l) { return l.data != 2; }), 2);
+  EXPECT_EQ(desk.list().RetagLines([](const ui::StringList::Line& l) { return l.data != 2; }), 2);
   F7(Keys("h12\ny"));
   ASSERT_EQ(RecordOf(File(), 0).group(3), 12);
-  EXPECT_EQ(desk.history().done(), 2u);
-  EXPECT_EQ(desk.Hook(undo), ui::HookResult::Refresh);  // the tags
-  EXPECT_FALSE(desk.lines().Tagged(1));
-  EXPECT_EQ(desk.Hook(undo), ui::HookResult::Refresh);  // F4
+  EXPECT_EQ(desk.list().history().done(), 2u);
+  EXPECT_EQ(desk.Hook(undo), platform::Reaction::Redraw);  // the tags
+  EXPECT_FALSE(desk.list().lines().Tagged(1));
+  EXPECT_EQ(desk.Hook(undo), platform::Reaction::Redraw);  // F4
   // The lines come back in their order with the groups F7 wrote.
   for (int i = 1; i <= 3; ++i) {
-    EXPECT_EQ(desk.lines().LineAt(i)->data, i);
-    EXPECT_EQ(desk.lines().Text(i).substr(47, 7), i == 2 ? " G3-  3" : " G3- 12") << i;
+    EXPECT_EQ(desk.list().lines().LineAt(i)->data, i);
+    EXPECT_EQ(desk.list().lines().Text(i).substr(47, 7), i == 2 ? " G3-  3" : " G3- 12") << i;
   }
-  EXPECT_EQ(desk.Hook(redo), ui::HookResult::Refresh);
-  EXPECT_EQ(desk.lines().LineAt(2)->data, 3);
+  EXPECT_EQ(desk.Hook(redo), platform::Reaction::Redraw);
+  EXPECT_EQ(desk.list().lines().LineAt(2)->data, 3);
   EXPECT_EQ(backend.beeps, 0);
 }
 
@@ -363,8 +365,8 @@ TEST_F(FileChange, OnlyAConfirmationOfThisDialogueWrites) {
 TEST_F(FileChange, WithNoTaggedAreaABoxAndNoDialogue) {
   for (bool placeholder : {false, true}) {
     Open(areas);
-    for (int n = 1; n <= desk.lines().Count(); ++n) desk.lines().SetTag(n, false);
-    if (placeholder) desk.lines().lines().insert(desk.lines().lines().begin(), {"---------", 1, 0});
+    for (int n = 1; n <= desk.list().lines().Count(); ++n) desk.list().lines().SetTag(n, false);
+    if (placeholder) desk.list().lines().lines().insert(desk.list().lines().lines().begin(), {"---------", 1, 0});
     machine.screen.Fill(1, 1, 80, 25, 0xB1, 0x2A);
     const auto screenBefore = machine.screen.SaveAll();
     std::string* shown = CaptureNextScreen();
@@ -380,11 +382,11 @@ TEST_F(FileChange, WithNoTaggedAreaABoxAndNoDialogue) {
 
 TEST_F(FileChange, TheTaggedLinesShowTheWrittenGroupsAndTheRestStaysAsItWas) {
   Open(areas);
-  desk.lines().lines().insert(desk.lines().lines().begin() + 1, {"---------", 1, 0});  // a tagged placeholder
+  desk.list().lines().lines().insert(desk.list().lines().lines().begin() + 1, {"---------", 1, 0});  // a tagged placeholder
   machine.screen.Fill(1, 1, 80, 25, 0xB1, 0x2A);
   const auto screenBefore = machine.screen.SaveAll();
   std::vector<std::string> linesBefore;
-  for (auto& l : desk.lines().lines()) linesBefore.push_back(l.text);
+  for (auto& l : desk.list().lines().lines()) linesBefore.push_back(l.text);
   backend.clockStep = 40;
   for (auto k : Keys("h12\ny")) backend.PushKey(k);
   FileGlobalChange(desk, popups, state.change);
@@ -399,10 +401,10 @@ TEST_F(FileChange, TheTaggedLinesShowTheWrittenGroupsAndTheRestStaysAsItWas) {
   // desktop's.
   linesBefore[0] = "ONE                               G1-  1 G2-  2 G3- 12 G4-  4     1";
   linesBefore[3] = "THREE                             G1-  1 G2-  2 G3- 12 G4-  4     3";
-  for (size_t i = 0; i < linesBefore.size(); ++i) EXPECT_EQ(desk.lines().lines()[i].text, linesBefore[i]) << i;
-  EXPECT_TRUE(desk.lines().Tagged(1));
-  EXPECT_TRUE(desk.lines().Tagged(2));
-  EXPECT_TRUE(desk.lines().Tagged(4));
+  for (size_t i = 0; i < linesBefore.size(); ++i) EXPECT_EQ(desk.list().lines().lines()[i].text, linesBefore[i]) << i;
+  EXPECT_TRUE(desk.list().lines().Tagged(1));
+  EXPECT_TRUE(desk.list().lines().Tagged(2));
+  EXPECT_TRUE(desk.list().lines().Tagged(4));
   EXPECT_EQ(machine.screen.SaveAll(), screenBefore);
 }
 
@@ -494,8 +496,8 @@ TEST_F(FileChange, PathsLongerThanTheFieldAreCutTo79Characters) {
   const std::string list = "C:\\OLD\\" + std::string(70, 'x');
   std::vector<FileAreaRecord> recs = {Area("Long", location, list)};
   TempDir::Write("FILECFG.PRO", Bytes(recs));
-  desk.Load();
-  desk.lines().SetTag(1, true);
+  desk.list().Load();
+  desk.list().lines().SetTag(1, true);
   F7(Keys("3C:\\OLD\nD:\\A-MUCH-LONGER-PATH\ny"));
   const FileAreaRecord r = RecordOf(File(), 0);
   EXPECT_EQ(r.fileLocation(), location);
@@ -522,7 +524,7 @@ TEST_F(FileChange, FailuresShowTheirBoxAndLeaveTheFileAsItWas) {
        "FILECFG.PRO is no longer in this directory.", {key::Enter}},
       {"shrunk", [](AreaDesktop&) { TempDir::Write("FILECFG.PRO", TempDir::Read("FILECFG.PRO").substr(0, 266)); },
        "FILECFG.PRO was changed by another program since it was loaded.", {key::Char('b')}},
-      {"record beyond the end", [](AreaDesktop& d) { d.lines().lines()[2].data = 99; },
+      {"record beyond the end", [](AreaDesktop& d) { d.list().lines().lines()[2].data = 99; },
        "record 99 of the list is not in the file", {key::Enter}},
   };
   for (const auto& c : cases) {

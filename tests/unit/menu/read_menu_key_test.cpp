@@ -1,9 +1,10 @@
-// ReadMenuKey: key codes, dropped keys, and the mouse translated into the
-// movement and button codes.
+// The menu's reader: the keys it gives as the menu's codes, the keys it
+// drops, and the mouse translated into the movement and button codes.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "kept/key_codes.h"
 #include "menu/menu.h"
 #include "platform/headless.h"
 
@@ -18,7 +19,12 @@ using platform::MouseAction;
 using platform::MouseEvent;
 namespace key = platform::key;
 
+namespace code = kept::menucode;
+
 constexpr uint8_t Sentinel = '~';
+
+// The next key the reader gives, as its code.
+uint8_t ReadMenuKey(Machine& machine, MenuKeyReader& reader) { return *kept::MenuCode(reader.ReadKey(machine)); }
 
 struct KeyCase {
   Key key;

@@ -10,14 +10,17 @@
 
 #include "platform/errors.h"
 #include "platform/headless.h"
+#include "support/key_reader.h"
 #include "support/msg_records.h"
 #include "support/temp_dir.h"
-#include "ui/text.h"
+#include "support/test_popups.h"
+#include "kept/text.h"
 
 namespace zantor::msgareas {
 namespace {
 
 using desktop::AreaDesktop;
+using desktop::AreaList;
 using platform::HeadlessBackend;
 using platform::Machine;
 using testing::Area;
@@ -39,13 +42,14 @@ class MsgDesktop : public ::testing::TestWithParam<Case> {
   TempDir dir;
   HeadlessBackend backend;
   Machine machine{backend};
+  test::TestPopups pop{machine};
   const MsgAreaFile& file = GetParam().file;
   const records::MsgAreaLayout& L = *file.type.messages;
   MsgDesktopState state{file};
   desktop::AreaFileProfile profile = MsgAreaProfile(file);
-  AreaDesktop desk{machine, profile, state.working, std::string(34, 'N')};
+  AreaDesktop desk{pop.popups, profile, state.working, std::string(34, 'N')};
 
-  ui::HookResult Press(platform::Key k) { return desk.Hook(k); }
+  platform::Reaction Press(platform::Key k) { return desk.Hook(k); }
   void Write(const std::string& bytes) { TempDir::Write(GetParam().onDisk, bytes); }
   std::string Saved() { return TempDir::Read(GetParam().onDisk); }
   // A record as the file held it, with its areaNumber set as a save sets it.
@@ -59,7 +63,7 @@ TEST(MsgAreaLine, TheSecondRecordNumberIsTheTextRoutinesComposed) {
   const desktop::AreaFileProfile older = MsgAreaProfile(MsgAreasFile);
   ASSERT_TRUE(older.lineSuffix);
   for (int32_t n : {1, 9, 10, 4711, 99999, 100000, 999999, 1234567})
-    EXPECT_EQ(older.lineSuffix(n), ui::PadLeft(ui::LongToStr(n), 6)) << n;
+    EXPECT_EQ(older.lineSuffix(n), kept::PadLeft(kept::LongToStr(n), 6)) << n;
   EXPECT_FALSE(MsgAreaProfile(MessagesFile).lineSuffix);
 }
 
@@ -72,16 +76,16 @@ TEST_P(MsgDesktop, AreaLinesEndInTheRecordNumberOnceOrTwice) {
   std::copy(fullName.begin(), fullName.end(), full.begin() + L.name.offset);
   full[L.msgType.offset] = 'Q';  // the byte after the name is not part of it
   Write(Bytes({Area(L, "General chat", 1, 22, 133, 255), Area(L, ""), full, Area(L, std::string(30, 'z'))}));
-  ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
-  ASSERT_EQ(desk.lines().Count(), 4);
+  ASSERT_EQ(desk.list().Load(), AreaList::LoadResult::Loaded);
+  ASSERT_EQ(desk.list().lines().Count(), 4);
   const std::string twice = file.recordNumberTwice ? "     1" : "";
-  EXPECT_EQ(desk.lines().Text(1), "GENERAL CHAT                      G1-  1 G2- 22 G3-133 G4-255     1" + twice);
-  EXPECT_EQ(desk.lines().Text(2).substr(0, 34), "---------" + std::string(25, ' '));
+  EXPECT_EQ(desk.list().lines().Text(1), "GENERAL CHAT                      G1-  1 G2- 22 G3-133 G4-255     1" + twice);
+  EXPECT_EQ(desk.list().lines().Text(2).substr(0, 34), "---------" + std::string(25, ' '));
   const size_t shownName = std::min<size_t>(L.name.size, 33);  // 81 or 31 characters
-  EXPECT_EQ(desk.lines().Text(3).substr(0, 34), std::string(shownName, 'N') + std::string(34 - shownName, ' '));
-  EXPECT_EQ(desk.lines().Text(4).substr(0, 34), std::string(30, 'Z') + "    ");
+  EXPECT_EQ(desk.list().lines().Text(3).substr(0, 34), std::string(shownName, 'N') + std::string(34 - shownName, ' '));
+  EXPECT_EQ(desk.list().lines().Text(4).substr(0, 34), std::string(30, 'Z') + "    ");
   for (int i = 1; i <= 4; ++i) {
-    const std::string& t = desk.lines().Text(i);
+    const std::string& t = desk.list().lines().Text(i);
     ASSERT_EQ(t.size(), file.recordNumberTwice ? 73u : 67u);
     EXPECT_EQ(t.substr(61, 6), "     " + std::to_string(i));
     if (file.recordNumberTwice) {
@@ -96,15 +100,15 @@ TEST_P(MsgDesktop, SaveRenumbersInListOrderAndKeepsTheOldFileAsBackup) {
                                    Area(L, "Three", 3, 3, 3, 3, 7)};
   const std::string original = Bytes(recs);
   Write(original);
-  desk.Load();
+  desk.list().Load();
   desk.browser().HighlightItem(1);
-  desk.lines().SetTag(3, true);
+  desk.list().lines().SetTag(3, true);
   Press(platform::key::F(10));  // Three, Two, One
   Press(platform::key::F(2));
   EXPECT_EQ(Saved(), Renumbered(recs[2], 1) + Renumbered(recs[1], 2) + Renumbered(recs[0], 3));
   EXPECT_EQ(TempDir::Read(GetParam().backup), original);
-  EXPECT_EQ(desk.lines().Text(1).substr(0, 5), "THREE");
-  EXPECT_EQ(desk.lines().Text(3).substr(61, 6), "     3");
+  EXPECT_EQ(desk.list().lines().Text(1).substr(0, 5), "THREE");
+  EXPECT_EQ(desk.list().lines().Text(3).substr(61, 6), "     3");
 
   // Saved again at once: the file holds these bytes already, so nothing is
   // written and the backup keeps the file as it was before the first save.
@@ -131,8 +135,8 @@ TEST_P(MsgDesktop, NoListOfMoreAreasThanTheHostNumbersIsMadeOrSaved) {
   auto sparse = [&](int32_t count) {
     Write(Area(L, "First"));
     std::filesystem::resize_file(GetParam().onDisk, static_cast<uintmax_t>(count) * L.size);
-    ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
-    desk.browser().AssignList(desk.lines());
+    ASSERT_EQ(desk.list().Load(), AreaList::LoadResult::Loaded);
+    desk.browser().AssignList(desk.list().lines());
   };
   std::string shown;
   auto boxShown = [&] {
@@ -145,41 +149,41 @@ TEST_P(MsgDesktop, NoListOfMoreAreasThanTheHostNumbersIsMadeOrSaved) {
   const std::string most = GetParam().onDisk + " can hold at most 65535 areas.";
 
   sparse(records::MaxMessageAreas - 1);
-  desk.lines().SetTag(1, true);
-  EXPECT_EQ(Press(platform::key::Ins), ui::HookResult::Refresh);  // the 65,535th
-  ASSERT_EQ(desk.lines().Count(), records::MaxMessageAreas);
-  desk.lines().SetTag(1, true);
+  desk.list().lines().SetTag(1, true);
+  EXPECT_EQ(Press(platform::key::Ins), platform::Reaction::Redraw);  // the 65,535th
+  ASSERT_EQ(desk.list().lines().Count(), records::MaxMessageAreas);
+  desk.list().lines().SetTag(1, true);
   boxShown();
-  EXPECT_EQ(Press(platform::key::Ins), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::Ins), platform::Reaction::Redraw);
   EXPECT_TRUE(backend.ScriptDone());
   EXPECT_NE(shown.find(most), std::string::npos) << shown;
   EXPECT_NE(shown.find("Ins would make 65536 lines. No line was inserted."), std::string::npos) << shown;
-  EXPECT_EQ(desk.lines().Count(), records::MaxMessageAreas);
-  EXPECT_TRUE(desk.lines().Tagged(1));
+  EXPECT_EQ(desk.list().lines().Count(), records::MaxMessageAreas);
+  EXPECT_TRUE(desk.list().lines().Tagged(1));
 
   // A file that already holds more opens, and F2 writes nothing of it.
   sparse(records::MaxMessageAreas + 1);
   const std::string before = Saved();
-  desk.lines().Exchange(1, 2);
+  std::swap(desk.list().lines().lines()[0], desk.list().lines().lines()[1]);
   boxShown();
-  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   EXPECT_TRUE(backend.ScriptDone());
   EXPECT_NE(shown.find(most + " The list has 65536 lines."), std::string::npos) << shown;
   EXPECT_NE(shown.find("Nothing was saved: delete lines and press F2 again."), std::string::npos) << shown;
   EXPECT_TRUE(Saved() == before);
   EXPECT_FALSE(std::filesystem::exists(GetParam().backup));
-  EXPECT_EQ(desk.lines().LineAt(1)->data, 2);  // the list is kept
+  EXPECT_EQ(desk.list().lines().LineAt(1)->data, 2);  // the list is kept
 }
 
 TEST_P(MsgDesktop, AnInsertedLineRepeatsTheRecordWrittenBeforeIt) {
   std::vector<std::string> recs = {Area(L, "First", 5, 6, 7, 8, 1), Area(L, "Second", 9, 9, 9, 9, 2),
                                    Area(L, "Last", 4, 3, 2, 1, 3)};
   Write(Bytes(recs));
-  desk.Load();
-  desk.lines().SetTag(1, true);
-  desk.lines().SetTag(2, true);
+  desk.list().Load();
+  desk.list().lines().SetTag(1, true);
+  desk.list().lines().SetTag(2, true);
   Press(platform::key::Ins);  // placeholder, First, Second, placeholder, Last
-  ASSERT_EQ(desk.lines().Count(), 5);
+  ASSERT_EQ(desk.list().lines().Count(), 5);
   backend.clockStep = 40;  // every record's progress screen is shown
   Press(platform::key::F(2));
   const std::string saved = Saved();
@@ -203,7 +207,7 @@ TEST_P(MsgDesktop, AShortLastRecordIsARunTimeErrorAndChangesNothing) {
     const std::string odd = Bytes({Area(L, "A")}) + std::string(extra, 'x');
     Write(odd);
     try {
-      desk.Load();
+      desk.list().Load();
       FAIL() << "a short last record must be a read error";
     } catch (const platform::RunTimeError& e) {
       EXPECT_EQ(e.code, 100);
@@ -215,17 +219,17 @@ TEST_P(MsgDesktop, AShortLastRecordIsARunTimeErrorAndChangesNothing) {
 
 TEST_P(MsgDesktop, AListThatIsGoneAtSaveTimeIsReportedAndKept) {
   Write(Bytes({Area(L, "A"), Area(L, "B")}));
-  desk.Load();
+  desk.list().Load();
   std::filesystem::remove(GetParam().onDisk);
   std::string shownText;
   backend.PushCheck([&](const platform::Screen& s) {
     for (int y = 1; y <= 25; ++y) shownText += s.RowText(y) + "\n";
   });
   backend.PushKey(platform::key::Enter);
-  EXPECT_EQ(Press(platform::key::F(2)), ui::HookResult::Refresh);
+  EXPECT_EQ(Press(platform::key::F(2)), platform::Reaction::Redraw);
   EXPECT_NE(shownText.find(std::string(file.type.fileName) + " is no longer in this directory."), std::string::npos)
       << shownText;
-  EXPECT_EQ(desk.lines().Count(), 2);
+  EXPECT_EQ(desk.list().lines().Count(), 2);
   EXPECT_FALSE(std::filesystem::exists(GetParam().backup));
 }
 
@@ -237,7 +241,7 @@ class MsgAreaChoice : public ::testing::Test {
   Machine machine{backend};
   MsgAreaState state;
   ui::PopupState popupState;
-  menu::MenuKeyReader reader;
+  test::MachineKeys reader;
   ui::Popups popups{machine, popupState, reader};
   std::vector<std::string> shown;  // the screen at each check, as text
   void Snapshot() {
@@ -255,7 +259,7 @@ TEST_F(MsgAreaChoice, BothFilesPresentTellTheSysopAndOpenNoDesktop) {
   machine.console.textAttr = 0x07;
   Snapshot();
   backend.PushKey(platform::key::Char('x'));
-  OpenMsgAreaDesktops(machine, popups, state, "");
+  OpenMsgAreaDesktops(popups, state, "");
   EXPECT_TRUE(backend.ScriptDone());  // one key, and no desktop waited for more
   ASSERT_EQ(shown.size(), 1u);
   const std::string expect = "Found both Messages.pb and Msgareas.pb" + std::string(42, ' ') + "\n" +
@@ -274,7 +278,7 @@ TEST_F(MsgAreaChoice, EachFileAloneOpensItsDesktopAndNeitherSaysSo) {
   std::filesystem::create_directory("messages.pb");  // a directory of the name is no list
   Snapshot();
   backend.PushKey(platform::key::Enter);
-  OpenMsgAreaDesktops(machine, popups, state, "");
+  OpenMsgAreaDesktops(popups, state, "");
   EXPECT_TRUE(backend.ScriptDone());
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find("No MESSAGES.PB or MSGAREAS.PB in this directory"), std::string::npos) << shown[0];
@@ -284,12 +288,12 @@ TEST_F(MsgAreaChoice, EachFileAloneOpensItsDesktopAndNeitherSaysSo) {
   TempDir::Write("msgareas.pb", Bytes({Area(records::MsgAreasLayout, "Old list")}));
   Snapshot();
   backend.PushKey(platform::key::Esc);
-  OpenMsgAreaDesktops(machine, popups, state, "");
+  OpenMsgAreaDesktops(popups, state, "");
   std::filesystem::remove("msgareas.pb");
   TempDir::Write("MESSAGES.PB", Bytes({Area(records::MessagesLayout, "New list")}));
   Snapshot();
   backend.PushKey(platform::key::Esc);
-  OpenMsgAreaDesktops(machine, popups, state, "");
+  OpenMsgAreaDesktops(popups, state, "");
   ASSERT_EQ(shown.size(), 2u);
   const std::string title = "     ESC - Exit  Rodoroz Desktop  F2 - SAVE  F7 Global Change    ";
   for (const std::string& s : shown) EXPECT_NE(s.find(title), std::string::npos) << s;

@@ -16,6 +16,7 @@
 #include "platform/headless.h"
 #include "records/aka.h"
 #include "support/editor_table.h"
+#include "support/key_reader.h"
 #include "support/msg_records.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
@@ -24,6 +25,7 @@ namespace zantor::msgareas {
 namespace {
 
 using desktop::AreaDesktop;
+using desktop::AreaList;
 using platform::HeadlessBackend;
 using platform::Key;
 using platform::Machine;
@@ -42,14 +44,14 @@ class MsgEditor : public ::testing::TestWithParam<const MsgAreaFile*> {
   HeadlessBackend backend;
   Machine machine{backend};
   ui::PopupState popupState;
-  menu::MenuKeyReader reader;
+  test::MachineKeys reader;
   ui::Popups popups{machine, popupState, reader};
   MsgAreaState state;
   const MsgAreaFile& file = *GetParam();
   const records::MsgAreaLayout& L = *file.type.messages;
   MsgDesktopState& mine = &file == &MsgAreasFile ? state.msgAreas : state.messages;
   desktop::AreaFileProfile profile = MsgAreaProfile(file, popups, state);
-  AreaDesktop desk{machine, profile, mine.working, std::string(34, 'N')};
+  AreaDesktop desk{popups, profile, mine.working, std::string(34, 'N')};
   std::vector<std::string> areas;
   std::string onDisk;
   static constexpr std::string_view NetmailPath = "C:\\HOST\\MSGS\\NETMAIL\\HARBOUR.LIGHT\\GATEWAY\\INBOUND";
@@ -93,14 +95,14 @@ class MsgEditor : public ::testing::TestWithParam<const MsgAreaFile*> {
     onDisk = Bytes(areas);
     TempDir::Write(std::string(file.type.fileName), onDisk);
     TempDir::Write("AKA.PRO", Aka(2, 250, 1, 0) + Aka(2, 250, 2, 0) + Aka(39, 960, 3, 7));
-    ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
-    desk.browser().AssignList(desk.lines());
+    ASSERT_EQ(desk.list().Load(), AreaList::LoadResult::Loaded);
+    desk.browser().AssignList(desk.list().lines());
   }
   void F5(int n, const std::vector<Key>& keys) {
     desk.browser().HighlightItem(n);
     for (Key k : keys) backend.PushKey(k);
     Key f5 = key::F(5);
-    EXPECT_EQ(desk.Hook(f5), ui::HookResult::Refresh);
+    EXPECT_EQ(desk.Hook(f5), platform::Reaction::Redraw);
     EXPECT_TRUE(backend.ScriptDone()) << backend.StepsLeft() << " steps left";
   }
   void Picture(std::vector<std::string>& text, std::vector<std::string>& attrs) {

@@ -17,17 +17,19 @@
 #include "msgareas/msg_desktop.h"
 #include "platform/headless.h"
 #include "records/aka.h"
-#include "support/msg_records.h"
 #include "support/dialogue_script.h"
 #include "support/global_keys.h"
+#include "support/key_reader.h"
+#include "support/msg_records.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
-#include "ui/text.h"
+#include "kept/text.h"
 
 namespace zantor::msgareas {
 namespace {
 
 using desktop::AreaDesktop;
+using desktop::AreaList;
 using platform::HeadlessBackend;
 using platform::Key;
 using platform::Machine;
@@ -53,14 +55,14 @@ class MsgChange : public ::testing::TestWithParam<Layout> {
   HeadlessBackend backend;
   Machine machine{backend};
   ui::PopupState popupState;
-  menu::MenuKeyReader reader;
+  test::MachineKeys reader;
   ui::Popups popups{machine, popupState, reader};
   MsgAreaState state;
   const MsgAreaFile& file = GetParam().file;
   const records::MsgAreaLayout& L = *file.type.messages;
   MsgDesktopState& mine = &file == &MsgAreasFile ? state.msgAreas : state.messages;
   desktop::AreaFileProfile profile = MsgAreaProfile(file, popups, state);
-  AreaDesktop desk{machine, profile, mine.working, std::string(34, 'N')};
+  AreaDesktop desk{popups, profile, mine.working, std::string(34, 'N')};
   std::vector<std::string> areas;
 
   // Three areas, the first and the last tagged. The choice fields hold codes
@@ -73,9 +75,9 @@ class MsgChange : public ::testing::TestWithParam<Layout> {
       records::SetU8(r, L.nameOption, 9);
     }
     TempDir::Write(GetParam().onDisk, Bytes(areas));
-    ASSERT_EQ(desk.Load(), AreaDesktop::LoadResult::Loaded);
-    desk.lines().SetTag(1, true);
-    desk.lines().SetTag(3, true);
+    ASSERT_EQ(desk.list().Load(), AreaList::LoadResult::Loaded);
+    desk.list().lines().SetTag(1, true);
+    desk.list().lines().SetTag(3, true);
   }
   void F7(const std::vector<Key>& keys) { zantor::testing::PressF7(backend, desk, keys); }
   std::string File() { return TempDir::Read(GetParam().onDisk); }
@@ -156,7 +158,7 @@ TEST_P(MsgChange, EveryRowAsksInItsWindowAndConfirmsWithItsListsText) {
       // The prompt whole on its row, and nothing of it on the next: a
       // prompt wider than its window would go on there, under the field.
       const int inner = c.w.x2 - c.w.x1 - 1;
-      EXPECT_EQ(s.RowText(c.w.y1 + 1, c.w.x1 + 1, c.w.x2 - 1), ui::PadRight(c.prompt, inner)) << c.key;
+      EXPECT_EQ(s.RowText(c.w.y1 + 1, c.w.x1 + 1, c.w.x2 - 1), kept::PadRight(c.prompt, inner)) << c.key;
       EXPECT_EQ(s.At(c.w.x1 + 1, c.w.y1 + 1).attr, 0x1B) << c.key;
       if (c.answer == "y") {
         EXPECT_EQ(s.RowText(c.w.y1 + 3, c.w.x1 + 1, c.w.x1 + 20), "     Select Y or N  ") << c.key;
@@ -233,8 +235,8 @@ TEST_P(MsgChange, TextsNeverReachPastTheirFields) {
   const std::string tail(60, 'T');
   records::SetText(reinterpret_cast<uint8_t*>(areas[0].data()), L.path, "C:\\MSG\\" + tail);
   TempDir::Write(GetParam().onDisk, Bytes(areas));
-  desk.Load();
-  desk.lines().SetTag(1, true);
+  desk.list().Load();
+  desk.list().lines().SetTag(1, true);
   const std::string longer = "D:\\" + std::string(67, 'P');  // as long as the entry takes
   F7(Keys("2C:\\MSG\n" + longer + "\ny"));
   const std::string path = std::string(longer + "\\" + tail).substr(0, L.path.size - 1u);
@@ -257,9 +259,9 @@ TEST_P(MsgChange, TheReplacedPathIsShownAndCaseDoesNotCount) {
   setPath(2, "c:\\msg\\net");
   auto reopen = [&] {
     TempDir::Write(GetParam().onDisk, Bytes(areas));
-    desk.Load();
-    desk.lines().SetTag(1, true);
-    desk.lines().SetTag(3, true);
+    desk.list().Load();
+    desk.list().lines().SetTag(1, true);
+    desk.list().lines().SetTag(3, true);
   };
   const std::pair<std::string, std::string> nothingFound[] = {
       {"2D:\\OTHER\nE:\\NEW\ny", "No tagged area's path holds D:\\OTHER."},
@@ -293,9 +295,9 @@ TEST_P(MsgChange, ADriveChangeLeavesAnEmptyPathEmpty) {
   Open();
   records::SetText(reinterpret_cast<uint8_t*>(areas[0].data()), L.path, "");
   TempDir::Write(GetParam().onDisk, Bytes(areas));
-  desk.Load();
-  desk.lines().SetTag(1, true);
-  desk.lines().SetTag(3, true);
+  desk.list().Load();
+  desk.list().lines().SetTag(1, true);
+  desk.list().lines().SetTag(3, true);
   F7(Keys("1q\ny"));
   EXPECT_EQ(Record(0), areas[0]);
   EXPECT_EQ(records::GetText(reinterpret_cast<const uint8_t*>(Record(2).data()), L.path), "Q:\\MSG\\NET");
@@ -416,7 +418,7 @@ TEST_P(MsgChange, TheFieldEachKeySetsInTheTaggedRecords) {
 TEST_P(MsgChange, TheDesktopsWorkingRecordIsNotTheChanges) {
   Open();
   F7(Keys("M77\ny"));  // group 3 of One and Three
-  desk.lines().SetTag(3, false);
+  desk.list().lines().SetTag(3, false);
   platform::Key ins = platform::key::Ins, f2 = platform::key::F(2);
   desk.Hook(ins);  // a new line above One
   desk.Hook(f2);
@@ -431,14 +433,14 @@ TEST_P(MsgChange, TheDesktopsWorkingRecordIsNotTheChanges) {
 // record number once or twice as the layout's lines have it.
 TEST_P(MsgChange, TheTaggedLinesShowTheWrittenGroups) {
   Open();
-  const std::string untagged = desk.lines().Text(2);
+  const std::string untagged = desk.list().lines().Text(2);
   F7(Keys("K201\ny"));
   const std::string twice = file.recordNumberTwice ? "     3" : "";
-  EXPECT_EQ(desk.lines().Text(3), "THREE                             G1-201 G2-  2 G3-  3 G4-  4     3" + twice);
-  EXPECT_EQ(desk.lines().Text(1).substr(34, 6), "G1-201");
-  EXPECT_EQ(desk.lines().Text(2), untagged);
-  EXPECT_TRUE(desk.lines().Tagged(1));
-  EXPECT_TRUE(desk.lines().Tagged(3));
+  EXPECT_EQ(desk.list().lines().Text(3), "THREE                             G1-201 G2-  2 G3-  3 G4-  4     3" + twice);
+  EXPECT_EQ(desk.list().lines().Text(1).substr(34, 6), "G1-201");
+  EXPECT_EQ(desk.list().lines().Text(2), untagged);
+  EXPECT_TRUE(desk.list().lines().Tagged(1));
+  EXPECT_TRUE(desk.list().lines().Tagged(3));
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/errors.h"
 #include "platform/headless.h"
 #include "support/temp_dir.h"
 
@@ -161,23 +160,6 @@ TEST(CheckProgram, KindsAndReasons) {
     EXPECT_NE(check.reason.find(c.reason), std::string::npos) << check.reason;
   }
   alarm(0);
-}
-
-TEST(CurrentDirectory, ChangingBackToAVanishedDirectoryIsARunTimeError) {
-  TempDir dir;
-  std::filesystem::create_directory("sub");
-  const std::string sub = (dir.path() / "sub").string();
-  ChangeDirectory(sub);
-  EXPECT_EQ(CurrentDirectory(), sub);
-  ChangeDirectory(dir.path().string());
-  std::filesystem::remove("sub");
-  try {
-    ChangeDirectory(sub);
-    FAIL() << "no run-time error";
-  } catch (const RunTimeError& e) {
-    EXPECT_EQ(e.code, errc::PathNotFound);
-  }
-  EXPECT_EQ(CurrentDirectory(), dir.path().string());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/screen.h"
 
+#include "platform/screen_scope.h"
+
 #include <gtest/gtest.h>
 
 namespace zantor::platform {
@@ -34,15 +36,15 @@ TEST(Screen, SavedRectanglesComeBackExactly) {
   EXPECT_EQ(s.At(69, 20), (Cell{' ', 0}));
 }
 
-// The save-under comes back on every way out of its scope, a part of it on
-// request, and not at all once kept; a moved guard restores once.
-TEST(SaveUnder, PutsTheScreenBackWhenItGoes) {
+// The cells come back on every way out of the scope, a part of them on
+// request, and not at all once kept; a moved scope restores once.
+TEST(ScreenScope, PutsTheScreenBackWhenItGoes) {
   Screen s;
   for (int y = 1; y <= ScreenRows; ++y) s.Fill(1, y, 80, y, static_cast<uint8_t>('a' + y), static_cast<uint8_t>(y));
   const std::vector<Cell> all = s.SaveAll();
   auto drawnOver = [&] { s.Fill(1, 1, 80, 25, '#', 0x4F); };
   try {
-    const SaveUnder under(s, 5, 5, 20, 10);
+    const ScreenScope under(s, 5, 5, 20, 10);
     drawnOver();
     throw 1;
   } catch (int) {
@@ -53,7 +55,7 @@ TEST(SaveUnder, PutsTheScreenBackWhenItGoes) {
 
   s.Fill(1, 1, 80, 25, 'x', 1);
   {
-    const SaveUnder whole(s);
+    const ScreenScope whole(s);
     drawnOver();
     whole.RestorePart(1, 1, 10, 2);
     EXPECT_EQ(s.At(10, 2), (Cell{'x', 1}));
@@ -62,7 +64,7 @@ TEST(SaveUnder, PutsTheScreenBackWhenItGoes) {
   EXPECT_EQ(s.At(80, 25), (Cell{'x', 1}));
 
   {
-    SaveUnder kept(s);
+    ScreenScope kept(s);
     drawnOver();
     kept.Keep();
   }
@@ -70,12 +72,61 @@ TEST(SaveUnder, PutsTheScreenBackWhenItGoes) {
 
   s.Fill(1, 1, 80, 25, 'y', 2);
   {
-    SaveUnder first(s, 1, 1, 1, 1);
-    SaveUnder moved(std::move(first));
+    ScreenScope first(s, 1, 1, 1, 1);
+    ScreenScope moved(std::move(first));
     s.Put(1, 1, 'z', 3);
     EXPECT_FALSE(first.holding());
   }
   EXPECT_EQ(s.At(1, 1), (Cell{'y', 2}));
+}
+
+// With a console, the scope puts back what it was asked to keep of it, and
+// nothing else: the output window, the cursor where that window had it, the
+// text attribute and whether the cursor shows.
+TEST(ScreenScope, PutsBackWhatItKeepsOfTheConsole) {
+  struct Case {
+    const char* what;
+    uint8_t keeps;
+    Rect window;
+    int cursorX, cursorY;  // absolute
+    uint8_t attr;
+    bool shown;
+  };
+  using S = ScreenScope;
+  // Before: window 11,6-59,19, cursor at 9,2 of it (19,7), attribute 0x1E,
+  // the cursor shown. Inside: window 1,1-80,25, cursor 40,20, 0x4F, hidden.
+  const Case cases[] = {
+      {"cells only", S::CellsOnly, {1, 1, 80, 25}, 40, 20, 0x4F, false},
+      {"the window: its corner takes the cursor", S::OutputWindow, {11, 6, 59, 19}, 11, 6, 0x4F, false},
+      {"window and cursor", S::OutputWindow | S::Cursor, {11, 6, 59, 19}, 19, 7, 0x4F, false},
+      {"attribute and visibility", S::Attribute | S::CursorShown, {1, 1, 80, 25}, 40, 20, 0x1E, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen s;
+    Console con(s);
+    s.Fill(1, 1, 80, 25, 'a', 1);
+    con.Window(11, 6, 59, 19);
+    con.GotoXY(9, 2);
+    con.textAttr = 0x1E;
+    s.cursorVisible = true;
+    {
+      const ScreenScope scope(con, {5, 5, 30, 8}, c.keeps);
+      s.Fill(1, 1, 80, 25, '#', 2);
+      con.Window(1, 1, 80, 25);
+      con.GotoXY(40, 20);
+      con.textAttr = 0x4F;
+      s.cursorVisible = false;
+    }
+    EXPECT_EQ(s.At(5, 5), (Cell{'a', 1}));
+    EXPECT_EQ(s.At(30, 8), (Cell{'a', 1}));
+    EXPECT_EQ(s.At(31, 8), (Cell{'#', 2}));
+    EXPECT_EQ(con.window(), c.window);
+    EXPECT_EQ(s.cursorX, c.cursorX);
+    EXPECT_EQ(s.cursorY, c.cursorY);
+    EXPECT_EQ(con.textAttr, c.attr);
+    EXPECT_EQ(s.cursorVisible, c.shown);
+  }
 }
 
 }  // namespace

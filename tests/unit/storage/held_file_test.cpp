@@ -26,7 +26,6 @@
 #include "app/area_report.h"
 #include "desktop/area_desktop.h"
 #include "fileareas/file_desktop.h"
-#include "menu/menu.h"
 #include "platform/headless.h"
 #include "storage/area_file.h"
 #include "storage/holders.h"
@@ -37,7 +36,7 @@
 #include "support/holder_process.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
-#include "ui/popup.h"
+#include "support/test_popups.h"
 
 namespace zantor::storage {
 namespace {
@@ -67,6 +66,11 @@ AreaFile AsLoaded(const std::string& name) {
   return file;
 }
 
+// The desktop's first two lines swapped, so that F2 has a change to write.
+void SwapFirstTwo(desktop::AreaDesktop& desk) {
+  std::swap(desk.list().lines().lines()[0], desk.list().lines().lines()[1]);
+}
+
 // --apply of Change; its exit code, and what it said on standard error.
 int Apply(std::string& told, bool writeWhenOpen = true) {
   TempDir::Write("in.json", Change);
@@ -86,18 +90,16 @@ class HeldFile : public ::testing::Test {
   TempDir dir;
   platform::HeadlessBackend backend;
   platform::Machine machine{backend};
-  ui::PopupState popupState;
-  menu::MenuKeyReader reader;
-  ui::Popups popups{machine, popupState, reader};
+  test::TestPopups pop{machine};
   fileareas::FileAreaState state;
-  desktop::AreaFileProfile profile = fileareas::FileAreaProfile(popups, state);
-  desktop::AreaDesktop desk{machine, profile, state.working, std::string(34, ' ')};
+  desktop::AreaFileProfile profile = fileareas::FileAreaProfile(pop.popups, state);
+  desktop::AreaDesktop desk{pop.popups, profile, state.working, std::string(34, ' ')};
 
   void Open() {
     TempDir::Write("FILECFG.PRO", Loaded);
     TempDir::Write("FILECFG.QZB", PreviousBackup);
-    ASSERT_EQ(desk.Load(), desktop::AreaDesktop::LoadResult::Loaded);
-    desk.browser().AssignList(desk.lines());
+    ASSERT_EQ(desk.list().Load(), desktop::AreaList::LoadResult::Loaded);
+    desk.browser().AssignList(desk.list().lines());
   }
   // The box's text when the program next reads a key, and the row of its
   // buttons.
@@ -111,7 +113,7 @@ class HeldFile : public ::testing::Test {
   // F2 on the list with its two lines swapped; the box it shows first is
   // answered with Answer.
   void F2(std::string& box, Key answer) {
-    desk.lines().Exchange(1, 2);
+    SwapFirstTwo(desk);
     Take(box);
     backend.PushKey(answer);
     Key f2 = key::F(2);
@@ -142,7 +144,7 @@ TEST_F(HeldFile, EachWayOfHoldingIsAskedAboutAndEachAnswerDoesWhatItSays) {
 
     for (Key cancel : {key::Char('c'), key::Esc, key::Enter}) {
       std::string box, buttons;
-      desk.lines().Exchange(1, 2);
+      SwapFirstTwo(desk);
       Take(box, &buttons);
       backend.PushKey(cancel);
       Key f2 = key::F(2);
@@ -151,8 +153,8 @@ TEST_F(HeldFile, EachWayOfHoldingIsAskedAboutAndEachAnswerDoesWhatItSays) {
       EXPECT_LT(buttons.find(" Cancel "), buttons.find(" Save anyway ")) << buttons;
       EXPECT_EQ(File(), Loaded);
       EXPECT_EQ(Backup(), PreviousBackup);
-      EXPECT_EQ(desk.lines().Text(1).substr(0, 5), "BETA ") << "the list is kept";
-      desk.lines().Exchange(1, 2);
+      EXPECT_EQ(desk.list().lines().Text(1).substr(0, 5), "BETA ") << "the list is kept";
+      SwapFirstTwo(desk);
       EXPECT_TRUE(backend.ScriptDone());
     }
     std::string told;
@@ -199,7 +201,7 @@ TEST_F(HeldFile, EveryWriterAsksAndWritesOnlyWhenTold) {
   for (const Writer& w : writers) {
     SCOPED_TRACE(w.name);
     Open();
-    desk.lines().SetTag(1, true);
+    desk.list().lines().SetTag(1, true);
     desk.browser().HighlightItem(2);
     HolderProcess node({"open", "FILECFG.PRO"});
     ASSERT_TRUE(node.Holds());
@@ -399,7 +401,7 @@ TEST_F(HeldFile, AWriteInPlaceWaitsForANodeThatHasTheFileOpenDenyingWrites) {
   auto node = std::make_unique<HolderProcess>(std::vector<std::string>{"mark-read", "FILECFG.PRO"});
   ASSERT_TRUE(node->Holds());
   std::string asked, waiting, stopped;
-  desk.lines().Exchange(1, 2);
+  SwapFirstTwo(desk);
   Take(asked);
   backend.PushKey(key::Char('s'));
   Take(waiting);

@@ -23,12 +23,12 @@
 #include "fileareas/file_desktop.h"
 #include "platform/headless.h"
 #include "storage/system.h"
-#include "menu/menu.h"
 #include "support/dialogue_script.h"
 #include "support/faulty_system.h"
 #include "support/file_records.h"
 #include "support/screen_picture.h"
 #include "support/temp_dir.h"
+#include "support/test_popups.h"
 
 namespace zantor::storage {
 namespace {
@@ -89,10 +89,11 @@ using Setup = std::function<void(FaultySystem&)>;
 Seen SaveOnDesktop(const Setup& setup) {
   platform::HeadlessBackend backend;
   platform::Machine machine{backend};
+  test::TestPopups pop{machine};
   fileareas::FileAreaState state;
-  desktop::AreaDesktop desk{machine, fileareas::FileAreaProfile(), state.working, ""};
-  EXPECT_EQ(desk.Load(), desktop::AreaDesktop::LoadResult::Loaded);
-  desk.lines().Exchange(1, 2);
+  desktop::AreaDesktop desk{pop.popups, fileareas::FileAreaProfile(), state.working, ""};
+  EXPECT_EQ(desk.list().Load(), desktop::AreaList::LoadResult::Loaded);
+  std::swap(desk.list().lines().lines()[0], desk.list().lines().lines()[1]);
   FaultySystem system;
   setup(system);
   std::string told;
@@ -100,8 +101,7 @@ Seen SaveOnDesktop(const Setup& setup) {
   backend.PushKey(platform::key::Esc);
   {
     const ScopedSystem failing(system);
-    platform::Key f2 = platform::key::F(2);
-    desk.Hook(f2);
+    desk.Hook(platform::key::F(2));
   }
   return After(told);
 }
@@ -319,15 +319,13 @@ TEST(WholeFileLock, TheGlobalChangeAndTheEditorWorkThroughTheLockedDescriptor) {
       const ino_t before = After("").inode;
       platform::HeadlessBackend backend;
       platform::Machine machine{backend};
-      ui::PopupState popupState;
-      menu::MenuKeyReader reader;
-      ui::Popups popups{machine, popupState, reader};
+      test::TestPopups pop{machine};
       fileareas::FileAreaState state;
-      const desktop::AreaFileProfile profile = fileareas::FileAreaProfile(popups, state);
-      desktop::AreaDesktop desk{machine, profile, state.working, ""};
-      ASSERT_EQ(desk.Load(), desktop::AreaDesktop::LoadResult::Loaded);
-      desk.browser().AssignList(desk.lines());
-      desk.lines().SetTag(1, true);
+      const desktop::AreaFileProfile profile = fileareas::FileAreaProfile(pop.popups, state);
+      desktop::AreaDesktop desk{pop.popups, profile, state.working, ""};
+      ASSERT_EQ(desk.list().Load(), desktop::AreaList::LoadResult::Loaded);
+      desk.browser().AssignList(desk.list().lines());
+      desk.list().lines().SetTag(1, true);
       desk.browser().HighlightItem(2);
       for (platform::Key k : w.keys) backend.PushKey(k);
       // A box of a refused read or write, read when it waits for a key that

@@ -35,7 +35,7 @@ inline void PressF7(platform::HeadlessBackend& backend, desktop::AreaDesktop& de
                     const std::vector<platform::Key>& typed) {
   for (auto k : typed) backend.PushKey(k);
   platform::Key f7 = platform::key::F(7);
-  EXPECT_EQ(desk.Hook(f7), ui::HookResult::Refresh);
+  EXPECT_EQ(desk.Hook(f7), platform::Reaction::Redraw);
   EXPECT_TRUE(backend.ScriptDone()) << backend.StepsLeft() << " keys left";
 }
 

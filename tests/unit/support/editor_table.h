@@ -16,7 +16,7 @@
 #include "platform/headless.h"
 #include "support/key_reader.h"
 #include "ui/popup.h"
-#include "ui/text.h"
+#include "kept/text.h"
 
 namespace zantor::testing {
 
@@ -82,7 +82,7 @@ inline void ExpectPromptsFitTheirWindows(const desktop::EditorScreen& screen) {
       const int inner = w.x2 - w.x1 - 1;
       const std::string_view prompt[] = {f.prompt};
       ui::AskInWindow(popups, w, prompt, [&] {
-        EXPECT_EQ(m.screen.RowText(w.y1 + 1, w.x1 + 1, w.x2 - 1), ui::PadRight(f.prompt, static_cast<uint8_t>(inner)));
+        EXPECT_EQ(m.screen.RowText(w.y1 + 1, w.x1 + 1, w.x2 - 1), kept::PadRight(f.prompt, static_cast<uint8_t>(inner)));
         EXPECT_EQ(m.screen.RowText(w.y1 + 2, w.x1 + 1, w.x2 - 1), std::string(static_cast<size_t>(inner), ' '));
       });
       const bool number = setting.editor == areas::Editor::Integer || setting.editor == areas::Editor::Word ||

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kept/text.h"
 #include "platform/errors.h"
 #include "platform/headless.h"
 #include "support/key_reader.h"
@@ -15,6 +16,7 @@
 namespace zantor::ui {
 namespace {
 
+using kept::Text;
 using platform::Cell;
 using platform::HeadlessBackend;
 using platform::Key;
@@ -62,7 +64,7 @@ TEST(PopupWindows, FrameTitleColoursAndTheInsideByLevel) {
   EXPECT_EQ(rig.con().WhereX(), 1);
   EXPECT_EQ(s.At(24, 12).attr, 0x2A);
   EXPECT_EQ(s.At(56, 12).attr, 0x2A);
-  EXPECT_TRUE(rig.state.windows.windowOpen);
+  EXPECT_EQ(rig.state.windows.depth, 1);
 
   // Level 2, with a title: " Title " centred, in foreground 3 on black.
   rig.popups.OpenWindow("Title", 1, 1, 21, 5, 15, 1);
@@ -109,7 +111,7 @@ TEST(PopupWindows, ClosingPutsBackScreenOutputWindowCursorAndAttribute) {
   EXPECT_EQ(rig.con().WhereX(), 9);  // after "typed"
   EXPECT_EQ(rig.con().WhereY(), 2);
   EXPECT_EQ(rig.con().textAttr, 0x4F);
-  EXPECT_TRUE(rig.state.windows.windowOpen);
+  EXPECT_EQ(rig.state.windows.depth, 1);
 
   rig.popups.CloseWindow();
   EXPECT_EQ(rig.screen().SaveAll(), before);
@@ -117,7 +119,6 @@ TEST(PopupWindows, ClosingPutsBackScreenOutputWindowCursorAndAttribute) {
   EXPECT_EQ(rig.con().WhereX(), 7);
   EXPECT_EQ(rig.con().WhereY(), 3);
   EXPECT_EQ(rig.con().textAttr, 0x1E);
-  EXPECT_FALSE(rig.state.windows.windowOpen);
   EXPECT_EQ(rig.state.windows.depth, 0);
 
   // With no window open closing changes nothing.
@@ -135,12 +136,12 @@ TEST(PopupWindows, FatalEndsShowTheBoxCloseEveryWindowAndExit) {
     int exitCode;
   };
   const Case cases[] = {
-      {10, 2, 2, 40, 8, TooManyWindows, 1},
-      {0, 0, 10, 40, 14, InvalidWindow, 3},   // X1 = 0
-      {2, 20, 10, 21, 14, InvalidWindow, 3},  // X2 = X1 + 1
-      {0, 20, 10, 40, 26, InvalidWindow, 3},  // Y2 beyond the screen
-      {0, 79, 10, 80, 14, InvalidWindow, 3},  // X1 beyond 78
-      {0, 20, 24, 40, 25, InvalidWindow, 3},  // Y1 beyond 23
+      {10, 2, 2, 40, 8, kept::TooManyWindows, 1},
+      {0, 0, 10, 40, 14, kept::InvalidWindow, 3},   // X1 = 0
+      {2, 20, 10, 21, 14, kept::InvalidWindow, 3},  // X2 = X1 + 1
+      {0, 20, 10, 40, 26, kept::InvalidWindow, 3},  // Y2 beyond the screen
+      {0, 79, 10, 80, 14, kept::InvalidWindow, 3},  // X1 beyond 78
+      {0, 20, 24, 40, 25, kept::InvalidWindow, 3},  // Y1 beyond 23
   };
   for (const auto& c : cases) {
     Rig rig;
@@ -172,7 +173,6 @@ TEST(PopupWindows, FatalEndsShowTheBoxCloseEveryWindowAndExit) {
     EXPECT_TRUE(boxShown) << c.message;
     EXPECT_EQ(rig.backend.beeps, 1);
     EXPECT_EQ(rig.state.windows.depth, 0);
-    EXPECT_FALSE(rig.state.windows.windowOpen);
     // Every window is closed: outside the box the screen is as it was.
     EXPECT_EQ(rig.screen().At(5, 5), before[4 * 80 + 4]);
     EXPECT_EQ(rig.screen().At(75, 22), before[21 * 80 + 74]);
@@ -217,8 +217,7 @@ TEST(EnterStringTest, KeysOfTheField) {
   for (const auto& c : cases) {
     Rig rig;
     rig.Keys(c.keys);
-    Text text = c.start;
-    rig.popups.EnterString(text, c.maxLen, 4, 2);
+    const Text text = rig.popups.EnterString(c.start, c.maxLen, 4, 2).value;
     EXPECT_EQ(text, c.result) << c.start << " with " << c.keys.size() << " keys";
     EXPECT_EQ(rig.backend.beeps, c.beeps) << c.result;
     EXPECT_TRUE(rig.backend.ScriptDone());
@@ -245,9 +244,7 @@ TEST(EnterStringTest, DotsWhileTypingAndTheTextWithoutThemAfter) {
     EXPECT_EQ(s.cursorX, 6);
   });
   rig.Keys({key::Enter});
-  Text text;
-  rig.popups.EnterString(text, 70, 4, 2);
-  EXPECT_EQ(text, "C\\OLD");
+  EXPECT_EQ(rig.popups.EnterString("", 70, 4, 2).value, "C\\OLD");
   EXPECT_EQ(rig.screen().RowText(12, 5, 74), "C\\OLD" + std::string(65, ' '));
 }
 
@@ -277,22 +274,36 @@ TEST(EnterStringTest, AFieldWiderThanItsColumnsScrollsWithTheCursor) {
     EXPECT_EQ(s.cursorX, 4);
   });
   rig.Keys({key::Del, key::Enter});
-  Text text = start;
-  EXPECT_EQ(rig.popups.EnterString(text, 79, 4, 2, 10), fieldkey::Enter);
-  EXPECT_EQ(text, std::string(74, 'a') + "Z");
+  const Entered<Text> typed = rig.popups.EnterString(start, 79, 4, 2, 10);
+  EXPECT_EQ(typed.exit, FieldExit::Enter);
+  EXPECT_EQ(typed.value, std::string(74, 'a') + "Z");
   // Afterwards the start of the text, without dots, and nothing past the
   // field's columns (the rig's pattern stays in column 14).
   EXPECT_EQ(rig.screen().RowText(2, 4, 14), "aaaaaaaaaaQ");
   EXPECT_EQ(rig.backend.beeps, 0);
 }
 
+// How the entry ended, and whether the text is taken: not after Esc, nor
+// after a function key, which empties the field.
 TEST(EnterStringTest, TellsTheKeyThatEndedIt) {
-  for (Key k : {key::Esc, key::Enter, key::Up, key::F(2)}) {
+  struct Case {
+    Key key;
+    FieldExit exit;
+    std::string value;
+    bool taken;
+  };
+  const Case cases[] = {
+      {key::Esc, FieldExit::Esc, "ba", false},         {key::Enter, FieldExit::Enter, "ba", true},
+      {key::Up, FieldExit::Up, "ba", true},            {key::PgDn, FieldExit::PgDn, "ba", true},
+      {key::Char(24), FieldExit::CtrlX, "ba", true},   {key::F(2), FieldExit::FunctionKey, "", false},
+  };
+  for (const Case& c : cases) {
     Rig rig;
-    rig.Keys({key::Char('a'), k});
-    Text text = "b";
-    EXPECT_EQ(rig.popups.EnterString(text, 5, 4, 2), FieldKeyCode(k));
-    EXPECT_EQ(text, k == key::F(2) ? "" : "ba");
+    rig.Keys({key::Char('a'), c.key});
+    const Entered<Text> typed = rig.popups.EnterString("b", 5, 4, 2);
+    EXPECT_EQ(typed.exit, c.exit) << c.value;
+    EXPECT_EQ(typed.value, c.value);
+    EXPECT_EQ(typed.Taken(), c.taken ? std::optional<Text>(c.value) : std::nullopt);
   }
 }
 
@@ -309,9 +320,7 @@ struct NumberCase {
 
 // A question's number field: the number in the editor's width.
 int32_t RunNumber(Rig& rig, Editor e, int maxLen, int32_t start = 0) {
-  int32_t v = start;
-  rig.popups.EnterNumber(v, maxLen, 4, 2, e, ui::NumberField::Question);
-  return v;
+  return rig.popups.EnterNumber(start, maxLen, 4, 2, e, ui::NumberField::Question).value;
 }
 
 std::vector<Key> Typed(std::string_view s) {
@@ -424,22 +433,23 @@ TEST(NumberEntryTest, AFormsFieldReplacesItsSelectedValue) {
       rig.backend.PushCheck(picture);
       rig.backend.PushKey(c.keys[i]);
     }
-    int32_t v = c.start;
-    EXPECT_EQ(rig.popups.EnterNumber(v, c.maxLen, 4, 2, c.editor, ui::NumberField::Form), fieldkey::Enter);
-    EXPECT_EQ(v, c.result);
+    const Entered<int32_t> typed = rig.popups.EnterNumber(c.start, c.maxLen, 4, 2, c.editor, ui::NumberField::Form);
+    EXPECT_EQ(typed.exit, FieldExit::Enter);
+    EXPECT_EQ(typed.value, c.result);
     EXPECT_EQ(shown, c.shown);
     EXPECT_TRUE(rig.backend.ScriptDone());
   }
   // Esc ends it too and keeps what was typed: the caller decides.
   Rig rig;
   rig.Keys({key::Char('4'), key::Esc});
-  int32_t v = 9;
-  EXPECT_EQ(rig.popups.EnterNumber(v, 5, 4, 2, Editor::Word, ui::NumberField::Question), fieldkey::Esc);
-  EXPECT_EQ(v, 94);
-  int32_t n = 9;
+  const Entered<int32_t> word = rig.popups.EnterNumber(9, 5, 4, 2, Editor::Word, ui::NumberField::Question);
+  EXPECT_EQ(word.exit, FieldExit::Esc);
+  EXPECT_EQ(word.value, 94);
+  EXPECT_EQ(word.Taken(), std::nullopt);
   rig.Keys({key::Char('4'), key::Esc});
-  EXPECT_EQ(rig.popups.EnterNumber(n, 5, 4, 2, Editor::Word, ui::NumberField::Form), fieldkey::Esc);
-  EXPECT_EQ(n, 4);
+  const Entered<int32_t> number = rig.popups.EnterNumber(9, 5, 4, 2, Editor::Word, ui::NumberField::Form);
+  EXPECT_EQ(number.exit, FieldExit::Esc);
+  EXPECT_EQ(number.value, 4);
 }
 
 // ---- Yes/No
@@ -447,11 +457,11 @@ TEST(NumberEntryTest, AFormsFieldReplacesItsSelectedValue) {
 TEST(AskYesNoTest, ReturnsTheAnswer) {
   struct Case {
     Key key;
-    bool yes;
+    Answer answer;
   };
   const Case cases[] = {
-      {key::Esc, false},        {key::F(10), true}, {key::Char('n'), false},
-      {key::Char('Y'), true},   {key::Enter, false},  // No is the first button
+      {key::Esc, Answer::No},       {key::F(10), Answer::Yes}, {key::Char('n'), Answer::No},
+      {key::Char('Y'), Answer::Yes}, {key::Enter, Answer::No},  // No is the first button
   };
   for (const auto& c : cases) {
     Rig rig;
@@ -467,7 +477,7 @@ TEST(AskYesNoTest, ReturnsTheAnswer) {
       EXPECT_GT(buttonsY, lineY);
     });
     rig.backend.PushKey(c.key);
-    EXPECT_EQ(rig.popups.AskYesNo("   Update FILECFG.PRO with new levels.  ", ""), c.yes);
+    EXPECT_EQ(rig.popups.AskYesNo("   Update FILECFG.PRO with new levels.  ", ""), c.answer);
     EXPECT_EQ(rig.screen().SaveAll(), before);
   }
 }
@@ -479,7 +489,7 @@ TEST(AskInWindowTest, PromptLinesInTheWindowAndTheScreenBackAfter) {
   bool ran = false;
   AskInWindow(rig.popups, {25, 10, 55, 16}, prompt, [&] {
     const Screen& s = rig.screen();
-    EXPECT_EQ(s.RowText(11, 26, 54), PadRight("  In All Groups YES or NO", 29));
+    EXPECT_EQ(s.RowText(11, 26, 54), kept::PadRight("  In All Groups YES or NO", 29));
     EXPECT_EQ(s.At(26, 11).attr, 0x1B);
     EXPECT_EQ(s.At(54, 15), (Cell{' ', 0x1B}));
     EXPECT_EQ(s.At(25, 10), (Cell{0xC9, 1}));

@@ -18,93 +18,6 @@ using platform::MouseAction;
 using platform::MouseEvent;
 namespace key = platform::key;
 
-// ---- String list
-
-std::vector<std::string> Texts(const StringList& list) {
-  std::vector<std::string> out;
-  for (const auto& line : list.lines()) out.push_back(line.text);
-  return out;
-}
-
-TEST(StringListTest, AddAndInsertMoveTheCurrentLine) {
-  StringList list;
-  EXPECT_EQ(list.CurrentNumber(), 0);
-  list.AddAfterCurrent("A");
-  EXPECT_EQ(list.CurrentNumber(), 1);
-  list.AddAfterCurrent("C");
-  list.SetCurrent(1);
-  list.AddAfterCurrent("B", 1, 42);
-  EXPECT_EQ(Texts(list), (std::vector<std::string>{"A", "B", "C"}));
-  EXPECT_EQ(list.CurrentNumber(), 2);
-  EXPECT_TRUE(list.Tagged(2));
-  EXPECT_EQ(list.LineAt(2)->data, 42);
-
-  list.SetCurrent(3);
-  list.InsertBefore(2, "X");
-  EXPECT_EQ(Texts(list), (std::vector<std::string>{"A", "X", "B", "C"}));
-  EXPECT_EQ(list.CurrentNumber(), 1);
-
-  list.Append("Z");
-  EXPECT_EQ(list.CurrentNumber(), 5);
-  EXPECT_EQ(list.LineAt(6), nullptr);
-}
-
-TEST(StringListTest, ExchangeSwapsTextStatusAndData) {
-  StringList list;
-  list.Append("A", 1, 10);
-  list.Append("B", 0, 20);
-  list.Exchange(1, 2);
-  EXPECT_EQ(list.Text(1), "B");
-  EXPECT_FALSE(list.Tagged(1));
-  EXPECT_EQ(list.LineAt(1)->data, 20);
-  EXPECT_EQ(list.Text(2), "A");
-  EXPECT_TRUE(list.Tagged(2));
-  EXPECT_EQ(list.LineAt(2)->data, 10);
-}
-
-TEST(StringListTest, RemoveWhereKeepsTheCurrentLineOnAnExistingLine) {
-  struct Case {
-    std::vector<uint8_t> status;  // of lines A, B, C, D
-    int current, bit;
-    bool value;
-    std::vector<std::string> left;
-    std::string currentText;  // empty: no current line
-  };
-  const Case cases[] = {
-      {{1, 0, 1, 0}, 2, 0, true, {"B", "D"}, "B"},     // current kept
-      {{1, 1, 0, 0}, 1, 0, true, {"C", "D"}, "C"},     // current removed: the next kept line
-      {{0, 0, 1, 1}, 4, 0, true, {"A", "B"}, "B"},     // none follows: the last line
-      {{1, 1, 1, 1}, 2, 0, true, {}, ""},              // all removed
-      {{4, 0, 4, 1}, 1, 2, false, {"A", "C"}, "A"},    // another bit, cleared
-  };
-  for (const auto& c : cases) {
-    StringList list;
-    for (int i = 0; i < 4; ++i) list.Append(std::string(1, static_cast<char>('A' + i)), c.status[i], i);
-    list.SetCurrent(c.current);
-    list.RemoveWhere(c.bit, c.value);
-    EXPECT_EQ(Texts(list), c.left) << "current " << c.current;
-    if (c.currentText.empty())
-      EXPECT_EQ(list.CurrentNumber(), 0);
-    else
-      EXPECT_EQ(list.Text(list.CurrentNumber()), c.currentText);
-  }
-}
-
-TEST(StringListTest, SortsByUnsignedBytesKeepingStatusAndData) {
-  StringList list;
-  list.Append("\xE9T", 0, 1);  // code 233 sorts after the letters
-  list.Append("ALPHA", 1, 2);
-  list.Append("ALP", 0, 3);
-  list.Append("BETA", 1, 4);
-  list.Sort();
-  EXPECT_EQ(Texts(list), (std::vector<std::string>{"ALP", "ALPHA", "BETA", "\xE9T"}));
-  const std::vector<std::pair<int, uint8_t>> dataAndStatus = {{3, 0}, {2, 1}, {4, 1}, {1, 0}};
-  for (int n = 1; n <= 4; ++n) {
-    EXPECT_EQ(list.LineAt(n)->data, dataAndStatus[n - 1].first);
-    EXPECT_EQ(list.LineAt(n)->status, dataAndStatus[n - 1].second);
-  }
-}
-
 // ---- Screen helpers and windows
 
 TEST(WindowTest, FrameTitleAndRemove) {
@@ -132,7 +45,7 @@ TEST(WindowTest, FrameTitleAndRemove) {
   EXPECT_EQ(s.At(40, 10), (Cell{' ', 0x0B}));  // the body keeps its default colour
   EXPECT_EQ(s.At(79, 10), (Cell{0xB0, 0x08}));
 
-  w.Remove(machine.screen);
+  w.Remove();
   EXPECT_EQ(machine.screen.SaveAll(), before);
 }
 
@@ -153,15 +66,14 @@ TEST(WindowTest, CentredWriteAndSingleFrame) {
 // The desktop's set-up: columns 1 to 78, rows 2 to 23, 20 rows of 76.
 struct BrowserRig {
   explicit BrowserRig(int lines) {
-    for (int i = 1; i <= lines; ++i) list.Append(Name(i), 0, i);
+    for (int i = 1; i <= lines; ++i) list.Append(Name(i), false, i);
     browser.window().SetArea(1, 2, 78, 23);
     browser.window().SetFrameStyle(1);
     browser.window().SetColours(8, 0, 2, 14);
     browser.SetColumnWidth(78);
-    browser.SetHook([this](Key& k) {
-      currentAtKey.push_back(list.CurrentNumber());
+    browser.SetHook([this](Key k) {
       highlightedAtKey.push_back(browser.HighlightedItem());
-      return hook ? hook(k) : HookResult::None;
+      return hook ? hook(k) : Reaction::PassOn;
     });
     browser.SetTagWatch([this](std::span<const int32_t> flipped) { told.emplace_back(flipped.begin(), flipped.end()); });
   }
@@ -179,9 +91,7 @@ struct BrowserRig {
       if (list.Tagged(n)) out.insert(n);
     return out;
   }
-  // The list's current line and the highlighted line when the last key
-  // arrived.
-  int CurrentAtLastKey() const { return currentAtKey.back(); }
+  // The highlighted line when the last key arrived.
   int HighlightedAtLastKey() const { return highlightedAtKey.back(); }
   // The screen row (3 to 22) shown in the highlight colour, 0 for none.
   int HighlightRowShown() const {
@@ -194,8 +104,8 @@ struct BrowserRig {
   platform::Machine machine{backend};
   StringList list;
   ListBrowser browser{machine, list};
-  std::function<HookResult(Key&)> hook;
-  std::vector<int> currentAtKey, highlightedAtKey;
+  std::function<Reaction(Key)> hook;
+  std::vector<int> highlightedAtKey;
   std::vector<std::vector<int32_t>> told;  // what the tag watch was told, in turn
 };
 
@@ -283,8 +193,7 @@ TEST(ListBrowserTest, MovementKeys) {
 }
 
 // What a key acts on is the line the sysop sees highlighted, whatever was
-// drawn before the key: drawing moves neither the highlight nor the list's
-// current line.
+// drawn before the key: drawing does not move the highlight.
 TEST(ListBrowserTest, KeysSeeTheHighlightedLineAndDrawingMovesNothing) {
   struct Case {
     const char* name;
@@ -307,47 +216,44 @@ TEST(ListBrowserTest, KeysSeeTheHighlightedLineAndDrawingMovesNothing) {
   };
   for (const auto& c : cases) {
     BrowserRig rig(c.lines);
-    rig.list.SetCurrent(4);
     for (auto k : c.keys) rig.backend.PushKey(k);
     rig.Run({});
     EXPECT_EQ(rig.HighlightedAtLastKey(), c.highlighted) << c.name;
     const int row = rig.HighlightRowShown();
     ASSERT_NE(row, 0) << c.name;
     EXPECT_EQ(rig.machine.screen.RowText(row, 4, 11), BrowserRig::Name(c.highlighted)) << c.name;
-    EXPECT_EQ(rig.CurrentAtLastKey(), 4) << c.name;
   }
 }
 
-TEST(ListBrowserTest, HookResults) {
+// What the hook says of a key: passed on to the browser's own keys, used
+// up without them, drawn again, or the end of the browser.
+TEST(ListBrowserTest, HookReactions) {
   BrowserRig rig(50);
-  rig.hook = [&](Key& k) {
-    if (k == key::Char('d')) {
-      k = key::Down;  // the browser sees the changed key
-      return HookResult::None;
-    }
+  rig.hook = [&](Key k) {
     if (k == key::F(2)) {
       rig.list.LineAt(1)->text = "CHANGED";
-      return HookResult::Refresh;
+      return Reaction::Redraw;
     }
-    if (k == key::Down) return HookResult::Refresh;  // dropped
-    if (k == key::F(7)) return HookResult::Finish;
-    return HookResult::None;
+    if (k == key::Down) return Reaction::Handled;  // dropped
+    if (k == key::Esc) return Reaction::Redraw;    // the browser does not end on it
+    if (k == key::F(7)) return Reaction::Close;
+    return Reaction::PassOn;
   };
-  EXPECT_EQ(rig.Run({key::Char('d'), key::Char('d'), key::Down, key::F(2)}, key::F(7)), key::F(7));
+  EXPECT_EQ(rig.Run({key::Space, key::Down, key::Esc, key::Space, key::F(2)}, key::F(7)), key::F(7));
+  EXPECT_EQ(rig.Tagged(), (std::set<int>{1, 2}));
   EXPECT_EQ(rig.browser.HighlightedItem(), 3);
   EXPECT_EQ(rig.machine.screen.RowText(3, 4, 10), "CHANGED");
-  EXPECT_EQ(rig.HighlightedAtLastKey(), 3);  // the Refresh redrew every row and moved nothing
+  EXPECT_EQ(rig.HighlightedAtLastKey(), 3);  // the Redraw drew every row and moved nothing
 }
 
 TEST(ListBrowserTest, HookShrinksTheList) {
   BrowserRig rig(30);
-  rig.hook = [&](Key& k) {
-    if (k != key::Del) return HookResult::None;
+  rig.hook = [&](Key k) {
+    if (k != key::Del) return Reaction::PassOn;
     auto& lines = rig.list.lines();
     lines.resize(lines.size() > 10 ? 10 : 0);
-    rig.list.SetCurrentAfterRebuild(1);
     rig.browser.AssignList(rig.list);
-    return HookResult::Refresh;
+    return Reaction::Redraw;
   };
   rig.backend.PushKeys({key::End, key::Del});
   rig.backend.PushCheck([&](const Screen&) {
@@ -361,23 +267,6 @@ TEST(ListBrowserTest, HookShrinksTheList) {
   for (int y = 3; y <= 22; ++y) {
     EXPECT_EQ(s.RowText(y, 2, 77), std::string(76, ' '));
     EXPECT_EQ(s.At(2, y).attr, 0x0B);
-  }
-}
-
-TEST(ListBrowserTest, SetHighlightRow) {
-  struct Case {
-    int row, highlighted;
-  };
-  for (const auto c : {Case{5, 25}, Case{20, 40}, Case{21, 21}, Case{25, 21}}) {
-    BrowserRig rig(50);
-    rig.hook = [&](Key& k) {
-      if (k != key::Ins) return HookResult::None;
-      rig.browser.SetHighlightRow(c.row);
-      return HookResult::Refresh;
-    };
-    rig.Run({key::PgDn, key::Ins});
-    EXPECT_EQ(rig.browser.HighlightedItem(), c.highlighted) << c.row;
-    EXPECT_EQ(rig.machine.screen.At(2, 2 + c.highlighted - 20).attr, 0x4F) << c.row;
   }
 }
 
@@ -401,10 +290,10 @@ TEST(ListBrowserTest, HighlightItemTakesAListPosition) {
   };
   for (const auto& c : cases) {
     BrowserRig rig(50);
-    rig.hook = [&](Key& k) {
-      if (k != key::Ins) return HookResult::None;
+    rig.hook = [&](Key k) {
+      if (k != key::Ins) return Reaction::PassOn;
       rig.browser.HighlightItem(c.item);
-      return HookResult::Refresh;
+      return Reaction::Redraw;
     };
     for (auto k : c.before) rig.backend.PushKey(k);
     rig.Run({key::Ins});
@@ -480,11 +369,15 @@ TEST(ListBrowserTest, Mouse) {
 struct BoxRig {
   HeadlessBackend backend;
   platform::Machine machine{backend};
-  int AskYesNo() {
+  // A box whose Esc and F10 give answers of their own, Stay and Back, so
+  // that each way of answering is told apart from the buttons.
+  Answer Ask() {
     MessageBox box(machine, 1, "");
     box.AddLine("Change all tagged areas?");
-    box.SetButton(1, " ~N~o   ", 'N', 4);
-    box.SetButton(2, " ~Y~es  ", 'Y', 3);
+    box.AddButton(" ~N~o   ", Answer::No);
+    box.AddButton(" ~Y~es  ", Answer::Yes);
+    box.SetEscAnswer(Answer::Stay);
+    box.SetF10Answer(Answer::Back);
     return box.Show();
   }
 };
@@ -492,24 +385,24 @@ struct BoxRig {
 TEST(MessageBoxTest, Results) {
   struct Case {
     std::vector<Key> keys;
-    int result;
+    Answer answer;
   };
   const Case cases[] = {
-      {{key::Esc}, 4},
-      {{key::F(10)}, 3},
-      {{key::Char('y')}, 3},
-      {{key::Char('Y')}, 3},
-      {{key::Char('n')}, 4},
-      {{key::Enter}, 4},
-      {{key::Tab, key::Enter}, 3},
-      {{key::Right, key::Enter}, 3},
-      {{key::Right, key::Left, key::Enter}, 4},
-      {{key::Char('x'), key::Down, key::F(10)}, 3},
+      {{key::Esc}, Answer::Stay},
+      {{key::F(10)}, Answer::Back},
+      {{key::Char('y')}, Answer::Yes},
+      {{key::Char('Y')}, Answer::Yes},
+      {{key::Char('n')}, Answer::No},
+      {{key::Enter}, Answer::No},
+      {{key::Tab, key::Enter}, Answer::Yes},
+      {{key::Right, key::Enter}, Answer::Yes},
+      {{key::Right, key::Left, key::Enter}, Answer::No},
+      {{key::Char('x'), key::Down, key::F(10)}, Answer::Back},
   };
   for (const auto& c : cases) {
     BoxRig rig;
     for (auto k : c.keys) rig.backend.PushKey(k);
-    EXPECT_EQ(rig.AskYesNo(), c.result) << c.keys.size();
+    EXPECT_EQ(rig.Ask(), c.answer) << c.keys.size();
     EXPECT_TRUE(rig.backend.ScriptDone());
   }
 }
@@ -527,13 +420,13 @@ TEST(MessageBoxTest, ShowsTheBoxAndPutsTheScreenBack) {
     }
   });
   rig.backend.PushKey(key::Esc);
-  rig.AskYesNo();
+  rig.Ask();
   EXPECT_EQ(rig.machine.screen.SaveAll(), before);
   ASSERT_GT(textY, 0);
   ASSERT_GT(yesY, textY);
 
   rig.backend.PushMouse({MouseAction::LeftDown, yesX, yesY});
-  EXPECT_EQ(rig.AskYesNo(), 3);
+  EXPECT_EQ(rig.Ask(), Answer::Yes);
 }
 
 TEST(MessageBoxTest, ShowMessageClosesOnEachKey) {

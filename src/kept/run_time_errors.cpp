@@ -1,11 +1,35 @@
-#include "app/error_report.h"
+#include "kept/run_time_errors.h"
 
 #include <cstdio>
 #include <map>
+#include <string_view>
 
-#include "ui/text.h"
+#include "kept/text.h"
 
-namespace zantor::app {
+namespace zantor::kept {
+
+namespace {
+// A 16-bit digest of the source file's base name, so that the location names
+// the failing file the same way in every build.
+uint16_t FileDigest(std::string_view path) {
+  auto slash = path.find_last_of('/');
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  uint16_t h = 0xFFFF;
+  for (unsigned char c : path) {
+    h ^= static_cast<uint16_t>(c << 8);
+    for (int i = 0; i < 8; ++i) h = static_cast<uint16_t>((h & 0x8000) ? (h << 1) ^ 0x1021 : h << 1);
+  }
+  return h;
+}
+}  // namespace
+
+void RunError(int code, const char* file, int line) {
+  throw platform::RunTimeError{code, FileDigest(file), static_cast<uint16_t>(line)};
+}
+
+void RunFileError(int code, std::string detail, const char* file, int line) {
+  throw platform::RunTimeError{code, FileDigest(file), static_cast<uint16_t>(line), std::move(detail)};
+}
 
 std::string ErrorClass(int code) {
   if (code >= 1 && code <= 99) return "DOS";
@@ -56,7 +80,7 @@ std::string ErrorText(int code) {
       {207, "Bad floating point operation"},
   };
   auto it = texts.find(code);
-  return it != texts.end() ? it->second : ui::LongToStr(code);
+  return it != texts.end() ? it->second : kept::LongToStr(code);
 }
 
 std::string ErrorReport(int code, uint16_t segment, uint16_t offset) {
@@ -66,11 +90,11 @@ std::string ErrorReport(int code, uint16_t segment, uint16_t offset) {
   std::string r;
   r += '\a' + end;
   r += shade60 + end;
-  r += shade5 + "      Runtime error " + ui::PadLeft(ui::LongToStr(code), 3) + " at location " + location +
+  r += shade5 + "      Runtime error " + kept::PadLeft(kept::LongToStr(code), 3) + " at location " + location +
        "     " + shade5 + end;
-  r += ui::Spaces(55) + shade5 + "\r" + shade5 + "      " + ErrorClass(code) + " ERROR: " + ErrorText(code) + end;
+  r += kept::Spaces(55) + shade5 + "\r" + shade5 + "      " + ErrorClass(code) + " ERROR: " + ErrorText(code) + end;
   r += shade60 + end;
   return r;
 }
 
-}  // namespace zantor::app
+}  // namespace zantor::kept

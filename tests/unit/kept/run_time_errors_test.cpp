@@ -1,12 +1,40 @@
-#include "app/error_report.h"
+#include "kept/run_time_errors.h"
 
 #include <gtest/gtest.h>
 
-#include "app/program.h"
 #include "platform/console.h"
 
-namespace zantor::app {
+namespace zantor::kept {
 namespace {
+
+using platform::RunTimeError;
+
+RunTimeError Caught(void (*fail)()) {
+  try {
+    fail();
+  } catch (const RunTimeError& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no run-time error";
+  return {};
+}
+
+// The location names the caller: its line, and its file the same way for
+// every call from that file.
+TEST(RunError, LocationIsTheCallersFileAndLine) {
+  constexpr int FirstLine = __LINE__ + 1;
+  RunTimeError a = Caught([] { RunError(errc::DiskWriteError); });
+  RunTimeError b = Caught([] { RunError(errc::DiskReadError); });
+  EXPECT_EQ(a.code, errc::DiskWriteError);
+  EXPECT_EQ(a.offset, FirstLine);
+  EXPECT_EQ(b.offset, FirstLine + 1);
+  EXPECT_EQ(a.segment, b.segment);
+  // A failure raised in another source file is located there, not here.
+  RunTimeError c = Caught([] { RunError(errc::PathNotFound, "elsewhere.cpp", 12); });
+  EXPECT_EQ(c.code, errc::PathNotFound);
+  EXPECT_EQ(c.offset, 12);
+  EXPECT_NE(c.segment, a.segment);
+}
 
 // The report as it stands on a screen after the ordinary text output wrote it.
 platform::Screen Shown(const std::string& report) {
@@ -55,18 +83,5 @@ TEST(ErrorReport, ALongTextWritesOverTheRightBorder) {
   EXPECT_EQ(s.RowText(4, 56, 61), "length");  // over the right border
 }
 
-TEST(Endings, PlannedEndPrintsItsLinesAndRunTimeErrorItsReport) {
-  Ending planned = EndingOf(platform::PlannedEnd{12, {"", "Too many main menu picks."}});
-  EXPECT_EQ(planned.exitCode, 12);
-  EXPECT_EQ(planned.text, "\r\nToo many main menu picks.\r\n");
-  EXPECT_EQ(EndingOf(platform::PlannedEnd{0, {}}).text, "");  // a normal end prints nothing
-  Ending error = EndingOf(platform::RunTimeError{100, 1, 2});
-  EXPECT_EQ(error.exitCode, 100);
-  EXPECT_EQ(error.text, ErrorReport(100, 1, 2));
-  // The file and the reason, where known, on one more line below the report.
-  Ending named = EndingOf(platform::RunTimeError{100, 1, 2, "FILECFG.PRO: Input/output error"});
-  EXPECT_EQ(named.text, ErrorReport(100, 1, 2) + "FILECFG.PRO: Input/output error\r\n");
-}
-
 }  // namespace
-}  // namespace zantor::app
+}  // namespace zantor::kept
