@@ -60,7 +60,8 @@ TEST(HeldFileE2E, F2AsksAndEachAnswerDoesWhatItSays) {
   s.SendKeys({"F2"});
   ASSERT_TRUE(s.WaitUntil([&](const ScreenImage& sc) { return sc.Shows(asked); }, "the question"));
   const ScreenImage& box = s.Last();
-  EXPECT_TRUE(box.Shows("A program that writes its own copy back when it closes would undo")) << box.Dump();
+  EXPECT_TRUE(box.Shows("A program that writes its own copy back when it closes")) << box.Dump();
+  EXPECT_TRUE(box.Shows("would undo this save.")) << box.Dump();
   int cancelX = 0, cancelY = 0, saveX = 0, saveY = 0;
   ASSERT_TRUE(FindButton(box, " Cancel ", cancelX, cancelY)) << box.Dump();
   ASSERT_TRUE(FindButton(box, " Save anyway ", saveX, saveY)) << box.Dump();
