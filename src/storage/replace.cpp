@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <future>
 #include <vector>
 #include "storage/file_steps.h"
 #include "storage/lock.h"
@@ -466,19 +467,15 @@ bool AllAsked(const std::vector<FileHolder>& found, const std::vector<FileHolder
   });
 }
 
-// The other programs that hold the file at Path now, looked for through a
-// descriptor opened as the lock opens it (through the link checks, not
-// following a planted link, never waiting on a FIFO), without the lock.
-// None when it cannot be opened: the lock says why.
-std::vector<FileHolder> HoldersOf(const std::string& path) {
-  AreaFileLock look;
-  if (look.Take(path, -1)) return {};
-  return FindHolders(look.fd()).holders;
-}
-
-// Replace, for new contents whole or for a patch of the file as it is.
-ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, const Patch* patch,
-                          const ReplaceOptions& options) {
+// One try of Replace under the lock. With Asked, the holders of the file
+// are looked for, and when one of them is not among those Asked about,
+// nothing is written: ToAsk gets them all, and the lock and every file
+// made meanwhile are let go, so that the caller can ask with nobody kept
+// waiting.
+ReplaceResult ReplaceUnderLock(AreaFile& file, std::span<const uint8_t> contents, const Patch* patch,
+                               const ReplaceOptions& options, const std::function<bool(int)>& waiting,
+                               const std::vector<FileHolder>* asked,
+                               std::optional<std::vector<FileHolder>>& toAsk) {
   ReplaceResult result;
   auto failed = [&](FileError e) {
     result.outcome = ReplaceOutcome::Failed;
@@ -492,95 +489,71 @@ ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, con
       options.progress(p);
     };
   };
-  if (!file.stamp) {
+
+  AreaFileLock lock;
+  if (auto e = lock.Take(file.path, options.lockWaitMs, waiting)) {
+    if (!lock.stopped()) return failed(*e);
+    result.outcome = ReplaceOutcome::Stopped;
+    return result;
+  }
+  if (options.locked) options.locked();
+  // Under the lock: the file as it is now is the one loaded, or nothing is
+  // written.
+  FileStamp now;
+  if (StampOfLocked(lock, now) || now != *file.stamp) {
     result.outcome = ReplaceOutcome::Changed;
     return result;
   }
 
-  AreaFileLock lock;
-  std::function<bool(int)> waiting;
-  if (options.progress)
-    waiting = [&](int ms) {
-      ReplaceProgress p{ReplaceStage::WaitingForLock, static_cast<uint64_t>(ms),
-                        static_cast<uint64_t>(options.lockWaitMs)};
-      options.progress(p);
-      return !p.stopWaiting;
-    };
-  // The holders the caller was asked about and said to write past. Nobody
-  // is asked about a write that will not happen: the file as the caller
-  // read it already holds the new contents.
-  std::vector<FileHolder> asked;
-  const bool askHolders = options.holdersFound && !(options.skipWhenSame && !patch && options.current &&
-                                                    std::equal(contents.begin(), contents.end(),
-                                                               options.current->begin(), options.current->end()));
-  auto writePast = [&](const std::vector<FileHolder>& found) {
-    if (AllAsked(found, asked)) return true;
-    if (!options.holdersFound(found)) return false;
-    asked.insert(asked.end(), found.begin(), found.end());
-    return true;
-  };
-
-  FileStamp now;
-  // The file's contents, from the caller or read under the lock, once they
-  // are needed.
+  // The file as it is is read from the locked descriptor.
+  const int source = lock.fd();
+  // The file's contents, from the caller or read now, once they are needed.
   std::vector<uint8_t> read;
-  std::optional<std::span<const uint8_t>> current;
+  std::optional<std::span<const uint8_t>> current = options.current;
   auto currentBytes = [&]() -> std::optional<FileError> {
     if (current) return std::nullopt;
-    if (auto e = ReadAllOf(lock.fd(), lock.display(), now.size, read)) return e;
+    if (auto e = ReadAllOf(source, lock.display(), now.size, read)) return e;
     current = std::span<const uint8_t>(read);
     return std::nullopt;
   };
+  // A patch: the file as it is, read by the system, with the patch put
+  // into it.
   NewContents next = Whole(contents);
-  for (;;) {
-    // The holders are asked about before the lock is taken, so that no
-    // other writer waits on it while the sysop thinks.
-    if (askHolders && !writePast(HoldersOf(file.path))) {
-      result.outcome = ReplaceOutcome::Declined;
-      return result;
-    }
-    if (auto e = lock.Take(file.path, options.lockWaitMs, waiting)) {
-      if (!lock.stopped()) return failed(*e);
-      result.outcome = ReplaceOutcome::Stopped;
-      return result;
-    }
-    if (options.locked) options.locked();
-    // Under the lock: the file as it is now is the one loaded, or nothing is
-    // written.
-    if (StampOfLocked(lock, now) || now != *file.stamp) {
-      result.outcome = ReplaceOutcome::Changed;
-      return result;
-    }
-    read.clear();
-    current = options.current;
-    // A patch: the file as it is, read by the system from the locked
-    // descriptor, with the patch put into it.
-    if (patch) {
-      if (patch->offset > now.size || patch->bytes.size() > now.size - patch->offset)
-        return failed(Refused(file.path, FileStep::Read, "the record is not in the file"));
-      next = NewContents{{}, patch, lock.fd(), now.size};
-    }
-    if (options.skipWhenSame && now.size == next.size) {
-      bool same = false;
-      if (patch) {
-        std::vector<uint8_t> there(patch->bytes.size());
-        if (auto e = ReadAllAt(lock.fd(), file.path, patch->offset, there)) return failed(*e);
-        same = std::equal(there.begin(), there.end(), patch->bytes.begin(), patch->bytes.end());
-      } else {
-        if (auto e = currentBytes()) return failed(*e);
-        same = std::equal(contents.begin(), contents.end(), current->begin(), current->end());
-      }
-      if (same) {
-        result.outcome = ReplaceOutcome::Same;
-        return result;
-      }
-    }
-    // A program that opened the file since the question is asked about
-    // with the lock let go again. The search is made through the locked
-    // descriptor: it opens no other descriptor of the file.
-    if (!askHolders || AllAsked(FindHolders(lock.fd()).holders, asked)) break;
-    lock.Release();
+  if (patch) {
+    if (patch->offset > now.size || patch->bytes.size() > now.size - patch->offset)
+      return failed(Refused(file.path, FileStep::Read, "the record is not in the file"));
+    next = NewContents{{}, patch, source, now.size};
   }
+  if (options.skipWhenSame && now.size == next.size) {
+    bool same = false;
+    if (patch) {
+      std::vector<uint8_t> there(patch->bytes.size());
+      if (auto e = ReadAllAt(source, file.path, patch->offset, there)) return failed(*e);
+      same = std::equal(there.begin(), there.end(), patch->bytes.begin(), patch->bytes.end());
+    } else {
+      if (auto e = currentBytes()) return failed(*e);
+      same = std::equal(contents.begin(), contents.end(), current->begin(), current->end());
+    }
+    if (same) {
+      result.outcome = ReplaceOutcome::Same;
+      return result;
+    }
+  }
+
+  // The holders are looked for through the locked descriptor (the search
+  // opens no other descriptor of the file), while the new file and the
+  // backup are written beside: the search reads every process's list of
+  // descriptors, which takes a while, and only a holder not asked about
+  // stops the write, before the file or its backup changes.
+  std::future<std::vector<FileHolder>> holders;
+  if (asked) holders = std::async(std::launch::async, [source] { return FindHolders(source).holders; });
+  auto holdersAsked = [&] {
+    if (!holders.valid()) return true;
+    std::vector<FileHolder> found = holders.get();
+    if (AllAsked(found, *asked)) return true;
+    toAsk = std::move(found);
+    return false;
+  };
 
   Replacement replacement(file, lock);
   auto e = replacement.Prepare(next, tell(ReplaceStage::WritingNewFile, next.size));
@@ -594,6 +567,7 @@ ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, con
     if (auto e = backup.Write(lock, file, *current, tell(ReplaceStage::WritingBackup, current->size())))
       return failed(*e);
   }
+  if (!holdersAsked()) return result;
   // The backup goes in place only once nothing can stop the write before
   // it changes the area file.
   const BeforeChange putBackup = [&]() -> std::optional<FileError> {
@@ -612,6 +586,41 @@ ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, con
                    : replacement.stopped() ? ReplaceOutcome::Stopped
                                            : ReplaceOutcome::Written;
   return result;
+}
+
+// Replace, for new contents whole or for a patch of the file as it is: a
+// try under the lock, and while programs not asked about yet hold the
+// file, the question with the lock let go and another try. Nobody is
+// asked about a write that will not happen: the file as the caller read it
+// already holds the new contents.
+ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, const Patch* patch,
+                          const ReplaceOptions& options) {
+  auto outcome = [](ReplaceOutcome o) {
+    ReplaceResult r;
+    r.outcome = o;
+    return r;
+  };
+  if (!file.stamp) return outcome(ReplaceOutcome::Changed);
+  std::function<bool(int)> waiting;
+  if (options.progress)
+    waiting = [&](int ms) {
+      ReplaceProgress p{ReplaceStage::WaitingForLock, static_cast<uint64_t>(ms),
+                        static_cast<uint64_t>(options.lockWaitMs)};
+      options.progress(p);
+      return !p.stopWaiting;
+    };
+  const bool askHolders = options.holdersFound && !(options.skipWhenSame && !patch && options.current &&
+                                                    std::equal(contents.begin(), contents.end(),
+                                                               options.current->begin(), options.current->end()));
+  std::vector<FileHolder> asked;  // the holders the caller said to write past
+  for (;;) {
+    std::optional<std::vector<FileHolder>> toAsk;
+    ReplaceResult result =
+        ReplaceUnderLock(file, contents, patch, options, waiting, askHolders ? &asked : nullptr, toAsk);
+    if (!toAsk) return result;
+    if (!options.holdersFound(*toAsk)) return outcome(ReplaceOutcome::Declined);
+    asked.insert(asked.end(), toAsk->begin(), toAsk->end());
+  }
 }
 
 }  // namespace

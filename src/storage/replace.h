@@ -59,13 +59,14 @@ struct ReplaceOptions {
   std::function<void(ReplaceProgress&)> progress;
   // Asked when other programs hold the file open or locked (FindHolders):
   // whether to write it all the same (a program that writes its own copy
-  // back when it closes would undo the write). It is asked before anything
-  // is written and before the lock is taken, so that no other program
-  // waits on the lock while the sysop answers; under the lock the holders
-  // are looked for again, and a holder not asked about yet (a program that
-  // opened the file meanwhile) is asked about with the lock let go again.
-  // Not asked when the file already holds the new contents (skipWhenSame
-  // with current). Empty: the holders are not looked for.
+  // back when it closes would undo the write). The holders are looked for
+  // under the lock; one not asked about yet stops the write before the file
+  // or its backup changes, the lock and the new files beside are let go,
+  // and then this is asked, so that no other program waits on the lock
+  // while the sysop answers. Told to write, Replace starts again (a program
+  // that opened the file meanwhile is asked about in turn). Not asked when
+  // the file already holds the new contents (skipWhenSame with current).
+  // Empty: the holders are not looked for.
   std::function<bool(const std::vector<FileHolder>& holders)> holdersFound;
   // How long another program may hold the lock (or a node the file open
   // denying writes, for a write in place) before Replace gives up.
@@ -96,12 +97,13 @@ struct ReplaceResult {
 
 // Puts Contents in place of the area file's, the one way every writer of an
 // area file takes (the save, the global change, and any later one):
-//  1. with holdersFound, looks for other programs that hold the file and
-//     asks about them (Declined when told not to write);
-//  2. takes the area file's lock (AreaFileLock), and holds it to the end;
-//  3. checks the file against the stamp of the load (Changed when it
-//     differs), then, with skipWhenSame, against the new contents (Same),
-//     then looks for the holders again (one not asked about: back to 1);
+//  1. takes the area file's lock (AreaFileLock), and holds it to the end;
+//  2. checks the file against the stamp of the load (Changed when it
+//     differs), then, with skipWhenSame, against the new contents (Same);
+//  3. with holdersFound, looks for other programs that hold the file,
+//     while steps 4 and 5 run: when one was not asked about, nothing more
+//     is done, the lock and the new files are let go, the caller is asked
+//     (Declined when told not to write) and Replace starts again at 1;
 //  4. writes the new contents to a temporary file beside the target, with
 //     the target's mode, owner and group, and flushes it; where a new file
 //     cannot be given that owner and group, or the target has more than one
@@ -118,7 +120,7 @@ struct ReplaceResult {
 //     before the first byte changes until the file is flushed: a node that
 //     opens the file denying writes, and reads it without its lock, is
 //     waited for (as the lock is) and cannot open it meanwhile, so it never
-//     reads the file half written. Only the file checked in step 3 is
+//     reads the file half written. Only the file checked in step 2 is
 //     written: a name that leads elsewhere by then (another file or a link
 //     put there) gets nothing, and the outcome is Changed. The backup of
 //     step 5 is renamed over the previous one just before the area file

@@ -286,10 +286,11 @@ TEST(HolderNotes, TheCheckNamesEachHolder) {
   EXPECT_EQ(out.str(), readerFirst ? readerNote + writerNote : writerNote + readerNote);
 }
 
-// The question is asked without the lock, so that another writer does not
-// wait on it meanwhile; a program that opens the file between the question
-// and the lock is found under the lock, and asked about with the lock let
-// go; a holder asked about once is not asked about again.
+// The question is asked with the lock let go, so that another writer does
+// not wait on it meanwhile, and before the file or its backup is written;
+// a program that opens the file while the sysop is asked is asked about
+// next, the lock let go again; a holder asked about once is not asked
+// about again.
 TEST(HolderQuestion, IsAskedWithoutTheLockAndAgainForAProgramThatCameMeanwhile) {
   for (const bool writeAtLast : {true, false}) {
     SCOPED_TRACE(writeAtLast ? "Save anyway twice" : "then Cancel");
@@ -308,13 +309,14 @@ TEST(HolderQuestion, IsAskedWithoutTheLockAndAgainForAProgramThatCameMeanwhile) 
       const int other = ::open("FILECFG.PRO", O_RDONLY | O_CLOEXEC);
       EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "the lock is not held while the sysop is asked";
       ::close(other);
+      std::vector<std::string> names;
+      for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+      EXPECT_EQ(names, std::vector<std::string>{"FILECFG.PRO"}) << "nothing is left beside the file";
+      if (!second) {
+        second = std::make_unique<HolderProcess>(std::vector<std::string>{"open", "FILECFG.PRO"});
+        EXPECT_TRUE(second->Holds());
+      }
       return writeAtLast || asked.size() == 1;
-    };
-    int locked = 0;
-    options.locked = [&] {
-      if (++locked > 1) return;
-      second = std::make_unique<HolderProcess>(std::vector<std::string>{"open", "FILECFG.PRO"});
-      EXPECT_TRUE(second->Holds());
     };
     const ReplaceResult r = Replace(file, std::span(reinterpret_cast<const uint8_t*>(Saved.data()), Saved.size()),
                                     options);
@@ -324,7 +326,7 @@ TEST(HolderQuestion, IsAskedWithoutTheLockAndAgainForAProgramThatCameMeanwhile) 
     EXPECT_EQ(asked, (std::vector<std::vector<pid_t>>{{first.pid()}, both}));
     EXPECT_EQ(r.outcome, writeAtLast ? ReplaceOutcome::Written : ReplaceOutcome::Declined);
     EXPECT_EQ(TempDir::Read("FILECFG.PRO"), writeAtLast ? Saved : Loaded);
-    EXPECT_EQ(locked, writeAtLast ? 2 : 1);
+    EXPECT_EQ(fs::exists("FILECFG.QZB"), writeAtLast) << "the backup is made only for a write";
   }
 }
 
@@ -467,7 +469,6 @@ TEST(HolderQuestion, ANodeReadingOverAndOverNeverReadsASaveInPlaceHalfDone) {
     const ReplaceResult r = Replace(file, list, options);
     ASSERT_TRUE(r.written()) << (r.error ? r.error->Text() : "");
     ASSERT_EQ(r.route, ReplaceRoute::InPlace);
-    ::usleep(5000);  // the node's turn
   }
   int status = 0;
   const std::string told = node.Stop(&status);
