@@ -416,6 +416,16 @@ HolderSearch FindHolders(const std::string& path, pid_t self) {
   return FindHolders(fd.get(), self);
 }
 
+bool IsThisProgram(const FileHolder& holder) {
+  static const std::string self = [] {
+    std::string comm;
+    if (!ReadSmall(AT_FDCWD, "/proc/self/comm", comm)) return std::string();
+    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    return comm;
+  }();
+  return holder.pid > 0 && !self.empty() && holder.program == self;
+}
+
 std::string ShownProgram(std::string_view program) {
   std::string shown;
   for (char c : program) shown += c >= 0x20 && c < 0x7F ? c : '?';

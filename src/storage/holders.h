@@ -76,6 +76,13 @@ HolderSearch FindHolders(int fd, pid_t self = ::getpid());
 // regular file (EINVAL).
 HolderSearch FindHolders(const std::string& path, pid_t self = ::getpid());
 
+// Whether the holder runs this same program, by the name the system keeps
+// (another ZANTOR): the area file's lock keeps it in step with this one. It
+// has the file open only while it takes the lock or waits for it, reads
+// the file whole under it, and writes nothing once it finds the file
+// changed, so no write of its own can undo this one.
+bool IsThisProgram(const FileHolder& holder);
+
 // ---- The holders in words, for the question before a write and the notes
 // of a check
 

@@ -544,9 +544,16 @@ ReplaceResult ReplaceUnderLock(AreaFile& file, std::span<const uint8_t> contents
   // opens no other descriptor of the file), while the new file and the
   // backup are written beside: the search reads every process's list of
   // descriptors, which takes a while, and only a holder not asked about
-  // stops the write, before the file or its backup changes.
+  // stops the write, before the file or its backup changes. Another ZANTOR
+  // (one waiting for this lock has the file open for a moment at each
+  // try) is no such holder.
   std::future<std::vector<FileHolder>> holders;
-  if (asked) holders = std::async(std::launch::async, [source] { return FindHolders(source).holders; });
+  if (asked)
+    holders = std::async(std::launch::async, [source] {
+      std::vector<FileHolder> found = FindHolders(source).holders;
+      std::erase_if(found, IsThisProgram);
+      return found;
+    });
   auto holdersAsked = [&] {
     if (!holders.valid()) return true;
     std::vector<FileHolder> found = holders.get();

@@ -57,7 +57,8 @@ struct ReplaceOptions {
   // of each try for a lock another holds; a writer without a screen leaves
   // it empty.
   std::function<void(ReplaceProgress&)> progress;
-  // Asked when other programs hold the file open or locked (FindHolders):
+  // Asked when other programs hold the file open or locked (FindHolders;
+  // another ZANTOR is none, IsThisProgram):
   // whether to write it all the same (a program that writes its own copy
   // back when it closes would undo the write). The holders are looked for
   // under the lock; one not asked about yet stops the write before the file

@@ -330,6 +330,42 @@ TEST(HolderQuestion, IsAskedWithoutTheLockAndAgainForAProgramThatCameMeanwhile) 
   }
 }
 
+// Another ZANTOR, the same program, that has the file open (as one does
+// for a moment at each try while it waits for the lock) is found, but not
+// asked about: the lock keeps the two in step.
+TEST(HolderQuestion, AnotherZantorIsNotAskedAbout) {
+  TempDir dir;
+  TempDir::Write("FILECFG.PRO", Loaded);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t other = ::fork();
+  if (other == 0) {
+    const int fd = ::open("FILECFG.PRO", O_RDONLY);
+    if (::write(ready[1], fd >= 0 ? "y" : "n", 1) != 1) ::_exit(3);
+    for (;;) ::pause();
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  const HolderSearch found = FindHolders(std::string("FILECFG.PRO"));
+  ASSERT_EQ(found.holders.size(), 1u);
+  EXPECT_EQ(found.holders[0].pid, other);
+  EXPECT_TRUE(IsThisProgram(found.holders[0]));
+
+  AreaFile file = AsLoaded("FILECFG.PRO");
+  int asked = 0;
+  ReplaceOptions options;
+  options.holdersFound = [&](const std::vector<FileHolder>&) { return ++asked, false; };
+  const ReplaceResult r = Replace(file, std::span(reinterpret_cast<const uint8_t*>(Saved.data()), Saved.size()),
+                                  options);
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_EQ(asked, 0);
+  EXPECT_TRUE(r.written());
+}
+
 // A program of another user that has the file open is not seen by one
 // that may not look into it: no question, no warning, no error; the file
 // is written (in place, the file the program has open).
