@@ -32,6 +32,7 @@
 #include "storage/replace.h"
 #include "support/dialogue_script.h"
 #include "support/file_records.h"
+#include "support/forked_holder.h"
 #include "support/generation_records.h"
 #include "support/holder_process.h"
 #include "support/screen_picture.h"
@@ -64,6 +65,15 @@ AreaFile AsLoaded(const std::string& name) {
   AreaFile file = ResolveAreaFile(name);
   file.stamp = CurrentStamp(file);
   return file;
+}
+
+// Saved written over FILECFG.PRO through Replace, every question about
+// its holders counted in Asked and answered No.
+ReplaceResult SaveAsking(int& asked) {
+  AreaFile file = AsLoaded("FILECFG.PRO");
+  ReplaceOptions options;
+  options.holdersFound = [&](const std::vector<FileHolder>&) { return ++asked, false; };
+  return Replace(file, std::span(reinterpret_cast<const uint8_t*>(Saved.data()), Saved.size()), options);
 }
 
 // The desktop's first two lines swapped, so that F2 has a change to write.
@@ -336,32 +346,15 @@ TEST(HolderQuestion, IsAskedWithoutTheLockAndAgainForAProgramThatCameMeanwhile) 
 TEST(HolderQuestion, AnotherZantorIsNotAskedAbout) {
   TempDir dir;
   TempDir::Write("FILECFG.PRO", Loaded);
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t other = ::fork();
-  if (other == 0) {
-    const int fd = ::open("FILECFG.PRO", O_RDONLY);
-    if (::write(ready[1], fd >= 0 ? "y" : "n", 1) != 1) ::_exit(3);
-    for (;;) ::pause();
-  }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
+  testing::ForkedHolder other(::geteuid(), [](int) { return true; });
+  ASSERT_TRUE(other.Holds());
   const HolderSearch found = FindHolders(std::string("FILECFG.PRO"));
   ASSERT_EQ(found.holders.size(), 1u);
-  EXPECT_EQ(found.holders[0].pid, other);
+  EXPECT_EQ(found.holders[0].pid, other.pid());
   EXPECT_TRUE(IsThisProgram(found.holders[0]));
 
-  AreaFile file = AsLoaded("FILECFG.PRO");
   int asked = 0;
-  ReplaceOptions options;
-  options.holdersFound = [&](const std::vector<FileHolder>&) { return ++asked, false; };
-  const ReplaceResult r = Replace(file, std::span(reinterpret_cast<const uint8_t*>(Saved.data()), Saved.size()),
-                                  options);
-  ::kill(other, SIGKILL);
-  ::waitpid(other, nullptr, 0);
-  ::close(ready[0]);
-  ::close(ready[1]);
+  const ReplaceResult r = SaveAsking(asked);
   EXPECT_EQ(asked, 0);
   EXPECT_TRUE(r.written());
 }
@@ -379,49 +372,18 @@ TEST(HolderQuestion, AnotherUsersOpenIsNotSeen) {
   // A second name: both writes go in place, into the file the holder has
   // open.
   fs::create_hard_link("FILECFG.PRO", "AREAS.LNK");
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
-  if (holder == 0) {
-    const int fd = ::open("FILECFG.PRO", O_RDONLY);
-    const bool ok = fd >= 0 && ::setgroups(0, nullptr) == 0 && ::setgid(Other) == 0 && ::setuid(Other) == 0;
-    if (::write(ready[1], ok ? "y" : "n", 1) != 1) ::_exit(3);
-    for (;;) ::pause();
-  }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
+  testing::ForkedHolder holder(Other, [](int) { return true; });
+  ASSERT_TRUE(holder.Holds());
   // As nobody: Replace as every writer calls it, then --apply; a line each.
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  const pid_t writer = ::fork();
-  if (writer == 0) {
-    std::string said;
-    if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) {
-      said = "could not become nobody";
-    } else {
-      AreaFile file = AsLoaded("FILECFG.PRO");
-      int asked = 0;
-      ReplaceOptions options;
-      options.holdersFound = [&](const std::vector<FileHolder>&) { return ++asked, false; };
-      const ReplaceResult r = Replace(file, std::span(reinterpret_cast<const uint8_t*>(Saved.data()), Saved.size()),
-                                      options);
-      std::string told;
-      const int code = Apply(told);
-      said = "asked " + std::to_string(asked) + " written " + std::to_string(r.written()) + "\napply " +
-             std::to_string(code) + " " + told;
-    }
-    const bool sent = ::write(out[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
-    ::_exit(sent ? 0 : 1);
-  }
-  ::close(out[1]);
-  std::string said;
-  char buf[512];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
-  ::close(out[0]);
-  ::waitpid(writer, nullptr, 0);
-  ::kill(holder, SIGKILL);
-  ::waitpid(holder, nullptr, 0);
+  const std::string said = testing::OutputOfChild([] {
+    if (!testing::BecomeUser(Nobody)) return std::string("could not become nobody");
+    int asked = 0;
+    const ReplaceResult r = SaveAsking(asked);
+    std::string told;
+    const int code = Apply(told);
+    return "asked " + std::to_string(asked) + " written " + std::to_string(r.written()) + "\napply " +
+           std::to_string(code) + " " + told;
+  });
   EXPECT_EQ(said, "asked 0 written 1\napply 0 ");
   EXPECT_EQ(testing::RecordOf(TempDir::Read("FILECFG.PRO"), 0).name(), "Changed");
 }
@@ -480,6 +442,32 @@ TEST_F(HeldFile, AWriteInPlaceWaitsForANodeThatHasTheFileOpenDenyingWrites) {
   EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
 }
 
+// A node that keeps the file open denying writes makes a write in place
+// give up once the time allowed has passed, naming the node: nothing is
+// written, and the backup of an earlier save is kept.
+TEST(HolderQuestion, AWriteInPlaceGivesUpOnANodeThatKeepsTheFileOpen) {
+  TempDir dir;
+  TempDir::Write("FILECFG.PRO", Loaded);
+  TempDir::Write("FILECFG.QZB", "the backup of an earlier save");
+  fs::create_hard_link("FILECFG.PRO", "AREAS.LNK");
+  HolderProcess node({"mark-read", "FILECFG.PRO"});
+  ASSERT_TRUE(node.Holds());
+  AreaFile file = AsLoaded("FILECFG.PRO");
+  ReplaceOptions options;
+  options.holdersFound = [](const std::vector<FileHolder>&) { return true; };
+  options.lockWaitMs = 1500;
+  const ReplaceResult r = Replace(file, std::span(reinterpret_cast<const uint8_t*>(Saved.data()), Saved.size()),
+                                  options);
+  EXPECT_EQ(r.outcome, ReplaceOutcome::Failed);
+  ASSERT_TRUE(r.error);
+  EXPECT_EQ(r.error->Text(), "FILECFG.PRO: open in another program that denies writes (pid " +
+                                 std::to_string(node.pid()) + ") for 2 seconds");
+  EXPECT_FALSE(r.error->fileChanged);
+  EXPECT_FALSE(r.backupMade);
+  EXPECT_EQ(TempDir::Read("FILECFG.PRO"), Loaded);
+  EXPECT_EQ(TempDir::Read("FILECFG.QZB"), "the backup of an earlier save");
+}
+
 // A node reads the list over and over, each time opened denying writes, as
 // the list is saved in place again and again through Replace (the list
 // has a second name), each save giving every record the next generation:
@@ -488,10 +476,7 @@ TEST(HolderQuestion, ANodeReadingOverAndOverNeverReadsASaveInPlaceHalfDone) {
   constexpr size_t Records = 50000;
   constexpr uint32_t Saves = 40;
   TempDir dir;
-  {
-    const std::vector<uint8_t> first = GenerationRecords::Make(Records, 0);
-    TempDir::Write("FILECFG.PRO", std::string(first.begin(), first.end()));
-  }
+  TempDir::Write("FILECFG.PRO", GenerationRecords::Text(Records, 0));
   fs::create_hard_link("FILECFG.PRO", "AREAS.LNK");
   AreaFile file = AsLoaded("FILECFG.PRO");
   HolderProcess node({"reader", "FILECFG.PRO"});
@@ -506,16 +491,10 @@ TEST(HolderQuestion, ANodeReadingOverAndOverNeverReadsASaveInPlaceHalfDone) {
     ASSERT_TRUE(r.written()) << (r.error ? r.error->Text() : "");
     ASSERT_EQ(r.route, ReplaceRoute::InPlace);
   }
-  int status = 0;
-  const std::string told = node.Stop(&status);
-  EXPECT_EQ(status, 0);
-  long reads = 0, torn = -1, generations = 0, refused = 0;
-  ASSERT_EQ(std::sscanf(told.c_str(), "reads %ld torn %ld generations %ld refused %ld", &reads, &torn,
-                        &generations, &refused),
-            4)
-      << told;
-  EXPECT_EQ(torn, 0) << told;
-  EXPECT_GE(generations, 3) << told;  // it read between the saves, not only before or after them all
+  const testing::ReaderTold told = testing::StopReader(node);
+  ASSERT_TRUE(told.whole) << told.line;
+  EXPECT_EQ(told.torn, 0) << told.line;
+  EXPECT_GE(told.generations, 3) << told.line;  // it read between the saves, not only before or after them all
   EXPECT_GT(asked, 0) << "the node was seen as a holder";
 }
 
