@@ -786,7 +786,7 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
     records.insert(records.end(), import.added().begin(), import.added().end());
     std::vector<uint8_t>().swap(import.added());
   }
-  const auto written = WriteAreaTarget(target, records, err);
+  const auto written = WriteAreaTarget(target, records, request.writeWhenOpen, err);
   if (!written) return 2;
   if (*written == storage::ReplaceOutcome::Same)
     out << Summary(file.path, 0, 0) << "; nothing was written\n";

@@ -15,6 +15,9 @@ struct ApplyRequest {
   int input = -1;         // the JSON, open for reading; read to its end, not closed
   std::string inputName;  // as the findings name it ("areas.json", "standard input")
   bool dryRun = false;    // print the changes, write nothing
+  // Whether the file is written while other programs hold it (after a
+  // warning line); false: not written, exit code 2 (--no-write-when-open).
+  bool writeWhenOpen = true;
 };
 
 // Applies the JSON to FILECFG.PRO (Files) or to the one message list of
@@ -33,10 +36,14 @@ struct ApplyRequest {
 // were added. With dryRun each change comes first as
 // "record<TAB>field<TAB>old<TAB>new", and nothing is written.
 //
+// Another program that holds the area file open or locked is named in a
+// warning line on err before it is written (WarnOfHolders).
+//
 // Exit code: 0 when applied, or when nothing was to change (nothing is
 // written); 1 for findings (nothing written); 2 when a file cannot be read
 // or written, is present in two spellings, another program changed the area
-// file meanwhile, or the directory cannot be listed (the reason on err).
+// file meanwhile, another holds it and writeWhenOpen is false, or the
+// directory cannot be listed (the reason on err).
 int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err);
 
 }  // namespace zantor::app

@@ -146,7 +146,7 @@ int ImportAreas(const ImportRequest& request, std::ostream& out, std::ostream& e
   contents.insert(contents.end(), made.records.begin(), made.records.end());
   std::vector<uint8_t>().swap(made.records);
   const auto written =
-      WriteAreaTarget(target, contents, err, std::span<const uint8_t>(contents).first(count * size));
+      WriteAreaTarget(target, contents, request.writeWhenOpen, err, std::span<const uint8_t>(contents).first(count * size));
   if (!written) return 2;
   out << lines << summary << "\n";
   return 0;

@@ -20,6 +20,9 @@ struct ImportRequest {
   std::string listName;         // as the lines name it ("FSXNET.NA", "standard input")
   std::optional<int64_t> like;  // the record the new areas copy (from 1)
   bool dryRun = false;          // print what would be added, write nothing
+  // Whether the file is written while other programs hold it (after a
+  // warning line); false: not written, exit code 2 (--no-write-when-open).
+  bool writeWhenOpen = true;
 };
 
 // Imports the list into MESSAGES.PB (Messages; MSGAREAS.PB, which keeps no
@@ -42,8 +45,9 @@ struct ImportRequest {
 // is no text, holds areas of the other kind only, the file is not a whole
 // number of records, or the new areas would pass what the file may hold
 // (nothing is written); 2 when a file cannot be read or written, another
-// program changed the area file meanwhile, --like names no record of the
-// file, or the file is MSGAREAS.PB (the reason on err).
+// program changed the area file meanwhile, another holds it and
+// writeWhenOpen is false, --like names no record of the file, or the file
+// is MSGAREAS.PB (the reason on err).
 int ImportAreas(const ImportRequest& request, std::ostream& out, std::ostream& err);
 
 // Text from outside (a name the command line gives, perhaps not UTF-8)

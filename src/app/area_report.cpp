@@ -325,6 +325,15 @@ std::function<bool(int)> TellWaiting(const std::string& file, std::ostream& err)
   };
 }
 
+std::function<bool(const std::vector<storage::FileHolder>&)> WarnOfHolders(const std::string& file,
+                                                                          bool writeWhenOpen, std::ostream& err) {
+  return [&err, file, writeWhenOpen](const std::vector<storage::FileHolder>& holders) {
+    err << "zantor: warning: " << storage::OpenInText(file, holders) << " " << storage::WritePastHolderRisk << "\n"
+        << std::flush;
+    return writeWhenOpen;
+  };
+}
+
 std::string LeftOver(const std::string& file, size_t bytes, size_t recordSize) {
   return file + ": " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") +
          " after the last whole record of " + std::to_string(recordSize) + " bytes";
@@ -488,9 +497,14 @@ int CheckAreas(std::ostream& out, std::ostream& err, const formats::HostDrives& 
     err << "zantor: " << akas.error << "\n";
     unreadable = true;
   }
-  for (size_t i = 0; i < layouts.size(); ++i)
-    if (!area.entries[i].empty() && !CheckRecords(*layouts[i], area.entries[i], akas, drives, findings, err))
-      unreadable = true;
+  for (size_t i = 0; i < layouts.size(); ++i) {
+    if (area.entries[i].empty()) continue;
+    if (!CheckRecords(*layouts[i], area.entries[i], akas, drives, findings, err)) unreadable = true;
+    // A program that has the file open may write its own copy back over
+    // the next save.
+    for (const storage::FileHolder& h : storage::FindHolders(area.entries[i]).holders)
+      findings.Add(Weight::Note, area.entries[i] + " is held by " + storage::HolderName(h) + ": " + storage::HowHeld(h));
+  }
   if (akas.present && akas.error.empty() && akas.leftOver)
     findings.Add(Weight::Error, LeftOver(akas.name, akas.leftOver, records::AkaRecordSize));
   if (!area.any) findings.Add(Weight::Warning, "no FILECFG.PRO, MESSAGES.PB or MSGAREAS.PB in this directory");

@@ -13,6 +13,7 @@
 #include "formats/drive_map.h"
 #include "records/aka.h"
 #include "storage/directory.h"
+#include "storage/holders.h"
 
 namespace zantor::app {
 
@@ -30,7 +31,8 @@ enum class ListFormat { Text, Json };
 int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream& err);
 
 // One line on out per finding in the area files present and AKA.PRO, each
-// with its weight first ("error: ", "warning: " or "note: "). The paths of
+// with its weight first ("error: ", "warning: " or "note: "); each other
+// program that holds an area file open or locked is a note. The paths of
 // an area (its file location, its listing file's directory, its message
 // base's directory) are looked for on Linux through the drive map: a
 // directory that is not there, or a path of no DOS form, is a warning, a
@@ -99,5 +101,13 @@ constexpr int LockWaitMs = 30000;
 // said once on Err when it has lasted half a second ("zantor: FILECFG.PRO
 // is locked by another program; waiting"), never stopped.
 std::function<bool(int waitedMs)> TellWaiting(const std::string& file, std::ostream& err);
+// The question of the programs that hold File while an option is about to
+// write it (storage::ReplaceOptions::holdersFound), as the options answer
+// it, having nobody to ask: a warning line on Err naming them and what
+// writing past them risks ("zantor: warning: FILECFG.PRO is open in
+// dosbox-x (pid 812). A program that ..."), then yes, or no when
+// WriteWhenOpen is false (--no-write-when-open).
+std::function<bool(const std::vector<storage::FileHolder>&)> WarnOfHolders(const std::string& file,
+                                                                          bool writeWhenOpen, std::ostream& err);
 
 }  // namespace zantor::app

@@ -79,7 +79,7 @@ bool OpenAreaTarget(AreaKind kind, AreaTarget& target, std::ostream& err) {
 }
 
 std::optional<storage::ReplaceOutcome> WriteAreaTarget(AreaTarget& target, std::span<const uint8_t> contents,
-                                                        std::ostream& err,
+                                                        bool writeWhenOpen, std::ostream& err,
                                                         std::optional<std::span<const uint8_t>> current) {
   storage::AreaFile& file = target.file;
   storage::ReplaceOptions options;
@@ -90,6 +90,7 @@ std::optional<storage::ReplaceOutcome> WriteAreaTarget(AreaTarget& target, std::
   options.progress = [&](const storage::ReplaceProgress& p) {
     if (p.stage == storage::ReplaceStage::WaitingForLock) target.waiting(static_cast<int>(p.done));
   };
+  options.holdersFound = WarnOfHolders(file.path, writeWhenOpen, err);
   const storage::ReplaceResult r = storage::Replace(file, contents, options);
   switch (r.outcome) {
     case storage::ReplaceOutcome::Written:
@@ -97,6 +98,9 @@ std::optional<storage::ReplaceOutcome> WriteAreaTarget(AreaTarget& target, std::
       return r.outcome;
     case storage::ReplaceOutcome::Changed:
       err << "zantor: " << file.path << " was changed by another program while it was read; nothing was written\n";
+      return std::nullopt;
+    case storage::ReplaceOutcome::Declined:
+      err << "zantor: --no-write-when-open: " << file.path << " was not written\n";
       return std::nullopt;
     case storage::ReplaceOutcome::Stopped:  // this progress never stops the wait
     case storage::ReplaceOutcome::Failed:

@@ -45,10 +45,13 @@ bool OpenAreaTarget(AreaKind kind, AreaTarget& target, std::ostream& err);
 // Replaces the file with Contents as F2 saves it (lock, changed-file
 // check, backup, rename): Written, or Same where the file already holds
 // them, for the caller to tell; a failure is said on err (nothing, exit
-// code 2). Current, where given, is what the file held when it was read
-// (the backup is made of it once the file is found unchanged).
+// code 2). Other programs that hold the file are named in a warning line
+// on err (WarnOfHolders); it is then written only where WriteWhenOpen
+// (false for --no-write-when-open: nothing, exit code 2). Current, where
+// given, is what the file held when it was read (the backup is made of it
+// once the file is found unchanged).
 std::optional<storage::ReplaceOutcome> WriteAreaTarget(AreaTarget& target, std::span<const uint8_t> contents,
-                                                        std::ostream& err,
+                                                        bool writeWhenOpen, std::ostream& err,
                                                         std::optional<std::span<const uint8_t>> current = {});
 
 }  // namespace zantor::app

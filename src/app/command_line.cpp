@@ -21,7 +21,7 @@ namespace {
 
 enum LongOnly {
   OptList = 256, OptFormat, OptCheck, OptApply, OptDryRun, OptImport, OptLike, OptDrives, OptMakeDirs, OptExport,
-  OptLink
+  OptLink, OptNoWriteWhenOpen
 };
 
 constexpr option LongOptions[] = {
@@ -39,6 +39,7 @@ constexpr option LongOptions[] = {
     {"make-dirs", no_argument, nullptr, OptMakeDirs},
     {"export", required_argument, nullptr, OptExport},
     {"link", required_argument, nullptr, OptLink},
+    {"no-write-when-open", no_argument, nullptr, OptNoWriteWhenOpen},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -71,6 +72,7 @@ std::string Usage() {
          "       --apply=files|messages [--dry-run] FILE |\n"
          "       --import=files|messages [--like=N] [--dry-run] LIST | --make-dirs |\n"
          "       --export=na|areas.bbs|fidoconfig [--link=ADDR]...] [--drives=LIST]\n"
+         "       [--no-write-when-open]\n"
          "Maintain the area lists of a bulletin-board host: FILECFG.PRO (file areas)\n"
          "and MESSAGES.PB or MSGAREAS.PB (message areas), in the host's directory.\n"
          "Without options the full-screen program runs on the terminal.\n"
@@ -105,6 +107,12 @@ std::string Usage() {
          "      --like=N          with --import: copies of record N instead\n"
          "      --dry-run         with --apply or --import: print each change, write\n"
          "                        nothing\n"
+         "      --no-write-when-open\n"
+         "                        with --apply or --import: write nothing, and end\n"
+         "                        with status 2, when another program holds the area\n"
+         "                        file open (a node that may write its own copy back);\n"
+         "                        without it a warning names the program and the file\n"
+         "                        is written\n"
          "      --drives=LIST     the host's DOS drives on Linux: C=/srv/bbs:D=/srv/files\n"
          "                        (else ZANTOR_DRIVES, else the mount lines of the DOS\n"
          "                        emulator's configuration ZANTOR_DOSBOX_CONF names);\n"
@@ -126,14 +134,15 @@ std::string Usage() {
          "cannot be entered or listed, or a file that cannot be read or written or\n"
          "is there in two spellings. --make-dirs and --export give 1 too for a\n"
          "directory not made or an area left out, and so does a drive map with an\n"
-         "entry or mount line that cannot be read.\n"
+         "entry or mount line that cannot be read. --no-write-when-open gives 2 for\n"
+         "an area file another program holds.\n"
          "See zantor(1) for the keys of every screen and how to restore a backup.\n";
 }
 
 CommandLine ParseCommandLine(int argc, char** argv) {
   CommandLine cl;
   bool listing = false, checking = false, applying = false, importing = false, formatGiven = false,
-       dryRunGiven = false;
+       dryRunGiven = false, noWriteWhenOpen = false;
   bool makingDirs = false, exporting = false;
   auto fail = [&](std::string message) {
     cl.action = CommandLine::Action::Error;
@@ -227,6 +236,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
           cl.errors.emplace_back("An address is [zone:]net/node[.point][@domain], such as 21:1/100.");
         }
         break;
+      case OptNoWriteWhenOpen:
+        noWriteWhenOpen = true;
+        break;
       case ':':
         if (optopt > 255 || std::string_view(argv[optind - 1]).rfind("--", 0) == 0)
           fail("option '" + Written(argv, optind - 1) + "' requires an argument");
@@ -276,6 +288,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     fail(std::string(first) + " and " + (exporting ? "--export" : "--make-dirs") + " cannot be used together");
   } else if (!cl.links.empty() && (!exporting || cl.exportFormat == ExportFormat::Na)) {
     fail("--link goes with --export=areas.bbs or --export=fidoconfig");
+  } else if (noWriteWhenOpen && !applying && !importing) {
+    fail("--no-write-when-open goes with --apply or --import");
   } else if (makingDirs) {
     cl.action = CommandLine::Action::MakeDirs;
   } else if (exporting) {
@@ -283,9 +297,11 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   } else if (applying) {
     cl.action = CommandLine::Action::Apply;
     cl.dryRun = dryRunGiven;
+    cl.writeWhenOpen = !noWriteWhenOpen;
   } else if (importing) {
     cl.action = CommandLine::Action::Import;
     cl.dryRun = dryRunGiven;
+    cl.writeWhenOpen = !noWriteWhenOpen;
   } else if (listing) {
     cl.action = CommandLine::Action::List;
   } else if (checking) {
@@ -315,7 +331,7 @@ std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std:
       break;
   }
   // The JSON is named from where the command was given, before -C.
-  ApplyRequest apply{cl.apply, -1, cl.applyFile, cl.dryRun};
+  ApplyRequest apply{cl.apply, -1, cl.applyFile, cl.dryRun, cl.writeWhenOpen};
   storage::UniqueFd input;
   if (cl.action == CommandLine::Action::Apply) {
     if (cl.applyFile == "-") {
@@ -339,7 +355,8 @@ std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std:
     return 2;
   }
   // So is the network's list: read whole here, within its cap.
-  ImportRequest import{cl.import, {}, cl.importFile == "-" ? "standard input" : cl.importFile, cl.like, cl.dryRun};
+  ImportRequest import{cl.import, {}, cl.importFile == "-" ? "standard input" : cl.importFile, cl.like, cl.dryRun,
+                       cl.writeWhenOpen};
   if (cl.action == CommandLine::Action::Import) {
     const auto e = cl.importFile == "-"
                        ? storage::ReadTextStream(0, import.listName, newareas::MaxListBytes, import.list)

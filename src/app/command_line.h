@@ -34,6 +34,7 @@ struct CommandLine {
   std::optional<std::string> drives;  // --drives, as given
   ExportFormat exportFormat = ExportFormat::Na;
   std::vector<std::string> links;  // --link, in order
+  bool writeWhenOpen = true;  // false: --no-write-when-open
   std::vector<std::string> errors;  // the lines of a usage error
 };
 

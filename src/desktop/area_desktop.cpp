@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "desktop/desktop_keys.h"
+#include "desktop/held_file_box.h"
 #include "desktop/reorder.h"
 #include "platform/errors.h"
 #include "platform/screen_scope.h"
@@ -216,6 +217,7 @@ class LockWait {
     machine_.Tick();
     return true;
   }
+  const std::string& fileName() const { return name_; }
 
  private:
   platform::Machine& machine_;
@@ -307,10 +309,14 @@ void AreaDesktop::ShowBuilt(const AreaList::Built& built) {
 
 namespace {
 
-// The options with the screen shown again as the write goes on, and the
-// wait for another program's lock shown and stopped as LockWait does (a
-// progress of the options' own is told as well).
+// The options with the screen shown again as the write goes on, the wait
+// for another program's lock shown and stopped as LockWait does (a
+// progress of the options' own is told as well), and the sysop asked
+// whether to write past the programs that hold the file.
 storage::ReplaceOptions Ticking(platform::Machine& machine, LockWait& wait, storage::ReplaceOptions options) {
+  options.holdersFound = [&machine, &wait](const std::vector<storage::FileHolder>& holders) {
+    return AskWritePastHolders(machine, wait.fileName(), holders);
+  };
   options.progress = [&machine, &wait, own = std::move(options.progress)](storage::ReplaceProgress& p) {
     if (own) own(p);
     if (p.stage == storage::ReplaceStage::WaitingForLock)

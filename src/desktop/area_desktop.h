@@ -138,7 +138,9 @@ class AreaDesktop {
   bool CheckUnchanged(BackTo back = BackTo::List);
   // The list's Write, the screen shown again as the write goes on (a
   // progress of the options' own is told as well), and a wait for another
-  // program's lock shown and stopped as LockForReading's. Written and Same
+  // program's lock shown and stopped as LockForReading's. Where other
+  // programs hold the file, a box asks first whether to write past them
+  // (AskWritePastHolders; Cancel: Declined). Written, Same and Declined
   // need no box; ShowNotWritten gives the others theirs.
   storage::ReplaceResult Write(std::span<const uint8_t> contents, storage::ReplaceOptions options);
   // The same for a change of the file as it is (the area editor's record).

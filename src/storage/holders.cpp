@@ -416,6 +416,49 @@ HolderSearch FindHolders(const std::string& path, pid_t self) {
   return FindHolders(fd.get(), self);
 }
 
+bool IsThisProgram(const FileHolder& holder) {
+  static const std::string self = [] {
+    std::string comm;
+    if (!ReadSmall(AT_FDCWD, "/proc/self/comm", comm)) return std::string();
+    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    return comm;
+  }();
+  return holder.pid > 0 && !self.empty() && holder.program == self;
+}
+
+std::string ShownProgram(std::string_view program) {
+  std::string shown;
+  for (char c : program) shown += c >= 0x20 && c < 0x7F ? c : '?';
+  return shown;
+}
+
+std::string HolderName(const FileHolder& holder) {
+  if (holder.pid <= 0) return "a program of another user";
+  const std::string pid = "(pid " + std::to_string(holder.pid) + ")";
+  return (holder.program.empty() ? std::string("a program") : ShownProgram(holder.program)) + " " + pid;
+}
+
+std::string OpenInText(std::string_view file, const std::vector<FileHolder>& holders, size_t shown) {
+  // Counting one more is no shorter than naming it.
+  const size_t named = holders.size() <= shown + 1 ? holders.size() : shown;
+  std::string text = std::string(file) + " is open in ";
+  for (size_t i = 0; i < named; ++i) {
+    if (i > 0) text += i + 1 == named && named == holders.size() ? " and " : ", ";
+    text += HolderName(holders[i]);
+  }
+  if (named < holders.size()) text += " and " + std::to_string(holders.size() - named) + " more";
+  return text + ".";
+}
+
+std::string HowHeld(const FileHolder& holder) {
+  std::string how = holder.Has(Hold::OpenForWriting) ? "open for writing" : holder.Has(Hold::Open) ? "open" : "";
+  auto add = [&](std::string_view what) { how += (how.empty() ? "" : ", ") + std::string(what); };
+  if (holder.Has(Hold::RegionRead) || holder.Has(Hold::RegionWrite)) add("a region locked");
+  if (holder.Has(Hold::DenyModeRead)) add("opened denying writes");
+  if (holder.Has(Hold::DenyModeWrite)) add("deny-mode opens shut out");
+  return how;
+}
+
 // The lock is an open-file-description lock where the system has them:
 // it belongs to the guard's descriptor, so it holds whatever else the
 // program does with the file meanwhile. A classic POSIX lock belongs to

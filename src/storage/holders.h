@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "storage/unique_fd.h"
@@ -74,6 +75,36 @@ HolderSearch FindHolders(int fd, pid_t self = ::getpid());
 // in its place does not hold the program) and refused when it is not a
 // regular file (EINVAL).
 HolderSearch FindHolders(const std::string& path, pid_t self = ::getpid());
+
+// Whether the holder runs this same program, by the name the system keeps
+// (another ZANTOR): the area file's lock keeps it in step with this one. It
+// has the file open only while it takes the lock or waits for it, reads
+// the file whole under it, and writes nothing once it finds the file
+// changed, so no write of its own can undo this one.
+bool IsThisProgram(const FileHolder& holder);
+
+// ---- The holders in words, for the question before a write and the notes
+// of a check
+
+// A program's name as it may reach a screen or a terminal: the system keeps
+// it as any bytes the program chose, so every byte outside printable ASCII
+// (a control character, an escape sequence, part of a UTF-8 character)
+// becomes '?'.
+std::string ShownProgram(std::string_view program);
+// A holder as a sentence names it: "dosbox-x (pid 812)"; "a program (pid
+// 812)" when its name could not be read; "a program of another user" for a
+// lock whose holder the system does not name.
+std::string HolderName(const FileHolder& holder);
+// "FILECFG.PRO is open in dosbox-x (pid 812)." for File and its Holders
+// (at least one): the first Shown of them by name, the others counted
+// ("... and 2 more.").
+std::string OpenInText(std::string_view file, const std::vector<FileHolder>& holders, size_t shown = 3);
+// What writing past a holder risks, said after OpenInText.
+inline constexpr std::string_view WritePastHolderRisk =
+    "A program that writes its own copy back when it closes would undo this save.";
+// How a holder holds the file, for a note: "open for writing, a region
+// locked"; "open" for a descriptor and nothing more.
+std::string HowHeld(const FileHolder& holder);
 
 // What a write waits for: the mark held by another.
 struct MarkWait {

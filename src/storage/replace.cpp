@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <future>
 #include <vector>
 #include "storage/file_steps.h"
 #include "storage/lock.h"
@@ -242,13 +243,51 @@ bool BeyondSizeLimit(uint64_t size) {
   return ::getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY && size > lim.rlim_cur;
 }
 
+// The wait for a node that holds the file open denying writes, told as
+// the wait for the lock is: false from it stops the wait.
+struct MarkWaiting {
+  int waitMs = 0;
+  std::function<bool(int waitedMs)> keepWaiting;
+};
+
+// The deny-mode mark for a write in place of the file open at Fd, waited
+// for while a node holds it. Nothing when it is held, or when the file
+// system keeps no locks there (no node can hold it either); Stopped when
+// the wait was stopped.
+std::optional<FileError> TakeMark(InPlaceWriteGuard& guard, int fd, const std::string& display,
+                                  const MarkWaiting& waiting, bool& stopped) {
+  using Outcome = InPlaceWriteGuard::Outcome;
+  const InPlaceWriteGuard::Result r = guard.Take(fd, waiting.waitMs, [&](const MarkWait& w) {
+    return !waiting.keepWaiting || waiting.keepWaiting(w.waitedMs);
+  });
+  switch (r.outcome) {
+    case Outcome::Held:
+    case Outcome::NoLocks:
+      return std::nullopt;
+    case Outcome::Cancelled:
+      stopped = true;
+      return std::nullopt;
+    case Outcome::TimedOut:
+      return Refused(display, FileStep::Lock,
+                     "open in another program that denies writes" +
+                         (r.last.holder > 0 ? " (pid " + std::to_string(r.last.holder) + ")" : std::string()) +
+                         " for " + std::to_string((r.last.waitedMs + 500) / 1000) + " seconds");
+    case Outcome::Failed:
+      break;
+  }
+  return ErrorOf(display, FileStep::Lock, r.error);
+}
+
 // The target's contents overwritten where they are, for a file whose owner
 // a new file could not get or that has several names. Only the file that
 // was locked and checked is written, through the locked descriptor: when
 // Path or the name in its directory has been given another file or a link
-// since, nothing is written and Moved is set.
+// since, nothing is written and Moved is set. The deny-mode mark is held
+// from before the file first changes (its size included) to the end; when
+// the wait for it is stopped, nothing is written and Stopped is set.
 std::optional<FileError> WriteInPlace(const AreaFileLock& lock, const std::string& path, const NewContents& contents,
-                                      off_t oldSize, FileStamp& stamp, bool& moved, const WriteTold& told,
+                                      off_t oldSize, FileStamp& stamp, bool& moved, bool& stopped,
+                                      const MarkWaiting& waiting, const WriteTold& told,
                                       const BeforeChange& beforeChange) {
   const std::string& display = lock.display();
   if (!lock.StillNamed(path)) {
@@ -259,6 +298,11 @@ std::optional<FileError> WriteInPlace(const AreaFileLock& lock, const std::strin
   // write.
   if (!lock.writable()) return ErrorOf(display, FileStep::Open, lock.writeError() ? lock.writeError() : EBADF);
   const int fd = lock.fd();
+  // The mark is taken on (a duplicate of) that descriptor too; it goes with
+  // the guard, once the file is flushed.
+  InPlaceWriteGuard mark;
+  if (auto e = TakeMark(mark, fd, display, waiting, stopped)) return e;
+  if (stopped) return std::nullopt;
   if (const Patch* p = contents.patch) {
     // Only the patch changes: the rest of the file is already in place.
     if (auto e = beforeChange()) return e;
@@ -366,7 +410,7 @@ class Replacement {
     return std::nullopt;
   }
 
-  std::optional<FileError> Commit(const WriteTold& told, const BeforeChange& beforeChange) {
+  std::optional<FileError> Commit(const MarkWaiting& waiting, const WriteTold& told, const BeforeChange& beforeChange) {
     if (route_ == ReplaceRoute::Renamed) {
       // The name must still lead to the file checked under the lock: one
       // given another file or a link meanwhile is not replaced.
@@ -386,8 +430,10 @@ class Replacement {
       newLock_ = temp_.Kept();
       if (int err = Flush(lock_.dirFd())) return ErrorOf(lock_.display(), FileStep::Flush, err, true);
     } else {
-      if (auto e = WriteInPlace(lock_, file_.path, contents_, oldSize_, stamp_, moved_, told, beforeChange)) return e;
-      if (moved_) return std::nullopt;
+      if (auto e = WriteInPlace(lock_, file_.path, contents_, oldSize_, stamp_, moved_, stopped_, waiting, told,
+                                beforeChange))
+        return e;
+      if (moved_ || stopped_) return std::nullopt;
     }
     file_.stamp = stamp_;
     return std::nullopt;
@@ -396,11 +442,13 @@ class Replacement {
   ReplaceRoute route() const { return route_; }
   // Commit wrote nothing: the name no longer leads to the file checked.
   bool moved() const { return moved_; }
+  // Commit wrote nothing: the wait for a node to let go was stopped.
+  bool stopped() const { return stopped_; }
 
  private:
   AreaFile& file_;
   const AreaFileLock& lock_;
-  bool moved_ = false;
+  bool moved_ = false, stopped_ = false;
   NewContents contents_;
   ReplaceRoute route_ = ReplaceRoute::Renamed;
   TempFile temp_;     // the prepared file, until it is renamed
@@ -409,9 +457,25 @@ class Replacement {
   int64_t oldSize_ = 0;
 };
 
-// Replace, for new contents whole or for a patch of the file as it is.
-ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, const Patch* patch,
-                          const ReplaceOptions& options) {
+// Whether every holder Found is one of those Asked about: the same process
+// running the same program (a holder the system does not name is matched
+// by another unnamed one).
+bool AllAsked(const std::vector<FileHolder>& found, const std::vector<FileHolder>& asked) {
+  return std::all_of(found.begin(), found.end(), [&](const FileHolder& h) {
+    return std::any_of(asked.begin(), asked.end(),
+                       [&](const FileHolder& a) { return a.pid == h.pid && a.program == h.program; });
+  });
+}
+
+// One try of Replace under the lock. With Asked, the holders of the file
+// are looked for, and when one of them is not among those Asked about,
+// nothing is written: ToAsk gets them all, and the lock and every file
+// made meanwhile are let go, so that the caller can ask with nobody kept
+// waiting.
+ReplaceResult ReplaceUnderLock(AreaFile& file, std::span<const uint8_t> contents, const Patch* patch,
+                               const ReplaceOptions& options, const std::function<bool(int)>& waiting,
+                               const std::vector<FileHolder>* asked,
+                               std::optional<std::vector<FileHolder>>& toAsk) {
   ReplaceResult result;
   auto failed = [&](FileError e) {
     result.outcome = ReplaceOutcome::Failed;
@@ -425,20 +489,8 @@ ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, con
       options.progress(p);
     };
   };
-  if (!file.stamp) {
-    result.outcome = ReplaceOutcome::Changed;
-    return result;
-  }
 
   AreaFileLock lock;
-  std::function<bool(int)> waiting;
-  if (options.progress)
-    waiting = [&](int ms) {
-      ReplaceProgress p{ReplaceStage::WaitingForLock, static_cast<uint64_t>(ms),
-                        static_cast<uint64_t>(options.lockWaitMs)};
-      options.progress(p);
-      return !p.stopWaiting;
-    };
   if (auto e = lock.Take(file.path, options.lockWaitMs, waiting)) {
     if (!lock.stopped()) return failed(*e);
     result.outcome = ReplaceOutcome::Stopped;
@@ -488,6 +540,28 @@ ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, con
     }
   }
 
+  // The holders are looked for through the locked descriptor (the search
+  // opens no other descriptor of the file), while the new file and the
+  // backup are written beside: the search reads every process's list of
+  // descriptors, which takes a while, and only a holder not asked about
+  // stops the write, before the file or its backup changes. Another ZANTOR
+  // (one waiting for this lock has the file open for a moment at each
+  // try) is no such holder.
+  std::future<std::vector<FileHolder>> holders;
+  if (asked)
+    holders = std::async(std::launch::async, [source] {
+      std::vector<FileHolder> found = FindHolders(source).holders;
+      std::erase_if(found, IsThisProgram);
+      return found;
+    });
+  auto holdersAsked = [&] {
+    if (!holders.valid()) return true;
+    std::vector<FileHolder> found = holders.get();
+    if (AllAsked(found, *asked)) return true;
+    toAsk = std::move(found);
+    return false;
+  };
+
   Replacement replacement(file, lock);
   auto e = replacement.Prepare(next, tell(ReplaceStage::WritingNewFile, next.size));
   result.route = replacement.route();
@@ -500,6 +574,7 @@ ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, con
     if (auto e = backup.Write(lock, file, *current, tell(ReplaceStage::WritingBackup, current->size())))
       return failed(*e);
   }
+  if (!holdersAsked()) return result;
   // The backup goes in place only once nothing can stop the write before
   // it changes the area file.
   const BeforeChange putBackup = [&]() -> std::optional<FileError> {
@@ -510,10 +585,49 @@ ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, con
     return e;
   };
   const bool inPlace = result.route == ReplaceRoute::InPlace;
-  if (auto e = replacement.Commit(inPlace ? tell(ReplaceStage::WritingNewFile, next.size) : WriteTold{}, putBackup))
+  const MarkWaiting markWaiting{options.lockWaitMs, waiting};
+  if (auto e = replacement.Commit(markWaiting, inPlace ? tell(ReplaceStage::WritingNewFile, next.size) : WriteTold{},
+                                  putBackup))
     return failed(*e);
-  result.outcome = replacement.moved() ? ReplaceOutcome::Changed : ReplaceOutcome::Written;
+  result.outcome = replacement.moved()     ? ReplaceOutcome::Changed
+                   : replacement.stopped() ? ReplaceOutcome::Stopped
+                                           : ReplaceOutcome::Written;
   return result;
+}
+
+// Replace, for new contents whole or for a patch of the file as it is: a
+// try under the lock, and while programs not asked about yet hold the
+// file, the question with the lock let go and another try. Nobody is
+// asked about a write that will not happen: the file as the caller read it
+// already holds the new contents.
+ReplaceResult ReplaceWith(AreaFile& file, std::span<const uint8_t> contents, const Patch* patch,
+                          const ReplaceOptions& options) {
+  auto outcome = [](ReplaceOutcome o) {
+    ReplaceResult r;
+    r.outcome = o;
+    return r;
+  };
+  if (!file.stamp) return outcome(ReplaceOutcome::Changed);
+  std::function<bool(int)> waiting;
+  if (options.progress)
+    waiting = [&](int ms) {
+      ReplaceProgress p{ReplaceStage::WaitingForLock, static_cast<uint64_t>(ms),
+                        static_cast<uint64_t>(options.lockWaitMs)};
+      options.progress(p);
+      return !p.stopWaiting;
+    };
+  const bool askHolders = options.holdersFound && !(options.skipWhenSame && !patch && options.current &&
+                                                    std::equal(contents.begin(), contents.end(),
+                                                               options.current->begin(), options.current->end()));
+  std::vector<FileHolder> asked;  // the holders the caller said to write past
+  for (;;) {
+    std::optional<std::vector<FileHolder>> toAsk;
+    ReplaceResult result =
+        ReplaceUnderLock(file, contents, patch, options, waiting, askHolders ? &asked : nullptr, toAsk);
+    if (!toAsk) return result;
+    if (!options.holdersFound(*toAsk)) return outcome(ReplaceOutcome::Declined);
+    asked.insert(asked.end(), toAsk->begin(), toAsk->end());
+  }
 }
 
 }  // namespace

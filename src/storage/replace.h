@@ -4,9 +4,11 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "storage/area_file.h"
 #include "storage/file_error.h"
+#include "storage/holders.h"
 
 namespace zantor::storage {
 
@@ -26,7 +28,8 @@ enum class BackupPolicy : uint8_t {
 
 // How far a replacement has got, for whoever shows it.
 enum class ReplaceStage : uint8_t {
-  WaitingForLock,  // another program holds the lock; done and total are milliseconds
+  WaitingForLock,  // another program holds the lock, or a node the file open denying writes
+                   // while it is to be written in place; done and total are milliseconds
   WritingNewFile,  // the new contents, beside the file or in place; bytes
   WritingBackup,   // the file as it was, to its backup; bytes
   BackupMade,      // the backup is in place, told once; bytes
@@ -54,7 +57,20 @@ struct ReplaceOptions {
   // of each try for a lock another holds; a writer without a screen leaves
   // it empty.
   std::function<void(ReplaceProgress&)> progress;
-  // How long another program may hold the lock before Replace gives up.
+  // Asked when other programs hold the file open or locked (FindHolders;
+  // another ZANTOR is none, IsThisProgram):
+  // whether to write it all the same (a program that writes its own copy
+  // back when it closes would undo the write). The holders are looked for
+  // under the lock; one not asked about yet stops the write before the file
+  // or its backup changes, the lock and the new files beside are let go,
+  // and then this is asked, so that no other program waits on the lock
+  // while the sysop answers. Told to write, Replace starts again (a program
+  // that opened the file meanwhile is asked about in turn). Not asked when
+  // the file already holds the new contents (skipWhenSame with current).
+  // Empty: the holders are not looked for.
+  std::function<bool(const std::vector<FileHolder>& holders)> holdersFound;
+  // How long another program may hold the lock (or a node the file open
+  // denying writes, for a write in place) before Replace gives up.
   int lockWaitMs = 30000;
   // Told once the lock is held, before the file is checked (a test changes
   // the directory there, as another program may).
@@ -67,6 +83,8 @@ enum class ReplaceOutcome : uint8_t {
   Changed,  // the file is not the one loaded (another program wrote or replaced it), or
             // there is no stamp of a load: nothing was written
   Stopped,  // the wait for another program's lock was stopped: nothing was written
+  Declined,  // holdersFound said not to write past the programs that hold the file: nothing
+             // was written
   Failed,   // see error
 };
 
@@ -83,23 +101,36 @@ struct ReplaceResult {
 //  1. takes the area file's lock (AreaFileLock), and holds it to the end;
 //  2. checks the file against the stamp of the load (Changed when it
 //     differs), then, with skipWhenSame, against the new contents (Same);
-//  3. writes the new contents to a temporary file beside the target, with
+//  3. with holdersFound, looks for other programs that hold the file,
+//     while steps 4 and 5 run: when one was not asked about, nothing more
+//     is done, the lock and the new files are let go, the caller is asked
+//     (Declined when told not to write) and Replace starts again at 1;
+//  4. writes the new contents to a temporary file beside the target, with
 //     the target's mode, owner and group, and flushes it; where a new file
 //     cannot be given that owner and group, or the target has more than one
 //     hard link, the target is to be written in place instead; a file
 //     CheckWritable refuses is not written;
-//  4. writes the backup as the policy says (the file as it was, into a
+//  5. writes the backup as the policy says (the file as it was, into a
 //     temporary file beside the backup, flushed, with the area file's owner
 //     and group where allowed (the group alone where only that is), and its
 //     mode, without the group's rights when the group could not be kept);
-//  5. renames the temporary file over the target and flushes the directory,
+//  6. renames the temporary file over the target and flushes the directory,
 //     or writes the target in place (a size limit and room for a longer
 //     file are checked first, so that either shows before a byte changes)
-//     and flushes it. Only the file checked in step 2 is written: a name
-//     that leads elsewhere by then (another file or a link put there) gets
-//     nothing, and the outcome is Changed. The backup of step 4 is renamed
-//     over the previous one just before the area file first changes, so a
-//     write refused before that leaves the previous backup as it was.
+//     and flushes it, holding the deny-mode mark (InPlaceWriteGuard) from
+//     before the first byte changes until the file is flushed: a node that
+//     opens the file denying writes, and reads it without its lock, is
+//     waited for (as the lock is) and cannot open it meanwhile, so it never
+//     reads the file half written. Only the file checked in step 2 is
+//     written: a name that leads elsewhere by then (another file or a link
+//     put there) gets nothing, and the outcome is Changed. The backup of
+//     step 5 is renamed over the previous one just before the area file
+//     first changes, so a write refused before that leaves the previous
+//     backup as it was.
+// A reader that takes neither the lock nor the mark can still read a write
+// in place half done. A renamed file has no such moment: it is whole
+// before it gets the name, and a reader of the old file goes on reading
+// the old one, whole.
 // Through a link, the link's target is replaced and the link stays. The
 // area file's stamp becomes that of the new contents, so that the list it
 // was loaded with is not taken for stale.

@@ -209,6 +209,8 @@ TEST_F(CommandLine, EveryOptionAndItsExitCode) {
        "zantor: MESSAGES.PB: record 44: NEW.USERS:.ASK.ANYTHING.HERE,.NO.QUESTION.IS.TOO.SMALL: the tag has characters "
        "the format reads differently; left out\n"
        "zantor: MESSAGES.PB: record 48: OS/2.USERS: the tag has characters the format reads differently; left out\n"},
+      {{"--no-write-when-open"}, 2, "",
+       std::string("zantor: --no-write-when-open goes with --apply or --import\n") + TryHelp},
       {{"--apply=files", "missing.json"}, 2, "", "zantor: cannot open 'missing.json': No such file or directory\n"},
       // The JSON from standard input, here /dev/null: empty.
       {{"-C", "host", "--apply=files", "-"}, 1, "",

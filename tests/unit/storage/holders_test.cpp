@@ -4,22 +4,19 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/forked_holder.h"
 #include "support/generation_records.h"
 #include "support/holder_process.h"
 #include "support/range_lock.h"
@@ -28,6 +25,7 @@
 namespace zantor::storage {
 namespace {
 
+using testing::ForkedHolder;
 using testing::GenerationRecords;
 using testing::HolderProcess;
 using testing::RangeLock;
@@ -154,76 +152,24 @@ TEST(FileHolders, TheProgramItselfHoldsNothing) {
   alarm(0);
 }
 
-// A child process that holds the file as another user would: opened
-// afresh (its own open file description), then the user changed and the
-// lock taken; it holds until killed.
-class ForkedHolder {
- public:
-  ForkedHolder(uid_t uid, const std::function<bool(int fd)>& hold) {
-    if (::pipe(ready_) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      int fd = Open("FILECFG.PRO", O_RDWR);
-      bool ok = fd >= 0 && ::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0 && hold(fd);
-      // Its own user may look into it, as into any program of one's own.
-      ::prctl(PR_SET_DUMPABLE, 1);
-      if (::write(ready_[1], ok ? "y" : "n", 1) != 1) ::_exit(3);
-      for (;;) ::pause();
-    }
-    ::close(ready_[1]);
-  }
-  ~ForkedHolder() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    ::close(ready_[0]);
-  }
-  bool Holds() {
-    char c = 0;
-    return ::read(ready_[0], &c, 1) == 1 && c == 'y';
-  }
-  pid_t pid() const { return pid_; }
-
- private:
-  int ready_[2] = {-1, -1};
-  pid_t pid_ = 0;
-};
-
 // The holders as a program run by nobody finds them, with the system's
 // list of locks hidden from it or not (a container may hide it): one line
 // "pid holds program" each.
 std::string FoundByNobody(bool listHidden) {
-  int out[2];
-  if (::pipe(out) != 0) return "no pipe";
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(out[0]);
-    std::string text;
+  return testing::OutputOfChild([listHidden] {
     UniqueFd fd(Open("FILECFG.PRO"));
     bool ok = fd.get() >= 0;
     if (ok && listHidden)
       ok = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
            ::mount("/dev/null", "/proc/locks", nullptr, MS_BIND, nullptr) == 0;
-    ok = ok && ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
-    if (!ok) {
-      text = "could not become nobody";
-    } else {
-      HolderSearch found = FindHolders(fd.get());
-      if (found.error) text = "error " + std::to_string(found.error) + "\n";
-      for (const FileHolder& h : found.holders)
-        text += std::to_string(h.pid) + " " + std::to_string(h.holds) + " " + h.program + "\n";
-    }
-    ssize_t n = ::write(out[1], text.data(), text.size());
-    ::_exit(n == static_cast<ssize_t>(text.size()) ? 0 : 1);
-  }
-  ::close(out[1]);
-  std::string text;
-  char buf[512];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  ::close(out[0]);
-  ::waitpid(pid, nullptr, 0);
-  return text;
+    if (!ok || !testing::BecomeUser(65534)) return std::string("could not become nobody");
+    std::string text;
+    HolderSearch found = FindHolders(fd.get());
+    if (found.error) text = "error " + std::to_string(found.error) + "\n";
+    for (const FileHolder& h : found.holders)
+      text += std::to_string(h.pid) + " " + std::to_string(h.holds) + " " + h.program + "\n";
+    return text;
+  });
 }
 
 // A process of another user that has the file open is not seen, and that
@@ -367,10 +313,7 @@ TEST(InPlaceWriteGuard, ANodeReadingOverAndOverNeverSeesAHalfWrittenList) {
   constexpr size_t Records = 50000;
   constexpr uint32_t Rewrites = 40;
   TempDir dir;
-  {
-    const std::vector<uint8_t> first = GenerationRecords::Make(Records, 0);
-    TempDir::Write("FILECFG.PRO", std::string(first.begin(), first.end()));
-  }
+  TempDir::Write("FILECFG.PRO", GenerationRecords::Text(Records, 0));
   UniqueFd fd(Open("FILECFG.PRO", O_RDWR));
   HolderProcess node({"reader", "FILECFG.PRO"});
   ASSERT_TRUE(node.Holds());
@@ -387,17 +330,11 @@ TEST(InPlaceWriteGuard, ANodeReadingOverAndOverNeverSeesAHalfWrittenList) {
     guard.Release();
     ::usleep(2000);  // the node's turn
   }
-  int status = 0;
-  const std::string told = node.Stop(&status);
-  EXPECT_EQ(status, 0);
-  long reads = 0, torn = -1, generations = 0, refused = 0;
-  ASSERT_EQ(std::sscanf(told.c_str(), "reads %ld torn %ld generations %ld refused %ld", &reads, &torn,
-                        &generations, &refused),
-            4)
-      << told;
-  EXPECT_EQ(torn, 0) << told;
+  const testing::ReaderTold told = testing::StopReader(node);
+  ASSERT_TRUE(told.whole) << told.line;
+  EXPECT_EQ(told.torn, 0) << told.line;
   // The node read between the writes, not only before or after them all.
-  EXPECT_GE(generations, 2) << told;
+  EXPECT_GE(told.generations, 2) << told.line;
 }
 
 }  // namespace

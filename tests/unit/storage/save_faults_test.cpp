@@ -23,8 +23,10 @@
 #include "fileareas/file_desktop.h"
 #include "platform/headless.h"
 #include "storage/system.h"
+#include "support/dialogue_script.h"
 #include "support/faulty_system.h"
 #include "support/file_records.h"
+#include "support/screen_picture.h"
 #include "support/temp_dir.h"
 #include "support/test_popups.h"
 
@@ -33,6 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FaultySystem;
+using testing::BoxText;
 using testing::TempDir;
 using Call = FaultySystem::Call;
 
@@ -62,24 +65,6 @@ std::vector<std::string> Names() {
   for (const auto& e : fs::directory_iterator(".")) v.push_back(e.path().filename().string());
   std::sort(v.begin(), v.end());
   return v;
-}
-
-// The text of the box on the screen: its lines inside the frame, in the
-// box's colours, joined with a space, so that a line the box broke between
-// words reads as one.
-std::string BoxText(const platform::Screen& s) {
-  std::string text;
-  for (int y = 1; y <= platform::ScreenRows; ++y) {
-    std::string row;
-    for (int x = 1; x <= platform::ScreenCols; ++x) {
-      const platform::Cell& c = s.At(x, y);
-      if (c.attr == 0x1F && c.ch < 0xB3) row += static_cast<char>(c.ch);  // not the frame
-    }
-    row.erase(0, row.find_first_not_of(' '));
-    row.erase(row.find_last_not_of(' ') + 1);
-    if (!row.empty()) text += (text.empty() ? "" : " ") + row;
-  }
-  return text;
 }
 
 // What a writer came to: what the sysop was told, and the directory after.
@@ -257,6 +242,10 @@ const Case Cases[] = {
        fs::create_hard_link("FILECFG.PRO", "AREAS.LNK");
      },
      Nothing, Nothing, 0, Case::Files::Written, true},
+    // The same with one name: the new file is made from what was read
+    // through the locked descriptor, and renamed into place.
+    {"SecondDescriptorRefusedUnderTheLockRenamed", [](FaultySystem& s) { s.wholeFileLocks = true; }, Nothing,
+     Nothing, 0, Case::Files::Written},
 };
 
 // The area file and its backup after a case, Written being what the
@@ -302,6 +291,61 @@ TEST_P(SaveStep, FailsWithoutLosingTheFileOrItsBackup) {
 
 INSTANTIATE_TEST_SUITE_P(Each, SaveStep, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The global change (F7) and the area editor (F5) read and write only
+// through the locked descriptor too, on a system that refuses any other
+// while the lock is held, whether the file is renamed into place or written
+// in place (it has a second name).
+TEST(WholeFileLock, TheGlobalChangeAndTheEditorWorkThroughTheLockedDescriptor) {
+  struct Writer {
+    const char* name;
+    platform::Key key;
+    std::vector<platform::Key> keys;
+    std::function<bool(const std::string&)> wrote;
+  };
+  namespace key = platform::key;
+  const Writer writers[] = {
+      {"F7", key::F(7), testing::Keys("h12\ny"),
+       [](const std::string& f) { return testing::RecordOf(f, 0).group(3) == 12; }},
+      {"F5", key::F(5), {key::Char('b'), key::Char(25), key::Char('7'), key::Enter, key::F(2), key::Esc},
+       [](const std::string& f) { return testing::RecordOf(f, 1).level() == 7; }},
+  };
+  for (const Writer& w : writers) {
+    for (const bool inPlace : {false, true}) {
+      SCOPED_TRACE(std::string(w.name) + (inPlace ? " in place" : " renamed"));
+      TempDir dir;
+      WriteHost();
+      if (inPlace) fs::create_hard_link("FILECFG.PRO", "AREAS.LNK");
+      const ino_t before = After("").inode;
+      platform::HeadlessBackend backend;
+      platform::Machine machine{backend};
+      test::TestPopups pop{machine};
+      fileareas::FileAreaState state;
+      const desktop::AreaFileProfile profile = fileareas::FileAreaProfile(pop.popups, state);
+      desktop::AreaDesktop desk{pop.popups, profile, state.working, ""};
+      ASSERT_EQ(desk.list().Load(), desktop::AreaList::LoadResult::Loaded);
+      desk.browser().AssignList(desk.list().lines());
+      desk.list().lines().SetTag(1, true);
+      desk.browser().HighlightItem(2);
+      for (platform::Key k : w.keys) backend.PushKey(k);
+      // A box of a refused read or write, read when it waits for a key that
+      // does not come.
+      std::string told;
+      backend.PushCheck([&](const platform::Screen& s) { told = BoxText(s); });
+      FaultySystem system;
+      system.wholeFileLocks = true;
+      try {
+        const ScopedSystem locking(system);
+        platform::Key k = w.key;
+        desk.Hook(k);
+      } catch (const platform::ScriptExhausted&) {
+      }
+      EXPECT_EQ(told, "");
+      EXPECT_TRUE(w.wrote(TempDir::Read("FILECFG.PRO")));
+      EXPECT_EQ(After("").inode == before, inPlace);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace zantor::storage

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace zantor::testing {
@@ -24,6 +25,12 @@ struct GenerationRecords {
       std::memcpy(r + RecordSize - 4, &generation, 4);
     }
     return bytes;
+  }
+
+  // The same as the bytes of a file.
+  static std::string Text(size_t count, uint32_t generation) {
+    const std::vector<uint8_t> bytes = Make(count, generation);
+    return std::string(bytes.begin(), bytes.end());
   }
 
   // Whether Bytes is one whole version: whole records, numbered in order,

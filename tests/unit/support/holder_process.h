@@ -2,11 +2,13 @@
 // as zantor-holder with the tests), run as a child: its first line says
 // whether it holds the file, and it lets go when its input is closed.
 #pragma once
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -83,5 +85,24 @@ class HolderProcess {
   pid_t pid_ = 0;
   int input_ = -1, output_ = -1;
 };
+
+// What the reader (zantor-holder reader) told once its input was closed:
+// the versions it read, those that were not whole, the generations among
+// them and the opens it was refused; its whole line, and whether it said
+// all of them and ended well.
+struct ReaderTold {
+  std::string line;
+  long reads = 0, torn = -1, generations = 0, refused = 0;
+  bool whole = false;
+};
+inline ReaderTold StopReader(HolderProcess& reader) {
+  ReaderTold t;
+  int status = -1;
+  t.line = reader.Stop(&status);
+  t.whole = std::sscanf(t.line.c_str(), "reads %ld torn %ld generations %ld refused %ld", &t.reads, &t.torn,
+                        &t.generations, &t.refused) == 4 &&
+            status == 0;
+  return t;
+}
 
 }  // namespace zantor::testing

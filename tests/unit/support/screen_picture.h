@@ -38,4 +38,22 @@ inline std::vector<std::string> ScreenAttrs(const platform::Screen& s, const std
   return rows;
 }
 
+// The text of the box on the screen: its lines inside the frame, in the
+// box's colours, joined with a space, so that a line the box broke between
+// words reads as one.
+inline std::string BoxText(const platform::Screen& s) {
+  std::string text;
+  for (int y = 1; y <= platform::ScreenRows; ++y) {
+    std::string row;
+    for (int x = 1; x <= platform::ScreenCols; ++x) {
+      const platform::Cell& c = s.At(x, y);
+      if (c.attr == 0x1F && c.ch < 0xB3) row += static_cast<char>(c.ch);  // not the frame
+    }
+    row.erase(0, row.find_first_not_of(' '));
+    row.erase(row.find_last_not_of(' ') + 1);
+    if (!row.empty()) text += (text.empty() ? "" : " ") + row;
+  }
+  return text;
+}
+
 }  // namespace zantor::testing
