@@ -26,9 +26,20 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
+
 namespace fs = std::filesystem;
 
+namespace zantor::bench {
+void Fail(const std::string& why) {
+  std::fprintf(stderr, "apply bench: %s\n", why.c_str());
+  std::exit(1);
+}
+}  // namespace zantor::bench
+
 namespace {
+
+using namespace zantor::bench;
 
 constexpr int Areas = 100000;
 constexpr int Added = 1000;
@@ -38,63 +49,6 @@ constexpr int MsgAreas = 65535 - Added;
 constexpr int Runs = 3;
 constexpr double GoalMs = 1000.0;
 constexpr double MemoryLimit = 3.0;
-
-[[noreturn]] void Fail(const std::string& why) {
-  std::fprintf(stderr, "apply bench: %s\n", why.c_str());
-  std::exit(1);
-}
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
-
-void WriteAndSync(const fs::path& p, const std::string& bytes) {
-  int fd = ::open(p.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
-  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) Fail("floor write");
-  ::fsync(fd);
-  ::close(fd);
-}
-
-double MsSince(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-struct Run {
-  double ms = 0;
-  long peakKb = 0;  // the child's largest resident set
-  int code = -1;
-};
-
-// The program with Args in Dir, standard output to the file Out. The
-// benchmark holds no large buffer while it runs the program: a child's
-// peak memory counts what it shares with its parent after the fork.
-Run RunProgram(const fs::path& dir, const std::vector<std::string>& args, const fs::path& out) {
-  const auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid < 0) Fail("fork");
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    int fd = ::open(out.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-    int null = ::open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(fd, 1);
-    dup2(null, 2);
-    std::vector<char*> argv = {const_cast<char*>(ZANTOR_BINARY)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage ru {};
-  if (wait4(pid, &status, 0, &ru) != pid) Fail("wait4");
-  Run r;
-  r.ms = MsSince(t0);
-  r.peakKb = ru.ru_maxrss;
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
-}
 
 // A JSON array of Count objects, Object(i) for i from 1, written to Path.
 void WriteArray(const fs::path& path, int count, const std::function<std::string(int)>& object) {

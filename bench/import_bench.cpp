@@ -28,57 +28,23 @@
 #include "areas/area_types.h"
 #include "formats/area_list.h"
 #include "newareas/new_areas.h"
+#include "program_run.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-constexpr int Runs = 3;
-constexpr double ProgramGoalMs = 1000.0, RulesGoalMs = 200.0;
-
-[[noreturn]] void Fail(const std::string& why) {
+namespace zantor::bench {
+void Fail(const std::string& why) {
   std::fprintf(stderr, "import bench: %s\n", why.c_str());
   std::exit(1);
 }
+}  // namespace zantor::bench
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
+namespace {
 
-double MsSince(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
+using namespace zantor::bench;
 
-void WriteAndSync(const fs::path& p, const std::string& bytes) {
-  int fd = ::open(p.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
-  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) Fail("floor write");
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// The program with Args in Dir, standard output to Out: its time and exit code.
-std::pair<double, int> RunProgram(const fs::path& dir, const std::vector<std::string>& args, const fs::path& out) {
-  const auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid < 0) Fail("fork");
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    int fd = ::open(out.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-    int null = ::open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(fd, 1);
-    dup2(null, 2);
-    std::vector<char*> argv = {const_cast<char*>(ZANTOR_BINARY)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) Fail("waitpid");
-  return {MsSince(t0), WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
-}
+constexpr int Runs = 3;
+constexpr double ProgramGoalMs = 1000.0, RulesGoalMs = 200.0;
 
 struct Layout {
   const char* file;
@@ -133,17 +99,17 @@ int main() {
     for (int i = 0; i < Runs; ++i) {
       fs::copy_file(original, path, fs::copy_options::overwrite_existing);
       fs::remove(backup);
-      auto [ms, code] = RunProgram(dir, {std::string("--import=") + l.kind, list.string()}, dir / "import.out");
+      Run run = RunProgram(dir, {std::string("--import=") + l.kind, list.string()}, dir / "import.out");
       std::string out = ReadAll(dir / "import.out");
-      if (code != 0 || out.find(name + ": " + added) == std::string::npos)
-        Fail(name + " import: exit " + std::to_string(code) + ", last output \"" + out.substr(out.rfind('\n', out.size() - 2) + 1) + "\"");
-      import = std::min(import, ms);
+      if (run.code != 0 || out.find(name + ": " + added) == std::string::npos)
+        Fail(name + " import: exit " + std::to_string(run.code) + ", last output \"" + out.substr(out.rfind('\n', out.size() - 2) + 1) + "\"");
+      import = std::min(import, run.ms);
       // The same list again: every area found, nothing written.
-      std::tie(ms, code) = RunProgram(dir, {std::string("--import=") + l.kind, list.string()}, dir / "import.out");
+      run = RunProgram(dir, {std::string("--import=") + l.kind, list.string()}, dir / "import.out");
       out = ReadAll(dir / "import.out");
-      if (code != 0 || out.find(name + ": 0 added, " + std::to_string(l.areas) + " there already") == std::string::npos)
-        Fail(name + " import again: exit " + std::to_string(code));
-      again = std::min(again, ms);
+      if (run.code != 0 || out.find(name + ": 0 added, " + std::to_string(l.areas) + " there already") == std::string::npos)
+        Fail(name + " import again: exit " + std::to_string(run.code));
+      again = std::min(again, run.ms);
     }
     const std::string count = std::to_string(l.areas / 1000) + ",000";
     Report(l.file, "--import of " + count + " areas", import, floor, ProgramGoalMs);
