@@ -499,31 +499,37 @@ ListRead ReadAreaList(std::string_view bytes, const ReadOptions& options) {
   return out;
 }
 
+Finding LongTag(const NetworkArea& area, size_t maxLength) {
+  const std::string tag = Sanitise(area.tag);
+  return {FindingKind::TagTooLong, area.line, NoArea, tag,
+          LineNo(area.line) + ": the tag " + tag + " is longer than " + std::to_string(maxLength) +
+              " characters: refused"};
+}
+
+void MergeFindings(std::vector<Finding>& findings, std::vector<Finding> more) {
+  if (more.empty()) return;
+  std::vector<Finding> merged;
+  merged.reserve(findings.size() + more.size());
+  const auto order = [](const Finding& f) { return f.line == 0 ? UINT32_MAX : f.line; };
+  std::merge(std::make_move_iterator(findings.begin()), std::make_move_iterator(findings.end()),
+             std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()), std::back_inserter(merged),
+             [&](const Finding& a, const Finding& b) { return order(a) < order(b); });
+  findings = std::move(merged);
+}
+
 void RefuseLongTags(ListRead& list, size_t maxLength) {
   if (std::none_of(list.areas.begin(), list.areas.end(), [&](const NetworkArea& a) { return a.tag.size() > maxLength; }))
     return;
   std::vector<NetworkArea> kept;
   std::vector<Finding> refused;
   for (NetworkArea& a : list.areas) {
-    if (a.tag.size() <= maxLength) {
+    if (a.tag.size() <= maxLength)
       kept.push_back(std::move(a));
-      continue;
-    }
-    const std::string tag = Sanitise(a.tag);
-    refused.push_back({FindingKind::TagTooLong, a.line, NoArea, tag,
-                       LineNo(a.line) + ": the tag " + tag + " is longer than " + std::to_string(maxLength) +
-                           " characters: refused"});
+    else
+      refused.push_back(LongTag(a, maxLength));
   }
   list.areas = std::move(kept);
-  std::vector<Finding> merged;
-  merged.reserve(list.findings.size() + refused.size());
-  std::merge(list.findings.begin(), list.findings.end(), refused.begin(), refused.end(), std::back_inserter(merged),
-             [](const Finding& a, const Finding& b) {
-               // A finding of no line (the count of those left out) stays last.
-               const auto order = [](const Finding& f) { return f.line == 0 ? UINT32_MAX : f.line; };
-               return order(a) < order(b);
-             });
-  list.findings = std::move(merged);
+  MergeFindings(list.findings, std::move(refused));
 }
 
 }  // namespace zantor::formats

@@ -99,7 +99,12 @@ ListRead ReadAreaList(std::string_view bytes, const ReadOptions& options = {});
 
 // Takes out the areas whose tag is longer than MaxLength bytes (the echo
 // tag field of the caller's records) and names each in a TagTooLong
-// finding, kept in line order among the others.
+// finding (LongTag), kept in line order among the others.
 void RefuseLongTags(ListRead& list, size_t maxLength);
+// The TagTooLong finding of an area whose tag is longer than MaxLength.
+Finding LongTag(const NetworkArea& area, size_t maxLength);
+// More findings, each in line order, put among Findings in line order; a
+// finding of no line (the count of those left out) stays last.
+void MergeFindings(std::vector<Finding>& findings, std::vector<Finding> more);
 
 }  // namespace zantor::formats

@@ -29,9 +29,15 @@ size_t LastPartStart(std::string_view path) {
 
 }  // namespace
 
-void DosNames::AddPath(std::string_view dosPath) {
+std::string_view LastPartOf(std::string_view dosPath) {
   while (!dosPath.empty() && IsSeparator(dosPath.back())) dosPath.remove_suffix(1);
-  const std::string_view last = dosPath.substr(LastPartStart(dosPath));
+  return dosPath.substr(LastPartStart(dosPath));
+}
+
+std::string_view DirectoryOf(std::string_view filePath) { return filePath.substr(0, LastPartStart(filePath)); }
+
+void DosNames::AddPath(std::string_view dosPath) {
+  const std::string_view last = LastPartOf(dosPath);
   if (last.empty()) return;
   Add(last);
   if (const size_t dot = last.find('.'); dot != std::string_view::npos && dot > 0) Add(last.substr(0, dot));
@@ -39,14 +45,20 @@ void DosNames::AddPath(std::string_view dosPath) {
 
 void DosNames::Add(std::string_view name) { used_.insert(UpperAscii(name)); }
 
-bool DosNames::InUse(std::string_view name) const { return used_.count(UpperAscii(name)) > 0; }
+bool DosNames::InUse(std::string_view name) const {
+  const std::string upper = UpperAscii(name);
+  return used_.count(upper) > 0 || (under_ && under_->InUse(upper));
+}
 
-std::string DosNames::Make(std::string_view tag) {
+std::string DosNameOf(std::string_view tag) {
   std::string base;
   for (char c : UpperAscii(tag))
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) base += c;
-  if (base.empty()) base = "AREA";
-  base.resize(std::min<size_t>(base.size(), 8));
+    if (((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) && base.size() < 8) base += c;
+  return base.empty() ? "AREA" : base;
+}
+
+std::string DosNames::Make(std::string_view tag) {
+  const std::string base = DosNameOf(tag);
   std::string name = base;
   unsigned& n = next_[base];
   if (n == 0) n = 1;
@@ -76,9 +88,8 @@ std::string ReplaceLastPart(std::string_view templatePath, std::string_view name
 }
 
 std::string ReplaceDirectoryOfFile(std::string_view templatePath, std::string_view name) {
-  const size_t start = LastPartStart(templatePath);
-  const std::string_view file = templatePath.substr(start);
-  const std::string_view dir = templatePath.substr(0, start);
+  const std::string_view dir = DirectoryOf(templatePath);
+  const std::string_view file = templatePath.substr(dir.size());
   if (dir.empty()) return std::string(name) + "\\" + std::string(file);
   std::string out = ReplaceLastPart(dir, name);
   if (!IsSeparator(out.back())) out += '\\';

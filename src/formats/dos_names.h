@@ -9,9 +9,19 @@
 
 namespace zantor::formats {
 
+// The name Make starts from for Tag: its letters and digits (A to Z, 0 to
+// 9) in upper case, at most 8; AREA where it has none.
+std::string DosNameOf(std::string_view tag);
+
 // The names in use, compared without regard to letter case.
 class DosNames {
  public:
+  DosNames() = default;
+  // Names in use are Under's as well as its own: the names of a list made
+  // apart from the paths it is checked against, which stay as they are
+  // (Under must outlive it).
+  explicit DosNames(const DosNames* under) : under_(under) {}
+
   // Marks the last part of a DOS path as in use ("D:\MSG\GENERAL\" and the
   // Squish base "D:\MSG\GENERAL" both use GENERAL; "GENERAL.SQD" uses both
   // GENERAL.SQD and GENERAL).
@@ -19,18 +29,26 @@ class DosNames {
   void Add(std::string_view name);
   bool InUse(std::string_view name) const;
 
-  // A new name for Tag, marked in use: its letters and digits (A to Z, 0 to
-  // 9) in upper case, at most 8; AREA where it has none. Where that is in
-  // use, or is a DOS device (CON, NUL, COM1, ...), digits at the end take
+  // A new name for Tag, marked in use: DosNameOf(Tag), or where that is in
+  // use, or is a DOS device (CON, NUL, COM1, ...), digits at the end in
   // the place of its last letters: GENERAL, GENERAL1, ..., GENERA10.
   std::string Make(std::string_view tag);
 
  private:
+  const DosNames* under_ = nullptr;
   std::unordered_set<std::string> used_;
   // Per name made from a tag, the number to try next: a list of many tags
   // alike is numbered in one pass.
   std::unordered_map<std::string, unsigned> next_;
 };
+
+// The last part of a DOS path, its trailing separators left out:
+// D:\MSG\GENERAL\ and D:\MSG\GENERAL give GENERAL; a root or a drive alone
+// none.
+std::string_view LastPartOf(std::string_view dosPath);
+// The directory of a file's path with its separator: D:\FILES\OLD\ for
+// D:\FILES\OLD\FILES.BBS; none for FILES.BBS.
+std::string_view DirectoryOf(std::string_view filePath);
 
 // Template's path with its last part replaced by Name, the template's
 // trailing backslash (or its absence) kept: D:\MSG\OLDAREA\ gives

@@ -55,6 +55,7 @@ enum class FindingKind : uint8_t {
   NotNamed,       // a writer wrote an area as a comment: the format has no form for it
   BadEntry,       // a drive list entry or mount line that cannot be read
   DriveTwice,     // a drive named a second time: the first is kept
+  PathTooLong,    // a path made for a new area longer than its field: refused
 };
 
 constexpr size_t NoArea = static_cast<size_t>(-1);

@@ -1,6 +1,7 @@
 #include "storage/read.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,7 +56,56 @@ std::optional<FileError> CopyOneVersion(const std::string& path, int waitMs,
   return ReadAllOf(lock.fd(), path, stamp.size, bytes);
 }
 
+// "larger than 16 MB" (or, for a cap of no whole megabytes, its bytes).
+FileError TooLarge(const std::string& name, size_t maxBytes) {
+  const size_t mb = size_t{1} << 20;
+  return Refused(name, FileStep::Read,
+                 "larger than " + (maxBytes % mb == 0 ? std::to_string(maxBytes / mb) + " MB"
+                                                      : std::to_string(maxBytes) + " bytes"));
+}
+
+// What Fd gives from where it stands to its end, at most MaxBytes.
+std::optional<FileError> ReadToEnd(int fd, const std::string& name, size_t maxBytes, std::vector<uint8_t>& bytes) {
+  constexpr size_t Block = size_t{1} << 16;
+  bytes.clear();
+  for (;;) {
+    if (bytes.size() > maxBytes) {
+      std::vector<uint8_t>().swap(bytes);
+      return TooLarge(name, maxBytes);
+    }
+    const size_t at = bytes.size();
+    bytes.resize(at + std::min(Block, maxBytes + 1 - at));
+    const ssize_t r = Sys().Read(fd, bytes.data() + at, bytes.size() - at);
+    bytes.resize(at + static_cast<size_t>(std::max<ssize_t>(r, 0)));
+    if (r > 0) continue;
+    if (r == 0) return std::nullopt;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // Standard input left non-blocking by whoever started the program.
+      pollfd p{fd, POLLIN, 0};
+      ::poll(&p, 1, -1);
+      continue;
+    }
+    const int err = errno;
+    std::vector<uint8_t>().swap(bytes);
+    return ErrorOf(name, FileStep::Read, err);
+  }
+}
+
 }  // namespace
+
+std::optional<FileError> ReadTextFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  UniqueFd fd;
+  FileStamp stamp;
+  if (auto e = OpenRegular(path, fd, stamp)) return e;
+  if (stamp.size > maxBytes) return TooLarge(path, maxBytes);
+  return ReadToEnd(fd.get(), path, maxBytes, bytes);
+}
+
+std::optional<FileError> ReadTextStream(int fd, const std::string& name, size_t maxBytes, std::vector<uint8_t>& bytes) {
+  return ReadToEnd(fd, name, maxBytes, bytes);
+}
 
 RecordReader::RecordReader(size_t recordSize) : size_(std::max<size_t>(recordSize, 1)), buf_(BlockOf(size_)) {}
 

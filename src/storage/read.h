@@ -30,6 +30,15 @@ std::optional<FileError> ReadWholeFile(const AreaFileLock& lock, std::vector<uin
 std::optional<FileError> ReadRecordAt(const AreaFileLock& lock, uint64_t offset, std::span<uint8_t> record,
                                       FileStamp& stamp);
 
+// A text from outside read whole (a network's area list): the regular file
+// at Path (opened as RecordReader::Open opens it), or what the open
+// descriptor Fd gives to its end (standard input, a pipe; Name names it in
+// the error). At most MaxBytes are taken: a larger input is refused
+// ("larger than 16 MB") once more than that has come, so that input without
+// end stops there, and Bytes is then empty.
+std::optional<FileError> ReadTextFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes);
+std::optional<FileError> ReadTextStream(int fd, const std::string& name, size_t maxBytes, std::vector<uint8_t>& bytes);
+
 // A file read record by record, a block of about 64 KB at a time, so that
 // the memory used does not grow with the file.
 class RecordReader {

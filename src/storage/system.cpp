@@ -27,6 +27,7 @@ int System::Close(int fd) { return ::close(fd); }
 int System::Dup(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 int System::Flock(int fd, int operation) { return ::flock(fd, operation); }
 
+ssize_t System::Read(int fd, void* buf, size_t n) { return ::read(fd, buf, n); }
 ssize_t System::PRead(int fd, void* buf, size_t n, off_t at) { return ::pread(fd, buf, n, at); }
 ssize_t System::PWrite(int fd, const void* buf, size_t n, off_t at) { return ::pwrite(fd, buf, n, at); }
 ssize_t System::CopyFileRange(int in, off_t* inAt, int out, off_t* outAt, size_t n) {

@@ -22,6 +22,7 @@ class System {
   virtual int Dup(int fd);
   virtual int Flock(int fd, int operation);
 
+  virtual ssize_t Read(int fd, void* buf, size_t n);
   virtual ssize_t PRead(int fd, void* buf, size_t n, off_t at);
   virtual ssize_t PWrite(int fd, const void* buf, size_t n, off_t at);
   virtual ssize_t CopyFileRange(int in, off_t* inAt, int out, off_t* outAt, size_t n);

@@ -20,7 +20,7 @@ std::string Tags(const ListRead& r) {
 std::string Kinds(const ListRead& r) {
   static const char* names[] = {"NotText",  "CannotTell", "Unfit",     "Duplicate", "Passthrough",
                                 "SystemLine", "Replaced", "TagTooLong", "LeftOut",   "Refused",
-                                "NotNamed", "BadEntry",   "DriveTwice"};
+                                "NotNamed", "BadEntry",   "DriveTwice", "PathTooLong"};
   std::string out;
   for (const Finding& f : r.findings)
     out += (out.empty() ? "" : " ") + std::string(names[static_cast<int>(f.kind)]) + "@" + std::to_string(f.line);

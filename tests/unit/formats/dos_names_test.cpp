@@ -54,6 +54,44 @@ TEST(DosNames, NumbersGrowIntoTheName) {
   EXPECT_EQ(made[11], "GENERA11");
 }
 
+// The names of new areas made apart from the paths they must not take:
+// the paths' names count, and stay as they were for the next list.
+TEST(DosNames, MadeOverTheNamesOfAFile) {
+  DosNames file;
+  file.AddPath("D:\\MSG\\FSXGEN\\");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    DosNames list(&file);
+    EXPECT_EQ(list.Make("FSX_GEN"), "FSXGEN1");
+    EXPECT_EQ(list.Make("FSX_GEN"), "FSXGEN2");
+    EXPECT_TRUE(list.InUse("fsxgen"));
+    EXPECT_FALSE(file.InUse("FSXGEN1"));
+  }
+  EXPECT_EQ(DosNameOf("fsx_general.2"), "FSXGENER");
+  EXPECT_EQ(DosNameOf("--"), "AREA");
+}
+
+TEST(DosPaths, LastPartAndDirectory) {
+  struct Case {
+    const char* path;
+    const char* last;
+    const char* directory;
+  };
+  for (const Case& c : {
+           Case{"D:\\MSG\\GENERAL\\", "GENERAL", "D:\\MSG\\GENERAL\\"},
+           Case{"D:\\FILES\\OLD\\FILES.BBS", "FILES.BBS", "D:\\FILES\\OLD\\"},
+           Case{"D:/MSG/GENERAL", "GENERAL", "D:/MSG/"},
+           Case{"D:FILES.BBS", "FILES.BBS", "D:"},
+           Case{"FILES.BBS", "FILES.BBS", ""},
+           Case{"D:\\", "", "D:\\"},
+           Case{"", "", ""},
+       }) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(LastPartOf(c.path), c.last);
+    EXPECT_EQ(DirectoryOf(c.path), c.directory);
+  }
+}
+
 TEST(DosPaths, LastPartReplaced) {
   struct Case {
     const char* path;

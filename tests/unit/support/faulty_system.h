@@ -27,7 +27,7 @@ namespace zantor::testing {
 class FaultySystem : public storage::System {
  public:
   enum class Call : uint8_t {
-    Open, OpenAt, Close, Dup, Flock, PRead, PWrite, CopyFileRange, LSeek, FSync, FTruncate, FAllocate,
+    Open, OpenAt, Close, Dup, Flock, Read, PRead, PWrite, CopyFileRange, LSeek, FSync, FTruncate, FAllocate,
     FStat, FStatAt, Stat, LStat, FAccessAt, ReadLink, RealPath, FChown, FChmod, RenameAt, UnlinkAt,
     ListDirectory, Count
   };
@@ -84,6 +84,10 @@ class FaultySystem : public storage::System {
         locks_[file] = open_[fd].description;
     }
     return r;
+  }
+  ssize_t Read(int fd, void* buf, size_t n) override {
+    if (Fails(Call::Read, NameOf(fd)) || LockedElsewhere(fd)) return -1;
+    return System::Read(fd, buf, n);
   }
   ssize_t PRead(int fd, void* buf, size_t n, off_t at) override {
     if (Fails(Call::PRead, NameOf(fd)) || LockedElsewhere(fd)) return -1;
