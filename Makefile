@@ -85,6 +85,7 @@ bench: all
 	$(BUILD)/zantor-bench
 	$(BUILD)/zantor-terminal-bench
 	$(BUILD)/zantor-apply-bench
+	$(BUILD)/zantor-import-bench
 
 clean:
 	rm -rf $(BUILD) $(INSTALL_BUILD)

@@ -15,14 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/area_target.h"
 #include "app/field_json.h"
 #include "desktop/area_desktop.h"
 #include "storage/area_file.h"
-#include "storage/directory.h"
-#include "storage/lock.h"
-#include "storage/read.h"
 #include "storage/replace.h"
-#include "msgareas/pick_lists.h"
 #include "platform/cp437.h"
 #include "areas/area_types.h"
 #include "records/aka.h"
@@ -35,8 +32,6 @@ namespace {
 using areas::AreaFileType;
 using areas::FieldValue;
 using areas::Setting;
-
-constexpr std::string_view AkaName = records::AkaFileName;
 
 std::string Plural(size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -736,81 +731,17 @@ bool PrintChanges(const AreaFileType& table, std::span<const uint8_t> old, std::
 }  // namespace
 
 int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err) {
-  // Which spellings the directory holds must be seen.
-  if (const storage::HostDirectory here({}, {}); here.error() != 0) {
-    err << "zantor: cannot list this directory: " << std::strerror(here.error()) << "\n";
-    return 2;
-  }
-
-  // The area file: FILECFG.PRO, or the one message list there is.
-  const AreaFileType* msg = nullptr;
-  storage::AreaFile file;
-  if (request.kind == AreaKind::Files) {
-    file = storage::ResolveAreaFile(areas::FileAreas().fileName);
-  } else {
-    // The host reads only one of them: writing the other loses its changes.
-    msg = ChooseMessageList(err);
-    if (!msg) return 2;
-    file = storage::ResolveAreaFile(msg->fileName);
-  }
-  switch (file.state) {
-    case storage::AreaFileState::Missing:
-      err << "zantor: " << (msg ? "neither MESSAGES.PB nor MSGAREAS.PB" : "no FILECFG.PRO") << " in this directory\n";
-      return 2;
-    case storage::AreaFileState::Ambiguous:
-      err << "zantor: " << TwoSpellings(file.matches) << "\n";
-      return 2;
-    case storage::AreaFileState::NotRegular:
-      err << "zantor: " << file.path << ": " << file.kind << ", not a regular file\n";
-      return 2;
-    case storage::AreaFileState::NotFollowed:
-      err << "zantor: " << file.refusal << "; nothing was read or written\n";
-      return 2;
-    case storage::AreaFileState::Found:
-      break;
-  }
-  const AreaFileType& table = msg ? *msg : areas::FileAreas();
-  const size_t size = table.recordSize;
-
-  // AKA.PRO names the addresses of the message areas: the first 65,536 of
-  // its records are all an akaIndex can name.
-  std::vector<uint8_t> akaBytes;
-  std::optional<records::AkaAddresses> akas;
-  if (msg) {
-    if (const std::optional<std::string> name = storage::FindName(AkaName)) {
-      storage::FileStamp stamp;
-      if (auto e = msgareas::ReadAkaFile(*name, akaBytes, stamp)) {
-        err << "zantor: " << e->Text() << "\n";
-        return 2;
-      }
-      akas = records::AkaAddresses{akaBytes};
-    }
-  }
-  const records::AkaAddresses* aka = akas ? &*akas : nullptr;
-
-  // The area file, read whole under its lock, so that no write of another
-  // program is seen half done; the lock is let go once it is read.
-  const std::function<bool(int)> waiting = TellWaiting(file.path, err);
-  std::vector<uint8_t> records;
-  {
-    storage::AreaFileLock lock;
-    if (auto e = lock.Take(file.path, LockWaitMs, waiting)) {
-      err << "zantor: " << e->Text() << "\n";
-      return 2;
-    }
-    storage::FileStamp stamp;
-    if (auto e = storage::ReadWholeFile(lock, records, stamp)) {
-      err << "zantor: " << e->Text() << "\n";
-      return 2;
-    }
-    file.stamp = stamp;
-  }
+  AreaTarget target;
+  if (!OpenAreaTarget(request.kind, target, err)) return 2;
+  const AreaFileType& table = *target.type;
+  const storage::AreaFile& file = target.file;
+  std::vector<uint8_t>& records = target.records;
+  const records::AkaAddresses* aka = target.aka();
   size_t findings = 0;
-  const size_t count = records.size() / size;
-  if (const size_t rest = records.size() % size) {
-    err << "zantor: " << LeftOver(file.path, rest, size) << "\n";
+  const size_t count = target.count();
+  if (target.leftOver) {
+    err << "zantor: " << LeftOver(file.path, target.leftOver, table.recordSize) << "\n";
     ++findings;
-    records.resize(count * size);
   }
   // What a dry run compares the changes with.
   std::vector<uint8_t> old;
@@ -855,35 +786,13 @@ int ApplyAreas(const ApplyRequest& request, std::ostream& out, std::ostream& err
     records.insert(records.end(), import.added().begin(), import.added().end());
     std::vector<uint8_t>().swap(import.added());
   }
-  storage::ReplaceOptions options;
-  options.backup = storage::BackupPolicy::Always;
-  options.skipWhenSame = true;
-  options.lockWaitMs = LockWaitMs;
-  options.progress = [&](const storage::ReplaceProgress& p) {
-    if (p.stage == storage::ReplaceStage::WaitingForLock) waiting(static_cast<int>(p.done));
-  };
-  const storage::ReplaceResult r = storage::Replace(file, records, options);
-  switch (r.outcome) {
-    case storage::ReplaceOutcome::Written:
-      out << Summary(file.path, changed, added) << "\n";
-      return 0;
-    case storage::ReplaceOutcome::Same:
-      out << Summary(file.path, 0, 0) << "; nothing was written\n";
-      return 0;
-    case storage::ReplaceOutcome::Changed:
-      err << "zantor: " << file.path << " was changed by another program while it was read; nothing was written\n";
-      return 2;
-    case storage::ReplaceOutcome::Stopped:  // this progress never stops the wait
-    case storage::ReplaceOutcome::Failed:
-      break;
-  }
-  err << "zantor: " << (r.error ? r.error->Text() : file.path + ": not written");
-  if (r.error && r.error->fileChanged)
-    err << "\nzantor: " << file.path << " may hold part of the changes"
-        << (r.backupMade ? "; " + file.backupPath + " holds it as it was" : std::string()) << "\n";
+  const auto written = WriteAreaTarget(target, records, err);
+  if (!written) return 2;
+  if (*written == storage::ReplaceOutcome::Same)
+    out << Summary(file.path, 0, 0) << "; nothing was written\n";
   else
-    err << "; " << file.path << " was not written\n";
-  return 2;
+    out << Summary(file.path, changed, added) << "\n";
+  return 0;
 }
 
 }  // namespace zantor::app

@@ -4,18 +4,21 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string_view>
 
+#include "newareas/new_areas.h"
+#include "storage/read.h"
 #include "storage/unique_fd.h"
 
 namespace zantor::app {
 
 namespace {
 
-enum LongOnly { OptList = 256, OptFormat, OptCheck, OptApply, OptDryRun };
+enum LongOnly { OptList = 256, OptFormat, OptCheck, OptApply, OptDryRun, OptImport, OptLike };
 
 constexpr option LongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -26,6 +29,8 @@ constexpr option LongOptions[] = {
     {"check", no_argument, nullptr, OptCheck},
     {"apply", required_argument, nullptr, OptApply},
     {"dry-run", no_argument, nullptr, OptDryRun},
+    {"import", required_argument, nullptr, OptImport},
+    {"like", required_argument, nullptr, OptLike},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -55,7 +60,8 @@ bool Delivered(std::ostream& out, std::ostream& err) {
 std::string Usage() {
   return std::string("Usage: ") + ProgramName +
          " [-C DIR] [--list=files|messages [--format=text|json] | --check |\n"
-         "       --apply=files|messages [--dry-run] FILE]\n"
+         "       --apply=files|messages [--dry-run] FILE |\n"
+         "       --import=files|messages [--like=N] [--dry-run] LIST]\n"
          "Maintain the area lists of a bulletin-board host: FILECFG.PRO (file areas)\n"
          "and MESSAGES.PB or MSGAREAS.PB (message areas), in the host's directory.\n"
          "Without options the full-screen program runs on the terminal.\n"
@@ -77,21 +83,35 @@ std::string Usage() {
          "                        after its backup\n"
          "      --apply=messages FILE\n"
          "                        the same for MESSAGES.PB or MSGAREAS.PB\n"
-         "      --dry-run         with --apply: print each change, write nothing\n"
+         "      --import=messages LIST\n"
+         "                        add the echo areas of a network's list in LIST (an\n"
+         "                        echo list, AREAS.BBS or tosser configuration; -\n"
+         "                        for standard input) that MESSAGES.PB lacks, after\n"
+         "                        its last area, each a copy of its last echo area\n"
+         "                        with the list's tag and description\n"
+         "      --import=files LIST\n"
+         "                        the same for the file echoes of a file echo list\n"
+         "                        and FILECFG.PRO, copies of its last file area\n"
+         "                        with a file location\n"
+         "      --like=N          with --import: copies of record N instead\n"
+         "      --dry-run         with --apply or --import: print each change, write\n"
+         "                        nothing\n"
          "  -h, --help            show this help and exit\n"
          "  -V, --version         show the version and exit\n"
          "\n"
          "Exit status: 0 if all is well; 1 if --check found an error or a warning\n"
          "(or --list met a record cut short), or --apply found something wrong in\n"
-         "FILE and wrote nothing; 2 for a usage error, a directory that cannot be\n"
-         "entered or listed, or a file that cannot be read or written or is there\n"
-         "in two spellings.\n"
+         "FILE, or --import lines of LIST that fit no list or a list of the other\n"
+         "kind of areas, and wrote nothing; 2 for a usage error, a directory that\n"
+         "cannot be entered or listed, or a file that cannot be read or written or\n"
+         "is there in two spellings.\n"
          "See zantor(1) for the keys of every screen and how to restore a backup.\n";
 }
 
 CommandLine ParseCommandLine(int argc, char** argv) {
   CommandLine cl;
-  bool listing = false, checking = false, applying = false, formatGiven = false, dryRunGiven = false;
+  bool listing = false, checking = false, applying = false, importing = false, formatGiven = false,
+       dryRunGiven = false;
   auto fail = [&](std::string message) {
     cl.action = CommandLine::Action::Error;
     cl.errors.push_back(std::string(ProgramName) + ": " + message);
@@ -147,6 +167,24 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       case OptDryRun:
         dryRunGiven = true;
         break;
+      case OptImport:
+        importing = true;
+        if (int i = choose("--import", arg, {"files", "messages"}); i >= 0)
+          cl.import = i ? AreaKind::Messages : AreaKind::Files;
+        break;
+      case OptLike: {
+        // A record number: digits alone, from 1 to the most a file can hold.
+        const bool digits = !arg.empty() && arg.size() <= 7 &&
+                            std::all_of(arg.begin(), arg.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const int64_t n = digits ? std::stoll(std::string(arg)) : 0;
+        if (n < 1) {
+          fail("invalid argument '" + std::string(arg) + "' for '--like'");
+          cl.errors.push_back("A record number is wanted (from 1).");
+        } else {
+          cl.like = n;
+        }
+        break;
+      }
       case ':':
         if (optopt > 255 || std::string_view(argv[optind - 1]).rfind("--", 0) == 0)
           fail("option '" + Written(argv, optind - 1) + "' requires an argument");
@@ -166,22 +204,32 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     }
     if (cl.action == CommandLine::Action::Error) return cl;
   }
-  // --apply takes one file; nothing else takes any.
+  // --apply and --import take one file each; nothing else takes any.
   if (applying && optind < argc) cl.applyFile = argv[optind++];
+  if (importing && !applying && optind < argc) cl.importFile = argv[optind++];
   if (optind < argc) {
     fail("unexpected argument '" + std::string(argv[optind]) + "'");
   } else if (listing && checking) {
     fail("--list and --check cannot be used together");
   } else if (applying && (listing || checking)) {
     fail(std::string(listing ? "--list" : "--check") + " and --apply cannot be used together");
+  } else if (importing && (listing || checking || applying)) {
+    fail(std::string(listing ? "--list" : checking ? "--check" : "--apply") + " and --import cannot be used together");
   } else if (applying && cl.applyFile.empty()) {
     fail("--apply needs the JSON file to apply (- for standard input)");
-  } else if (dryRunGiven && !applying) {
-    fail("--dry-run goes with --apply");
+  } else if (importing && cl.importFile.empty()) {
+    fail("--import needs the network's list to import (- for standard input)");
+  } else if (dryRunGiven && !applying && !importing) {
+    fail("--dry-run goes with --apply or --import");
+  } else if (cl.like && !importing) {
+    fail("--like goes with --import");
   } else if (formatGiven && !listing) {
     fail("--format goes with --list");
   } else if (applying) {
     cl.action = CommandLine::Action::Apply;
+    cl.dryRun = dryRunGiven;
+  } else if (importing) {
+    cl.action = CommandLine::Action::Import;
     cl.dryRun = dryRunGiven;
   } else if (listing) {
     cl.action = CommandLine::Action::List;
@@ -226,6 +274,17 @@ std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std:
       }
     }
   }
+  // So is the network's list: read whole here, within its cap.
+  ImportRequest import{cl.import, {}, cl.importFile == "-" ? "standard input" : cl.importFile, cl.like, cl.dryRun};
+  if (cl.action == CommandLine::Action::Import) {
+    const auto e = cl.importFile == "-"
+                       ? storage::ReadTextStream(0, import.listName, newareas::MaxListBytes, import.list)
+                       : storage::ReadTextFile(cl.importFile, newareas::MaxListBytes, import.list);
+    if (e) {
+      err << ProgramName << ": " << PrintableText(e->Text()) << "\n" << std::flush;
+      return 2;
+    }
+  }
   for (const std::string& dir : cl.directories) {
     if (chdir(dir.c_str()) != 0) {
       err << ProgramName << ": cannot enter '" << dir << "': " << std::strerror(errno) << "\n" << std::flush;
@@ -233,18 +292,21 @@ std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std:
     }
   }
   if (cl.action == CommandLine::Action::Run) return std::nullopt;
-  // An --apply that may write the area file lives through its output's
-  // reader going away (a pipe into a program that has ended), so that it
-  // can say on standard error what became of the file. The full-screen
-  // program, and the programs it starts, keep the signal as it was.
-  if (cl.action == CommandLine::Action::Apply && !cl.dryRun) std::signal(SIGPIPE, SIG_IGN);
-  int code = cl.action == CommandLine::Action::List    ? ListAreas(cl.list, cl.format, out, err)
-             : cl.action == CommandLine::Action::Apply ? ApplyAreas(apply, out, err)
-                                                       : CheckAreas(out, err);
+  // An --apply or --import that may write the area file lives through its
+  // output's reader going away (a pipe into a program that has ended), so
+  // that it can say on standard error what became of the file. The
+  // full-screen program, and the programs it starts, keep the signal as it
+  // was.
+  const bool writes = (cl.action == CommandLine::Action::Apply || cl.action == CommandLine::Action::Import) && !cl.dryRun;
+  if (writes) std::signal(SIGPIPE, SIG_IGN);
+  int code = cl.action == CommandLine::Action::List     ? ListAreas(cl.list, cl.format, out, err)
+             : cl.action == CommandLine::Action::Apply  ? ApplyAreas(apply, out, err)
+             : cl.action == CommandLine::Action::Import ? ImportAreas(import, out, err)
+                                                        : CheckAreas(out, err);
   if (Delivered(out, err)) return code;
   // The summary was lost, not the work: an --apply run again would add its
   // new areas a second time.
-  if (cl.action == CommandLine::Action::Apply && !cl.dryRun && code == 0)
+  if (writes && code == 0)
     err << ProgramName << ": the area file holds the changes all the same\n" << std::flush;
   return 2;
 }

@@ -2,12 +2,14 @@
 // listing, checking and changing the area files) and the host directory to
 // work in.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/area_apply.h"
+#include "app/area_import.h"
 #include "app/area_report.h"
 
 namespace zantor::app {
@@ -16,7 +18,7 @@ inline constexpr const char* ProgramName = "zantor";
 inline constexpr const char* ProgramVersion = "1.0";
 
 struct CommandLine {
-  enum class Action { Run, Help, Version, List, Check, Apply, Error };
+  enum class Action { Run, Help, Version, List, Check, Apply, Import, Error };
   Action action = Action::Run;
   std::vector<std::string> directories;  // -C, entered in order
   AreaKind list = AreaKind::Files;
@@ -24,6 +26,9 @@ struct CommandLine {
   AreaKind apply = AreaKind::Files;
   std::string applyFile;  // the JSON to apply; "-" for standard input
   bool dryRun = false;
+  AreaKind import = AreaKind::Messages;
+  std::string importFile;       // the network's list; "-" for standard input
+  std::optional<int64_t> like;  // --like: the record the new areas copy
   std::vector<std::string> errors;  // the lines of a usage error
 };
 

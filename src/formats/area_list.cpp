@@ -39,6 +39,7 @@ class Findings {
  public:
   explicit Findings(size_t max) : max_(max) {}
   void Add(Finding f) {
+    if (f.kind == FindingKind::Unfit) ++unfit_;
     if (list_.size() < max_)
       list_.push_back(std::move(f));
     else
@@ -50,10 +51,11 @@ class Findings {
                        "and " + std::to_string(leftOut_) + " more findings"});
     return std::move(list_);
   }
+  size_t unfit() const { return unfit_; }
 
  private:
   size_t max_;
-  size_t leftOut_ = 0;
+  size_t leftOut_ = 0, unfit_ = 0;
   std::vector<Finding> list_;
 };
 
@@ -495,6 +497,7 @@ ListRead ReadAreaList(std::string_view bytes, const ReadOptions& options) {
   } else {
     Reader(text, out, findings).Read(format);
   }
+  out.unfitLines = findings.unfit();
   out.findings = findings.Take();
   return out;
 }

@@ -89,6 +89,8 @@ struct ListRead {
   std::vector<NetworkArea> areas;               // in the list's order
   std::vector<Finding> findings;                // in the order of the lines
   std::string systemLine;                       // AREAS.BBS: the line skipped
+  // The lines that fit no format, those left out of the findings included.
+  size_t unfitLines = 0;
   // Whether it holds message areas, file areas (a tosser configuration may
   // hold both).
   bool HasMessageAreas() const;

@@ -43,10 +43,25 @@ void DosNames::AddPath(std::string_view dosPath) {
   if (const size_t dot = last.find('.'); dot != std::string_view::npos && dot > 0) Add(last.substr(0, dot));
 }
 
-void DosNames::Add(std::string_view name) { used_.insert(UpperAscii(name)); }
+std::string_view DosNames::Upper(std::string_view name) const {
+  upper_.assign(name);
+  for (char& c : upper_)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper_;
+}
+
+void DosNames::Insert(std::string_view upper) {
+  // Kept before it is looked up: a name added twice leaves its few bytes
+  // unused in the pool, and one lookup is saved for every name.
+  char* kept = static_cast<char*>(pool_.allocate(upper.size(), 1));
+  std::copy(upper.begin(), upper.end(), kept);
+  used_.insert(std::string_view(kept, upper.size()));
+}
+
+void DosNames::Add(std::string_view name) { Insert(Upper(name)); }
 
 bool DosNames::InUse(std::string_view name) const {
-  const std::string upper = UpperAscii(name);
+  const std::string_view upper = Upper(name);
   return used_.count(upper) > 0 || (under_ && under_->InUse(upper));
 }
 
@@ -66,7 +81,7 @@ std::string DosNames::Make(std::string_view tag) {
     const std::string digits = std::to_string(n++);
     name = base.substr(0, std::min(base.size(), 8 - digits.size())) + digits;
   }
-  used_.insert(name);
+  Insert(name);
   return name;
 }
 

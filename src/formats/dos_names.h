@@ -2,6 +2,7 @@
 // the names a list's paths already use, and put in place of the last part
 // of a template's path.
 #pragma once
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,7 +14,9 @@ namespace zantor::formats {
 // 9) in upper case, at most 8; AREA where it has none.
 std::string DosNameOf(std::string_view tag);
 
-// The names in use, compared without regard to letter case.
+// The names in use, compared without regard to letter case. They are kept
+// in one pool that grows and is let go as a whole: a file of 100,000 areas
+// has as many names, each a small piece of memory otherwise.
 class DosNames {
  public:
   DosNames() = default;
@@ -21,11 +24,15 @@ class DosNames {
   // apart from the paths it is checked against, which stay as they are
   // (Under must outlive it).
   explicit DosNames(const DosNames* under) : under_(under) {}
+  DosNames(const DosNames&) = delete;
+  DosNames& operator=(const DosNames&) = delete;
 
   // Marks the last part of a DOS path as in use ("D:\MSG\GENERAL\" and the
   // Squish base "D:\MSG\GENERAL" both use GENERAL; "GENERAL.SQD" uses both
   // GENERAL.SQD and GENERAL).
   void AddPath(std::string_view dosPath);
+  // Room for about Paths paths' names, so that adding them grows no table.
+  void Reserve(size_t paths) { used_.reserve(paths); }
   void Add(std::string_view name);
   bool InUse(std::string_view name) const;
 
@@ -35,11 +42,18 @@ class DosNames {
   std::string Make(std::string_view tag);
 
  private:
+  // Name in upper case, in a buffer of its own (reused).
+  std::string_view Upper(std::string_view name) const;
+  void Insert(std::string_view upper);
+
   const DosNames* under_ = nullptr;
-  std::unordered_set<std::string> used_;
+  std::pmr::monotonic_buffer_resource pool_;
+  // The names, upper case; their characters are in pool_.
+  std::pmr::unordered_set<std::string_view> used_{&pool_};
   // Per name made from a tag, the number to try next: a list of many tags
   // alike is numbered in one pass.
   std::unordered_map<std::string, unsigned> next_;
+  mutable std::string upper_;
 };
 
 // The last part of a DOS path, its trailing separators left out:

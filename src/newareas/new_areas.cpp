@@ -66,15 +66,8 @@ std::string NameOf(const formats::NetworkArea& a, size_t length) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A numbered directory's key: the directory without its last digits, and
-// the area's name.
-std::string NumberedKey(std::string_view directory, std::string_view name) {
-  while (!directory.empty() && IsDigit(directory.back())) directory.remove_suffix(1);
-  std::string key = UpperAscii(directory);
-  key += '\n';
-  key += name;
-  return key;
-}
+// The longest DOS name DosNames::Make gives.
+constexpr size_t DosNameLength = 8;
 
 // What a record for one area of the list is made of, and how it is made.
 class Maker {
@@ -128,7 +121,7 @@ class Maker {
     // A QWK name is one area's: the tag's, where no other area has it.
     std::string qwk = UpperAscii(std::string_view(a.tag).substr(0, LengthOf(*qwkName_)));
     const bool free = !inUse_.QwkInUse(qwk) && qwk_.insert(qwk).second;
-    records::SetText(rec, *qwkName_, free ? std::string_view(a.tag).substr(0, qwk.size()) : std::string_view());
+    records::SetText(rec, *qwkName_, free ? std::string_view(a.tag).substr(0, qwk.size()) : std::string_view(""));
     if (number > 0 && number <= UINT16_MAX) records::SetU16(rec, l.areaNumber, static_cast<uint16_t>(number));
     // A template whose replies stay in itself gives each copy its own.
     if (replyBoard_ && rq_.templateNumber > 0 &&
@@ -195,24 +188,42 @@ void AreasInUse::Add(const uint8_t* record) {
   std::string_view echo;
   if (IsFiles(type_)) {
     const std::string_view location = records::TextView(record, file::fileLocation);
-    names_.AddPath(location);
-    names_.AddPath(formats::DirectoryOf(records::TextView(record, file::listFile)));
     echo = formats::LastPartOf(location);
+    names_.AddPath(location);
+    // The listing file is mostly in the area's own directory.
+    if (const std::string_view list = formats::DirectoryOf(records::TextView(record, file::listFile));
+        formats::LastPartOf(list) != echo)
+      names_.AddPath(list);
     if (!location.empty()) lastEcho_ = number;
-    if (!echo.empty() && IsDigit(echo.back()))
-      numbered_.try_emplace(NumberedKey(echo, records::TextView(record, file::name)),
-                            Numbered{number, UpperAscii(echo)});
+    if (const std::string_view name = records::TextView(record, file::name);
+        !echo.empty() && echo.size() <= DosNameLength && IsDigit(echo.back()) && !name.empty())
+    {
+      numbered_.push_back({std::hash<std::string_view>{}(name), number, Keep(UpperAscii(echo)), Keep(name)});
+      numberedSorted_ = false;
+    }
   } else {
     names_.AddPath(records::TextView(record, *path_));
     if (echoTag_) echo = records::TextView(record, *echoTag_);
     if (qwkName_)
-      if (const std::string_view qwk = records::TextView(record, *qwkName_); !qwk.empty()) qwk_.insert(UpperAscii(qwk));
+      if (const std::string_view qwk = records::TextView(record, *qwkName_); !qwk.empty()) {
+        qwk_.insert(Keep(UpperAscii(qwk)));  // (a name twice leaves a few bytes unused in the pool)
+      }
     if (!echo.empty()) lastEcho_ = number;
   }
-  if (!echo.empty()) echoes_.try_emplace(UpperAscii(echo), number);
+  if (!echo.empty()) echoes_.try_emplace(Keep(UpperAscii(echo)), number);
+}
+
+std::string_view AreasInUse::Keep(std::string_view text) {
+  char* kept = static_cast<char*>(pool_.allocate(text.size(), 1));
+  std::copy(text.begin(), text.end(), kept);
+  return {kept, text.size()};
 }
 
 void AreasInUse::AddRecords(std::span<const uint8_t> records) {
+  const size_t more = records.size() / type_.recordSize;
+  echoes_.reserve(echoes_.size() + more);
+  names_.Reserve(count_ + more);
+  if (!IsFiles(type_)) qwk_.reserve(qwk_.size() + more);
   for (size_t at = 0; at + type_.recordSize <= records.size(); at += type_.recordSize) Add(records.data() + at);
 }
 
@@ -224,15 +235,25 @@ std::optional<size_t> AreasInUse::Holder(std::string_view tag, std::string_view 
   // of its last letters) for an area of the name the import gives.
   const std::string base = formats::DosNameOf(tag);
   if (auto it = echoes_.find(base); it != echoes_.end()) return it->second;
-  if (numbered_.empty()) return std::nullopt;
-  for (size_t digits = 1; digits < 8; ++digits) {
-    const std::string_view stem = std::string_view(base).substr(0, std::min(base.size(), 8 - digits));
-    const auto it = numbered_.find(NumberedKey(stem, name));
-    if (it == numbered_.end()) continue;
-    const std::string& d = it->second.directory;
-    if (d.size() == stem.size() + digits && d.starts_with(stem) && d[stem.size()] != '0' &&
-        std::all_of(d.begin() + static_cast<std::ptrdiff_t>(stem.size()), d.end(), IsDigit))
-      return it->second.record;
+  const auto byHash = [](const Numbered& a, const Numbered& b) {
+    return a.nameHash != b.nameHash ? a.nameHash < b.nameHash : a.record < b.record;
+  };
+  if (!numberedSorted_) {
+    std::sort(numbered_.begin(), numbered_.end(), byHash);
+    numberedSorted_ = true;
+  }
+  const uint64_t hash = std::hash<std::string_view>{}(name);
+  for (auto at = std::lower_bound(numbered_.begin(), numbered_.end(), hash,
+                                  [](const Numbered& n, uint64_t h) { return n.nameHash < h; });
+       at != numbered_.end() && at->nameHash == hash; ++at) {
+    if (at->name != name) continue;
+    // Each split of the directory into a stem and a number from 1 up.
+    const std::string_view d = at->directory;
+    for (size_t digits = 1; digits < d.size() && IsDigit(d[d.size() - digits]); ++digits) {
+      const std::string_view stem = d.substr(0, d.size() - digits);
+      if (d[stem.size()] != '0' && stem == std::string_view(base).substr(0, std::min(base.size(), DosNameLength - digits)))
+        return at->record;
+    }
   }
   return std::nullopt;
 }

@@ -38,6 +38,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -73,12 +74,15 @@ std::string_view EchoTagOf(const areas::AreaFileType& type, const uint8_t* recor
 class AreasInUse {
  public:
   explicit AreasInUse(const areas::AreaFileType& type);
+  AreasInUse(const AreasInUse&) = delete;
+  AreasInUse& operator=(const AreasInUse&) = delete;
   void Add(const uint8_t* record);
   // Whole records, recordSize bytes each.
   void AddRecords(std::span<const uint8_t> records);
 
   // The first record that holds the echo of Tag, named Name as a new area
-  // (ListedArea::name); nothing where none does.
+  // (ListedArea::name); nothing where none does. (The first call after an
+  // Add puts the numbered directories in order: one thread at a time.)
   std::optional<size_t> Holder(std::string_view tag, std::string_view name) const;
   // The area that new ones copy where none is named: the last message area
   // with an echo tag, or the last file area with a file location.
@@ -86,20 +90,29 @@ class AreasInUse {
   size_t count() const { return count_; }
   const areas::AreaFileType& type() const { return type_; }
   const formats::DosNames& names() const { return names_; }
-  bool QwkInUse(const std::string& upperName) const { return qwk_.count(upperName) > 0; }
+  bool QwkInUse(std::string_view upperName) const { return qwk_.count(upperName) > 0; }
 
  private:
+  // Text kept in pool_ for as long as the tables that point at it.
+  std::string_view Keep(std::string_view text);
+
   const areas::AreaFileType& type_;
   const records::Field *echoTag_ = nullptr, *qwkName_ = nullptr, *path_ = nullptr;
-  std::unordered_map<std::string, size_t> echoes_;  // upper case: the first record holding it
-  // File areas whose last directory ends in digits, by that directory
-  // without them and the area's name: the first, and its directory.
+  // The tables' entries and texts, let go as a whole.
+  std::pmr::monotonic_buffer_resource pool_;
+  std::pmr::unordered_map<std::string_view, size_t> echoes_{&pool_};  // upper case: the first record holding it
+  // File areas whose last directory is a DOS name ending in digits, in the
+  // order of the hashes of their names once a lookup needs them so (a
+  // sorted array is built far faster than a table of as many entries).
   struct Numbered {
+    uint64_t nameHash;
     size_t record;
-    std::string directory;  // upper case
+    std::string_view directory;  // upper case
+    std::string_view name;
   };
-  std::unordered_map<std::string, Numbered> numbered_;
-  std::unordered_set<std::string> qwk_;             // upper case
+  mutable std::vector<Numbered> numbered_;
+  mutable bool numberedSorted_ = true;
+  std::pmr::unordered_set<std::string_view> qwk_{&pool_};  // upper case
   formats::DosNames names_;
   std::optional<size_t> lastEcho_;
   size_t count_ = 0;

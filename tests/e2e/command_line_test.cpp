@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/as_nobody.h"
@@ -166,7 +168,22 @@ TEST_F(CommandLine, EveryOptionAndItsExitCode) {
       {{"--apply=files", "a.json", "b.json"}, 2, "", std::string("zantor: unexpected argument 'b.json'\n") + TryHelp},
       {{"--check", "--apply=files", "-"}, 2, "", std::string("zantor: --check and --apply cannot be used together\n") + TryHelp},
       {{"--apply=files", "--format=json", "-"}, 2, "", std::string("zantor: --format goes with --list\n") + TryHelp},
-      {{"--dry-run"}, 2, "", std::string("zantor: --dry-run goes with --apply\n") + TryHelp},
+      {{"--dry-run"}, 2, "", std::string("zantor: --dry-run goes with --apply or --import\n") + TryHelp},
+      {{"--import=files"}, 2, "",
+       std::string("zantor: --import needs the network's list to import (- for standard input)\n") + TryHelp},
+      {{"--import=echoes", "x.na"}, 2, "",
+       std::string("zantor: invalid argument 'echoes' for '--import'\nValid arguments are: 'files', 'messages'.\n") +
+           TryHelp},
+      {{"--import=files", "--apply=files", "x.json"}, 2, "",
+       std::string("zantor: --apply and --import cannot be used together\n") + TryHelp},
+      {{"--import=files", "a.na", "b.na"}, 2, "", std::string("zantor: unexpected argument 'b.na'\n") + TryHelp},
+      {{"--like=14"}, 2, "", std::string("zantor: --like goes with --import\n") + TryHelp},
+      {{"--import=files", "--like=0", "x.na"}, 2, "",
+       std::string("zantor: invalid argument '0' for '--like'\nA record number is wanted (from 1).\n") + TryHelp},
+      {{"--import=files", "missing.na"}, 2, "", "zantor: missing.na: No such file or directory\n"},
+      // The list is read before -C is entered, and before the area file is looked for.
+      {{"--import=files", "host"}, 2, "", "zantor: host: a directory, not a regular file\n"},
+      {{"-C", "host", "--import=messages", "-"}, 0, "not in standard input: ", ""},
       {{"--apply=files", "missing.json"}, 2, "", "zantor: cannot open 'missing.json': No such file or directory\n"},
       // The JSON from standard input, here /dev/null: empty.
       {{"-C", "host", "--apply=files", "-"}, 1, "",
@@ -411,29 +428,45 @@ TEST_F(CommandLine, TheListingPipedIntoApplyChangesNothing) {
   EXPECT_EQ(Snapshot(host), before);
 }
 
-// The user guide's example: three echo areas from a list of tags and
-// descriptions, made into JSON with awk and added as copies of area 14;
-// the JSON is named from where the command is given, before -C.
-TEST_F(CommandLine, ApplyAddsTheEchoAreasOfAPlainList) {
+// The message areas of a listing from Line 1 (the header) on.
+std::vector<std::string> ListedLines(const std::string& host) {
+  Result listed = RunZantor({"--list=messages"}, host);
+  std::vector<std::string> lines;
+  std::istringstream in(listed.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The three echo areas of the guides' examples as the demo host lists them
+// once added after its 60 areas: the name, the kind, the path, replies in
+// itself (as area 14, which they copy), the tag and the QWK name.
+void ExpectTheGuidesEchoAreas(const std::string& host) {
+  const std::vector<std::string> lines = ListedLines(host);
+  ASSERT_EQ(lines.size(), 64u);  // the header, 60 areas and the three new ones
+  const std::string names[] = {"Linux users' chat", "The Amiga \"classic\" corner", "Ham radio f\xC3\xBCr alle"};
+  const std::string tags[] = {"LINUX", "AMIGA", "HAMRADIO"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(tags[i]);
+    const std::string& line = lines[61 + i];
+    EXPECT_EQ(line.substr(0, line.find('\t', 3)), std::to_string(61 + i) + "\t" + names[i]);
+    EXPECT_NE(line.find("\tEchoMail\t"), std::string::npos) << line;
+    EXPECT_NE(line.find("\tD:\\SQUISH\\" + tags[i] + "\\\t"), std::string::npos) << line;
+    EXPECT_TRUE(line.ends_with("\t" + std::to_string(61 + i) + "\t" + tags[i] + "\t" + tags[i])) << line;
+  }
+}
+
+// The user guide's example of --apply: three echo areas added as copies of
+// area 14; the JSON is named from where the command is given, before -C.
+TEST_F(CommandLine, ApplyAddsTheEchoAreasOfTheGuide) {
   const std::string host = dir_ + "/host";
-  std::ofstream(dir_ + "/echoes.txt") << "LINUX Linux users' chat\r\n"
-                                         "AMIGA The Amiga \"classic\" corner\r\n"
-                                         "\r\n"
-                                         "HAMRADIO Ham radio f\xC3\xBCr alle\r\n";
-  const std::string awk =
-      R"(awk '{ sub(/\r$/, "") } NF { t = $1; sub(/^[^ ]+ +/, ""); gsub(/[\\"]/, "\\\\&"); printf "%s{\"like\": 14, \"name\": \"%s\", \"echoTag\": \"%s\", \"qwkName\": \"%s\", \"path\": \"D:\\\\SQUISH\\\\%s\\\\\"}", n++ ? ",\n" : "[\n", $0, t, substr(t, 1, 12), t } END { print n ? "\n]" : "[]" }' echoes.txt > echoes.json)";
-  ASSERT_EQ(RunShell(awk, dir_).code, 0);
-  // The manual page's form of the same program, over several lines, makes
-  // the same JSON.
-  const std::string manual = R"(awk '{ sub(/\r$/, "") }
-NF { t = $1; sub(/^[^ ]+ +/, ""); gsub(/[\\"]/, "\\\\&")
-     printf "%s", n++ ? ",\n" : "[\n"
-     printf "{\"like\": 14, \"name\": \"%s\",", $0
-     printf " \"echoTag\": \"%s\",", t
-     printf " \"qwkName\": \"%s\",", substr(t, 1, 12)
-     printf " \"path\": \"D:\\\\SQUISH\\\\%s\\\\\"}", t }
-END { print n ? "\n]" : "[]" }' echoes.txt > manual.json && cmp -s echoes.json manual.json)";
-  EXPECT_EQ(RunShell(manual, dir_).code, 0) << "the manual page's awk makes other JSON";
+  std::ofstream(dir_ + "/echoes.json")
+      << "[\n"
+         R"({"like": 14, "name": "Linux users' chat", "echoTag": "LINUX", "qwkName": "LINUX", "path": "D:\\SQUISH\\LINUX\\"},)"
+         "\n"
+         R"({"like": 14, "name": "The Amiga \"classic\" corner", "echoTag": "AMIGA", "qwkName": "AMIGA", "path": "D:\\SQUISH\\AMIGA\\"},)"
+         "\n"
+         R"({"like": 14, "name": "Ham radio f)" "\xC3\xBC" R"(r alle", "echoTag": "HAMRADIO", "qwkName": "HAMRADIO", "path": "D:\\SQUISH\\HAMRADIO\\"})"
+         "\n]\n";
   const auto before = Snapshot(host);
   Result dry = RunZantor({"-C", "host", "--apply=messages", "--dry-run", "echoes.json"}, dir_);
   EXPECT_EQ(dry.code, 0) << dry.err;
@@ -448,26 +481,107 @@ END { print n ? "\n]" : "[]" }' echoes.txt > manual.json && cmp -s echoes.json m
   std::ifstream backup(host + "/MESSAGES.QZB", std::ios::binary);
   EXPECT_EQ(" " + std::string(std::istreambuf_iterator<char>(backup), {}),
             before.at("MESSAGES.PB").substr(before.at("MESSAGES.PB").find(' ', before.at("MESSAGES.PB").find(' ') + 1)));
-  Result listed = RunZantor({"--list=messages"}, host);
-  std::vector<std::string> lines;
-  std::istringstream in(listed.out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 64u);  // the header, 60 areas and the three new ones
-  const std::string names[] = {"Linux users' chat", "The Amiga \"classic\" corner", "Ham radio f\xC3\xBCr alle"};
-  const std::string tags[] = {"LINUX", "AMIGA", "HAMRADIO"};
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(tags[i]);
-    const std::string& line = lines[61 + i];
-    EXPECT_EQ(line.substr(0, line.find('\t', 3)), std::to_string(61 + i) + "\t" + names[i]);
-    EXPECT_NE(line.find("\tEchoMail\t"), std::string::npos) << line;
-    EXPECT_NE(line.find("\tD:\\SQUISH\\" + tags[i] + "\\\t"), std::string::npos) << line;
-    // Replies in itself, as area 14 does; the tag and the QWK name.
-    EXPECT_TRUE(line.ends_with("\t" + std::to_string(61 + i) + "\t" + tags[i] + "\t" + tags[i])) << line;
-  }
+  ExpectTheGuidesEchoAreas(host);
   // The same again adds them again; a check finds the names twice.
   EXPECT_EQ(RunZantor({"-C", "host", "--apply=messages", "echoes.json"}, dir_).out,
             "MESSAGES.PB: 0 records changed, 3 added\n");
   EXPECT_NE(RunZantor({"--check"}, host).out.find("record 64: the same name as record 61"), std::string::npos);
+}
+
+// The guides' echo list, with a comment and DOS line ends.
+const char* const GuideEchoList =
+    "; a network's echo areas\r\n"
+    "LINUX     Linux users' chat\r\n"
+    "AMIGA     The Amiga \"classic\" corner\r\n"
+    "HAMRADIO  Ham radio f\xC3\xBCr alle\r\n";
+
+// The guides' example of --import: the same three areas from the echo list
+// itself, named from where the command is given; the dry run writes
+// nothing, the import writes once with its backup, and the same list again
+// (from the file, and from standard input) adds nothing and writes nothing.
+TEST_F(CommandLine, ImportAddsTheEchoAreasOfAListOnce) {
+  const std::string host = dir_ + "/host";
+  std::ofstream(dir_ + "/echoes.na", std::ios::binary) << GuideEchoList;
+  const std::string added =
+      "added LINUX \"Linux users' chat\" as record 61, path D:\\SQUISH\\LINUX\\\n"
+      "added AMIGA \"The Amiga \"classic\" corner\" as record 62, path D:\\SQUISH\\AMIGA\\\n"
+      "added HAMRADIO \"Ham radio f\xC3\xBCr alle\" as record 63, path D:\\SQUISH\\HAMRADIO\\\n";
+  const std::string counts = "MESSAGES.PB: 3 added, 0 there already, 28 not in echoes.na (copies of record 14)";
+  const auto before = Snapshot(host);
+  Result dry = RunZantor({"-C", "host", "--import=messages", "--like=14", "--dry-run", "echoes.na"}, dir_);
+  EXPECT_EQ(dry.code, 0) << dry.err;
+  EXPECT_EQ(dry.err, "");
+  EXPECT_TRUE(dry.out.starts_with(added)) << dry.out;
+  EXPECT_NE(dry.out.find("\nnot in echoes.na: NETWORK.SYSOPS.ONLY \"Network Sysops Only\" as record 5\n"),
+            std::string::npos)
+      << dry.out;
+  EXPECT_EQ(dry.lines, 32u);  // three added, 28 not in the list, the counts
+  EXPECT_EQ(dry.last, counts + "; a dry run, nothing was written");
+  EXPECT_EQ(Snapshot(host), before);
+
+  Result r = RunZantor({"-C", "host", "--import=messages", "--like", "14", "echoes.na"}, dir_);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, dry.out.substr(0, dry.out.rfind(';')) + "\n");
+  ExpectTheGuidesEchoAreas(host);
+  const auto written = Snapshot(host);
+  EXPECT_EQ(written.at("MESSAGES.QZB").substr(written.at("MESSAGES.QZB").find(' ', written.at("MESSAGES.QZB").find(' ') + 1)),
+            before.at("MESSAGES.PB").substr(before.at("MESSAGES.PB").find(' ', before.at("MESSAGES.PB").find(' ') + 1)));
+
+  // Copies of the last echo area now, as no --like names another.
+  Result again = RunZantor({"-C", "host", "--import=messages", "echoes.na"}, dir_);
+  EXPECT_EQ(again.code, 0) << again.err;
+  EXPECT_EQ(again.last,
+            "MESSAGES.PB: 0 added, 3 there already, 28 not in echoes.na (copies of record 63); nothing was written");
+  Result piped = RunShell("\"$0\" -C host --import=messages - < echoes.na", dir_);
+  EXPECT_EQ(piped.code, 0) << piped.err;
+  EXPECT_TRUE(piped.out.starts_with("have LINUX \"Linux users' chat\" as record 61\n")) << piped.out;
+  EXPECT_EQ(piped.last,
+            "MESSAGES.PB: 0 added, 3 there already, 28 not in standard input (copies of record 63); nothing was written");
+  EXPECT_EQ(Snapshot(host), written);
+}
+
+// Another program holding the area file's lock is waited for, and said so,
+// as --apply waits: let go within the wait, the import goes on; held for
+// the whole of the 30 seconds, the import gives up and writes nothing.
+TEST_F(CommandLine, ImportWaitsForAnotherProgramsLock) {
+  std::ofstream(dir_ + "/echoes.na", std::ios::binary) << GuideEchoList;
+  std::filesystem::copy(dir_ + "/host", dir_ + "/held", std::filesystem::copy_options::recursive);
+  struct Held {
+    const char* host;
+    int holdMs;
+  };
+  const Held helds[] = {{"host", 1500}, {"held", 31000}};
+  std::vector<std::thread> holders;
+  std::vector<Result> results(2);
+  std::vector<std::map<std::string, std::string>> before(2);
+  for (int i = 0; i < 2; ++i) {
+    const std::string file = dir_ + "/" + helds[i].host + "/MESSAGES.PB";
+    before[i] = Snapshot(dir_ + "/" + helds[i].host);
+    // Not handed to the programs started (which would hold the lock on).
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    holders.emplace_back([fd, ms = helds[i].holdMs] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      close(fd);
+    });
+  }
+  std::vector<std::thread> imports;
+  for (int i = 0; i < 2; ++i)
+    imports.emplace_back([&, i] {
+      results[i] = RunZantor({"-C", helds[i].host, "--import=messages", "--like=14", "echoes.na"}, dir_);
+    });
+  for (std::thread& t : imports) t.join();
+  for (std::thread& t : holders) t.join();
+  EXPECT_EQ(results[0].code, 0);
+  EXPECT_EQ(results[0].err, "zantor: MESSAGES.PB is locked by another program; waiting\n");
+  EXPECT_EQ(results[0].last, "MESSAGES.PB: 3 added, 0 there already, 28 not in echoes.na (copies of record 14)");
+  EXPECT_EQ(results[1].code, 2);
+  EXPECT_EQ(results[1].err,
+            "zantor: MESSAGES.PB is locked by another program; waiting\n"
+            "zantor: MESSAGES.PB: locked by another program for 30 seconds\n");
+  EXPECT_EQ(results[1].out, "");
+  EXPECT_EQ(Snapshot(dir_ + "/held"), before[1]);
 }
 
 // -C before the full-screen program: its desktop opens on DIR's files, and a

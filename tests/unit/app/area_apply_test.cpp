@@ -64,19 +64,6 @@ std::string Listed(AreaKind kind) {
   return out.str();
 }
 
-// Every file of the directory with its inode and time of change: a file
-// written anew, or a backup made, shows.
-std::map<std::string, std::string> Snapshot() {
-  std::map<std::string, std::string> files;
-  for (auto& e : std::filesystem::directory_iterator(".")) {
-    struct stat st;
-    ::stat(e.path().c_str(), &st);
-    files[e.path().filename().string()] =
-        std::to_string(st.st_ino) + " " + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) +
-        " " + (S_ISREG(st.st_mode) ? TempDir::Read(e.path().string()) : "not a file");
-  }
-  return files;
-}
 
 // ---------------------------------------------------------------- fixtures
 
@@ -166,15 +153,15 @@ TEST(ApplyAreas, TheListingAppliedChangesNothing) {
       TempDir::Write("AKA.PRO", AkaFile);
       TempDir::Write(std::string(h.file).replace(std::string(h.file).find('.'), 4, ".QZB"), "the backup as it was");
       const std::string listing = Listed(h.kind);
-      const auto before = Snapshot();
+      const auto before = TempDir::Snapshot();
       Outcome r = Apply(h.kind, listing);
       EXPECT_EQ(r.code, 0);
       EXPECT_EQ(r.err, "");
       EXPECT_EQ(r.out, std::string(h.file) + ": 0 records changed, 0 added; nothing was written\n");
-      EXPECT_EQ(Snapshot(), before);
+      EXPECT_EQ(TempDir::Snapshot(), before);
       // An empty array, and the listing of an empty file, are no changes either.
       EXPECT_EQ(Apply(h.kind, "[]").code, 0);
-      EXPECT_EQ(Snapshot(), before);
+      EXPECT_EQ(TempDir::Snapshot(), before);
     }
   }
   // A file no one may write: nothing to write, so nothing refused.
@@ -513,7 +500,7 @@ TEST(ApplyAreas, EachFindingIsToldAndNothingIsWritten) {
     TempDir dir;
     WriteHost();
     c.plant();
-    const auto before = Snapshot();
+    const auto before = TempDir::Snapshot();
     Outcome r = Apply(c.kind, c.json);
     const std::string file = !c.file.empty() ? c.file : c.kind == AreaKind::Files ? "FILECFG.PRO" : "MESSAGES.PB";
     const std::string line = c.finding.empty() ? "zantor: FILECFG.PRO: 2 bytes after the last whole record of 266 bytes\n"
@@ -521,7 +508,7 @@ TEST(ApplyAreas, EachFindingIsToldAndNothingIsWritten) {
     EXPECT_EQ(r.err, line + "zantor: 1 finding; " + file + " was not written\n");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(TempDir::Snapshot(), before);
   }
 }
 
@@ -551,7 +538,7 @@ TEST(ApplyAreas, EveryFindingIsToldInOneRun) {
 TEST(ApplyAreas, ADryRunPrintsTheChangesAndWritesNothing) {
   TempDir dir;
   WriteHost();
-  const auto before = Snapshot();
+  const auto before = TempDir::Snapshot();
   Outcome r = Apply(AreaKind::Messages, R"([
 {"record": 2, "name": "Lokal", "groups": [5, 6, 0, 0], "akaIndex": 1},
 {"record": 1, "maxMsgs": 500},
@@ -571,7 +558,7 @@ TEST(ApplyAreas, ADryRunPrintsTheChangesAndWritesNothing) {
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'),
             4 + areas::Messages().settings.size() + 1);
   EXPECT_TRUE(r.out.ends_with("\nMESSAGES.PB: 1 record changed, 1 added; a dry run, nothing was written\n")) << r.out;
-  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(TempDir::Snapshot(), before);
 }
 
 // ---------------------------------------------------------------- which file
@@ -610,12 +597,12 @@ TEST(ApplyAreas, WhichFileAndWhenNot) {
     TempDir dir;
     WriteHost();
     c.plant();
-    const auto before = Snapshot();
+    const auto before = TempDir::Snapshot();
     Outcome r = Apply(c.kind, R"([{"record": 1, "name": "Changed"}])");
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(TempDir::Snapshot(), before);
   }
   // A file no one may write: the change is refused, the file kept.
   TempDir dir;

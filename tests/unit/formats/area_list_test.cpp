@@ -401,6 +401,7 @@ TEST(ListRead, FindingsKeptUpToTheirNumber) {
   const ListRead r = ReadAreaList(text, {TextEncoding::Auto, 4});
   EXPECT_EQ(Kinds(r), "Unfit@2 Unfit@3 Unfit@4 Unfit@5 LeftOut@0");
   EXPECT_EQ(r.findings.back().message, "and 2 more findings");
+  EXPECT_EQ(r.unfitLines, 6u);  // those left out too
 }
 
 TEST(Sanitise, ControlsTabsAndLength) {

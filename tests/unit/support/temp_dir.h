@@ -1,12 +1,14 @@
 // A fresh temporary directory that becomes the current directory for one
 // test, with helpers to write and read whole files.
 #pragma once
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 namespace zantor::testing {
@@ -32,6 +34,19 @@ class TempDir {
   static std::string Read(const std::string& name) {
     std::ifstream f(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), {}};
+  }
+  // Every entry of the current directory with its inode, its time of
+  // change and its bytes: a file written anew, or a backup made, shows.
+  static std::map<std::string, std::string> Snapshot() {
+    std::map<std::string, std::string> files;
+    for (auto& e : std::filesystem::directory_iterator(".")) {
+      struct stat st;
+      ::stat(e.path().c_str(), &st);
+      files[e.path().filename().string()] =
+          std::to_string(st.st_ino) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+          std::to_string(st.st_mtim.tv_nsec) + " " + (S_ISREG(st.st_mode) ? Read(e.path().string()) : "not a file");
+    }
+    return files;
   }
 
  private:

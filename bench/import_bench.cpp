@@ -1,0 +1,180 @@
+// A network's list imported: 10,000 file echoes into a FILECFG.PRO of
+// 100,000 areas and 5,000 echo areas into a MESSAGES.PB of 60,000, through
+// the real program (--import) and through the rules alone (the areas the
+// file holds gathered, then the new areas made, as the desktop's Enter
+// makes them). The tags share their first eight letters and digits, so
+// that every DOS name but the first is numbered: the hardest case for the
+// names and for finding the areas again. Prints one line per measure:
+// "<file> <name>: <ms> ms, floor <ms> ms, ratio <r>, goal <ms> ms". The
+// program's floor is the file written once and flushed to the disk; the
+// rules' floor is one hash table entry per record of the file and area of
+// the list, the least a lookup by tag needs. Each time is the best of a few
+// runs.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "areas/area_types.h"
+#include "formats/area_list.h"
+#include "newareas/new_areas.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Runs = 3;
+constexpr double ProgramGoalMs = 1000.0, RulesGoalMs = 200.0;
+
+[[noreturn]] void Fail(const std::string& why) {
+  std::fprintf(stderr, "import bench: %s\n", why.c_str());
+  std::exit(1);
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+double MsSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void WriteAndSync(const fs::path& p, const std::string& bytes) {
+  int fd = ::open(p.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) Fail("floor write");
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// The program with Args in Dir, standard output to Out: its time and exit code.
+std::pair<double, int> RunProgram(const fs::path& dir, const std::vector<std::string>& args, const fs::path& out) {
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid < 0) Fail("fork");
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    int fd = ::open(out.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+    int null = ::open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(fd, 1);
+    dup2(null, 2);
+    std::vector<char*> argv = {const_cast<char*>(ZANTOR_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) Fail("waitpid");
+  return {MsSince(t0), WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+}
+
+struct Layout {
+  const char* file;
+  const char* kind;
+  const zantor::areas::AreaFileType& type;
+  int areas;  // of the list
+  // Line I of the list (from 1).
+  std::string (*line)(int i);
+};
+
+std::string FileEcho(int i) { return "Area NETFILES_" + std::to_string(i) + " 0 ! File echo number " + std::to_string(i); }
+std::string Echo(int i) { return "NETECHOES." + std::to_string(i) + "  Echo area number " + std::to_string(i); }
+
+void Report(const char* file, const std::string& name, double ms, double floor, double goal) {
+  std::printf("%s %s: %.1f ms, floor %.1f ms, ratio %.2f, goal %.0f ms\n", file, name.c_str(), ms, floor, ms / floor,
+              goal);
+}
+
+}  // namespace
+
+int main() {
+  std::string tmpl = (fs::temp_directory_path() / "zantor-import-bench-XXXXXX").string();
+  const fs::path dir = mkdtemp(tmpl.data());
+  const std::string demo = std::string(ZANTOR_DEMO_TOOL) + " --file-areas 100000 --msg-areas 60000 " + dir.string() +
+                           " >/dev/null";
+  if (std::system(demo.c_str()) != 0) Fail("the demo generator failed");
+
+  const Layout layouts[] = {
+      {"FILECFG.PRO", "files", zantor::areas::FileAreas(), 10000, FileEcho},
+      {"MESSAGES.PB", "messages", zantor::areas::Messages(), 5000, Echo},
+  };
+  for (const Layout& l : layouts) {
+    const std::string name = l.file;
+    const fs::path path = dir / name, original = dir / "ORIGINAL", list = dir / "LIST.NA";
+    const std::string backup = (dir / (name.substr(0, name.find('.')) + ".QZB")).string();
+    fs::copy_file(path, original, fs::copy_options::overwrite_existing);
+    std::string text;
+    for (int i = 1; i <= l.areas; ++i) text += l.line(i) + "\r\n";
+    std::ofstream(list, std::ios::binary) << text;
+    const std::string bytes = ReadAll(original);
+
+    // The program, against the file written once.
+    double floor = 1e300;
+    for (int i = 0; i < Runs; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      WriteAndSync(dir / "FLOOR.BIN", bytes);
+      floor = std::min(floor, MsSince(t0));
+    }
+    fs::remove(dir / "FLOOR.BIN");
+    const std::string added = std::to_string(l.areas) + " added, 0 there already";
+    double import = 1e300, again = 1e300;
+    for (int i = 0; i < Runs; ++i) {
+      fs::copy_file(original, path, fs::copy_options::overwrite_existing);
+      fs::remove(backup);
+      auto [ms, code] = RunProgram(dir, {std::string("--import=") + l.kind, list.string()}, dir / "import.out");
+      std::string out = ReadAll(dir / "import.out");
+      if (code != 0 || out.find(name + ": " + added) == std::string::npos)
+        Fail(name + " import: exit " + std::to_string(code) + ", last output \"" + out.substr(out.rfind('\n', out.size() - 2) + 1) + "\"");
+      import = std::min(import, ms);
+      // The same list again: every area found, nothing written.
+      std::tie(ms, code) = RunProgram(dir, {std::string("--import=") + l.kind, list.string()}, dir / "import.out");
+      out = ReadAll(dir / "import.out");
+      if (code != 0 || out.find(name + ": 0 added, " + std::to_string(l.areas) + " there already") == std::string::npos)
+        Fail(name + " import again: exit " + std::to_string(code));
+      again = std::min(again, ms);
+    }
+    const std::string count = std::to_string(l.areas / 1000) + ",000";
+    Report(l.file, "--import of " + count + " areas", import, floor, ProgramGoalMs);
+    Report(l.file, "--import of the same " + count + " again", again, floor, ProgramGoalMs);
+
+    // The rules alone, on the records and the list in memory.
+    const zantor::formats::ListRead read = zantor::formats::ReadAreaList(text);
+    const std::vector<uint8_t> records(bytes.begin(), bytes.end());
+    const size_t size = l.type.recordSize, n = records.size() / size;
+    double hashes = 1e300, rules = 1e300;
+    size_t made = 0;
+    for (int i = 0; i < Runs; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      std::unordered_set<std::string> set;
+      for (size_t r = 0; r < n; ++r) set.insert(std::string(reinterpret_cast<const char*>(&records[r * size]), 12));
+      for (const auto& a : read.areas) set.insert(a.tag);
+      hashes = std::min(hashes, MsSince(t0));
+      t0 = std::chrono::steady_clock::now();
+      zantor::newareas::AreasInUse inUse(l.type);
+      inUse.AddRecords(records);
+      const std::vector<uint8_t> templ(records.end() - static_cast<std::ptrdiff_t>(size), records.end());
+      zantor::newareas::Request rq;
+      rq.list = &read;
+      rq.templ = templ;
+      made = zantor::newareas::MakeNewAreas(rq, inUse).made();
+      rules = std::min(rules, MsSince(t0));
+    }
+    if (made != static_cast<size_t>(l.areas)) Fail(name + ": the rules made " + std::to_string(made) + " areas");
+    Report(l.file, "the rules alone on " + count + " areas", rules, hashes, RulesGoalMs);
+    fs::copy_file(original, path, fs::copy_options::overwrite_existing);
+  }
+  fs::remove_all(dir);
+  return 0;
+}
