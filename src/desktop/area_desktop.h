@@ -188,6 +188,8 @@ class AreaDesktop {
 
   ui::ListBrowser& browser() { return browser_; }
   ui::Popups& popups() { return popups_; }
+  // The name of the echo list Alt-I read last, offered again.
+  std::string& lastEchoList() { return echoList_; }
   platform::Machine& machine() { return machine_; }
   const AreaFileProfile& profile() const { return profile_; }
   // Draws rows 1, 24 and 25 and the window's frame again.
@@ -210,7 +212,7 @@ class AreaDesktop {
   ui::Popups& popups_;
   std::string statusNotice_;
   AreaList list_;
-  std::string findText_, pattern_;  // the last texts asked for
+  std::string findText_, pattern_, echoList_;  // the last texts asked for
   ui::ListBrowser browser_;
   bool backupMade_ = false;  // the save under way has put its backup in place
 };
