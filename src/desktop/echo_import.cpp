@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kept/text.h"
+#include "platform/screen_scope.h"
 #include "storage/directory.h"
 #include "storage/read.h"
 #include "ui/text.h"
@@ -272,10 +273,15 @@ size_t EchoImport::Run() {
   w.SetColours(0x20, 0x20, 0x2F, 0x2E);
   w.SetTitle(" " + shownName_ + " ");
   b.SetHook([this](platform::Key k) { return platform::React(Keys(), *this, k); });
-  ui::WriteCentred(m.screen, 24, 7, PickKeyLine);
   added_ = 0;
-  b.Run();
-  b.window().Remove();
+  {
+    // The pick list's keys take row 24 while it is shown; the desktop's
+    // row, which is shorter, comes back whole.
+    platform::ScreenScope keyRow(m.screen, 1, 24, platform::ScreenCols, 24);
+    ui::WriteCentred(m.screen, 24, 7, PickKeyLine);
+    b.Run();
+    b.window().Remove();
+  }
   browser_ = nullptr;
   desk_.DrawChrome();
   if (added_ > 0) {

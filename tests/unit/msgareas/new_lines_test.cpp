@@ -199,6 +199,8 @@ TEST_F(NewLines, AltIAddsTheTaggedNewAreasBelowTheHighlightedLine) {
   }
   EXPECT_NE(pick.find("FSX_DAT      Data   and files"), std::string::npos) << pick;
   EXPECT_NE(added.find("2 areas added from FSXNET.NA; F2 saves them"), std::string::npos) << added;
+  // Row 24 is the desktop's again, none of the pick list's longer key line left.
+  EXPECT_EQ(added.find("Space: tag"), std::string::npos) << added;
 
   ASSERT_EQ(desk.list().Count(), 7);
   EXPECT_EQ(desk.Highlighted(), 3);
