@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "app/field_json.h"
+#include "desktop/area_paths.h"
+#include "formats/drive_map.h"
+#include "formats/network_area.h"
 #include "msgareas/pick_lists.h"
 #include "platform/cp437.h"
 #include "areas/area_types.h"
@@ -43,24 +46,7 @@ std::string ListOfNames(const std::vector<std::string>& names) {
 }
 
 
-// AKA.PRO as the listing and the check need it: the number of its whole
-// records, and the first 65,536 of them (all an akaIndex can name);
-// nothing when there is no file.
-struct Akas {
-  bool present = false;
-  std::string name;   // the entry read
-  std::string error;  // why it could not be read, naming it; empty when read
-  size_t count = 0;
-  size_t leftOver = 0;
-  std::vector<uint8_t> first;  // the first records, as stored
-
-  // What a setting's value needs: the records held; nothing when there
-  // is no AKA.PRO to name an address.
-  std::optional<records::AkaAddresses> addresses() const {
-    if (!present) return std::nullopt;
-    return records::AkaAddresses{first};
-  }
-};
+}  // namespace
 
 Akas ReadAkas(const storage::HostDirectory& dir) {
   Akas a;
@@ -77,6 +63,8 @@ Akas ReadAkas(const storage::HostDirectory& dir) {
   a.leftOver = static_cast<size_t>(stamp.size % records::AkaRecordSize);
   return a;
 }
+
+namespace {
 
 // ---------------------------------------------------------------- output
 
@@ -144,10 +132,74 @@ class SameNames {
   std::map<std::string, int32_t> others_;
 };
 
+// The paths of a record that lead nowhere on Linux: a warning for a
+// directory that is not there (or is something else) and for a path of
+// no DOS form, a note for a drive the map does not name. Without a map
+// only the form is looked at. A directory two paths of the record need,
+// and a drive the map does not name, is told once for the record.
+// A path's finding; Field is the record and the setting ("FILECFG.PRO:
+// record 3 "Uploads": fileLocation: ").
+void TellPath(const std::string& field, std::string_view dos, const formats::AreaPath& path,
+              desktop::PathStanding standing, Findings& out) {
+  const std::string directory = platform::Cp437ToUtf8(path.directoryDos);
+  const std::string linux = formats::Sanitise(path.directory.linuxPath, 400);
+  switch (standing) {
+    case desktop::PathStanding::There:
+    case desktop::PathStanding::NotLookedFor: break;
+    case desktop::PathStanding::Missing:
+      out.Add(Weight::Warning, field + "directory " + directory + " is missing (looked for at " + linux + ")");
+      break;
+    case desktop::PathStanding::NotDirectory:
+      out.Add(Weight::Warning, field + "directory " + directory + " is not a directory (found at " + linux + ")");
+      break;
+    case desktop::PathStanding::NotMapped:
+      out.Add(Weight::Note, field + platform::Cp437ToUtf8(dos) + " is not mapped: the drive map names no directory for " +
+                                path.directory.drive + ":");
+      break;
+    case desktop::PathStanding::NotDosPath:
+      out.Add(Weight::Warning, field + platform::Cp437ToUtf8(dos) + " is not a DOS path (" + path.directory.why + ")");
+      break;
+  }
+}
+
+// Each path of a record with its setting, in the order of the settings.
+template <typename Each>
+void ForEachPath(const AreaFileType& table, const uint8_t* rec, const formats::DriveMap& map,
+                 formats::DirectoryListings& listings, Each each) {
+  for (const areas::Setting& f : table.settings) {
+    const auto use = desktop::PathUseOf(table, f, rec);
+    const std::string_view dos = use ? records::TextView(rec, f.field) : std::string_view();
+    if (!dos.empty()) each(f, dos, formats::MapAreaPath(map, dos, *use, &listings));
+  }
+}
+
+// Whether a path's finding is the first of its kind in the record: a
+// directory two paths need, or a drive the map does not name, is told once.
+bool FirstOfRecord(const formats::AreaPath& path, desktop::PathStanding standing, std::vector<std::string>& told) {
+  std::string key;
+  if (standing == desktop::PathStanding::Missing || standing == desktop::PathStanding::NotDirectory)
+    key = path.directory.linuxPath;
+  else if (standing == desktop::PathStanding::NotMapped)
+    key = std::string(1, path.directory.drive) + ":";  // no Linux path is a letter and a colon
+  if (key.empty()) return true;
+  if (std::find(told.begin(), told.end(), key) != told.end()) return false;
+  told.push_back(key);
+  return true;
+}
+
+void CheckPaths(const AreaFileType& table, const uint8_t* rec, const std::string& at, const formats::HostDrives& drives,
+                formats::DirectoryListings& listings, Findings& out) {
+  std::vector<std::string> told;
+  ForEachPath(table, rec, drives.map, listings, [&](const areas::Setting& f, std::string_view dos, const formats::AreaPath& path) {
+    const desktop::PathStanding standing = desktop::StandingOf(path, drives.known());
+    if (FirstOfRecord(path, standing, told)) TellPath(at + std::string(f.name) + ": ", dos, path, standing, out);
+  });
+}
+
 // The findings in one area file, in record order. False when the file
 // cannot be read (the reason on err).
-bool CheckRecords(const AreaFileType& table, const std::string& entry, const Akas& akas, Findings& out,
-                  std::ostream& err) {
+bool CheckRecords(const AreaFileType& table, const std::string& entry, const Akas& akas,
+                  const formats::HostDrives& drives, Findings& out, std::ostream& err) {
   using areas::Setting;
   using areas::ValueKind;
   const size_t size = table.recordSize;
@@ -160,6 +212,7 @@ bool CheckRecords(const AreaFileType& table, const std::string& entry, const Aka
   const Setting* msgKind = table.Find("msgKind");
   const Setting* akaIndex = table.Find("akaIndex");
   SameNames sameNames(file, nameField);
+  formats::DirectoryListings listings;
   const bool akasKnown = akas.present && akas.error.empty();
   size_t emptySlots = 0;
   std::string emptyList;  // the first ten of them
@@ -202,6 +255,8 @@ bool CheckRecords(const AreaFileType& table, const std::string& entry, const Aka
         out.Add(Weight::Error, at + "akaIndex " + std::to_string(a) + " is beyond the " + std::to_string(akas.count) +
                                    " records of " + akas.name);
     }
+    CheckPaths(table, rec, entry + ": record " + std::to_string(number) + " \"" + platform::Cp437ToUtf8(name) + "\": ",
+               drives, listings, out);
   }
   if (file.error()) {
     err << "zantor: " << file.error()->Text() << "\n";
@@ -223,11 +278,11 @@ bool CheckRecords(const AreaFileType& table, const std::string& entry, const Aka
   return true;
 }
 
+}  // namespace
+
 void CannotList(const storage::HostDirectory& dir, std::ostream& err) {
   err << "zantor: cannot list this directory: " << std::strerror(dir.error()) << "\n";
 }
-
-}  // namespace
 
 const areas::AreaFileType* ChooseMessageList(std::ostream& err) {
   const areas::MessageList list = areas::FindMessageList();
@@ -364,38 +419,69 @@ int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream&
   return akasUnread ? 2 : 0;
 }
 
-int CheckAreas(std::ostream& out, std::ostream& err) {
-  const std::vector<const AreaFileType*> layouts = CheckedTypes();
-  const storage::HostDirectory dir({}, {layouts[0]->fileName, layouts[1]->fileName, layouts[2]->fileName, AkaName});
-  if (dir.error() != 0) {
-    CannotList(dir, err);
-    return 2;
-  }
-  Findings findings(out);
-  bool unreadable = false;
+namespace {
 
-  // Names first: each area file must be one entry, and one message list only.
-  std::vector<std::string> entries(layouts.size());
-  bool anyAreaFile = false;
+// The area files --check and --make-dirs read, in CheckedTypes' order:
+// each the one entry of its name, empty where there is none or several
+// (said on err); the message lists only where one of them is there, as
+// Msg Areas opens neither of two (ChooseMessageList says so on err).
+struct AreaEntries {
+  storage::HostDirectory dir;  // the area files' and AKA.PRO's entries
+  std::vector<std::string> entries;
+  bool any = false;         // an entry of some area file's name is there
+  bool unreadable = false;  // a file is left out for two spellings, or both lists
+};
+
+// Nothing when the directory cannot be listed (said on err).
+std::optional<AreaEntries> FindAreaFiles(std::ostream& err) {
+  const std::vector<const AreaFileType*> layouts = CheckedTypes();
+  AreaEntries a{storage::HostDirectory({}, {layouts[0]->fileName, layouts[1]->fileName, layouts[2]->fileName, AkaName}),
+                {}};
+  if (a.dir.error() != 0) {
+    CannotList(a.dir, err);
+    return std::nullopt;
+  }
+  const storage::HostDirectory& dir = a.dir;
+  a.entries.resize(layouts.size());
   for (size_t i = 0; i < layouts.size(); ++i) {
     std::vector<std::string> names = dir.Named(layouts[i]->fileName);
-    anyAreaFile |= !names.empty();
+    a.any |= !names.empty();
     if (names.size() > 1) {
       err << "zantor: " << TwoSpellings(names) << "\n";
-      unreadable = true;
+      a.unreadable = true;
     } else if (names.size() == 1) {
-      entries[i] = names.front();
+      a.entries[i] = names.front();
     }
   }
+  if (!ChooseMessageList(err)) {
+    a.unreadable = true;
+    a.entries[1].clear();
+    a.entries[2].clear();
+  }
+  return a;
+}
+
+// The problems of the drive map on err; true when there were any.
+bool TellDriveProblems(const formats::HostDrives& drives, std::ostream& err) {
+  for (const std::string& problem : drives.problems) err << "zantor: " << problem << "\n";
+  return !drives.problems.empty();
+}
+
+}  // namespace
+
+int CheckAreas(std::ostream& out, std::ostream& err, const formats::HostDrives& drives) {
+  const std::vector<const AreaFileType*> layouts = CheckedTypes();
+  // Names first: each area file must be one entry, and one message list only.
+  const std::optional<AreaEntries> found = FindAreaFiles(err);
+  if (!found) return 2;
+  const AreaEntries& area = *found;
+  const storage::HostDirectory& dir = area.dir;
+  Findings findings(out);
+  const bool mapProblems = TellDriveProblems(drives, err);
+  bool unreadable = area.unreadable;
   if (std::vector<std::string> akaNames = dir.Named(AkaName); akaNames.size() > 1)
     findings.Add(Weight::Warning, ListOfNames(akaNames) + ": names that differ only in letter case (the program uses " +
                                       *dir.Pick(AkaName) + ")");
-  if (!ChooseMessageList(err)) {
-    // Neither is the list the host reads, as Msg Areas opens neither.
-    unreadable = true;
-    entries[1].clear();
-    entries[2].clear();
-  }
 
   const Akas akas = ReadAkas(dir);
   if (akas.present && !akas.error.empty()) {
@@ -403,13 +489,68 @@ int CheckAreas(std::ostream& out, std::ostream& err) {
     unreadable = true;
   }
   for (size_t i = 0; i < layouts.size(); ++i)
-    if (!entries[i].empty() && !CheckRecords(*layouts[i], entries[i], akas, findings, err)) unreadable = true;
+    if (!area.entries[i].empty() && !CheckRecords(*layouts[i], area.entries[i], akas, drives, findings, err))
+      unreadable = true;
   if (akas.present && akas.error.empty() && akas.leftOver)
     findings.Add(Weight::Error, LeftOver(akas.name, akas.leftOver, records::AkaRecordSize));
-  if (!anyAreaFile) findings.Add(Weight::Warning, "no FILECFG.PRO, MESSAGES.PB or MSGAREAS.PB in this directory");
+  if (!area.any) findings.Add(Weight::Warning, "no FILECFG.PRO, MESSAGES.PB or MSGAREAS.PB in this directory");
 
   out << std::flush;
-  return unreadable ? 2 : findings.matters() ? 1 : 0;
+  return unreadable ? 2 : findings.matters() || mapProblems ? 1 : 0;
+}
+
+int MakeAreaDirectories(std::ostream& out, std::ostream& err, const formats::HostDrives& drives) {
+  if (!drives.known()) {
+    err << "zantor: --make-dirs needs a drive map: --drives, " << formats::DrivesVariable << " or "
+        << formats::DosboxVariable << "\n";
+    return 2;
+  }
+  const std::vector<const AreaFileType*> layouts = CheckedTypes();
+  const std::optional<AreaEntries> found = FindAreaFiles(err);
+  if (!found) return 2;
+  const AreaEntries& area = *found;
+  Findings findings(out);
+  const bool mapProblems = TellDriveProblems(drives, err);
+  bool unreadable = area.unreadable;
+  formats::DirectoryListings listings;
+  for (size_t i = 0; i < layouts.size(); ++i) {
+    const std::string& entry = area.entries[i];
+    if (entry.empty()) continue;
+    const AreaFileType& table = *layouts[i];
+    storage::RecordReader file(table.recordSize);
+    if (auto e = file.OpenOneVersion(entry, LockWaitMs, TellWaiting(entry, err))) {
+      err << "zantor: " << e->Text() << "\n";
+      unreadable = true;
+      continue;
+    }
+    while (const uint8_t* rec = file.Next()) {
+      const std::string_view name = records::TextView(rec, table.name);
+      if (name.empty()) continue;
+      const std::string at = entry + ": record " + std::to_string(file.count()) + " \"" + platform::Cp437ToUtf8(name) + "\": ";
+      std::vector<std::string> told;
+      ForEachPath(table, rec, drives.map, listings, [&](const areas::Setting& f, std::string_view dos,
+                                                        const formats::AreaPath& path) {
+        const std::string field = at + std::string(f.name) + ": ";
+        const desktop::PathStanding standing = desktop::StandingOf(path, true);
+        if (standing != desktop::PathStanding::Missing) {
+          // Told as --check tells it; nothing is made for it.
+          if (FirstOfRecord(path, standing, told)) TellPath(field, dos, path, standing, findings);
+          return;
+        }
+        const formats::DirectoriesMade made = formats::MakeDirectories(drives.map, path.directoryDos, &listings);
+        for (const std::string& d : made.made) out << field << "made " << formats::Sanitise(d, 400) << "\n";
+        if (made.outcome != formats::MakeOutcome::Done)
+          findings.Add(Weight::Warning, field + "directory " + platform::Cp437ToUtf8(path.directoryDos) +
+                                            " was not made: " + formats::Sanitise(made.problem, 400));
+      });
+    }
+    if (file.error()) {
+      err << "zantor: " << file.error()->Text() << "\n";
+      unreadable = true;
+    }
+  }
+  out << std::flush;
+  return unreadable ? 2 : findings.matters() || mapProblems ? 1 : 0;
 }
 
 }  // namespace zantor::app

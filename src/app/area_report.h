@@ -4,11 +4,15 @@
 // record: the memory they use does not grow with the files.
 #pragma once
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "areas/area_types.h"
+#include "formats/drive_map.h"
+#include "records/aka.h"
+#include "storage/directory.h"
 
 namespace zantor::app {
 
@@ -26,12 +30,51 @@ enum class ListFormat { Text, Json };
 int ListAreas(AreaKind kind, ListFormat format, std::ostream& out, std::ostream& err);
 
 // One line on out per finding in the area files present and AKA.PRO, each
-// with its weight first ("error: ", "warning: " or "note: "). Exit code: 0
-// when nothing is found or notes only, 1 for an error or a warning, 2 when
-// a file cannot be read or is present in two spellings, both message lists
-// are present (neither is checked), or the directory cannot be listed (the
-// reason on err; the other files are still checked). Writes nothing.
-int CheckAreas(std::ostream& out, std::ostream& err);
+// with its weight first ("error: ", "warning: " or "note: "). The paths of
+// an area (its file location, its listing file's directory, its message
+// base's directory) are looked for on Linux through the drive map: a
+// directory that is not there, or a path of no DOS form, is a warning, a
+// drive the map does not name a note; without a map only the form is
+// looked at. The map's problems are said on err. Exit code: 0 when
+// nothing is found or notes only, 1 for an error or a warning or a problem
+// of the map, 2 when a file cannot be read or is present in two spellings,
+// both message lists are present (neither is checked), or the directory
+// cannot be listed (the reason on err; the other files are still checked).
+// Writes nothing.
+int CheckAreas(std::ostream& out, std::ostream& err, const formats::HostDrives& drives = {});
+
+// Makes every directory --check finds missing (MakeDirectories: mode 0755
+// less the umask, upper-case names, nothing outside a drive's directory),
+// a line on out for each made ("FILECFG.PRO: record 3 "Uploads":
+// fileLocation: made /srv/bbs/FILES/UP"); a path it cannot make, and the
+// ones --check warns or notes of, as --check's lines. Exit code: 0 when
+// every missing directory was made (notes aside), 1 for a warning or a
+// problem of the map, 2 without a drive map, and as --check for the files.
+int MakeAreaDirectories(std::ostream& out, std::ostream& err, const formats::HostDrives& drives);
+
+// AKA.PRO as the options need it: the number of its whole records, and
+// the first 65,536 of them (all an akaIndex can name); nothing when there
+// is no file.
+struct Akas {
+  bool present = false;
+  std::string name;   // the entry read
+  std::string error;  // why it could not be read, naming it; empty when read
+  size_t count = 0;
+  size_t leftOver = 0;
+  std::vector<uint8_t> first;  // the first records, as stored
+
+  // What a setting's value needs: the records held; nothing when there
+  // is no AKA.PRO to name an address.
+  std::optional<records::AkaAddresses> addresses() const {
+    if (!present) return std::nullopt;
+    return records::AkaAddresses{first};
+  }
+};
+// AKA.PRO of the directory listed (its entry as Pick finds it).
+Akas ReadAkas(const storage::HostDirectory& dir);
+
+// "zantor: cannot list this directory: Permission denied" on err.
+void CannotList(const storage::HostDirectory& dir, std::ostream& err);
 
 // The words the options share.
 // The message list an option reads or writes (areas::FindMessageList), or

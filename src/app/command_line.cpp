@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "formats/ftn_syntax.h"
 #include "newareas/new_areas.h"
 #include "storage/read.h"
 #include "storage/unique_fd.h"
@@ -18,7 +19,10 @@ namespace zantor::app {
 
 namespace {
 
-enum LongOnly { OptList = 256, OptFormat, OptCheck, OptApply, OptDryRun, OptImport, OptLike };
+enum LongOnly {
+  OptList = 256, OptFormat, OptCheck, OptApply, OptDryRun, OptImport, OptLike, OptDrives, OptMakeDirs, OptExport,
+  OptLink
+};
 
 constexpr option LongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -31,6 +35,10 @@ constexpr option LongOptions[] = {
     {"dry-run", no_argument, nullptr, OptDryRun},
     {"import", required_argument, nullptr, OptImport},
     {"like", required_argument, nullptr, OptLike},
+    {"drives", required_argument, nullptr, OptDrives},
+    {"make-dirs", no_argument, nullptr, OptMakeDirs},
+    {"export", required_argument, nullptr, OptExport},
+    {"link", required_argument, nullptr, OptLink},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -61,7 +69,8 @@ std::string Usage() {
   return std::string("Usage: ") + ProgramName +
          " [-C DIR] [--list=files|messages [--format=text|json] | --check |\n"
          "       --apply=files|messages [--dry-run] FILE |\n"
-         "       --import=files|messages [--like=N] [--dry-run] LIST]\n"
+         "       --import=files|messages [--like=N] [--dry-run] LIST | --make-dirs |\n"
+         "       --export=na|areas.bbs|fidoconfig [--link=ADDR]...] [--drives=LIST]\n"
          "Maintain the area lists of a bulletin-board host: FILECFG.PRO (file areas)\n"
          "and MESSAGES.PB or MSGAREAS.PB (message areas), in the host's directory.\n"
          "Without options the full-screen program runs on the terminal.\n"
@@ -96,6 +105,17 @@ std::string Usage() {
          "      --like=N          with --import: copies of record N instead\n"
          "      --dry-run         with --apply or --import: print each change, write\n"
          "                        nothing\n"
+         "      --drives=LIST     the host's DOS drives on Linux: C=/srv/bbs:D=/srv/files\n"
+         "                        (else ZANTOR_DRIVES, else the mount lines of the DOS\n"
+         "                        emulator's configuration ZANTOR_DOSBOX_CONF names);\n"
+         "                        --check looks for the areas' directories through it\n"
+         "      --make-dirs       make every directory of an area that --check finds\n"
+         "                        missing, inside its drive's directory\n"
+         "      --export=na|areas.bbs|fidoconfig\n"
+         "                        print the message areas that have an echo tag in\n"
+         "                        a tosser's format; nothing is written\n"
+         "      --link=ADDR       with --export=areas.bbs or fidoconfig: an address\n"
+         "                        every area is sent to (repeatable)\n"
          "  -h, --help            show this help and exit\n"
          "  -V, --version         show the version and exit\n"
          "\n"
@@ -104,7 +124,9 @@ std::string Usage() {
          "FILE, or --import lines of LIST that fit no list or a list of the other\n"
          "kind of areas, and wrote nothing; 2 for a usage error, a directory that\n"
          "cannot be entered or listed, or a file that cannot be read or written or\n"
-         "is there in two spellings.\n"
+         "is there in two spellings. --make-dirs and --export give 1 too for a\n"
+         "directory not made or an area left out, and so does a drive map with an\n"
+         "entry or mount line that cannot be read.\n"
          "See zantor(1) for the keys of every screen and how to restore a backup.\n";
 }
 
@@ -112,6 +134,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   CommandLine cl;
   bool listing = false, checking = false, applying = false, importing = false, formatGiven = false,
        dryRunGiven = false;
+  bool makingDirs = false, exporting = false;
   auto fail = [&](std::string message) {
     cl.action = CommandLine::Action::Error;
     cl.errors.push_back(std::string(ProgramName) + ": " + message);
@@ -185,6 +208,25 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         }
         break;
       }
+      case OptDrives:
+        cl.drives = std::string(arg);
+        break;
+      case OptMakeDirs:
+        makingDirs = true;
+        break;
+      case OptExport:
+        exporting = true;
+        if (int i = choose("--export", arg, {"na", "areas.bbs", "fidoconfig"}); i >= 0)
+          cl.exportFormat = i == 0 ? ExportFormat::Na : i == 1 ? ExportFormat::AreasBbs : ExportFormat::Fidoconfig;
+        break;
+      case OptLink:
+        if (formats::IsAddress(arg)) {
+          cl.links.emplace_back(arg);
+        } else {
+          fail("invalid argument '" + std::string(arg) + "' for '--link'");
+          cl.errors.emplace_back("An address is [zone:]net/node[.point][@domain], such as 21:1/100.");
+        }
+        break;
       case ':':
         if (optopt > 255 || std::string_view(argv[optind - 1]).rfind("--", 0) == 0)
           fail("option '" + Written(argv, optind - 1) + "' requires an argument");
@@ -225,6 +267,19 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     fail("--like goes with --import");
   } else if (formatGiven && !listing) {
     fail("--format goes with --list");
+  } else if ((makingDirs || exporting) && (listing || checking || applying || importing || (makingDirs && exporting))) {
+    const char* first = listing    ? "--list"
+                        : checking ? "--check"
+                        : applying ? "--apply"
+                        : importing ? "--import"
+                                    : "--make-dirs";
+    fail(std::string(first) + " and " + (exporting ? "--export" : "--make-dirs") + " cannot be used together");
+  } else if (!cl.links.empty() && (!exporting || cl.exportFormat == ExportFormat::Na)) {
+    fail("--link goes with --export=areas.bbs or --export=fidoconfig");
+  } else if (makingDirs) {
+    cl.action = CommandLine::Action::MakeDirs;
+  } else if (exporting) {
+    cl.action = CommandLine::Action::Export;
   } else if (applying) {
     cl.action = CommandLine::Action::Apply;
     cl.dryRun = dryRunGiven;
@@ -239,7 +294,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   return cl;
 }
 
-std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) {
+std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err,
+                                  formats::HostDrives* drives) {
   // getopt may reorder the vector it is given: give it a copy.
   std::vector<char*> args(argv, argv + argc);
   args.push_back(nullptr);
@@ -274,6 +330,14 @@ std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std:
       }
     }
   }
+  // The drive map, and the configuration it may come from, are named from
+  // where the command was given too.
+  formats::HostDrives hostDrives = formats::FindDriveMap(formats::DriveSources::FromEnvironment(cl.drives));
+  if (hostDrives.source == formats::DrivesOption && !hostDrives.problems.empty()) {
+    for (const std::string& problem : hostDrives.problems) err << ProgramName << ": " << problem << "\n";
+    err << "Try '" << ProgramName << " --help' for more information.\n" << std::flush;
+    return 2;
+  }
   // So is the network's list: read whole here, within its cap.
   ImportRequest import{cl.import, {}, cl.importFile == "-" ? "standard input" : cl.importFile, cl.like, cl.dryRun};
   if (cl.action == CommandLine::Action::Import) {
@@ -291,7 +355,10 @@ std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std:
       return 2;
     }
   }
-  if (cl.action == CommandLine::Action::Run) return std::nullopt;
+  if (cl.action == CommandLine::Action::Run) {
+    if (drives) *drives = std::move(hostDrives);
+    return std::nullopt;
+  }
   // An --apply or --import that may write the area file lives through its
   // output's reader going away (a pipe into a program that has ended), so
   // that it can say on standard error what became of the file. The
@@ -299,10 +366,15 @@ std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std:
   // was.
   const bool writes = (cl.action == CommandLine::Action::Apply || cl.action == CommandLine::Action::Import) && !cl.dryRun;
   if (writes) std::signal(SIGPIPE, SIG_IGN);
-  int code = cl.action == CommandLine::Action::List     ? ListAreas(cl.list, cl.format, out, err)
-             : cl.action == CommandLine::Action::Apply  ? ApplyAreas(apply, out, err)
-             : cl.action == CommandLine::Action::Import ? ImportAreas(import, out, err)
-                                                        : CheckAreas(out, err);
+  int code = 0;
+  switch (cl.action) {
+    case CommandLine::Action::List: code = ListAreas(cl.list, cl.format, out, err); break;
+    case CommandLine::Action::Apply: code = ApplyAreas(apply, out, err); break;
+    case CommandLine::Action::Import: code = ImportAreas(import, out, err); break;
+    case CommandLine::Action::MakeDirs: code = MakeAreaDirectories(out, err, hostDrives); break;
+    case CommandLine::Action::Export: code = ExportAreas(cl.exportFormat, cl.links, hostDrives, out, err); break;
+    default: code = CheckAreas(out, err, hostDrives); break;
+  }
   if (Delivered(out, err)) return code;
   // The summary was lost, not the work: an --apply run again would add its
   // new areas a second time.

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "app/area_apply.h"
+#include "app/area_export.h"
 #include "app/area_import.h"
 #include "app/area_report.h"
+#include "formats/drive_map.h"
 
 namespace zantor::app {
 
@@ -18,7 +20,7 @@ inline constexpr const char* ProgramName = "zantor";
 inline constexpr const char* ProgramVersion = "1.0";
 
 struct CommandLine {
-  enum class Action { Run, Help, Version, List, Check, Apply, Import, Error };
+  enum class Action { Run, Help, Version, List, Check, Apply, Import, MakeDirs, Export, Error };
   Action action = Action::Run;
   std::vector<std::string> directories;  // -C, entered in order
   AreaKind list = AreaKind::Files;
@@ -29,6 +31,9 @@ struct CommandLine {
   AreaKind import = AreaKind::Messages;
   std::string importFile;       // the network's list; "-" for standard input
   std::optional<int64_t> like;  // --like: the record the new areas copy
+  std::optional<std::string> drives;  // --drives, as given
+  ExportFormat exportFormat = ExportFormat::Na;
+  std::vector<std::string> links;  // --link, in order
   std::vector<std::string> errors;  // the lines of a usage error
 };
 
@@ -40,7 +45,9 @@ CommandLine ParseCommandLine(int argc, char** argv);
 std::string Usage();
 
 // Carries out the options: the exit code when the program ends here, or
-// nothing when it is to run on the terminal, in the directory -C named.
-std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err);
+// nothing when it is to run on the terminal, in the directory -C named,
+// with the drive map put in Drives (when given).
+std::optional<int> RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err,
+                                  formats::HostDrives* drives = nullptr);
 
 }  // namespace zantor::app

@@ -14,8 +14,9 @@ int main(int argc, char** argv) {
   // No exception leaves the program: one nobody planned for is said on
   // standard error, with exit code 2.
   try {
-    if (auto code = zantor::app::RunCommandLine(argc, argv, std::cout, std::cerr)) return *code;
-    return zantor::app::Main();
+    zantor::formats::HostDrives drives;
+    if (auto code = zantor::app::RunCommandLine(argc, argv, std::cout, std::cerr, &drives)) return *code;
+    return zantor::app::Main(std::move(drives));
   } catch (...) {
     return zantor::app::UnexpectedEnd(std::current_exception(), std::cerr);
   }

@@ -1,6 +1,7 @@
 #include "app/main_menu.h"
 
 #include "platform/errors.h"
+#include "ui/text.h"
 #include "ui/toolkit.h"
 
 namespace zantor::app {
@@ -58,13 +59,16 @@ std::string BuildStatusNotice() {
 // place in main that every end passes through; the text screen is the
 // machine's, 80 x 25 in colour, and its text attribute is taken from the
 // cell under the cursor.
-App::App(platform::Machine& m) : machine(m) {
+App::App(platform::Machine& m, formats::HostDrives hostDrives) : machine(m), drives(std::move(hostDrives)) {
   platform::Screen& scr = m.screen;
   m.console.textAttr = scr.At(scr.cursorX, scr.cursorY).attr & 0x7F;
   statusNotice = BuildStatusNotice();
   scr.cursorVisible = true;
   SetUpMenu(*this);
   external.wipe = ExitWipe;
+  const formats::DriveMap* map = drives.known() ? &drives.map : nullptr;
+  fileAreas.drives = map;
+  msgAreas.drives = map;
 }
 
 void PaintTitle(App& s) {
@@ -77,7 +81,28 @@ void PaintTitle(App& s) {
   ui::WriteCentred(m.screen, 25, 6, s.statusNotice);
 }
 
+void TellDriveMapProblems(App& s) {
+  if (s.drives.problems.empty()) return;
+  // The lines the box has room for; --check names every one.
+  constexpr size_t Width = 74, MostLines = 12;
+  std::vector<std::string> lines = {"The drive map could not take every line:", ""};
+  size_t told = 0;
+  for (const std::string& problem : s.drives.problems) {
+    const std::vector<std::string> wrapped = ui::WrapWords(problem, Width);
+    if (lines.size() + wrapped.size() > MostLines) break;
+    lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+    ++told;
+  }
+  if (told < s.drives.problems.size())
+    lines.push_back("... and " + std::to_string(s.drives.problems.size() - told) + " more: zantor --check names them.");
+  lines.emplace_back("");
+  lines.emplace_back("The area editor shows a drive it could not take as \"not mapped\".");
+  ui::ShowMessage(s.machine, lines);
+}
+
 void RunMainMenu(App& s) {
+  PaintTitle(s);
+  TellDriveMapProblems(s);
   for (;;) {
     PaintTitle(s);
     menu::PullDownMenu(s.machine, s.menu, s.definition, s.pick);

@@ -7,6 +7,7 @@
 
 #include "exec/external.h"
 #include "fileareas/file_desktop.h"
+#include "formats/drive_map.h"
 #include "menu/menu.h"
 #include "msgareas/msg_desktop.h"
 #include "platform/machine.h"
@@ -23,7 +24,9 @@ std::string BuildStatusNotice();
 
 // What the application keeps for the whole run.
 struct App {
-  explicit App(platform::Machine& m);
+  // Drives: the host's drive map, which the area editors show the paths
+  // through.
+  explicit App(platform::Machine& m, formats::HostDrives drives = {});
   platform::Machine& machine;
   menu::MenuState menu;
   menu::MenuDefinition definition{};
@@ -34,12 +37,16 @@ struct App {
   fileareas::FileAreaState fileAreas;
   msgareas::MsgAreaState msgAreas;
   exec::ExternalState external;  // its swap file goes with the App, on every way out
+  formats::HostDrives drives;
 };
 
 // Paints the title screen: the shade fill, the banner and the notice.
 void PaintTitle(App& app);
+// The box of a drive map that could not take every line, over the title
+// screen; nothing when it took them all.
+void TellDriveMapProblems(App& app);
 // Runs the main loop until Quit or Esc, which end the program with exit
-// code 0 after the wipe.
+// code 0 after the wipe; a drive map's problems are told first.
 [[noreturn]] void RunMainMenu(App& app);
 
 // The closing effect on the output window: the picture parts at the middle

@@ -26,7 +26,7 @@ Ending EndingOf(const platform::RunTimeError& error) {
   return e;
 }
 
-int Main() {
+int Main(formats::HostDrives drives) {
   // Under a file-size limit a write that goes past it fails like a full
   // disk, and the save says so, instead of the signal ending the program
   // with the terminal left raw.
@@ -38,7 +38,7 @@ int Main() {
     auto terminal = platform::TerminalBackend::Start();
     screenUp = true;
     platform::Machine machine(*terminal);
-    App app(machine);
+    App app(machine, std::move(drives));
     RunMainMenu(app);
   } catch (const platform::PlannedEnd& end) {
     ending = EndingOf(end);

@@ -4,12 +4,14 @@
 #include <ostream>
 #include <string>
 
+#include "formats/drive_map.h"
 #include "platform/errors.h"
 
 namespace zantor::app {
 
-// Runs the program on the terminal; returns the exit code.
-int Main();
+// Runs the program on the terminal with the host's drive map; returns the
+// exit code.
+int Main(formats::HostDrives drives = {});
 
 // What is printed on the normal screen after the terminal is restored, and
 // the exit code, for a planned end and for a run-time error.

@@ -12,6 +12,7 @@
 
 #include "app/main_menu.h"
 #include "areas/area_types.h"
+#include "formats/drive_map.h"
 #include "kept/run_time_errors.h"
 #include "platform/headless.h"
 #include "platform/screen_text.h"
@@ -156,10 +157,12 @@ void WriteAkas() {
   WriteRecords(std::string(records::AkaFileName).c_str(), records);
 }
 
-// Runs the main menu with these keys until the program ends.
-void RunMenu(HeadlessBackend& backend, const std::function<void(HeadlessBackend&)>& script) {
+// Runs the main menu with these keys until the program ends, with this
+// drive map.
+void RunMenu(HeadlessBackend& backend, const std::function<void(HeadlessBackend&)>& script,
+             formats::HostDrives drives = {}) {
   platform::Machine machine(backend);
-  App app(machine);
+  App app(machine, std::move(drives));
   script(backend);
   backend.PushKey(key::Esc);
   try {
@@ -255,6 +258,32 @@ std::vector<ReadmeScreen> DrawReadmeScreens() {
       b.PushCheck(take("editor-leave"));
       b.PushKeys({key::Char('n'), key::Esc});
     });
+  }
+  {
+    // The area editor with a drive map whose drive C is the directory bbs
+    // here, which holds files but not the area's directory. The picture
+    // names the directory /srv/bbs, as a host's would be, in place of the
+    // temporary one.
+    std::filesystem::create_directories("bbs/files");
+    const std::string bbs = (std::filesystem::current_path() / "bbs").string();
+    formats::HostDrives drives;
+    drives.map = formats::ParseDriveList("C=" + bbs).map;
+    drives.source = formats::DrivesVariable;
+    HeadlessBackend backend;
+    RunMenu(
+        backend,
+        [&](HeadlessBackend& b) {
+          b.PushKeys(fileAreas);
+          b.PushKeys({key::F(5), key::Down});
+          b.PushCheck([&screens, bbs](const Screen& s) {
+            std::string text = platform::ScreenText(s);
+            for (size_t at; (at = text.find(bbs)) != std::string::npos;) text.replace(at, bbs.size(), "/srv/bbs");
+            screens.push_back({"editor-paths", text});
+          });
+          b.PushKeys({key::Esc, key::Esc});
+        },
+        drives);
+    std::filesystem::remove_all("bbs");
   }
   {
     // The message areas of MESSAGES.PB, their field menu and pick lists.

@@ -56,9 +56,10 @@ constexpr Shown Before(int row, int labelColumn, std::string_view label, Window 
 // the two differ.
 std::vector<Setting> MsgSettings(const records::MsgAreaLayout& l, bool older) {
   auto either = [older](std::string_view messages, std::string_view msgAreas) { return older ? msgAreas : messages; };
-  auto text = [](const records::Field& f, Shown shown, std::array<GlobalKey, 4> keys = {}) {
+  auto text = [](const records::Field& f, Shown shown, std::array<GlobalKey, 4> keys = {},
+                 PathKind path = PathKind::None) {
     return Setting{.name = f.name, .field = f, .kind = K::Text, .editor = E::Text, .length = f.size - 1,
-                   .shown = {shown}, .keys = keys};
+                   .path = path, .shown = {shown}, .keys = keys};
   };
   const std::string_view pickConfirm = either("   Update MESSAGES.PB  ", "   Update MSGAREAS.PB    ");
   auto choice = [&](const records::Field& f, uint8_t list, uint8_t offered, Shown shown, char key) {
@@ -122,7 +123,8 @@ std::vector<Setting> MsgSettings(const records::MsgAreaLayout& l, bool older) {
             GlobalKey{.key = '2', .change = Change::ReplacePart,
                       .confirm = "   Update Messages.PB with new drive and path  ", .window = Wide,
                       .prompt = " Enter path to Update ", .secondPrompt = " Enter path to replace old path ",
-                      .length = 70, .showNewText = true}}),
+                      .length = 70, .showNewText = true}},
+           PathKind::MessageBase),
       level(l.readLevel, Level(10, "Read Level   :", " Enter level needed to read messages in this area"), 'E'),
       flags(l.readFlags, FlagsAt(10, 31, "Read Flags:"), 'P'),
       level(l.writeLevel, Level(11, "Write Level  :", " Enter level needed to write messages in this area"), 'F'),

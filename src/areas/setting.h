@@ -85,6 +85,15 @@ struct Shown {
   std::string_view prompt = {};
 };
 
+// What a text setting names on the host's drives, which says what must be
+// there for it (--check, --make-dirs, the area editor's value row).
+enum class PathKind : uint8_t {
+  None,         // no path
+  Directory,    // a directory: a file area's location
+  File,         // a file in a directory: a file area's listing file
+  MessageBase,  // a message area's base, of the kind its msgBase says
+};
+
 // How a key of the global change changes its setting in every tagged record.
 enum class Change : uint8_t {
   Set,          // to the value asked with the setting's own editor and pop-up
@@ -124,6 +133,7 @@ struct Setting {
   bool inverted = false;
   uint8_t list = 0;     // Choice: the list, 1 to 4 as records::ChoiceFields numbers them
   uint8_t offered = 0;  // Choice: how many of its texts its editor offers
+  PathKind path = PathKind::None;  // Text: the place on the host's drives it names
   // Its places on the screens: one per element.
   std::array<Shown, 4> shown{};
   // The keys of the global change that change it, in menu order.

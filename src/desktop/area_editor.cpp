@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "desktop/area_paths.h"
 #include "desktop/global_change.h"
 #include "platform/screen_scope.h"
 #include "storage/read.h"
@@ -192,6 +193,7 @@ class AreaEditor {
     scr.Write((platform::ScreenCols - static_cast<int>(keys.size())) / 2 + 1, screen_.keysRow, keys,
               KeysAttr);
     for (size_t i = 0; i < fields_.size(); ++i) DrawField(static_cast<int>(i));
+    belowWhole_ = scr.At(1, screen_.wholeRow + 1).attr;
     DrawWhole();
   }
 
@@ -203,14 +205,53 @@ class AreaEditor {
     m_.screen.Write(f.at->column, f.at->row, text, attr);
   }
 
-  // The highlighted field's value in whole, below the box.
+  // The highlighted field's value in whole, below the box, and a path's
+  // place on Linux after it (on the row below where it does not fit).
   void DrawWhole() {
     if (fields_.empty()) return;
     const Shown& f = fields_[static_cast<size_t>(current_)];
     const int row = screen_.wholeRow;
-    const std::string text = FitValue(areas::ShowText(working_.data(), *f.setting, Akas(), f.element),
-                                      platform::ScreenCols, Align::Left);
-    m_.screen.Write(1, row, text, Changed(f) ? WholeChangedAttr : WholeAttr);
+    platform::Screen& scr = m_.screen;
+    const std::string value = areas::ShowText(working_.data(), *f.setting, Akas(), f.element);
+    scr.Fill(1, row + 1, platform::ScreenCols, row + 1, ' ', belowWhole_);
+    scr.Write(1, row, FitValue(value, platform::ScreenCols, Align::Left), Changed(f) ? WholeChangedAttr : WholeAttr);
+    const PathNote note = NoteOf(f);
+    if (note.linux.empty() && note.word.empty()) return;
+    const int width = static_cast<int>(note.linux.size() + note.word.size()) + (note.linux.empty() || note.word.empty() ? 0 : 1);
+    const bool beside = static_cast<int>(value.size()) + 2 + width <= platform::ScreenCols;
+    int x = beside ? static_cast<int>(value.size()) + 3 : 1;
+    const int y = beside ? row : row + 1;
+    if (!note.linux.empty()) {
+      // A path too long for the row is cut before the word that follows it.
+      const int room = platform::ScreenCols - x + 1 - (note.word.empty() ? 0 : static_cast<int>(note.word.size()) + 1);
+      const std::string shown = static_cast<int>(note.linux.size()) > room ? FitValue(note.linux, room, Align::Left) : note.linux;
+      scr.Write(x, y, shown, LinuxPathAttr);
+      x += static_cast<int>(shown.size()) + 1;
+    }
+    if (!note.word.empty()) scr.Write(x, y, note.word, note.fault ? PathFaultAttr : LinuxPathAttr);
+  }
+
+  // What the value row says after a path: its place on Linux as the screen
+  // shows it, and a word where that is not all.
+  struct PathNote {
+    std::string linux, word;
+    bool fault = false;  // the word is red
+  };
+  PathNote NoteOf(const Shown& f) {
+    const auto use = PathUseOf(*screen_.type, *f.setting, working_.data());
+    const std::string_view value = use ? records::TextView(working_.data(), f.setting->field) : std::string_view();
+    if (value.empty()) return {};
+    static const formats::DriveMap none;
+    const formats::AreaPath path = formats::MapAreaPath(screen_.drives ? *screen_.drives : none, value, *use);
+    switch (StandingOf(path, screen_.drives != nullptr)) {
+      case PathStanding::There: return {LinuxNameOnScreen(path.path.linuxPath), {}, false};
+      case PathStanding::Missing: return {LinuxNameOnScreen(path.path.linuxPath), "missing", true};
+      case PathStanding::NotDirectory: return {LinuxNameOnScreen(path.directory.linuxPath), "not a directory", true};
+      case PathStanding::NotMapped: return {{}, "not mapped", false};
+      case PathStanding::NotDosPath: return {{}, "not a DOS path", true};
+      case PathStanding::NotLookedFor: return {};
+    }
+    return {};
   }
 
   void Highlight(int i) {
@@ -515,6 +556,7 @@ class AreaEditor {
   std::vector<uint8_t> original_, working_, akas_;
   records::AkaAddresses akaView_;
   int current_ = 0;
+  uint8_t belowWhole_ = 0;  // the row below the whole value, as the screen is without a path on it
   uint32_t loads_ = 0;
   bool gone_ = false;  // the record is no longer in the file
   platform::MouseEvent click_;

@@ -16,6 +16,7 @@
 #include "areas/area_types.h"
 #include "desktop/area_desktop.h"
 #include "desktop/global_change.h"
+#include "formats/drive_map.h"
 #include "platform/console.h"
 #include "platform/key_table.h"
 #include "platform/screen.h"
@@ -39,7 +40,13 @@ struct EditorScreen {
   // number, or 0 for a new area (a line not in the file yet).
   std::function<void(platform::Screen&, int32_t recordNumber)> drawTitle;
   int keysRow = 0;               // what the keys do (EditorKeyLine), centred on it
-  int wholeRow = 0;              // the highlighted field's whole value
+  // The highlighted field's whole value; a path's place on Linux after it,
+  // or on the row below (free on every editor's screen) where it does not
+  // fit beside it.
+  int wholeRow = 0;
+  // The host's drives, where a path's place on Linux is found; nullptr
+  // where no drive map is known, and only a path's form is told.
+  const formats::DriveMap* drives = nullptr;
   // A choice or an address from its list, the highlight on the area's own
   // value.
   PickHook pick;
@@ -51,6 +58,9 @@ struct EditorScreen {
 // the highlighted field; the whole value below the box on black.
 inline constexpr uint8_t ValueAttr = 0x1B, ChangedAttr = 0x1F, HighlightAttr = 0x4F, KeysAttr = 0x0C,
                          WholeAttr = 0x0B, WholeChangedAttr = 0x0F;
+// A path's place on Linux after its whole value, and what is wrong with it
+// ("missing") in red.
+inline constexpr uint8_t LinuxPathAttr = 0x07, PathFaultAttr = 0x0C;
 // What ends a value cut to its blanks.
 inline constexpr uint8_t CutMarker = 0xAF;
 

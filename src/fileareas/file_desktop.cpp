@@ -19,7 +19,7 @@ const desktop::AreaFileProfile& FileAreaProfile() {
 desktop::AreaFileProfile FileAreaProfile(ui::Popups& popups, FileAreaState& state) {
   desktop::AreaFileProfile p = FileAreaProfile();
   p.globalChange = [&popups, &state](desktop::AreaDesktop& desk) { FileGlobalChange(desk, popups, state.change); };
-  p.editArea = [&popups](desktop::AreaDesktop& desk) { EditFileArea(desk, popups); };
+  p.editArea = [&popups, &state](desktop::AreaDesktop& desk) { EditFileArea(desk, popups, state.drives); };
   p.watch = state.watch;
   return p;
 }

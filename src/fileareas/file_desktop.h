@@ -5,6 +5,7 @@
 
 #include "desktop/area_desktop.h"
 #include "desktop/global_change.h"
+#include "formats/drive_map.h"
 #include "kept/working_record.h"
 #include "platform/machine.h"
 #include "records/file_area.h"
@@ -20,6 +21,7 @@ struct FileAreaState {
   kept::WorkingRecord working{records::FileAreaRecordSize};
   desktop::DialogueState change;
   desktop::DesktopWatch* watch = nullptr;  // who follows the desktop, or nobody
+  const formats::DriveMap* drives = nullptr;  // the area editor's paths on Linux; nullptr: no drive map
 };
 
 // The profile without a global change, and the one whose F7 runs the global

@@ -38,8 +38,10 @@ const desktop::EditorScreen& FileEditorScreen() {
   return screen;
 }
 
-void EditFileArea(desktop::AreaDesktop& desk, ui::Popups& popups) {
-  desktop::EditArea(desk, popups, FileEditorScreen());
+void EditFileArea(desktop::AreaDesktop& desk, ui::Popups& popups, const formats::DriveMap* drives) {
+  desktop::EditorScreen screen = FileEditorScreen();
+  screen.drives = drives;
+  desktop::EditArea(desk, popups, screen);
 }
 
 }  // namespace zantor::fileareas

@@ -11,7 +11,8 @@ namespace zantor::fileareas {
 // The editor of FILECFG.PRO.
 const desktop::EditorScreen& FileEditorScreen();
 
-// F5 of the file-area desktop.
-void EditFileArea(desktop::AreaDesktop& desk, ui::Popups& popups);
+// F5 of the file-area desktop; Drives: where its paths are on Linux
+// (nullptr: no drive map).
+void EditFileArea(desktop::AreaDesktop& desk, ui::Popups& popups, const formats::DriveMap* drives = nullptr);
 
 }  // namespace zantor::fileareas

@@ -1,5 +1,6 @@
-// DOS paths on Linux: the lookup without regard to letter case, and the
-// making of missing directories inside a drive's directory.
+// DOS paths on Linux: the lookup without regard to letter case, the
+// directory an area's path needs, and the making of missing directories
+// inside a drive's directory.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include "formats/drive_map.h"
 #include "storage/directory.h"
+#include "storage/system.h"
 #include "storage/unique_fd.h"
 
 namespace zantor::formats {
@@ -69,6 +71,18 @@ std::string Join(std::string base, const std::string& part) {
   return base + part;
 }
 
+// The entry Name is in the directory open at Dir (at Path), as
+// storage::FindEntry takes it: the name as written, else the first that
+// matches without regard to case.
+std::optional<std::string> EntryOf(int dir, const std::string& path, const std::string& name,
+                                   DirectoryListings* listings) {
+  if (!listings) return storage::FindEntry(dir, name);
+  struct stat st;
+  if (name.empty()) return std::nullopt;
+  if (storage::Sys().FStatAt(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
+  return listings->Find(dir, path, name);
+}
+
 // The rest of the parts from Index, in upper case, after Path.
 std::string WithRest(std::string path, const std::vector<std::string>& parts, size_t index) {
   for (size_t i = index; i < parts.size(); ++i) path = Join(path, UpperAscii(parts[i]));
@@ -77,7 +91,44 @@ std::string WithRest(std::string path, const std::vector<std::string>& parts, si
 
 }  // namespace
 
-MappedPath MapDosPath(const DriveMap& map, std::string_view dosPath) {
+std::optional<std::string> DirectoryListings::Find(int dir, const std::string& path, std::string_view name) {
+  auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const Listing& l) { return l.path == path; });
+  if (kept == kept_.end()) {
+    std::vector<std::string> all;
+    if (storage::Sys().ListDirectory(dir, ".", all) != 0) return std::nullopt;
+    Listing l{path, {}};
+    l.byName.reserve(all.size());
+    for (std::string& e : all) l.byName.emplace_back(UpperAscii(e), std::move(e));
+    std::sort(l.byName.begin(), l.byName.end());
+    if (kept_.size() == Kept) kept_.erase(kept_.begin());
+    kept_.push_back(std::move(l));
+    kept = kept_.end() - 1;
+  } else if (kept + 1 != kept_.end()) {
+    std::rotate(kept, kept + 1, kept_.end());
+    kept = kept_.end() - 1;
+  }
+  // The first of the entries of that name in upper case is the first in
+  // byte order among those that match.
+  const std::string upper = UpperAscii(name);
+  const auto& byName = kept->byName;
+  const auto at = std::lower_bound(byName.begin(), byName.end(), upper,
+                                   [](const auto& entry, const std::string& u) { return entry.first < u; });
+  if (at == byName.end() || at->first != upper) return std::nullopt;
+  return at->second;
+}
+
+void DirectoryListings::Made(std::string_view path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string_view::npos) return;
+  const std::string parent(slash == 0 ? std::string_view("/") : path.substr(0, slash));
+  const auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const Listing& l) { return l.path == parent; });
+  if (kept == kept_.end()) return;
+  std::pair<std::string, std::string> entry{UpperAscii(path.substr(slash + 1)), std::string(path.substr(slash + 1))};
+  auto& byName = kept->byName;
+  byName.insert(std::lower_bound(byName.begin(), byName.end(), entry), std::move(entry));
+}
+
+MappedPath MapDosPath(const DriveMap& map, std::string_view dosPath, DirectoryListings* listings) {
   MappedPath m;
   const DosPath p = Split(dosPath);
   if (!p.why.empty()) {
@@ -98,7 +149,7 @@ MappedPath MapDosPath(const DriveMap& map, std::string_view dosPath) {
   }
   std::string path = root;
   for (size_t i = 0; i < p.parts.size(); ++i) {
-    const auto entry = storage::FindEntry(dir.get(), p.parts[i]);
+    const auto entry = EntryOf(dir.get(), path, p.parts[i], listings);
     if (!entry) {
       m.linuxPath = WithRest(path, p.parts, i);
       return m;
@@ -142,7 +193,7 @@ std::string Reason(int error) { return std::strerror(error); }
 
 }  // namespace
 
-DirectoriesMade MakeDirectories(const DriveMap& map, std::string_view dosPath) {
+DirectoriesMade MakeDirectories(const DriveMap& map, std::string_view dosPath, DirectoryListings* listings) {
   DirectoriesMade r;
   const DosPath p = Split(dosPath);
   if (!p.why.empty()) {
@@ -169,7 +220,7 @@ DirectoriesMade MakeDirectories(const DriveMap& map, std::string_view dosPath) {
   }
   std::string path = root;
   for (const std::string& part : p.parts) {
-    std::optional<std::string> entry = storage::FindEntry(dir.get(), part);
+    std::optional<std::string> entry = EntryOf(dir.get(), path, part, listings);
     bool made = false;
     if (!entry) {
       const std::string name = UpperAscii(part);
@@ -179,10 +230,14 @@ DirectoriesMade MakeDirectories(const DriveMap& map, std::string_view dosPath) {
         r.problem = Join(path, name) + " cannot be made: " + Reason(errno);
         return r;
       }
+      // Made by another program meanwhile: as it spelt it.
       entry = made ? name : storage::FindEntry(dir.get(), part).value_or(name);
     }
     path = Join(path, *entry);
-    if (made) r.made.push_back(path);
+    if (made) {
+      r.made.push_back(path);
+      if (listings) listings->Made(path);
+    }
     int fd = openat(dir.get(), entry->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     const int openError = errno;
     struct stat st;
@@ -218,6 +273,58 @@ DirectoriesMade MakeDirectories(const DriveMap& map, std::string_view dosPath) {
   }
   r.outcome = MakeOutcome::Done;
   return r;
+}
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The extension of a message base's header file, by which its name is found.
+std::string_view HeaderExtension(PathUse use) {
+  switch (use) {
+    case PathUse::SquishBase: return ".SQD";
+    case PathUse::JamBase: return ".JHR";
+    default: return {};
+  }
+}
+
+}  // namespace
+
+std::string NeededDirectory(std::string_view dosPath, PathUse use) {
+  if (use == PathUse::Directory || dosPath.empty() || IsSeparator(dosPath.back())) return std::string(dosPath);
+  const size_t last = dosPath.find_last_of("\\/");
+  if (last == std::string_view::npos) return std::string(dosPath);
+  // A last part of "." or ".." names a directory too.
+  if (const std::string_view part = dosPath.substr(last + 1); part == "." || part == "..") return std::string(dosPath);
+  // "C:\FILES.BBS" is in the drive's root, which keeps its separator.
+  return std::string(dosPath.substr(0, last == 2 ? 3 : last));
+}
+
+AreaPath MapAreaPath(const DriveMap& map, std::string_view dosPath, PathUse use, DirectoryListings* listings) {
+  AreaPath a;
+  a.directoryDos = NeededDirectory(dosPath, use);
+  a.directory = MapDosPath(map, a.directoryDos, listings);
+  if (a.directoryDos == dosPath) {
+    a.path = a.directory;
+    return a;
+  }
+  a.path = MapDosPath(map, dosPath, listings);
+  const std::string_view extension = HeaderExtension(use);
+  if (extension.empty() || a.directory.state == PathState::NotDosPath || a.directory.state == PathState::NotMapped)
+    return a;
+  // A base is its files' name: what the header file is called there, as
+  // written in upper case until it is made.
+  const std::string name(dosPath.substr(dosPath.find_last_of("\\/") + 1));
+  std::optional<std::string> header;
+  if (a.DirectoryThere()) {
+    storage::UniqueFd dir(open(a.directory.linuxPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) header = EntryOf(dir.get(), a.directory.linuxPath, name + std::string(extension), listings);
+  }
+  a.path.state = header ? PathState::Exists : PathState::Missing;
+  a.path.isDirectory = false;
+  a.path.linuxPath = Join(a.directory.linuxPath, header ? header->substr(0, header->size() - extension.size())
+                                                        : UpperAscii(name));
+  return a;
 }
 
 }  // namespace zantor::formats

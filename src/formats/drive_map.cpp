@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
 
 #include "formats/list_text.h"
+#include "storage/read.h"
 
 namespace zantor::formats {
 
@@ -194,6 +196,46 @@ DriveMapRead ReadDosboxMounts(std::string_view conf, std::string_view home) {
     b.Set(line.number, *drive, std::move(path));
   }
   return b.Take();
+}
+
+DriveSources DriveSources::FromEnvironment(std::optional<std::string> option) {
+  auto variable = [](std::string_view name) {
+    const char* v = std::getenv(std::string(name).c_str());
+    return std::string(v ? v : "");
+  };
+  return {std::move(option), variable(DrivesVariable), variable(DosboxVariable), variable("HOME")};
+}
+
+HostDrives FindDriveMap(const DriveSources& sources) {
+  HostDrives h;
+  auto take = [&h](std::string_view source, DriveMapRead read, std::string_view named) {
+    h.source = source;
+    h.map = std::move(read.map);
+    for (const Finding& f : read.findings) h.problems.push_back(std::string(named) + ": " + f.message);
+  };
+  if (sources.option) {
+    if (!sources.option->empty()) take(DrivesOption, ParseDriveList(*sources.option), DrivesOption);
+    return h;
+  }
+  if (!sources.drives.empty()) {
+    take(DrivesVariable, ParseDriveList(sources.drives), DrivesVariable);
+    return h;
+  }
+  if (sources.dosboxConf.empty()) return h;
+  // The configuration is named as the variable gives it.
+  const std::string named = std::string(DosboxVariable) + " " + Sanitise(sources.dosboxConf);
+  std::string conf;
+  storage::FileStamp stamp;
+  const auto error = storage::ReadFileInBlocks(sources.dosboxConf, 1, stamp, [&conf](std::span<const uint8_t> block) {
+    conf.append(reinterpret_cast<const char*>(block.data()), block.size());
+  });
+  h.source = DosboxVariable;
+  if (error) {
+    h.problems.push_back(named + ": " + error->Reason() + "; no drive is mapped");
+    return h;
+  }
+  take(DosboxVariable, ReadDosboxMounts(conf, sources.home), named);
+  return h;
 }
 
 }  // namespace zantor::formats

@@ -22,6 +22,7 @@
 // refuses to mount a drive twice.
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,7 +76,33 @@ struct MappedPath {
   std::string why;           // NotDosPath: what is wrong with it
 };
 
-MappedPath MapDosPath(const DriveMap& map, std::string_view dosPath);
+// The directories a run of lookups has listed, so that many paths through
+// one directory list it once (the check of 50,000 areas whose directories
+// share one parent would otherwise list it 100,000 times). The last few
+// directories are kept, by their Linux path; a name spelt as the path
+// writes it is always looked up afresh. A directory made meanwhile is
+// told with Made; Forget drops every listing.
+class DirectoryListings {
+ public:
+  // The entry of the directory open at Dir (at Path) that Name matches
+  // without regard to case, the first in byte order; nothing when none.
+  std::optional<std::string> Find(int dir, const std::string& path, std::string_view name);
+  // Path was made: its parent's listing, where kept, holds it now.
+  void Made(std::string_view path);
+  void Forget() { kept_.clear(); }
+
+ private:
+  struct Listing {
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> byName;  // upper case, entry; sorted
+  };
+  static constexpr size_t Kept = 16;
+  std::vector<Listing> kept_;  // the most recent last
+};
+
+// Listings: where the directories listed are kept (nullptr: each lookup
+// lists afresh).
+MappedPath MapDosPath(const DriveMap& map, std::string_view dosPath, DirectoryListings* listings = nullptr);
 
 enum class MakeOutcome : uint8_t {
   Done,        // every directory is there now (made lists those made)
@@ -97,6 +124,76 @@ struct DirectoriesMade {
 // opened without following links; a link on the way is followed only where
 // the directory it leads to is inside the drive's directory (checked on
 // the directory opened, so a link planted meanwhile cannot lead it out).
-DirectoriesMade MakeDirectories(const DriveMap& map, std::string_view dosPath);
+// Listings: as MapDosPath takes them; each directory made is told to them.
+DirectoriesMade MakeDirectories(const DriveMap& map, std::string_view dosPath, DirectoryListings* listings = nullptr);
+
+// ---- An area's paths ----
+//
+// What a path of an area names decides which directory must exist for it:
+// a directory itself; a file, its directory; a message base, the directory
+// of its files, the base being their name without the extension
+// (D:\MSG\FSXGEN is D:\MSG\FSXGEN.SQD and the rest). A path that ends in
+// a separator names a directory whatever its use.
+
+enum class PathUse : uint8_t {
+  Directory,   // a file area's location, a *.MSG or Hudson message directory
+  File,        // a listing file
+  SquishBase,  // a Squish base: NAME.SQD, NAME.SQI, NAME.SQL
+  JamBase,     // a JAM base: NAME.JHR, NAME.JDT, NAME.JDX, NAME.JLR
+};
+
+// The DOS path of the directory a path of that use needs.
+std::string NeededDirectory(std::string_view dosPath, PathUse use);
+
+struct AreaPath {
+  // The path itself on Linux, each part as found: a message base by the
+  // name its header file has there (FSXGEN for fsxgen.sqd: fsxgen), as
+  // written in upper case while it has none.
+  MappedPath path;
+  // The directory it needs (NeededDirectory) and whether it is there.
+  std::string directoryDos;
+  MappedPath directory;
+  bool DirectoryThere() const { return directory.state == PathState::Exists && directory.isDirectory; }
+};
+
+AreaPath MapAreaPath(const DriveMap& map, std::string_view dosPath, PathUse use,
+                     DirectoryListings* listings = nullptr);
+
+// ---- Where the map comes from ----
+//
+// The first of these that names one: the --drives option (a drive list),
+// the variable ZANTOR_DRIVES (the same), the mount lines of the DOS
+// emulator's configuration that ZANTOR_DOSBOX_CONF names. An empty
+// variable names none; an empty --drives is no map at all, whatever the
+// variables say.
+
+struct DriveSources {
+  std::optional<std::string> option;  // --drives, when given
+  std::string drives;                 // ZANTOR_DRIVES
+  std::string dosboxConf;             // ZANTOR_DOSBOX_CONF
+  std::string home;                   // HOME: what "~" stands for in a mount line
+  // The variables of this process, and the option.
+  static DriveSources FromEnvironment(std::optional<std::string> option);
+};
+
+inline constexpr std::string_view DrivesOption = "--drives", DrivesVariable = "ZANTOR_DRIVES",
+                                  DosboxVariable = "ZANTOR_DOSBOX_CONF";
+
+struct HostDrives {
+  DriveMap map;
+  // Where it came from: DrivesOption, DrivesVariable or DosboxVariable;
+  // empty where nothing names a map (paths are then checked for their form
+  // alone).
+  std::string_view source;
+  // Each entry or mount line that could not be taken, and a configuration
+  // that cannot be read, a line each with its source in front:
+  // "ZANTOR_DRIVES: entry 2 (C/srv): not a drive letter, '=' and a directory".
+  std::vector<std::string> problems;
+  bool known() const { return !source.empty(); }
+};
+
+// The configuration is read as a regular file only (a FIFO of its name
+// cannot hold the program).
+HostDrives FindDriveMap(const DriveSources& sources);
 
 }  // namespace zantor::formats

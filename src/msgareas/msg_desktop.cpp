@@ -40,7 +40,7 @@ desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file, ui::Popups& pop
     MsgGlobalChange(desk, popups, file.type, state.change);
   };
   p.editArea = [&file, &popups, &state](desktop::AreaDesktop& desk) {
-    EditMsgArea(desk, popups, file.type, state.change.aka);
+    EditMsgArea(desk, popups, file.type, state.change.aka, state.drives);
   };
   p.watch = state.watch;
   return p;

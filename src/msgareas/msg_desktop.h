@@ -7,6 +7,7 @@
 
 #include "areas/area_types.h"
 #include "desktop/area_desktop.h"
+#include "formats/drive_map.h"
 #include "kept/working_record.h"
 #include "msgareas/msg_global_change.h"
 #include "platform/machine.h"
@@ -41,6 +42,7 @@ struct MsgAreaState {
   MsgDesktopState msgAreas{MsgAreasFile};
   MsgChangeState change;
   desktop::DesktopWatch* watch = nullptr;  // who follows the desktops, or nobody
+  const formats::DriveMap* drives = nullptr;  // the area editor's paths on Linux; nullptr: no drive map
 };
 
 // The desktop's profile for one list without a global change, and the one

@@ -38,9 +38,11 @@ desktop::EditorScreen MsgEditorScreen(const areas::AreaFileType& type, AkaLines&
   return s;
 }
 
-void EditMsgArea(desktop::AreaDesktop& desk, ui::Popups& popups, const areas::AreaFileType& type,
-                 AkaLines& aka) {
-  desktop::EditArea(desk, popups, MsgEditorScreen(type, aka));
+void EditMsgArea(desktop::AreaDesktop& desk, ui::Popups& popups, const areas::AreaFileType& type, AkaLines& aka,
+                 const formats::DriveMap* drives) {
+  desktop::EditorScreen screen = MsgEditorScreen(type, aka);
+  screen.drives = drives;
+  desktop::EditArea(desk, popups, screen);
 }
 
 }  // namespace zantor::msgareas

@@ -15,7 +15,9 @@ namespace zantor::msgareas {
 // the AKA picker.
 desktop::EditorScreen MsgEditorScreen(const areas::AreaFileType& type, AkaLines& aka);
 
-// F5 of a message-area desktop.
-void EditMsgArea(desktop::AreaDesktop& desk, ui::Popups& popups, const areas::AreaFileType& type, AkaLines& aka);
+// F5 of a message-area desktop; Drives: where its paths are on Linux
+// (nullptr: no drive map).
+void EditMsgArea(desktop::AreaDesktop& desk, ui::Popups& popups, const areas::AreaFileType& type, AkaLines& aka,
+                 const formats::DriveMap* drives = nullptr);
 
 }  // namespace zantor::msgareas

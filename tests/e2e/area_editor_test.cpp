@@ -421,5 +421,53 @@ TEST_P(AreaEditorE2E, TheLineShowsTheNewNameAndTheNextSaveWrites) {
   EXPECT_EQ(records::TextView(reinterpret_cast<const uint8_t*>(saved.data()), L.name), "Three");
 }
 
+// The value row of a path, with the drive map the program was started
+// with: where a mapped path is on Linux, the same and a red "missing" for
+// one that is not there, "not mapped" for a drive the map does not name.
+TEST(AreaEditorPaths, TheValueRowShowsWhereAPathIsOnLinux) {
+  TmuxSession s;
+  const std::string root = s.PathOf("c");
+  fs::create_directories(root + "/files/up");
+  std::string areas;
+  for (const auto& [name, location] : {std::pair<std::string, std::string>{"Mapped", "C:\\FILES\\UP\\"},
+                                       {"Missing", "C:\\FILES\\NEW\\"},
+                                       {"Unmapped", "D:\\FILES\\"}}) {
+    records::FileAreaRecord r;
+    r.setName(name);
+    r.setFileLocation(location);
+    areas += std::string(reinterpret_cast<const char*>(r.data()), r.bytes.size());
+  }
+  s.WriteFile("FILECFG.PRO", areas);
+  s.Start({"ZANTOR_DRIVES=C=" + root, ZANTOR_BINARY});
+  ASSERT_TRUE(s.WaitForText(3, "File Areas"));
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
+  struct Case {
+    std::string value, linux, word;
+    uint8_t wordAttr;
+  };
+  for (const Case& c : {Case{"C:\\FILES\\UP\\", root + "/files/up", "", 0},
+                        Case{"C:\\FILES\\NEW\\", root + "/files/NEW", "missing", 0x0C},
+                        Case{"D:\\FILES\\", "", "not mapped", 0x07}}) {
+    SCOPED_TRACE(c.value);
+    s.SendKeys({"F5"});
+    ASSERT_TRUE(s.WaitForText(4, "Files Templet"));
+    s.SendKeys({"Down"});  // from the name to the file location
+    const std::string row = c.value + "  " + c.linux + (c.linux.empty() || c.word.empty() ? "" : " ") + c.word;
+    ASSERT_TRUE(s.WaitForTextAt(1, 24, row));
+    const ScreenImage& sc = s.Last();
+    EXPECT_EQ(sc.Attr(1, 24), 0x0B) << sc.Dump();
+    if (!c.linux.empty()) {
+      EXPECT_EQ(sc.Attr(static_cast<int>(c.value.size()) + 3, 24), 0x07);
+    }
+    if (!c.word.empty()) {
+      EXPECT_EQ(sc.Attr(static_cast<int>(row.size() - c.word.size()) + 1, 24), c.wordAttr);
+    }
+    s.SendKeys({"Escape"});
+    ASSERT_TRUE(s.WaitForText(24, "F10 - SWAP"));
+    s.SendKeys({"Down"});
+  }
+}
+
 }  // namespace
 }  // namespace zantor::e2e

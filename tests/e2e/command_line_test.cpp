@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <thread>
 #include <vector>
 
@@ -44,7 +45,8 @@ struct RunOptions {
 };
 
 // Runs the program with these arguments in dir, standard input from
-// /dev/null, and collects both outputs.
+// /dev/null, and collects both outputs. The drive map's variables are only
+// there when the command sets them (env ZANTOR_DRIVES=...).
 Result RunZantor(const std::vector<std::string>& args, const std::string& dir, const RunOptions& options = {}) {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
@@ -60,6 +62,8 @@ Result RunZantor(const std::vector<std::string>& args, const std::string& dir, c
     close(out[0]);
     close(err[0]);
     if (chdir(dir.c_str()) != 0) _exit(127);
+    unsetenv("ZANTOR_DRIVES");
+    unsetenv("ZANTOR_DOSBOX_CONF");
     // The signal as a shell leaves it, whatever the test runner's is.
     signal(SIGPIPE, SIG_DFL);
     int gone[2];
@@ -184,6 +188,27 @@ TEST_F(CommandLine, EveryOptionAndItsExitCode) {
       // The list is read before -C is entered, and before the area file is looked for.
       {{"--import=files", "host"}, 2, "", "zantor: host: a directory, not a regular file\n"},
       {{"-C", "host", "--import=messages", "-"}, 0, "not in standard input: ", ""},
+      {{"--drives=C/x", "--check"}, 2, "",
+       std::string("zantor: --drives: entry 1 (C/x): not a drive letter, '=' and a directory\n") + TryHelp},
+      {{"--export=xml"}, 2, "",
+       std::string("zantor: invalid argument 'xml' for '--export'\nValid arguments are: 'na', 'areas.bbs', "
+                   "'fidoconfig'.\n") + TryHelp},
+      {{"--export=na", "--link=21:1/1"}, 2, "",
+       std::string("zantor: --link goes with --export=areas.bbs or --export=fidoconfig\n") + TryHelp},
+      {{"--export=areas.bbs", "--link=nowhere"}, 2, "",
+       std::string("zantor: invalid argument 'nowhere' for '--link'\nAn address is [zone:]net/node[.point][@domain], "
+                   "such as 21:1/100.\n") + TryHelp},
+      {{"--check", "--make-dirs"}, 2, "", std::string("zantor: --check and --make-dirs cannot be used together\n") + TryHelp},
+      {{"--export=na", "--list=files"}, 2, "", std::string("zantor: --list and --export cannot be used together\n") + TryHelp},
+      {{"--export=na", "--import=files", "x.na"}, 2, "",
+       std::string("zantor: --import and --export cannot be used together\n") + TryHelp},
+      {{"-C", "host", "--make-dirs"}, 2, "",
+       "zantor: --make-dirs needs a drive map: --drives, ZANTOR_DRIVES or ZANTOR_DOSBOX_CONF\n"},
+      // The demo host's tags with blanks and a slash are left out, each named.
+      {{"-C", "host", "--export=na"}, 1, "NETMAIL               Netmail\n",
+       "zantor: MESSAGES.PB: record 44: NEW.USERS:.ASK.ANYTHING.HERE,.NO.QUESTION.IS.TOO.SMALL: the tag has characters "
+       "the format reads differently; left out\n"
+       "zantor: MESSAGES.PB: record 48: OS/2.USERS: the tag has characters the format reads differently; left out\n"},
       {{"--apply=files", "missing.json"}, 2, "", "zantor: cannot open 'missing.json': No such file or directory\n"},
       // The JSON from standard input, here /dev/null: empty.
       {{"-C", "host", "--apply=files", "-"}, 1, "",
@@ -586,6 +611,74 @@ TEST_F(CommandLine, ImportWaitsForAnotherProgramsLock) {
 
 // -C before the full-screen program: its desktop opens on DIR's files, and a
 // save writes the backup there.
+// The host's directories on Linux: --check finds the one missing, under
+// its DOS name; --make-dirs makes it; --check is clean afterwards. The map
+// comes from each of its three sources in turn, the emulator's
+// configuration named from where the command is given.
+TEST_F(CommandLine, CheckThenMakeDirsThenCheckIsClean) {
+  namespace fs = std::filesystem;
+  const std::string host = dir_ + "/small", drive = dir_ + "/drive c";
+  fs::create_directories(host);
+  fs::create_directories(drive + "/files/up");
+  fs::create_directories(drive + "/msg");
+  std::string areas;
+  for (const auto& [name, location] : {std::pair<std::string, std::string>{"Uploads", "C:\\FILES\\UP\\"},
+                                       {"New uploads", "C:\\FILES\\NEW\\"}}) {
+    records::FileAreaRecord r;
+    r.setName(name);
+    r.setFileLocation(location);
+    r.setListFile(location + "FILES.BBS");
+    areas += std::string(reinterpret_cast<const char*>(r.data()), r.bytes.size());
+  }
+  std::ofstream(host + "/FILECFG.PRO", std::ios::binary) << areas;
+  std::ofstream(dir_ + "/dosbox.conf") << "[autoexec]\r\nmount c \"" << drive << "\"\r\n";
+  auto with = [](std::string variable) { return RunOptions{{"/usr/bin/env", std::move(variable), ZANTOR_BINARY}}; };
+
+  Result check = RunZantor({"--check"}, host, with("ZANTOR_DRIVES=C=" + drive));
+  EXPECT_EQ(check.out, "warning: FILECFG.PRO: record 2 \"New uploads\": listFile: directory C:\\FILES\\NEW is missing "
+                       "(looked for at " + drive + "/files/NEW)\n");
+  EXPECT_EQ(check.err, "");
+  EXPECT_EQ(check.code, 1);
+
+  Result made = RunZantor({"--drives=C=" + drive, "--make-dirs"}, host);
+  EXPECT_EQ(made.out, "FILECFG.PRO: record 2 \"New uploads\": listFile: made " + drive + "/files/NEW\n");
+  EXPECT_EQ(made.err, "");
+  EXPECT_EQ(made.code, 0);
+  EXPECT_TRUE(fs::is_directory(drive + "/files/NEW"));
+
+  Result clean = RunZantor({"-C", "small", "--check"}, dir_, with("ZANTOR_DOSBOX_CONF=dosbox.conf"));
+  EXPECT_EQ(clean.out, "");
+  EXPECT_EQ(clean.err, "");
+  EXPECT_EQ(clean.code, 0);
+}
+
+// What --export prints, --import reads back as the areas the file has
+// already: it adds nothing and leaves the file as it was. Only the areas a
+// format cannot name (Hudson boards in a tosser's configuration, the demo's
+// tags with blanks and a slash) come back as "not in" the list.
+TEST_F(CommandLine, ExportThenImportAddsNothing) {
+  const std::string host = dir_ + "/host";
+  auto text = [](const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  const std::string before = text(host + "/MESSAGES.PB");
+  for (const auto& [format, there, missing] : {std::tuple{"na", 26, 2}, {"areas.bbs", 26, 2}, {"fidoconfig", 19, 9}}) {
+    SCOPED_TRACE(format);
+    Result exported = RunZantor({std::string("--export=") + format}, host);
+    ASSERT_FALSE(exported.out.empty());
+    std::ofstream(dir_ + "/areas.lst", std::ios::binary) << exported.out;
+    Result imported = RunZantor({"-C", "host", "--import=messages", "areas.lst"}, dir_);
+    EXPECT_EQ(imported.code, 0) << imported.err;
+    EXPECT_EQ(imported.out.find("added "), std::string::npos) << imported.out;
+    EXPECT_NE(imported.out.find("0 added, " + std::to_string(there) + " there already, " + std::to_string(missing) +
+                                " not in areas.lst"),
+              std::string::npos)
+        << imported.out;
+    EXPECT_EQ(text(host + "/MESSAGES.PB"), before);
+  }
+}
+
 TEST(CommandLineScreen, DirectoryHoldsTheFilesOfTheDesktop) {
   TmuxSession s;
   std::filesystem::create_directory(s.PathOf("host"));

@@ -446,7 +446,9 @@ void TmuxSession::Start(const std::vector<std::string>& argv) {
       "new-session", "-d", "-s", "main", "-x", std::to_string(options_.columns), "-y",
       std::to_string(options_.rows), "-c", dir_, "--",
       "sh", "-c", ExitReporter, "sh",
-      "env", "TERM=" + options_.term, "LANG=" + options_.lang, "LC_ALL=" + options_.lang};
+      // The drive map only as a test gives it (NAME=value before the program).
+      "env", "-u", "ZANTOR_DRIVES", "-u", "ZANTOR_DOSBOX_CONF", "TERM=" + options_.term, "LANG=" + options_.lang,
+      "LC_ALL=" + options_.lang};
   args.insert(args.end(), argv.begin(), argv.end());
   started_ = true;
   Tmux(args);

@@ -105,7 +105,9 @@ class TmuxSession {
   // "40", ...); no options write the whole demo host directory.
   void WriteDemo(const std::vector<std::string>& options = {}) const;
 
-  // Starts argv[0] (looked up on PATH) with its arguments in Dir().
+  // Starts argv[0] (looked up on PATH) with its arguments in Dir(); words
+  // NAME=value before it are put in its environment. ZANTOR_DRIVES and
+  // ZANTOR_DOSBOX_CONF are only there when given so.
   void Start(const std::vector<std::string>& argv);
   // Starts the zantor binary under test.
   void StartZantor();

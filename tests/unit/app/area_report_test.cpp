@@ -17,8 +17,10 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <variant>
 
+#include "formats/drive_map.h"
 #include "records/file_area.h"
 #include "records/msg_area.h"
 #include "support/temp_dir.h"
@@ -516,8 +518,12 @@ TEST(CheckAreas, FindsEachPlantedFaultWithItsWeight) {
        {"error: FILECFG.PRO: 2 bytes after the last whole record of 266 bytes"}, 1},
       {"a name without its zero byte", [] { Patch("FILECFG.PRO", 266, std::string(80, 'N')); },
        {"warning: FILECFG.PRO: record 2: name has no zero byte"}, 1},
+      // A path of no DOS form is told even without a drive map.
       {"a path without its zero byte", [&] { Patch("MESSAGES.PB", m.path.offset, std::string(81, 'P')); },
-       {"warning: MESSAGES.PB: record 1: path has no zero byte"}, 1},
+       {"warning: MESSAGES.PB: record 1: path has no zero byte",
+        "warning: MESSAGES.PB: record 1 \"Net Chat\": path: " + std::string(81, 'P') +
+            " is not a DOS path (no drive letter)"},
+       1},
       {"the same name thrice, in any case",
        [] {
          TempDir::Write("FILECFG.PRO", FileAreas() + FileAreas());
@@ -648,6 +654,161 @@ TEST(CheckAreas, AnAreaFileInTwoSpellingsIsExitTwo) {
             "zantor: FILECFG.PRO, FileCfg.Pro and filecfg.pro are all in this directory; all but one of them must be "
             "removed\n");
   EXPECT_EQ(r.out, "error: MESSAGES.PB: record 1: msgKind code 4 is outside its list (0 to 3)\n");
+}
+
+// ---------------------------------------------------------------- the host's paths on Linux
+
+// A host whose drive C is the directory c: its file areas' paths and its
+// message bases, one of each standing a path can have.
+class HostPaths : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    root_ = (dir_.path() / "c").string();
+    for (const char* d : {"c/files/Up", "c/msg", "outside"}) fs::create_directories(d);
+    TempDir::Write("c/readme.txt", "x");
+    fs::create_directory_symlink("../outside", "c/out");
+    drives_.map = formats::ParseDriveList("C=" + root_).map;
+    drives_.source = formats::DrivesVariable;
+    std::string files;
+    for (const auto& [name, location, list] : std::vector<std::array<std::string, 3>>{
+             {"There", "C:\\FILES\\UP\\", "C:\\FILES\\UP\\FILES.BBS"},
+             {"New", "C:\\FILES\\NEW\\SUB\\", "C:\\FILES\\NEW\\SUB\\FILES.BBS"},
+             {"Elsewhere", "E:\\X\\", "E:\\X\\FILES.BBS"},
+             {"Relative", "FILES\\X", ""},
+             {"A file", "C:\\README.TXT\\", ""},
+             {"Back up", "C:\\FILES\\..\\BACK\\", ""},
+             {"Out", "C:\\OUT\\NEW\\", ""},
+         }) {
+      records::FileAreaRecord r;
+      r.setName(name);
+      r.setFileLocation(location);
+      r.setListFile(list);
+      files += std::string(reinterpret_cast<char*>(r.data()), r.bytes.size());
+    }
+    TempDir::Write("FILECFG.PRO", files);
+    const MsgAreaLayout& m = records::MessagesLayout;
+    std::string msgs;
+    // Hudson, Squish, *.MSG, JAM: the codes of msgBase.
+    for (const auto& [name, base, path] : std::vector<std::tuple<std::string, uint8_t, std::string>>{
+             {"Hudson", 0, ""}, {"Squish", 1, "C:\\MSG\\GEN"}, {"Netmail", 2, "C:\\MSG\\NET\\"},
+             {"Jam", 3, "C:\\JAM\\BASE"}}) {
+      std::string rec(m.size, '\0');
+      auto* r = reinterpret_cast<uint8_t*>(rec.data());
+      records::SetU16(r, m.areaNumber, static_cast<uint16_t>(msgs.size() / m.size + 1));
+      records::SetText(r, m.name, name);
+      records::SetU8(r, m.msgBase, base);
+      records::SetText(r, m.path, path);
+      msgs += rec;
+    }
+    TempDir::Write("MESSAGES.PB", msgs);
+  }
+  // What --check says of this host with the map, a line each.
+  std::vector<std::string> CheckLines() const {
+    const std::string r = "FILECFG.PRO: record ";
+    const std::vector<std::string> lines = {
+        "warning: " + r + "2 \"New\": listFile: directory C:\\FILES\\NEW\\SUB is missing (looked for at " + root_ +
+            "/files/NEW/SUB)",
+        "note: " + r + "3 \"Elsewhere\": listFile: E:\\X\\FILES.BBS is not mapped: the drive map names no directory for E:",
+        "warning: " + r + "4 \"Relative\": fileLocation: FILES\\X is not a DOS path (no drive letter)",
+        "warning: " + r + "5 \"A file\": fileLocation: directory C:\\README.TXT\\ is not a directory (found at " + root_ +
+            "/readme.txt)",
+        "warning: " + r + "6 \"Back up\": fileLocation: directory C:\\FILES\\..\\BACK\\ is missing (looked for at " +
+            root_ + "/BACK)",
+        "warning: " + r + "7 \"Out\": fileLocation: directory C:\\OUT\\NEW\\ is missing (looked for at " + root_ +
+            "/out/NEW)",
+        "warning: MESSAGES.PB: record 3 \"Netmail\": path: directory C:\\MSG\\NET\\ is missing (looked for at " + root_ +
+            "/msg/NET)",
+        "warning: MESSAGES.PB: record 4 \"Jam\": path: directory C:\\JAM is missing (looked for at " + root_ + "/JAM)",
+    };
+    return lines;
+  }
+  Outcome CheckWith(const formats::HostDrives& drives) {
+    std::ostringstream out, err;
+    const int code = CheckAreas(out, err, drives);
+    return {code, out.str(), err.str()};
+  }
+  Outcome MakeDirs(const formats::HostDrives& drives) {
+    std::ostringstream out, err;
+    const int code = MakeAreaDirectories(out, err, drives);
+    return {code, out.str(), err.str()};
+  }
+
+  TempDir dir_;
+  std::string root_;
+  formats::HostDrives drives_;
+};
+
+// Each path's directory looked for on Linux: a warning where it is missing
+// (once for the record, whichever paths need it), a note for a drive the
+// map does not name; without a map only a path's form is told.
+TEST_F(HostPaths, CheckLooksForEachDirectoryThroughTheMap) {
+  const std::vector<std::string> lines = CheckLines();
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  Outcome with = CheckWith(drives_);
+  EXPECT_EQ(with.out, all);
+  EXPECT_EQ(with.err, "");
+  EXPECT_EQ(with.code, 1);
+
+  Outcome without = CheckWith({});
+  EXPECT_EQ(without.out, lines[2] + "\n");
+  EXPECT_EQ(without.code, 1);
+
+  // The map's problems are said, and count as a warning.
+  formats::HostDrives problems = drives_;
+  problems.problems = {"ZANTOR_DRIVES: entry 2 (x): not a drive letter, '=' and a directory"};
+  TempDir::Write("FILECFG.PRO", "");
+  TempDir::Write("MESSAGES.PB", "");
+  Outcome told = CheckWith(problems);
+  EXPECT_EQ(told.err, "zantor: " + problems.problems[0] + "\n");
+  EXPECT_EQ(told.out, "");
+  EXPECT_EQ(told.code, 1);
+}
+
+// --make-dirs makes what --check finds missing, in upper case, and
+// nothing outside the drive's directory; afterwards --check finds only
+// what no directory mends.
+TEST_F(HostPaths, MakeDirsMakesWhatCheckFindsMissing) {
+  namespace fs = std::filesystem;
+  const mode_t old = umask(022);
+  Outcome made = MakeDirs(drives_);
+  umask(old);
+  const std::string r = "FILECFG.PRO: record ";
+  EXPECT_EQ(made.out,
+            r + "2 \"New\": listFile: made " + root_ + "/files/NEW\n" +
+            r + "2 \"New\": listFile: made " + root_ + "/files/NEW/SUB\n"
+            "note: " + r + "3 \"Elsewhere\": listFile: E:\\X\\FILES.BBS is not mapped: the drive map names no directory "
+            "for E:\n"
+            "warning: " + r + "4 \"Relative\": fileLocation: FILES\\X is not a DOS path (no drive letter)\n"
+            "warning: " + r + "5 \"A file\": fileLocation: directory C:\\README.TXT\\ is not a directory (found at " +
+            root_ + "/readme.txt)\n"
+            "warning: " + r + "6 \"Back up\": fileLocation: directory C:\\FILES\\..\\BACK\\ was not made: a path with "
+            "\"..\" is not made: write it without\n"
+            "warning: " + r + "7 \"Out\": fileLocation: directory C:\\OUT\\NEW\\ was not made: " + root_ +
+            "/out is a link leading out of the directory of drive C: (to " + (dir_.path() / "outside").string() + ")\n"
+            "MESSAGES.PB: record 3 \"Netmail\": path: made " + root_ + "/msg/NET\n"
+            "MESSAGES.PB: record 4 \"Jam\": path: made " + root_ + "/JAM\n");
+  EXPECT_EQ(made.code, 1);
+  EXPECT_EQ(made.err, "");
+  struct stat st;
+  ASSERT_EQ(stat((root_ + "/files/NEW/SUB").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_EQ(st.st_uid, getuid());
+  EXPECT_TRUE(fs::is_empty("outside"));
+  EXPECT_FALSE(fs::exists(root_ + "/BACK"));
+
+  // What is left is what no directory mends; nothing is made twice.
+  const std::vector<std::string> lines = CheckLines();
+  std::string left;
+  for (size_t i = 1; i <= 5; ++i) left += lines[i] + "\n";
+  EXPECT_EQ(CheckWith(drives_).out, left);
+  EXPECT_EQ(MakeDirs(drives_).out.find("made "), std::string::npos);
+
+  // Without a map there is nothing to make directories in.
+  Outcome none = MakeDirs({});
+  EXPECT_EQ(none.code, 2);
+  EXPECT_EQ(none.err, "zantor: --make-dirs needs a drive map: --drives, ZANTOR_DRIVES or ZANTOR_DOSBOX_CONF\n");
 }
 
 // A listing and a check each read one version of the file. Another

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/drive_map.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 
 namespace zantor::app {
 namespace {
@@ -30,6 +32,47 @@ TEST(Title, BannerAndNotice) {
   EXPECT_EQ(m.screen.RowText(25, 24, 57), app.statusNotice);
   EXPECT_EQ(m.screen.At(24, 25).attr, 6);
   EXPECT_EQ(m.screen.At(23, 25), (Cell{0xB0, 8}));
+}
+
+// A drive map that could not take every line says so once, over the title
+// screen, before the menu; the lines past the box's room are counted.
+TEST(Title, TheDriveMapsProblemsInABox) {
+  struct Case {
+    size_t problems;
+    std::vector<std::string> told;  // the box's lines that name problems, and the count of the rest
+  };
+  const std::string problem = "ZANTOR_DRIVES: entry 1 (C/srv): not a drive letter, '=' and a directory";
+  for (const Case& c : {
+           Case{0, {}},
+           Case{2, {problem, problem}},
+           Case{12, std::vector<std::string>(10, problem)},
+       }) {
+    SCOPED_TRACE(c.problems);
+    HeadlessBackend backend;
+    Machine m(backend);
+    formats::HostDrives drives;
+    drives.source = formats::DrivesVariable;
+    drives.problems.assign(c.problems, problem);
+    App app(m, drives);
+    std::string shown;
+    backend.PushCheck([&](const platform::Screen& s) {
+      for (int y = 1; y <= 25; ++y) shown += s.RowText(y) + "\n";
+    });
+    backend.PushKeys({platform::key::Enter});
+    PaintTitle(app);
+    TellDriveMapProblems(app);
+    if (c.problems == 0) {
+      EXPECT_EQ(shown, "");  // no box: the key is still to be read
+      continue;
+    }
+    EXPECT_TRUE(backend.ScriptDone());
+    EXPECT_NE(shown.find("The drive map could not take every line:"), std::string::npos) << shown;
+    size_t named = 0;
+    for (size_t at = 0; (at = shown.find(problem, at)) != std::string::npos; at += problem.size()) ++named;
+    EXPECT_EQ(named, c.told.size());
+    EXPECT_EQ(shown.find("... and 2 more: zantor --check names them.") != std::string::npos, c.problems == 12);
+    EXPECT_NE(shown.find("The area editor shows a drive it could not take as \"not mapped\"."), std::string::npos);
+  }
 }
 
 TEST(ExitWipe, ThirteenStepsTwentySixWaitsAndABlankScreen) {

@@ -29,6 +29,7 @@ TEST(ReadmeScreens, EachScriptReachesItsScreenAndLeavesNothingBehind) {
       {"editor-keys", "Keys of the area editor"},
       {"editor-number", "Enter Group 3  Number"},
       {"editor-leave", "Update FILECFG.PRO with the changes to this area?"},
+      {"editor-paths", "C:\\FILES\\AREA1\\  /srv/bbs/files/AREA1 missing"},
       {"messages-desktop", "│√ NETMAIL"},
       {"msg-fields", "Select item to change A - U"},
       {"choice-list", "Fixed Alias (enforced)"},

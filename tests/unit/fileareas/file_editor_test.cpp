@@ -68,8 +68,8 @@ FileAreaRecord Area(const std::string& name) {
 }
 
 // The attributes of the editor's screens as letters.
-const std::map<uint8_t, char> Colours = {{0x0B, '.'}, {0x1B, 'b'}, {0x1E, 'y'}, {0x1C, 'r'},
-                                         {0x1F, 'w'}, {0x0C, 'R'}, {0x4F, 'H'}, {0x0F, 'W'}};
+const std::map<uint8_t, char> Colours = {{0x0B, '.'}, {0x1B, 'b'}, {0x1E, 'y'}, {0x1C, 'r'}, {0x1F, 'w'},
+                                         {0x0C, 'R'}, {0x4F, 'H'}, {0x0F, 'W'}, {0x07, 'g'}};
 
 class FileEditor : public ::testing::Test {
  protected:
@@ -653,6 +653,64 @@ TEST_F(FileEditor, TheMouseHighlightsAndEdits) {
   FileAreaRecord want = Area("Two");
   want.setLevel(9);
   EXPECT_EQ(RecordOf(Now(), 2), Bytes({want}));
+}
+
+// The value row of a path: after the whole value, two blanks, its place on
+// Linux through the drive map (grey) and what is wrong with it (red), or
+// "not mapped"; on the row below where that does not fit beside the value.
+TEST_F(FileEditor, APathsPlaceOnLinuxFollowsItsWholeValue) {
+  namespace fs = std::filesystem;
+  const std::string root = (dir.path() / "c").string();
+  if (root.size() > 40) GTEST_SKIP() << "the temporary directory's name is too long for one row: " << root;
+  fs::create_directories(root + "/files/Up");
+  TempDir::Write("c/readme.txt", "x");
+  const formats::DriveMap map = formats::ParseDriveList("C=" + root).map;
+  // A name that leaves the path on the row below just room for its word,
+  // and one so long that the path is cut before it.
+  const std::string below(75 - root.size() - 9, 'L'), cut(70, 'L');
+  const std::string cutPlace = (root + "/" + cut).substr(0, 71) + "»";
+  struct Case {
+    const char* what;
+    std::string location;
+    const formats::DriveMap* drives;
+    std::string row24, attrs24, row25, attrs25;
+  };
+  const std::string g(root.size(), 'g');
+  const std::vector<Case> cases = {
+      {"there, found without regard to case", "C:\\FILES\\UP\\", &map,
+       "C:\\FILES\\UP\\  " + root + "/files/Up", std::string(14, '.') + g + std::string(9, 'g'), "", ""},
+      {"missing: the parts not there in upper case", "c:\\files\\new\\sub", &map,
+       "c:\\files\\new\\sub  " + root + "/files/NEW/SUB missing",
+       std::string(18, '.') + g + std::string(14, 'g') + ".RRRRRRR", "", ""},
+      {"something else in its place", "C:\\README.TXT\\", &map,
+       "C:\\README.TXT\\  " + root + "/readme.txt not a directory",
+       std::string(16, '.') + g + std::string(11, 'g') + "." + std::string(15, 'R'), "", ""},
+      {"a drive the map does not name", "E:\\FILES\\", &map, "E:\\FILES\\  not mapped",
+       std::string(11, '.') + std::string(10, 'g'), "", ""},
+      {"no DOS path", "FILES\\UP", &map, "FILES\\UP  not a DOS path", std::string(10, '.') + std::string(14, 'R'),
+       "", ""},
+      {"too long to stand beside the value", "C:\\" + below, &map, "C:\\" + below, "",
+       root + "/" + below + " missing", g + std::string(below.size() + 1, 'g') + ".RRRRRRR"},
+      {"too long for a row of its own", "C:\\" + cut, &map, "C:\\" + cut, "", cutPlace + " missing",
+       std::string(72, 'g') + ".RRRRRRR"},
+      {"without a drive map only the form counts", "C:\\FILES\\UP\\", nullptr, "C:\\FILES\\UP\\", "", "", ""},
+      {"an empty path", "", &map, "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileAreaRecord area = Area("One");
+    area.setFileLocation(c.location);
+    Open({area});
+    state.drives = c.drives;
+    std::vector<std::string> text, attrs;
+    backend.PushKeys({key::Down});  // from the name to the file location
+    Picture(text, attrs);
+    F5(1, {key::Esc});
+    EXPECT_EQ(text[23], c.row24);
+    EXPECT_EQ(attrs[23], c.attrs24);
+    EXPECT_EQ(text[24], c.row25);
+    EXPECT_EQ(attrs[24], c.attrs25);
+  }
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ class DriveTree : public ::testing::Test {
 };
 
 TEST_F(DriveTree, PathsFoundWithoutRegardToCase) {
+  DirectoryListings listings;
   struct Case {
     const char* dos;
     PathState state;
@@ -142,12 +143,27 @@ TEST_F(DriveTree, PathsFoundWithoutRegardToCase) {
            Case{"", PathState::NotDosPath, "", false},
        }) {
     SCOPED_TRACE(c.dos);
-    const MappedPath m = MapDosPath(map_, c.dos);
-    EXPECT_EQ(m.state, c.state);
-    EXPECT_EQ(m.linuxPath, c.linux);
-    EXPECT_EQ(m.isDirectory, c.isDirectory);
-    EXPECT_EQ(m.why.empty(), c.state != PathState::NotDosPath);
+    // Each directory listed afresh, and through the listings kept from
+    // the cases before.
+    for (DirectoryListings* l : {static_cast<DirectoryListings*>(nullptr), &listings}) {
+      const MappedPath m = MapDosPath(map_, c.dos, l);
+      EXPECT_EQ(m.state, c.state);
+      EXPECT_EQ(m.linuxPath, c.linux);
+      EXPECT_EQ(m.isDirectory, c.isDirectory);
+      EXPECT_EQ(m.why.empty(), c.state != PathState::NotDosPath);
+    }
   }
+  // A directory made after its parent was listed is found once it is told.
+  fs::create_directory(root_ + "/files/later");
+  listings.Made(root_ + "/files/later");
+  EXPECT_EQ(MapDosPath(map_, "C:\\FILES\\LATER", &listings).linuxPath, root_ + "/files/later");
+  // More directories than are kept: each lookup is still right.
+  for (int i = 0; i < 40; ++i) fs::create_directory(root_ + "/d" + std::to_string(i));
+  listings.Forget();
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 40; ++i)
+      EXPECT_EQ(MapDosPath(map_, "C:\\D" + std::to_string(i) + "\\X", &listings).linuxPath,
+                root_ + "/d" + std::to_string(i) + "/X");
 }
 
 TEST_F(DriveTree, MissingDirectoriesMadeInsideTheDrive) {
@@ -202,6 +218,103 @@ TEST_F(DriveTree, NothingMadeOutsideTheDrive) {
   EXPECT_TRUE(fs::is_empty(dir_.path() / "outside"));
   EXPECT_FALSE(fs::exists(dir_.path() / "X"));
   EXPECT_FALSE(fs::exists(dir_.path() / "nothere"));
+}
+
+// What an area's path names decides the directory that must be there: a
+// directory itself, a file's directory, a message base's directory; a
+// base is then found by its header file's name there.
+TEST_F(DriveTree, AnAreaPathNeedsItsDirectory) {
+  testing::TempDir::Write("bbs/MSG/general/gen.sqd", "");
+  struct Case {
+    const char* dos;
+    PathUse use;
+    const char* directoryDos;
+    PathState directory;
+    std::string linux;  // the path itself on Linux
+    PathState state;    // of the path itself
+  };
+  const std::string general = root_ + "/MSG/general";
+  for (const Case& c : {
+           Case{"C:\\FILES\\UPLOADS", PathUse::Directory, "C:\\FILES\\UPLOADS", PathState::Exists,
+                root_ + "/files/Uploads", PathState::Exists},
+           Case{"C:\\FILES\\UPLOADS\\FILES.BBS", PathUse::File, "C:\\FILES\\UPLOADS", PathState::Exists,
+                root_ + "/files/Uploads/FILES.BBS", PathState::Missing},
+           Case{"C:\\README.TXT", PathUse::File, "C:\\", PathState::Exists, root_ + "/readme.txt", PathState::Exists},
+           Case{"C:\\FILES\\..", PathUse::File, "C:\\FILES\\..", PathState::Exists, root_, PathState::Exists},
+           Case{"C:\\MSG\\GENERAL\\GEN", PathUse::SquishBase, "C:\\MSG\\GENERAL", PathState::Exists,
+                general + "/gen", PathState::Exists},
+           Case{"C:\\MSG\\GENERAL\\GEN", PathUse::JamBase, "C:\\MSG\\GENERAL", PathState::Exists,
+                general + "/GEN", PathState::Missing},
+           Case{"c:/msg/new/base", PathUse::SquishBase, "c:/msg/new", PathState::Missing, root_ + "/MSG/NEW/BASE",
+                PathState::Missing},
+           Case{"C:\\MSG\\GENERAL\\", PathUse::JamBase, "C:\\MSG\\GENERAL\\", PathState::Exists, general,
+                PathState::Exists},
+           Case{"C:\\README.TXT\\", PathUse::Directory, "C:\\README.TXT\\", PathState::Exists, root_ + "/readme.txt",
+                PathState::Exists},
+           Case{"D:\\MSG\\GEN", PathUse::SquishBase, "D:\\MSG", PathState::NotMapped, "", PathState::NotMapped},
+           Case{"MSG\\GEN", PathUse::SquishBase, "MSG", PathState::NotDosPath, "", PathState::NotDosPath},
+       }) {
+    SCOPED_TRACE(c.dos);
+    const AreaPath a = MapAreaPath(map_, c.dos, c.use);
+    EXPECT_EQ(a.directoryDos, c.directoryDos);
+    EXPECT_EQ(a.directory.state, c.directory);
+    EXPECT_EQ(a.path.linuxPath, c.linux);
+    EXPECT_EQ(a.path.state, c.state);
+  }
+  // A file where the directory should be is not the directory.
+  EXPECT_FALSE(MapAreaPath(map_, "C:\\README.TXT\\", PathUse::Directory).DirectoryThere());
+  EXPECT_TRUE(MapAreaPath(map_, "C:\\FILES\\UPLOADS\\X.BBS", PathUse::File).DirectoryThere());
+}
+
+// The option, then ZANTOR_DRIVES, then the emulator's configuration; what
+// none of them could take is named with where it came from.
+TEST(DriveSources, TheFirstThatNamesAMapIsTaken) {
+  testing::TempDir dir;
+  testing::TempDir::Write("dosbox.conf", "[autoexec]\nmount c /srv/conf\nmount d relative\nmount e ~/e\n");
+  ASSERT_EQ(mkfifo("fifo.conf", 0644), 0);  // must not hold the program
+  struct Case {
+    const char* what;
+    DriveSources sources;
+    std::string_view source;
+    const char* drives;
+    std::vector<std::string> problems;
+  };
+  const std::string bad = "the directory is not an absolute path";
+  for (const Case& c : {
+           Case{"the option first", {"C=/srv/option", "C=/srv/variable", "dosbox.conf", ""}, DrivesOption,
+                "C=/srv/option", {}},
+           Case{"an empty option is no map", {"", "C=/srv/variable", "dosbox.conf", ""}, "", "", {}},
+           Case{"then the variable", {std::nullopt, "C=/srv/variable", "dosbox.conf", ""}, DrivesVariable,
+                "C=/srv/variable", {}},
+           Case{"its entries that cannot be read",
+                {std::nullopt, "C/srv:D=/srv/d", "", ""},
+                DrivesVariable,
+                "D=/srv/d",
+                {"ZANTOR_DRIVES: entry 1 (C/srv): not a drive letter, '=' and a directory"}},
+           Case{"then the configuration",
+                {std::nullopt, "", "dosbox.conf", "/home/sysop"},
+                DosboxVariable,
+                "C=/srv/conf E=/home/sysop/e",
+                {"ZANTOR_DOSBOX_CONF dosbox.conf: line 3 (mount d relative): " + bad}},
+           Case{"a configuration that is not there",
+                {std::nullopt, "", "nothere.conf", ""},
+                DosboxVariable,
+                "",
+                {"ZANTOR_DOSBOX_CONF nothere.conf: No such file or directory; no drive is mapped"}},
+           Case{"a configuration that is no regular file",
+                {std::nullopt, "", "fifo.conf", ""},
+                DosboxVariable,
+                "",
+                {"ZANTOR_DOSBOX_CONF fifo.conf: a FIFO, not a regular file; no drive is mapped"}},
+           Case{"nothing names a map", {std::nullopt, "", "", "/home/sysop"}, "", "", {}},
+       }) {
+    SCOPED_TRACE(c.what);
+    const HostDrives h = FindDriveMap(c.sources);
+    EXPECT_EQ(h.source, c.source);
+    EXPECT_EQ(h.known(), !c.source.empty());
+    EXPECT_EQ(Drives(h.map), c.drives);
+    EXPECT_EQ(h.problems, c.problems);
+  }
 }
 
 }  // namespace
