@@ -33,6 +33,15 @@ std::string Sentence(std::string text) {
   return text;
 }
 
+// A box of these paragraphs, each broken into lines that fit it: a list's
+// name, a reason or a finding may be longer than a line of the screen.
+void ShowBox(platform::Machine& m, const std::vector<std::string>& paragraphs) {
+  std::vector<std::string> lines;
+  for (const std::string& p : paragraphs)
+    for (std::string& l : ui::WrapWords(p, WriteErrorWidth)) lines.push_back(std::move(l));
+  ui::ShowMessage(m, lines);
+}
+
 }  // namespace
 
 EchoImport::EchoImport(AreaDesktop& desk)
@@ -43,24 +52,21 @@ bool EchoImport::Read(std::string_view name) {
   const std::string asked = Shown(name, 60);
   const std::optional<std::string> path = storage::FindName(name);
   if (!path) {
-    ui::ShowMessage(m, {asked + " is not in this directory.", std::string(NothingAdded)});
+    ShowBox(m, {asked + " is not in this directory.", std::string(NothingAdded)});
     return false;
   }
   const std::string_view base = std::string_view(*path).substr(path->rfind('/') + 1);
   shownName_ = Shown(base, 60);
   std::vector<uint8_t> bytes;
   if (auto e = storage::ReadTextFile(*path, newareas::MaxListBytes, bytes)) {
-    std::vector<std::string> lines = {shownName_ + " could not be read:"};
-    for (std::string& l : ui::WrapWords(Shown(e->Reason(), 200), WriteErrorWidth)) lines.push_back(std::move(l));
-    lines.emplace_back(NothingAdded);
-    ui::ShowMessage(m, lines);
+    ShowBox(m, {shownName_ + " could not be read:", Shown(e->Reason(), 200), std::string(NothingAdded)});
     return false;
   }
   list_ = formats::ReadAreaList(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   std::vector<uint8_t>().swap(bytes);
   switch (list_.format) {
     case formats::ListFormat::Nothing:
-      ui::ShowMessage(m, {shownName_ + " holds no area: only comments and blank lines.", std::string(NothingAdded)});
+      ShowBox(m, {shownName_ + " holds no area: only comments and blank lines.", std::string(NothingAdded)});
       return false;
     case formats::ListFormat::CannotTell:
     case formats::ListFormat::NotText:
@@ -72,25 +78,16 @@ bool EchoImport::Read(std::string_view name) {
 
   // Every new area made once, to learn which the file's fields refuse
   // (a path too long): those are findings, not lines to pick.
-  newareas::Request rq;
-  rq.list = &list_;
-  rq.templ = template_;
-  rq.templateNumber = templateNumber_;
-  rq.firstNumber = static_cast<uint32_t>(after_ + 1);
-  rq.akas = desk_.profile().readAkas ? &akaView_ : nullptr;
-  newareas::NewAreas all = newareas::MakeNewAreas(rq, inUse_);
+  newareas::NewAreas all = newareas::MakeNewAreas(Request(), inUse_);
   if (!all.refusal.empty()) {
-    std::vector<std::string> lines = ui::WrapWords(Sentence(shownName_ + ": " + Shown(all.refusal, 200) + "."),
-                                                   WriteErrorWidth);
-    lines.emplace_back(NothingAdded);
-    ui::ShowMessage(m, lines);
+    ShowBox(m, {Sentence(shownName_ + ": " + Shown(all.refusal, 200) + "."), std::string(NothingAdded)});
     return false;
   }
   if (!all.findings.empty())
     ShowFindings(all.findings, all.areas.empty() ? NothingAdded : "No area is made of these; the others can be picked.");
   listed_ = std::move(all.areas);
   if (listed_.empty()) {
-    ui::ShowMessage(m, {shownName_ + " holds no area to add.", std::string(NothingAdded)});
+    ShowBox(m, {shownName_ + " holds no area to add.", std::string(NothingAdded)});
     return false;
   }
   size_t width = 8;
@@ -105,6 +102,16 @@ bool EchoImport::Read(std::string_view name) {
     pick_.Append(std::move(line), false, static_cast<int32_t>(i));
   }
   return true;
+}
+
+newareas::Request EchoImport::Request() const {
+  newareas::Request rq;
+  rq.list = &list_;
+  rq.templ = template_;
+  rq.templateNumber = templateNumber_;
+  rq.firstNumber = static_cast<uint32_t>(after_ + 1);
+  rq.akas = desk_.profile().readAkas ? &akaView_ : nullptr;
+  return rq;
 }
 
 bool EchoImport::ReadAreasInUse() {
@@ -140,17 +147,16 @@ bool EchoImport::ReadAreasInUse() {
 
 void EchoImport::ShowFindings(const std::vector<formats::Finding>& findings, std::string_view last) {
   std::vector<std::string> lines = {shownName_ + ":"};
-  size_t shown = 0;
-  for (const formats::Finding& f : findings) {
-    if (shown == FindingsShown) {
-      lines.push_back("... and " + kept::LongToStr(static_cast<int32_t>(findings.size() - shown)) + " more.");
+  for (size_t i = 0; i < findings.size(); ++i) {
+    std::vector<std::string> more = ui::WrapWords(findings[i].message, WriteErrorWidth);
+    if (lines.size() - 1 + more.size() > FindingLinesShown) {
+      lines.push_back("... and " + kept::LongToStr(static_cast<int32_t>(findings.size() - i)) + " more.");
       break;
     }
-    for (std::string& l : ui::WrapWords(f.message, WriteErrorWidth)) lines.push_back(std::move(l));
-    ++shown;
+    for (std::string& l : more) lines.push_back(std::move(l));
   }
   lines.emplace_back(last);
-  ui::ShowMessage(desk_.machine(), lines);
+  ShowBox(desk_.machine(), lines);
 }
 
 bool EchoImport::IsNew(const ui::StringList::Line& line) const {
@@ -181,19 +187,14 @@ size_t EchoImport::AddTagged() {
       ++count;
     }
   if (count == 0) return 0;
-  newareas::Request rq;
-  rq.list = &list_;
-  rq.templ = template_;
-  rq.templateNumber = templateNumber_;
-  rq.firstNumber = static_cast<uint32_t>(after_ + 1);
-  rq.akas = desk_.profile().readAkas ? &akaView_ : nullptr;
+  newareas::Request rq = Request();
   rq.picked = &picked;
   const newareas::NewAreas made = newareas::MakeNewAreas(rq, inUse_);
   const AreaList::Insertion added = desk_.list().AddOwnLines(after_, made.records);
   if (added.outcome == AreaList::Insertion::Outcome::TooMany) {
-    ui::ShowMessage(desk_.machine(), {desk_.AtMostLine(), "Adding the tagged areas would make " +
-                                                              kept::LongToStr(added.lines) + " lines. " +
-                                                              std::string(NothingAdded)});
+    ShowBox(desk_.machine(), {desk_.AtMostLine(), "Adding the tagged areas would make " +
+                                                      kept::LongToStr(added.lines) + " lines. " +
+                                                      std::string(NothingAdded)});
     return 0;
   }
   if (added.outcome != AreaList::Insertion::Outcome::Inserted) return 0;
@@ -299,7 +300,7 @@ void ImportEchoList(AreaDesktop& desk) {
   const areas::AreaFileType* type = desk.profile().type;
   if (!type) return;
   if (const auto why = newareas::WhyNoImport(*type)) {
-    ui::ShowMessage(m, {*why + ".", "Nothing was read."});
+    ShowBox(m, {*why + ".", "Nothing was read."});
     return;
   }
   std::string& name = desk.lastEchoList();

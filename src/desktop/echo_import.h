@@ -26,8 +26,9 @@ namespace zantor::desktop {
 
 // The widest tag column of the pick list; a longer tag is cut there.
 constexpr size_t PickTagWidth = 24;
-// The most findings of a list a box names; a last line counts the rest.
-constexpr size_t FindingsShown = 12;
+// The most lines of findings a box shows (with its name, last line and
+// button it fits the screen); a last line counts the findings left out.
+constexpr size_t FindingLinesShown = 14;
 
 // What the pick list of one list shows and adds.
 class EchoImport {
@@ -84,7 +85,11 @@ class EchoImport {
   // The desktop's records as new areas are compared with: every line's
   // but a placeholder's, in list order; false after a box.
   bool ReadAreasInUse();
-  // The findings in a box (FindingsShown of them), Last after them.
+  // What the new areas are made of: the list, the template, the place of
+  // the first and AKA.PRO; every new area of the list.
+  newareas::Request Request() const;
+  // The findings in a box (as many as FindingLinesShown hold), Last after
+  // them.
   void ShowFindings(const std::vector<formats::Finding>& findings, std::string_view last);
   bool IsNew(const ui::StringList::Line& line) const;
 

@@ -283,6 +283,9 @@ TEST_F(NewLines, WhatCannotBeImportedGetsABoxAndChangesNothing) {
   TempDir::Write("BROKEN.NA", "FSX_GEN General\nthis line is  \x01 no tag\nFSX_BOT Bots\n");
   TempDir::Write("COMMENTS.NA", "; nothing\n\n% here\n");
   TempDir::Write("BINARY.NA", std::string("FSX\0GEN", 7));
+  std::string many = "FSX_GEN General\n";
+  for (int i = 1; i <= 30; ++i) many += "!!! not an area " + std::to_string(i) + "\n";
+  TempDir::Write("MANY.NA", many);
   TempDir::Write("BIG.NA", std::string((size_t{16} << 20) + 1, 'A'));
   ASSERT_EQ(::mkfifo("PIPE.NA", 0600), 0);
   std::filesystem::create_directory("DIR.NA");
@@ -296,6 +299,8 @@ TEST_F(NewLines, WhatCannotBeImportedGetsABoxAndChangesNothing) {
       {"BROKEN.NA", {"line 2 is not a line of an echo list: this line is  ? no tag", "the others can be picked"}, true},
       {"COMMENTS.NA", {"COMMENTS.NA holds no area", "Nothing was added."}, false},
       {"BINARY.NA", {"BINARY.NA:", "Nothing was added."}, false},
+      // More findings than a box holds: the count of the rest, and the last line.
+      {"MANY.NA", {"line 2 is not", "... and ", " more.", "the others can be picked"}, true},
       {"BIG.NA", {"BIG.NA could not be read:", "larger than 16 MB", "Nothing was added."}, false},
       {"PIPE.NA", {"PIPE.NA could not be read:", "not a regular file", "Nothing was added."}, false},
       {"DIR.NA", {"DIR.NA could not be read:", "Nothing was added."}, false},
@@ -318,7 +323,7 @@ TEST_F(NewLines, WhatCannotBeImportedGetsABoxAndChangesNothing) {
     ASSERT_TRUE(backend.ScriptDone()) << backend.StepsLeft();
     for (const std::string& t : c.box) EXPECT_NE(box.find(t), std::string::npos) << t << "\n" << box;
     if (c.pickList) {
-      EXPECT_NE(after.find("new   FSX_BOT"), std::string::npos) << after;
+      EXPECT_NE(after.find(" new   FSX_"), std::string::npos) << after;
     }
     EXPECT_EQ(desk.list().Count(), 1);
     EXPECT_EQ(desk.list().history().done(), 0u);
@@ -346,6 +351,7 @@ TEST(NewLinesInMsgAreas, AltIInMsgAreasSaysWhyAndReadsNothing) {
   desk.Hook(altI);
   EXPECT_TRUE(backend.ScriptDone());
   EXPECT_NE(box.find("MSGAREAS.PB has no place for an echo tag"), std::string::npos) << box;
+  EXPECT_NE(box.find("MESSAGES.PB."), std::string::npos) << "the whole reason in the box\n" << box;
   EXPECT_NE(box.find("Nothing was read."), std::string::npos) << box;
   EXPECT_EQ(box.find("Echo list:"), std::string::npos) << box;
 }
