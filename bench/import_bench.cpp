@@ -2,14 +2,16 @@
 // 100,000 areas and 5,000 echo areas into a MESSAGES.PB of 60,000, through
 // the real program (--import) and through the rules alone (the areas the
 // file holds gathered, then the new areas made, as the desktop's Enter
-// makes them). The tags share their first eight letters and digits, so
-// that every DOS name but the first is numbered: the hardest case for the
-// names and for finding the areas again. Prints one line per measure:
-// "<file> <name>: <ms> ms, floor <ms> ms, ratio <r>, goal <ms> ms". The
-// program's floor is the file written once and flushed to the disk; the
-// rules' floor is one hash table entry per record of the file and area of
-// the list, the least a lookup by tag needs. Each time is the best of a few
-// runs.
+// makes them), and through the desktop (Alt-I's pick list read, then
+// Enter with every new area tagged). The tags share their first eight
+// letters and digits, so that every DOS name but the first is numbered: the
+// hardest case for the names and for finding the areas again. Prints one
+// line per measure: "<file> <name>: <ms> ms, floor <ms> ms, ratio <r>,
+// goal <ms> ms". The program's floor is the file written once and flushed
+// to the disk; the rules' floor is one hash table entry per record of the
+// file and area of the list, the least a lookup by tag needs; Enter's floor
+// is that and one copy of the desktop's lines, the least an insertion among
+// them moves. Each time is the best of a few runs.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,8 +28,13 @@
 #include <vector>
 
 #include "areas/area_types.h"
+#include "desktop/echo_import.h"
+#include "fileareas/file_desktop.h"
 #include "formats/area_list.h"
+#include "msgareas/msg_desktop.h"
 #include "newareas/new_areas.h"
+#include "platform/headless.h"
+#include "ui/popup.h"
 #include "program_run.h"
 
 namespace fs = std::filesystem;
@@ -61,6 +68,45 @@ std::string Echo(int i) { return "NETECHOES." + std::to_string(i) + "  Echo area
 void Report(const char* file, const std::string& name, double ms, double floor, double goal) {
   std::printf("%s %s: %.1f ms, floor %.1f ms, ratio %.2f, goal %.0f ms\n", file, name.c_str(), ms, floor, ms / floor,
               goal);
+}
+
+// The pop-ups' reader of the desktop: the machine's keys.
+struct MachineKeys final : zantor::platform::KeyReader {
+  zantor::platform::Key ReadKey(zantor::platform::Machine& machine) override { return machine.ReadKey(); }
+};
+
+// Enter in Alt-I's pick list: the desktop of the file in the current
+// directory loaded, its middle line highlighted, the list read and every
+// new area tagged (not timed); then Enter's work timed. Alt-I's reading
+// (the areas of the desktop gathered, the pick list made) is timed too.
+// Each run starts from the file as loaded. Sets Added to the lines added.
+void BenchEnter(const Layout& l, const std::string& list, double& read, double& enter, size_t& added) {
+  using namespace zantor;
+  platform::HeadlessBackend backend;
+  platform::Machine machine(backend);
+  ui::PopupState popupState;
+  MachineKeys reader;
+  ui::Popups popups(machine, popupState, reader);
+  fileareas::FileAreaState fileState;
+  msgareas::MsgAreaState msgState;
+  const bool files = &l.type == &areas::FileAreas();
+  const desktop::AreaFileProfile profile = files ? fileareas::FileAreaProfile(popups, fileState)
+                                                 : msgareas::MsgAreaProfile(msgareas::MessagesFile, popups, msgState);
+  desktop::AreaDesktop desk(popups, profile, files ? fileState.working : msgState.messages.working, "");
+  read = enter = 1e300;
+  for (int i = 0; i < Runs; ++i) {
+    if (desk.list().Load() != desktop::AreaList::LoadResult::Loaded) Fail(std::string(l.file) + ": the desktop's load");
+    desk.browser().AssignList(desk.list().lines());
+    desk.browser().HighlightItem(desk.list().Count() / 2);
+    desktop::EchoImport import(desk);
+    auto t0 = std::chrono::steady_clock::now();
+    if (!import.Read(list)) Fail(std::string(l.file) + ": Alt-I did not read " + list);
+    read = std::min(read, MsSince(t0));
+    import.TagNew();
+    t0 = std::chrono::steady_clock::now();
+    added = import.AddTagged();
+    enter = std::min(enter, MsSince(t0));
+  }
 }
 
 }  // namespace
@@ -139,6 +185,26 @@ int main() {
     }
     if (made != static_cast<size_t>(l.areas)) Fail(name + ": the rules made " + std::to_string(made) + " areas");
     Report(l.file, "the rules alone on " + count + " areas", rules, hashes, RulesGoalMs);
+
+    // The desktop's Enter, against the rules' floor and one copy of as many
+    // lines as the desktop shows.
+    std::vector<std::string> lines(n, std::string(60, 'x')), copy;
+    double copyFloor = 1e300;
+    for (int i = 0; i < Runs; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      copy = lines;
+      copyFloor = std::min(copyFloor, MsSince(t0));
+    }
+    fs::copy_file(original, path, fs::copy_options::overwrite_existing);
+    fs::current_path(dir);
+    double altI = 0, enter = 0;
+    size_t linesAdded = 0;
+    BenchEnter(l, list.filename().string(), altI, enter, linesAdded);
+    fs::current_path("/");
+    if (linesAdded != static_cast<size_t>(l.areas))
+      Fail(name + ": Enter added " + std::to_string(linesAdded) + " areas");
+    Report(l.file, "Alt-I reading " + count + " areas", altI, hashes + copyFloor, RulesGoalMs);
+    Report(l.file, "Enter in the desktop adding " + count + " areas", enter, hashes + copyFloor, RulesGoalMs);
     fs::copy_file(original, path, fs::copy_options::overwrite_existing);
   }
   fs::remove_all(dir);

@@ -305,6 +305,33 @@ std::vector<ReadmeScreen> DrawReadmeScreens() {
       b.PushKeys({key::Esc, key::Esc, key::Esc});
     });
   }
+  {
+    // Alt-I on the echo area of MESSAGES.PB: a network's echo list, its
+    // pick list with two new areas tagged, and the desktop with them added;
+    // left without saving.
+    std::ofstream("HNET.NA", std::ios::binary)
+        << "; Harbour Net echo list, monthly\r\n"
+           "HAM_RADIO_ECHO   Ham Radio Echo\r\n"
+           "HN_GENERAL       Harbour Net general chat\r\n"
+           "HN_SYSOPS        Sysops of Harbour Net\r\n"
+           "HN_FILES         File announcements\r\n"
+           "HN_GAMES         Door games and tournaments\r\n"
+           "; HN_OLD retired\r\n"
+           "HN_RETRO         Retro computing\r\n"
+           "HN_WEATHER       Weather and the sea\r\n";
+    HeadlessBackend backend;
+    RunMenu(backend, [&](HeadlessBackend& b) {
+      b.PushKeys(msgAreas);
+      b.PushKeys({key::Down, key::Down, key::Down, key::Alt('I')});
+      b.PushText("hnet.na");
+      b.PushKeys({key::Enter, key::Down, key::Space, key::Down, key::Down, key::Space});
+      b.PushCheck(take("echo-import"));
+      b.PushKeys({key::Enter});
+      b.PushCheck(take("echo-added"));
+      b.PushKeys({key::Esc, key::Esc, key::Char('n')});
+    });
+    std::filesystem::remove("HNET.NA");
+  }
   std::filesystem::remove(std::string(areas::Messages().fileName));
   WriteMsgAreas(areas::MsgAreas());
   {

@@ -250,15 +250,69 @@ bool AreaDesktop::ReadUnchanged(std::vector<uint8_t>& bytes) {
     LockWait wait(machine_, profile_.fileName);  // its box goes before any other
     read = list_.ReadUnchanged(bytes, [&](int ms) { return wait(ms); }, e);
   }
-  switch (read) {
-    case AreaList::Reading::Read: return true;
-    case AreaList::Reading::Stopped: ShowStopped(NothingWritten(ListKept)); break;
+  ShowUnread(read, e, "Nothing was written.", NothingWritten(ListKept));
+  return read == AreaList::Reading::Read;
+}
+
+AreaList::Reading AreaDesktop::ReadRecord(int32_t number, std::span<uint8_t> out,
+                                          std::optional<storage::FileError>& error) {
+  LockWait wait(machine_, profile_.fileName);
+  return list_.ReadRecord(number, out, [&](int ms) { return wait(ms); }, error);
+}
+
+void AreaDesktop::ShowUnread(AreaList::Reading reading, const std::optional<storage::FileError>& error,
+                             std::string_view notDone, std::string_view stopped) {
+  switch (reading) {
+    case AreaList::Reading::Read: break;
+    case AreaList::Reading::Stopped: ShowStopped(stopped); break;
     case AreaList::Reading::Failed:
-      ui::ShowMessage(machine_, {profile_.fileName + " could not be read.", e->Text(), "Nothing was written."});
+      ui::ShowMessage(machine_, {profile_.fileName + " could not be read.", error ? error->Text() : std::string(),
+                                 std::string(notDone)});
       break;
     case AreaList::Reading::Changed: ShowChanged(); break;
   }
-  return false;
+}
+
+std::optional<std::vector<uint8_t>> AreaDesktop::RecordOfLine(int position, std::string_view notDone) {
+  std::vector<uint8_t> record(profile_.recordSize), fromFile(profile_.recordSize);
+  AreaList::Reading read = AreaList::Reading::Read;
+  std::optional<storage::FileError> error;
+  bool told = false;  // CheckPresent's box said why
+  const bool got = list_.RecordAt(
+      position,
+      [&](int32_t number) -> const uint8_t* {
+        told = !CheckPresent();
+        if (told) return nullptr;
+        read = ReadRecord(number, fromFile, error);
+        return read == AreaList::Reading::Read ? fromFile.data() : nullptr;
+      },
+      record);
+  if (got) return record;
+  if (!told) ShowUnread(read, error, notDone, notDone);
+  return std::nullopt;
+}
+
+platform::Reaction AreaDesktop::CopyArea() {
+  const int at = Highlighted();
+  const AreaList::LineRecord line = list_.RecordOf(at);
+  if (line.kind != AreaList::LineRecord::Kind::InFile && line.kind != AreaList::LineRecord::Kind::Own) {
+    machine_.Beep();
+    return platform::Reaction::PassOn;
+  }
+  if (list_.Count() >= profile_.maxAreas) {
+    ui::ShowMessage(machine_, {AtMostLine(), "Alt-C would make " + kept::LongToStr(list_.Count() + 1) +
+                                                 " lines. No area was copied."});
+    return platform::Reaction::Redraw;
+  }
+  std::optional<std::vector<uint8_t>> record = RecordOfLine(at, "No area was copied.");
+  if (!record) return platform::Reaction::Redraw;
+  uint8_t* rec = record->data();
+  const records::Field& nameField = profile_.nameField;
+  records::SetText(rec, nameField, "Copy of " + std::string(records::TextView(rec, nameField)));
+  for (const records::Field& f : profile_.emptyInCopy) records::SetText(rec, f, "");
+  const AreaList::Insertion added = list_.AddOwnLines(at, *record);
+  if (added.outcome == AreaList::Insertion::Outcome::Inserted) browser_.HighlightItem(added.highlight);
+  return platform::Reaction::Redraw;
 }
 
 void AreaDesktop::ShowWriteError(const storage::FileError& error, std::string_view retryKey, bool backupMade,

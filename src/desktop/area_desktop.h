@@ -71,6 +71,16 @@ class AreaDesktop {
   // Ins: false when there are lines and none of them is tagged. A list that
   // would grow beyond the areas its file can hold gets a box and stays.
   bool Insert();
+  // Alt-C: a copy of the highlighted area on a new line directly below it,
+  // with every byte of its record (a record of the file as the file holds
+  // it now), named "Copy of " and its name (cut to the name field), the
+  // profile's emptyInCopy fields empty; untagged, the highlight on it, one
+  // step of the undo history. Nothing is written until F2. A placeholder,
+  // "File not found" or an empty list has no area to copy: a beep
+  // (PassOn). A file that cannot give the record as it was loaded gets the
+  // box of ReadRecord; a list that would grow beyond the areas its file
+  // can hold, a box.
+  platform::Reaction CopyArea();
   // Alt-U (Alt-Backspace) and Alt-R: undo the last change of the list, or
   // redo the last change undone, and put the highlight on the first line it
   // changed; a beep when there is none (Redraw, or PassOn after the beep).
@@ -130,6 +140,20 @@ class AreaDesktop {
   // ending with Outcome (NothingWritten: that, and what is kept).
   void ShowStopped(std::string_view outcome);
   static std::string NothingWritten(std::string_view kept);
+  // Reads record Number of the area file as it is now into Out (as
+  // ReadUnchanged reads the whole file, under the lock, its wait shown and
+  // stopped as LockForReading's): the outcome, and Error where it failed.
+  AreaList::Reading ReadRecord(int32_t number, std::span<uint8_t> out, std::optional<storage::FileError>& error);
+  // The box of a read that gave nothing (Failed: the file and why, then
+  // NotDone; Stopped: the stop, then Stopped; Changed: the box of a file
+  // changed since the load, which may reload the list).
+  void ShowUnread(AreaList::Reading reading, const std::optional<storage::FileError>& error, std::string_view notDone,
+                  std::string_view stopped);
+  // The bytes of the record line Position stands for (AreaList::RecordAt),
+  // a record of the file read as it is now; nothing for no such line, or
+  // after ShowUnread's box (NotDone its last line) when the file cannot
+  // give it as it was loaded.
+  std::optional<std::vector<uint8_t>> RecordOfLine(int position, std::string_view notDone);
   // The same check without reading the file (without the lock: Write
   // checks again under it).
   // Where the changed-file box goes back to: the list, or the area editor
@@ -158,7 +182,16 @@ class AreaDesktop {
                       std::string_view kept = ListKept);
   static constexpr std::string_view ListKept = "The list is kept";
 
+  // Asks a text in the desktop's pop-up: false when Esc ended the entry.
+  bool AskText(std::string_view prompt, std::string& text);
+  // "MESSAGES.PB can hold at most 65535 areas.", the first line of the boxes
+  // of a list that would be longer.
+  std::string AtMostLine() const;
+
   ui::ListBrowser& browser() { return browser_; }
+  ui::Popups& popups() { return popups_; }
+  // The name of the echo list Alt-I read last, offered again.
+  std::string& lastEchoList() { return echoList_; }
   platform::Machine& machine() { return machine_; }
   const AreaFileProfile& profile() const { return profile_; }
   // Draws rows 1, 24 and 25 and the window's frame again.
@@ -170,23 +203,18 @@ class AreaDesktop {
   // The highlight on the line an undo or redo step changed, or a beep.
   platform::Reaction ShowStep(std::optional<int> where);
   bool CheckPresent();  // false, after a box, when there is no file to write
-  // "MESSAGES.PB can hold at most 65535 areas.", the first line of the boxes
-  // of a list that would be longer.
-  std::string AtMostLine() const;
   void ShowChanged(BackTo back = BackTo::List);  // the box of a file changed since the load
   enum class SaveOutcome { Written, Same, NotSaved };
   SaveOutcome SaveList();
   // The save's progress screen as the records of the new file are built.
   void ShowBuilt(const AreaList::Built& built);
-  // Asks a text in the desktop's pop-up: false when Esc ended the entry.
-  bool AskText(std::string_view prompt, std::string& text);
   void ShowTagged();
   platform::Machine& machine_;
   const AreaFileProfile& profile_;
   ui::Popups& popups_;
   std::string statusNotice_;
   AreaList list_;
-  std::string findText_, pattern_;  // the last texts asked for
+  std::string findText_, pattern_, echoList_;  // the last texts asked for
   ui::ListBrowser browser_;
   bool backupMade_ = false;  // the save under way has put its backup in place
 };

@@ -39,8 +39,10 @@ std::string Named(std::string_view label) {
 
 class AreaEditor {
  public:
-  AreaEditor(AreaDesktop& desk, ui::Popups& popups, const EditorScreen& screen, int32_t record)
-      : desk_(desk), popups_(popups), m_(desk.machine()), screen_(screen), record_(record),
+  // The editor on record Record of the file, or (Record 0) on the record
+  // of the new line at Position, kept in the list.
+  AreaEditor(AreaDesktop& desk, ui::Popups& popups, const EditorScreen& screen, int32_t record, int position = 0)
+      : desk_(desk), popups_(popups), m_(desk.machine()), screen_(screen), record_(record), position_(position),
         size_(desk.profile().recordSize) {
     for (const Setting& setting : screen.type->settings)
       for (int e = 0; e < setting.elements(); ++e)
@@ -51,25 +53,26 @@ class AreaEditor {
     });
   }
 
-  // Reads the record as the file holds it; false, after a box, when it
-  // cannot be read or the file is not the one the desktop loaded.
+  // Reads the record as the file holds it, or as the new line holds it
+  // (a placeholder: the record the save would give it); false, after a
+  // box, when it cannot be read or the file is not the one the desktop
+  // loaded.
   bool Open() {
-    if (!desk_.CheckUnchanged()) return false;
-    std::string why;
-    switch (ReadRecord(why)) {
-      case Reading::Read: working_ = original_; return true;
-      case Reading::Unreadable:
-        ui::ShowMessage(m_, {desk_.profile().fileName + " could not be read.", why, "The area editor was not opened."});
-        return false;
-      case Reading::Changed: {
-        storage::ReplaceResult changed;
-        changed.outcome = storage::ReplaceOutcome::Changed;
-        desk_.ShowNotWritten(changed, "F5");
-        return false;
-      }
-      case Reading::Stopped: desk_.ShowStopped("The area editor was not opened."); return false;
+    static constexpr std::string_view NotOpened = "The area editor was not opened.";
+    if (isNew()) {
+      std::optional<std::vector<uint8_t>> record = desk_.RecordOfLine(position_, NotOpened);
+      if (!record) return false;
+      original_ = std::move(*record);
+      if (screen_.readAkas) akas_ = screen_.readAkas();
+      working_ = original_;
+      return true;
     }
-    return false;
+    if (!desk_.CheckUnchanged()) return false;
+    std::optional<storage::FileError> error;
+    const AreaList::Reading read = ReadRecord(error);
+    if (read == AreaList::Reading::Read) working_ = original_;
+    desk_.ShowUnread(read, error, NotOpened, NotOpened);
+    return read == AreaList::Reading::Read;
   }
 
   void Run() {
@@ -147,34 +150,22 @@ class AreaEditor {
     return screen_.readAkas ? &akaView_ : nullptr;
   }
 
-  // Reads the record from the area file into the original: Read, or (the
-  // original as it was) Unreadable, Changed, when the file is not the one
-  // the desktop loaded, or Stopped, when the sysop stopped waiting for
-  // another program's lock; Why holds the reason it could not be read.
-  enum class Reading : uint8_t { Read, Unreadable, Changed, Stopped };
-  Reading ReadRecord(std::string& why) {
+  // A line not in the file yet: its changes are kept in the list.
+  bool isNew() const { return record_ == 0; }
+
+  // Reads the record from the area file into the original, under the lock
+  // (the record is what the write puts back: not one half written): Read,
+  // or (the original as it was) Failed, Changed, when the file is not the
+  // one the desktop loaded, or Stopped, when the sysop stopped waiting for
+  // another program's lock; Error says why it could not be read.
+  AreaList::Reading ReadRecord(std::optional<storage::FileError>& error) {
     std::vector<uint8_t> record(size_);
-    storage::FileStamp stamp;
-    const storage::AreaFile& file = desk_.list().areaFile();
-    std::optional<storage::FileError> e;
-    bool stopped = false;
-    {
-      // The record is what the write puts back: not one half written.
-      storage::AreaFileLock lock;
-      e = desk_.LockForReading(lock);
-      stopped = lock.stopped();
-      if (!e) e = storage::ReadRecordAt(lock, static_cast<uint64_t>(record_ - 1) * size_, record, stamp);
-    }
-    if (stopped) return Reading::Stopped;
-    if (e) {
-      why = e->Text();
-      return Reading::Unreadable;
-    }
-    if (!file.stamp || stamp != *file.stamp) return Reading::Changed;
+    const AreaList::Reading read = desk_.ReadRecord(record_, record, error);
+    if (read != AreaList::Reading::Read) return read;
     original_ = std::move(record);
     loads_ = desk_.list().loads();
     if (screen_.readAkas) akas_ = screen_.readAkas();
-    return Reading::Read;
+    return read;
   }
 
   FieldValue Value(const std::vector<uint8_t>& rec, const Shown& f) {
@@ -198,7 +189,7 @@ class AreaEditor {
     // The row the menu says how to choose a field on says what the keys do.
     const uint8_t below = scr.At(1, screen_.keysRow).attr;
     scr.Fill(1, screen_.keysRow, platform::ScreenCols, screen_.keysRow, ' ', below);
-    const std::string keys = EditorKeyLine(*screen_.type);
+    const std::string keys = EditorKeyLine(*screen_.type, isNew());
     scr.Write((platform::ScreenCols - static_cast<int>(keys.size())) / 2 + 1, screen_.keysRow, keys,
               KeysAttr);
     for (size_t i = 0; i < fields_.size(); ++i) DrawField(static_cast<int>(i));
@@ -416,15 +407,25 @@ class AreaEditor {
 
   // ---- Writing
 
-  // F2: the changes written at once, and the editor stays.
+  // F2: the changes written at once (a new line's kept in the list), and
+  // the editor stays.
   void WriteNow() {
     if (!AnyChange()) {
-      ui::ShowNotice(m_, {"No setting of this area was changed; nothing was written."}, TaggedNoticeMs);
+      ui::ShowNotice(m_, {isNew() ? "No setting of this area was changed; nothing was kept."
+                                  : "No setting of this area was changed; nothing was written."},
+                     TaggedNoticeMs);
       Draw();
       return;
     }
     Write();
     Draw();
+  }
+
+  // A new line's record as edited, kept in its line: a placeholder becomes
+  // a line of its own record. Nothing is written until the desktop's F2.
+  void Keep() {
+    desk_.list().KeepRecord(position_, working_);
+    original_ = working_;
   }
 
   // Puts the record, as read with the edited fields changed, into the file
@@ -435,6 +436,10 @@ class AreaEditor {
   // write that did not happen, the changes kept.
   bool Write() {
     static constexpr std::string_view Kept = "The changes to this area are kept";
+    if (isNew()) {
+      Keep();
+      return true;
+    }
     if (!desk_.CheckUnchanged(AreaDesktop::BackTo::Editor)) {
       AfterRefused();
       return false;
@@ -476,12 +481,12 @@ class AreaEditor {
       return;
     }
     const std::vector<uint8_t> before = original_, edited = working_;
-    std::string why;
-    switch (ReadRecord(why)) {
-      case Reading::Read: break;
-      case Reading::Unreadable: drop(p.fileName + " could not be read.", why); return;
-      case Reading::Changed: drop(p.fileName + " was changed again by another program."); return;
-      case Reading::Stopped:
+    std::optional<storage::FileError> error;
+    switch (ReadRecord(error)) {
+      case AreaList::Reading::Read: break;
+      case AreaList::Reading::Failed: drop(p.fileName + " could not be read.", error ? error->Text() : ""); return;
+      case AreaList::Reading::Changed: drop(p.fileName + " was changed again by another program."); return;
+      case AreaList::Reading::Stopped:
         desk_.ShowStopped("The changes to this area were dropped.");
         gone_ = true;
         return;
@@ -517,13 +522,14 @@ class AreaEditor {
   }
 
   // Esc or Alt-F10: true when the editor may close. With changes, asks
-  // whether to write them (Yes first, as the desktop's question: Enter
-  // keeps the work): Yes writes and closes once they are written, No drops
-  // them, Esc stays.
+  // whether to write them (a new line's: to keep them in the list; Yes
+  // first, as the desktop's question: Enter keeps the work): Yes writes
+  // and closes once they are written, No drops them, Esc stays.
   bool Leave() {
     if (!AnyChange()) return true;
     ui::MessageBox box(m_, 1, "");
-    box.AddLine("Update " + desk_.profile().fileName + " with the changes to this area?");
+    box.AddLine(isNew() ? std::string("Keep the changes to this new area in the list?")
+                        : "Update " + desk_.profile().fileName + " with the changes to this area?");
     box.AddButton(" ~Y~es  ", ui::Answer::Yes);
     box.AddButton(" ~N~o   ", ui::Answer::No);
     box.SetEscAnswer(ui::Answer::Stay);
@@ -543,7 +549,8 @@ class AreaEditor {
   ui::Popups& popups_;
   platform::Machine& m_;
   const EditorScreen& screen_;
-  const int32_t record_;
+  const int32_t record_;  // 0: a new line's
+  const int position_;    // a new line's place in the list
   const size_t size_;
   std::vector<Shown> fields_;
   std::vector<uint8_t> original_, working_, akas_;
@@ -569,7 +576,7 @@ std::span<const EditorKey> EditorKeys() {
   return Rows;
 }
 
-std::string EditorKeyLine(const areas::AreaFileType& type) {
+std::string EditorKeyLine(const areas::AreaFileType& type, bool keep) {
   char letter = 'A', digit = '1';
   for (const Setting& setting : type.settings)
     for (const areas::GlobalKey& k : setting.keys) {
@@ -577,7 +584,7 @@ std::string EditorKeyLine(const areas::AreaFileType& type) {
       if (k.key >= '1' && k.key <= '9') digit = std::max(digit, k.key);
     }
   return std::string("Up, Down, Enter: any field  A-") + letter + ", 1-" + digit +
-         ": at once  F2: write  ?: keys  Esc: leave";
+         ": at once  F2: " + (keep ? "keep" : "write") + "  ?: keys  Esc: leave";
 }
 
 std::string FitValue(std::string_view text, int width, Align align) {
@@ -599,13 +606,10 @@ void DrawEditorMenu(platform::Console& con, const EditorScreen& screen) {
 
 void EditArea(AreaDesktop& desk, ui::Popups& popups, const EditorScreen& screen) {
   using Kind = AreaList::LineRecord::Kind;
-  const AreaList::LineRecord line = desk.list().RecordOf(desk.Highlighted());
+  const int position = desk.Highlighted();
+  const AreaList::LineRecord line = desk.list().RecordOf(position);
   if (line.kind == Kind::None) return;
-  if (line.kind == Kind::New) {
-    ui::ShowMessage(desk.machine(), {std::string(NewAreaNotice)});
-    return;
-  }
-  AreaEditor editor(desk, popups, screen, line.number);
+  AreaEditor editor(desk, popups, screen, line.kind == Kind::InFile ? line.number : 0, position);
   if (editor.Open()) editor.Run();
 }
 

@@ -36,7 +36,8 @@ struct EditorScreen {
   // which stands across the row. The labels the field menu lacks are the
   // editor's own.
   std::function<void(platform::Console&)> drawMenu;
-  // Says which area the screen shows, on the menu's title row.
+  // Says which area the screen shows, on the menu's title row: its record
+  // number, or 0 for a new area (a line not in the file yet).
   std::function<void(platform::Screen&, int32_t recordNumber)> drawTitle;
   int keysRow = 0;               // what the keys do (EditorKeyLine), centred on it
   // The highlighted field's whole value; a path's place on Linux after it,
@@ -63,8 +64,6 @@ inline constexpr uint8_t LinuxPathAttr = 0x07, PathFaultAttr = 0x0C;
 // What ends a value cut to its blanks.
 inline constexpr uint8_t CutMarker = 0xAF;
 
-inline constexpr std::string_view NewAreaNotice = "This is a new area: save the list with F2, then edit it";
-
 // The keys of the area editor, in the order of the key help and the manual:
 // a typed character that no other row has edits the field of that letter.
 class AreaEditor;
@@ -72,18 +71,24 @@ using EditorKey = platform::KeyRow<AreaEditor>;
 std::span<const EditorKey> EditorKeys();
 
 // The line of the keys on the editor's screen, with the letters and digits
-// of the file's settings as ranges ("A-L, 1-3").
-std::string EditorKeyLine(const areas::AreaFileType& type);
+// of the file's settings as ranges ("A-L, 1-3"); Keep for a new area, whose
+// F2 keeps the changes in the list.
+std::string EditorKeyLine(const areas::AreaFileType& type, bool keep = false);
 
 // The editor's field menu without values: the screen's menu and the labels
 // only the editor shows.
 void DrawEditorMenu(platform::Console& console, const EditorScreen& screen);
 
-// F5 of a desktop: the editor on the highlighted line's record. A new line
-// (not saved yet) gets a box instead, and "File not found" or an empty list
-// nothing. While the file is not as the desktop loaded it, its box says so
-// and nothing opens. Afterwards the screen is the desktop's again, with the
-// line of the record showing its name and groups as written.
+// F5 of a desktop: the editor on the highlighted line's record; "File not
+// found" or an empty list opens nothing. A record of the file is written
+// through the file's one Replace (F2, Yes on leaving); while the file is
+// not as the desktop loaded it, its box says so and nothing opens. A new
+// line (a copy, an imported area, a placeholder) is edited in the list:
+// the title says "New area", F2 and Yes keep the changes in its line (a
+// placeholder, from the record the save would give it now, becomes a line
+// of its own record), and nothing is written until the desktop's F2.
+// Afterwards the screen is the desktop's again, with the line showing its
+// name and groups as written or kept.
 void EditArea(AreaDesktop& desk, ui::Popups& popups, const EditorScreen& screen);
 
 // A value as its blanks show it: cut to Width with the marker last, or

@@ -80,6 +80,9 @@ AreaFileProfile ProfileOf(const areas::AreaFileType& type) {
   if (type.maxAreas) p.maxAreas = type.maxAreas;
   p.nameField = type.name;
   p.groupsOffset = type.groups.offset;
+  p.type = &type;
+  for (std::string_view field : {"echoTag", "qwkName"})
+    if (const areas::Setting* s = type.Find(field)) p.emptyInCopy.push_back(s->field);
   if (const std::optional<records::Field> areaNumber = type.areaNumber)
     // Every save numbers the areas 1, 2, 3, ... in list order.
     p.beforeWrite = [number = *areaNumber](uint8_t* rec, int32_t position) {
@@ -95,6 +98,7 @@ AreaList::LoadResult AreaList::Load() {
   ++loads_;
   loadFailed_ = true;
   names_.Clear();
+  own_.clear();
   history_.Clear();
   if (file_.state != storage::AreaFileState::Found) file_ = storage::ResolveAreaFile(profile_.fileName);
   auto empty = [this](LoadResult r) {
@@ -183,6 +187,7 @@ void AreaList::ReloadFrom(std::span<const uint8_t> contents) {
   history_.Clear();  // the lines now name the records of the new file
   size_t count = 0;
   names_.Clear();
+  own_.clear();
   TakeRecords(contents, count);
   lines_.lines().resize(count);
   loadFailed_ = false;
@@ -190,17 +195,23 @@ void AreaList::ReloadFrom(std::span<const uint8_t> contents) {
 
 void AreaList::Clear() {
   lines_.Clear();
+  own_.clear();
   history_.Clear();
   saveBuffers_ = {};
 }
 
 // ---- The lines and what they name
 
+AreaList::LineRecord AreaList::RecordOf(const ui::StringList::Line& line) {
+  if (line.data > 0) return {LineRecord::Kind::InFile, line.data};
+  if (line.data < 0) return {LineRecord::Kind::Own, -line.data};
+  if (line.text == FileNotFoundLine) return {};
+  return {LineRecord::Kind::New, 0};
+}
+
 AreaList::LineRecord AreaList::RecordOf(int position) const {
   const ui::StringList::Line* line = lines_.LineAt(position);
-  if (!line || line->text == FileNotFoundLine) return {};
-  if (line->data < 1) return {LineRecord::Kind::New, 0};
-  return {LineRecord::Kind::InFile, line->data};
+  return line ? RecordOf(*line) : LineRecord{};
 }
 
 std::vector<int32_t> AreaList::TaggedRecords() const {
@@ -231,6 +242,11 @@ void AreaList::UpdateLines(const std::function<const uint8_t*(int32_t number)>& 
 }
 
 std::optional<std::string_view> AreaList::NameOf(const ui::StringList::Line& line) const {
+  if (line.data < 0) {
+    const std::span<const uint8_t> own = OwnRecord(-line.data);
+    if (own.empty()) return std::nullopt;
+    return records::TextView(own.data(), profile_.nameField);
+  }
   if (line.data < 1 || line.data > names_.Count()) return std::nullopt;
   return names_.Name(line.data);
 }
@@ -296,6 +312,106 @@ AreaList::Insertion AreaList::Insert() {
   return {Insertion::Outcome::Inserted, 0, highlight};
 }
 
+// ---- Lines with a record of their own
+
+std::span<uint8_t> AreaList::OwnRecord(int32_t number) {
+  const size_t size = profile_.recordSize;
+  if (number < 1 || static_cast<size_t>(number) > own_.size() / size) return {};
+  return std::span<uint8_t>(own_).subspan(static_cast<size_t>(number - 1) * size, size);
+}
+
+std::span<const uint8_t> AreaList::OwnRecord(int32_t number) const {
+  return const_cast<AreaList*>(this)->OwnRecord(number);
+}
+
+bool AreaList::RecordAt(int position, const std::function<const uint8_t*(int32_t)>& fileRecord,
+                        std::span<uint8_t> out) const {
+  const size_t size = profile_.recordSize;
+  if (out.size() < size) return false;
+  // A placeholder stands for the record of the nearest line above it that
+  // is none, as the save copies them down one after another.
+  int from = position;
+  LineRecord line = RecordOf(from);
+  while (line.kind == LineRecord::Kind::New && from > 1) line = RecordOf(--from);
+  const uint8_t* source = nullptr;
+  switch (line.kind) {
+    case LineRecord::Kind::None: return false;
+    case LineRecord::Kind::InFile: source = fileRecord ? fileRecord(line.number) : nullptr; break;
+    case LineRecord::Kind::Own: source = OwnRecord(line.number).data(); break;
+    case LineRecord::Kind::New: source = working_.data(); break;  // the first line is a placeholder too
+  }
+  if (!source) return false;
+  if (from == position && line.kind != LineRecord::Kind::New) {
+    std::memcpy(out.data(), source, size);
+    return true;
+  }
+  kept::NewLineRecord(out.data(), source, size, profile_.nameField.offset);
+  if (profile_.beforeWrite) profile_.beforeWrite(out.data(), position);
+  return true;
+}
+
+std::string AreaList::OwnLineText(const uint8_t* record) const {
+  char text[AreaLineWidth];
+  FormatAreaLine(text, records::TextView(record, profile_.nameField), record + profile_.groupsOffset, 0);
+  // Where a line of the file shows its record number.
+  std::memcpy(text + AreaLineWidth - 3, "NEW", 3);
+  std::string line(text, AreaLineWidth);
+  if (profile_.lineSuffix) line.append(profile_.lineSuffix(0).size(), ' ');
+  return line;
+}
+
+AreaList::Insertion AreaList::AddOwnLines(int after, std::span<const uint8_t> records) {
+  const size_t size = profile_.recordSize;
+  const size_t added = records.size() / size;
+  const std::vector<ui::StringList::Line>& lines = lines_.lines();
+  after = std::clamp(after, 0, lines_.Count());
+  if (added == 0) return {};
+  if (lines.size() + added > static_cast<size_t>(profile_.maxAreas))
+    return {Insertion::Outcome::TooMany, static_cast<int>(std::min<size_t>(lines.size() + added, INT_MAX)), 0};
+  const auto first = static_cast<int32_t>(own_.size() / size + 1);
+  if (own_.size() / size + added > static_cast<size_t>(INT32_MAX)) return {Insertion::Outcome::TooMany, INT_MAX, 0};
+  own_.insert(own_.end(), records.begin(), records.begin() + static_cast<std::ptrdiff_t>(added * size));
+  Arrangement a;
+  a.from.reserve(lines.size() + added);
+  a.added.reserve(added);
+  for (int32_t i = 0; i < after; ++i) a.from.push_back(i);
+  for (size_t k = 0; k < added; ++k) {
+    a.from.push_back(Arrangement::Added);
+    a.added.push_back({OwnLineText(records.data() + k * size), false, -(first + static_cast<int32_t>(k))});
+  }
+  for (auto i = static_cast<int32_t>(after); i < static_cast<int32_t>(lines.size()); ++i) a.from.push_back(i);
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].tagged)
+      a.tagged.push_back(static_cast<int32_t>(i < static_cast<size_t>(after) ? i : i + added));
+  a.highlight = after + 1;
+  Rearrange(std::move(a));
+  return {Insertion::Outcome::Inserted, 0, after + 1};
+}
+
+void AreaList::KeepRecord(int position, std::span<const uint8_t> record) {
+  ui::StringList::Line* line = lines_.LineAt(position);
+  const size_t size = profile_.recordSize;
+  if (!line || record.size() < size) return;
+  const LineRecord was = RecordOf(*line);
+  if (was.kind == LineRecord::Kind::Own) {
+    std::copy_n(record.begin(), size, OwnRecord(was.number).begin());
+    line->text = OwnLineText(record.data());
+    return;
+  }
+  if (was.kind != LineRecord::Kind::New) return;
+  own_.insert(own_.end(), record.begin(), record.begin() + static_cast<std::ptrdiff_t>(size));
+  const std::vector<ui::StringList::Line>& lines = lines_.lines();
+  Arrangement a;
+  a.from.resize(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    a.from[i] = static_cast<int32_t>(i);
+    if (lines[i].tagged) a.tagged.push_back(static_cast<int32_t>(i));
+  }
+  a.from[static_cast<size_t>(position - 1)] = Arrangement::Added;
+  a.added.push_back({OwnLineText(record.data()), false, -static_cast<int32_t>(own_.size() / size)});
+  Rearrange(std::move(a));
+}
+
 // ---- The file
 
 AreaList::Presence AreaList::CheckPresent() const {
@@ -310,13 +426,29 @@ std::optional<storage::FileError> AreaList::LockForReading(storage::AreaFileLock
 
 AreaList::Reading AreaList::ReadUnchanged(std::vector<uint8_t>& bytes, const std::function<bool(int)>& wait,
                                           std::optional<storage::FileError>& error) {
+  return ReadLocked(wait, error, [&](storage::AreaFileLock& lock, storage::FileStamp& now) {
+    return storage::ReadWholeFile(lock, bytes, now);
+  });
+}
+
+AreaList::Reading AreaList::ReadRecord(int32_t number, std::span<uint8_t> out, const std::function<bool(int)>& wait,
+                                       std::optional<storage::FileError>& error) {
+  const size_t size = profile_.recordSize;
+  return ReadLocked(wait, error, [&](storage::AreaFileLock& lock, storage::FileStamp& now) {
+    return storage::ReadRecordAt(lock, static_cast<uint64_t>(number - 1) * size, out.first(size), now);
+  });
+}
+
+AreaList::Reading AreaList::ReadLocked(
+    const std::function<bool(int)>& wait, std::optional<storage::FileError>& error,
+    const std::function<std::optional<storage::FileError>(storage::AreaFileLock&, storage::FileStamp&)>& read) {
   storage::FileStamp now;
   bool stopped = false;
   {
     storage::AreaFileLock lock;  // let go before any box waits for the sysop
     error = LockForReading(lock, wait);
     stopped = lock.stopped();
-    if (!error) error = storage::ReadWholeFile(lock, bytes, now);
+    if (!error) error = read(lock, now);
   }
   if (stopped) return Reading::Stopped;
   if (error) return Reading::Failed;
@@ -340,8 +472,14 @@ std::optional<storage::FileError> AreaList::BuildContents(const std::vector<uint
     out.bytes.reset(new uint8_t[out.capacity]);
   }
   constexpr int Ahead = 8;
+  const size_t owned = own_.size() / size;
   auto source = [&](int i) -> const uint8_t* {
-    const int32_t index = lines[static_cast<size_t>(i - 1)].data - 1;
+    const int32_t data = lines[static_cast<size_t>(i - 1)].data;
+    if (data < 0)
+      return static_cast<size_t>(-static_cast<int64_t>(data)) <= owned
+                 ? own_.data() + static_cast<size_t>(-static_cast<int64_t>(data) - 1) * size
+                 : nullptr;
+    const int32_t index = data - 1;
     return index >= 0 && static_cast<size_t>(index) < count ? bytes.data() + static_cast<size_t>(index) * size
                                                             : nullptr;
   };
@@ -364,7 +502,7 @@ std::optional<storage::FileError> AreaList::BuildContents(const std::vector<uint
     }
     if (profile_.beforeWrite) profile_.beforeWrite(rec, i);
     previous = rec;
-    if (step) step(Built{i, n, rec, line.data});
+    if (step) step(Built{i, n, rec, std::max<int32_t>(line.data, 0)});
   }
   // The working record as the last record left it.
   if (n > 0) std::memcpy(working_.data(), previous, size);

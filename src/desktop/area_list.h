@@ -4,11 +4,15 @@
 // loaded from and saved to. The desktop (area_desktop.h) shows it and asks
 // the sysop; everything here can be run and tested without a screen.
 //
-// A line names a record of the file by its number (from 1), or none: a new
-// line (a placeholder, "---------") or the "File not found" line. A line
-// that carries a whole record of its own (a copy, an imported area, a
-// placeholder edited into an area) would name it here, in RecordOf: what a
-// line names is asked of the list alone.
+// A line names a record of the file by its number (from 1), a record of
+// its own, or none: a new line (a placeholder, "---------") or the "File
+// not found" line. A line's data says which: the record number, 0 for
+// none, or minus the number of its own record. A line with a record of its
+// own (a copy, an imported area, a placeholder edited into an area) keeps
+// the record's bytes in the list's store of own records, which only grows
+// until the next load: an undo that brings a line back brings its number,
+// and the number still names its bytes. What a line names is asked of the
+// list alone (RecordOf).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -64,6 +68,16 @@ struct AreaFileProfile {
   std::function<void(AreaDesktop&)> globalChange;
   // F5: the area editor on the highlighted line's record.
   std::function<void(AreaDesktop&)> editArea;
+  // The file's description, for what the list's own records are made of
+  // (Alt-C, Alt-I); nullptr for a profile made without one.
+  const areas::AreaFileType* type = nullptr;
+  // The fields a copy of an area leaves empty: those that name one area
+  // alone (a message area's echo tag and QWK name: two areas of one tag
+  // would take each other's mail).
+  std::vector<records::Field> emptyInCopy;
+  // AKA.PRO's whole records, for the addresses an imported list names;
+  // none where the file's areas have no address.
+  std::function<std::vector<uint8_t>()> readAkas;
   // Who follows the desktop, or nobody.
   DesktopWatch* watch = nullptr;
 };
@@ -132,12 +146,14 @@ class AreaList {
       None,    // no such line, or "File not found"
       New,     // a line not in the file yet: saved as a copy of the record before it
       InFile,  // record `number` of the file as loaded
+      Own,     // the list's own record `number` (OwnRecord)
     } kind = Kind::None;
     int32_t number = 0;
   };
   LineRecord RecordOf(int position) const;
-  // The records the tagged lines name, in the order of the list (new lines
-  // name none).
+  static LineRecord RecordOf(const ui::StringList::Line& line);
+  // The records the tagged lines name in the file, in the order of the
+  // list (new lines and lines of their own records name none).
   std::vector<int32_t> TaggedRecords() const;
   int TaggedCount() const;
   // How many records the file held at the last load (the names there are).
@@ -190,6 +206,38 @@ class AreaList {
   std::optional<int> Redo() { return history_.Redo(lines_); }
   UndoHistory& history() { return history_; }
 
+  // ---- Lines with a record of their own
+
+  // The bytes of own record Number (from 1), recordSize of them; empty for
+  // a number the store has not given. Valid until the next record is kept.
+  std::span<uint8_t> OwnRecord(int32_t number);
+  std::span<const uint8_t> OwnRecord(int32_t number) const;
+  // The bytes of the record line Position stands for, into Out (recordSize
+  // bytes): a record of the file as FileRecord gives it (nullptr when it
+  // cannot, the result then false), its own record, or for a placeholder
+  // the record a save would give it now: the record of the nearest line
+  // above that is no placeholder (the working record where there is none)
+  // with its name empty, numbered for its position as the save numbers.
+  // False for "File not found" and no line.
+  bool RecordAt(int position, const std::function<const uint8_t*(int32_t number)>& fileRecord,
+                std::span<uint8_t> out) const;
+  // Records (whole ones, recordSize bytes each) as new lines of their own
+  // directly below line After (0: at the top), in their order, untagged,
+  // the other lines' tags kept: one step of the undo history. The
+  // highlight goes to the first of them. A list that would hold more
+  // areas than the file can stays as it is (TooMany).
+  Insertion AddOwnLines(int after, std::span<const uint8_t> records);
+  // Line Position (a placeholder, or a line of its own record) holds
+  // Record from now on, its text showing the record's name and groups. A
+  // placeholder becomes a line of a record of its own in its place, its
+  // tag kept: one step of the undo history, which Alt-U takes back to the
+  // placeholder. A line's own record is changed in the store, as a write
+  // changes a record of the file: no step.
+  void KeepRecord(int position, std::span<const uint8_t> record);
+  // The text of a line of its own record: its name and groups, and "NEW"
+  // where a record of the file shows its number.
+  std::string OwnLineText(const uint8_t* record) const;
+
   // ---- The file
 
   // The area file as looked up when the list was first loaded, with the
@@ -214,6 +262,9 @@ class AreaList {
   enum class Reading : uint8_t { Read, Changed, Stopped, Failed };
   Reading ReadUnchanged(std::vector<uint8_t>& bytes, const std::function<bool(int waitedMs)>& wait,
                         std::optional<storage::FileError>& error);
+  // The same for record Number (from 1) alone, into Out (recordSize bytes).
+  Reading ReadRecord(int32_t number, std::span<uint8_t> out, const std::function<bool(int waitedMs)>& wait,
+                     std::optional<storage::FileError>& error);
 
   // The new file of a save, built in place: its bytes, not set to zero
   // first, kept from one save to the next.
@@ -223,16 +274,17 @@ class AreaList {
   };
   // One record of the new file as it is built (Position from 1 of Lines),
   // after the profile's beforeWrite: its bytes and the record number its
-  // line named (0 for a new line).
+  // line named in the file (0 for a new line, one of its own record too).
   struct Built {
     int position, lines;
     const uint8_t* record;
     int32_t number;
   };
   // The new contents of the area file from the lines and the file's Bytes:
-  // a line's record as the file holds it, a new line as a copy of the
-  // record before it (the working record for the first) with its name
-  // empty; the working record then holds the last record built. Each
+  // a line's record as the file holds it, a line's own record as the list
+  // holds it, a new line as a copy of the record before it (the working
+  // record for the first) with its name empty; the working record then
+  // holds the last record built. Each
   // record is told to Step as it is built.
   std::optional<storage::FileError> BuildContents(const std::vector<uint8_t>& bytes, NewFile& out,
                                          const std::function<void(const Built&)>& step);
@@ -251,11 +303,18 @@ class AreaList {
  private:
   // The lines of whole Records, from line Count on (counted from 0).
   void TakeRecords(std::span<const uint8_t> records, size_t& count);
+  // Read gives what it reads through the lock it is given, and the stamp
+  // of the file then: ReadUnchanged's outcome of it.
+  Reading ReadLocked(const std::function<bool(int waitedMs)>& wait, std::optional<storage::FileError>& error,
+                     const std::function<std::optional<storage::FileError>(storage::AreaFileLock&, storage::FileStamp&)>& read);
 
   const AreaFileProfile& profile_;
   std::span<uint8_t> working_;
   ui::StringList lines_;
   NameStore names_;
+  // The lines' own records, one after another: record n at (n - 1) *
+  // recordSize.
+  std::vector<uint8_t> own_;
   UndoHistory history_;
   storage::AreaFile file_;
   bool loadFailed_ = false;

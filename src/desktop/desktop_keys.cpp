@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/area_desktop.h"
+#include "desktop/echo_import.h"
 #include "desktop/reorder.h"
 
 namespace zantor::desktop {
@@ -33,6 +34,11 @@ Reaction Arrange(AreaDesktop& d, Key k) {
   return RedrawIf(list.Rearrange(plan));
 }
 Reaction Insert(AreaDesktop& d, Key) { return RedrawIf(d.Insert()); }
+Reaction Copy(AreaDesktop& d, Key) { return d.CopyArea(); }
+Reaction Import(AreaDesktop& d, Key) {
+  ImportEchoList(d);
+  return Reaction::Redraw;
+}
 Reaction Undo(AreaDesktop& d, Key) { return d.Undo(); }
 Reaction Redo(AreaDesktop& d, Key) { return d.Redo(); }
 // F5 and F7: the profile's area editor and global change, then the
@@ -86,6 +92,8 @@ const DesktopKey Rows[] = {
     {{key::F(3)}, "F3", "find text in the names", Find},
     {{key::ShiftF3}, "Shift-F3", "find the next one", Find},
     {{key::Ins}, "Ins", "insert empty lines", Insert},
+    {{key::Alt('C')}, "Alt-C", "copy the area below it", Copy},
+    {{key::Alt('I')}, "Alt-I", "import an echo list", Import},
     {{key::Del}, "Del", "delete the tagged", Arrange},
     {{key::F(4)}, "F4", "sort, then pack", Arrange},
     {{key::F(8)}, "F8", "drop empty and tagged", Arrange},

@@ -229,10 +229,26 @@ bool ApplyKey(const areas::Setting& setting, const areas::GlobalKey& key, const 
 
 void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& table, DialogueState& state) {
   platform::Machine& m = desk.machine();
-  // Placeholders and "File not found" name no record, and F7 has nothing to
-  // change in them.
-  const std::vector<int32_t> tagged = desk.list().TaggedRecords();
-  if (tagged.empty()) {
+  using Kind = AreaList::LineRecord::Kind;
+  AreaList& list = desk.list();
+  // The tagged lines with a record, in list order: of the file, or of
+  // their own. Placeholders and "File not found" name none, and F7 has
+  // nothing to change in them.
+  struct Target {
+    AreaList::LineRecord record;
+    int position;
+  };
+  std::vector<Target> targets;
+  bool anyInFile = false;
+  const std::vector<ui::StringList::Line>& lines = list.lines().lines();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].tagged) continue;
+    const AreaList::LineRecord r = AreaList::RecordOf(lines[i]);
+    if (r.kind != Kind::InFile && r.kind != Kind::Own) continue;
+    anyInFile |= r.kind == Kind::InFile;
+    targets.push_back({r, static_cast<int>(i) + 1});
+  }
+  if (targets.empty()) {
     ui::ShowMessage(m, {std::string(NothingTagged)});
     return;
   }
@@ -242,8 +258,10 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
   const areas::Setting* setting = said.confirmed ? table.type->FindKey(said.choice, nullptr, &key) : nullptr;
   const Answer& answer = setting ? state.AnswerOf(key->key) : Answer{};
 
+  // The file is read only for records it holds; the lines' own records
+  // are changed in copies, kept once the file holds its changes.
   std::vector<uint8_t> bytes;
-  if (!desk.ReadUnchanged(bytes)) return;  // its box said why
+  if (anyInFile && !desk.ReadUnchanged(bytes)) return;  // its box said why
 
   Console& con = m.console;
   // The desktop comes back on the screen on every way out.
@@ -253,20 +271,30 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
   const size_t count = bytes.size() / size;
   std::vector<uint8_t> own;
   if (!table.inWorkingRecord) own.assign(size, 0);
-  const std::span<uint8_t> working = table.inWorkingRecord ? desk.list().workingRecord() : std::span<uint8_t>(own);
+  const std::span<uint8_t> working = table.inWorkingRecord ? list.workingRecord() : std::span<uint8_t>(own);
   const std::vector<uint8_t> workingBefore(working.begin(), working.end());
   uint8_t* rec = working.data();
+  // The lines' own records as changed: a record each, in the order of
+  // their targets.
+  std::vector<uint8_t> ownChanged;
 
   std::optional<storage::FileError> error;
-  bool changed = false, found = false;
-  for (const int32_t number : tagged) {
-    const int32_t index = number - 1;
-    if (static_cast<size_t>(index) >= count) {
-      error = storage::FileError{desk.list().areaFile().path, storage::FileStep::Read, 0, false,
-                                 "record " + kept::LongToStr(index + 1) + " of the list is not in the file"};
-      break;
+  bool changed = false, fileChanged = false, found = false;
+  for (const Target& t : targets) {
+    uint8_t* stored = nullptr;
+    if (t.record.kind == Kind::InFile) {
+      const int32_t index = t.record.number - 1;
+      if (static_cast<size_t>(index) >= count) {
+        error = storage::FileError{list.areaFile().path, storage::FileStep::Read, 0, false,
+                                   "record " + kept::LongToStr(index + 1) + " of the list is not in the file"};
+        break;
+      }
+      stored = bytes.data() + static_cast<size_t>(index) * size;
+    } else {
+      const std::span<const uint8_t> mine = list.OwnRecord(t.record.number);
+      ownChanged.insert(ownChanged.end(), mine.begin(), mine.end());
+      stored = ownChanged.data() + ownChanged.size() - size;
     }
-    uint8_t* stored = bytes.data() + static_cast<size_t>(index) * size;
     std::memcpy(rec, stored, size);
     con.WriteLn("Reading in " + records::GetText(rec, profile.nameField));
     if (setting) {
@@ -275,6 +303,7 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
       if (key->showNewText) con.WriteLn(records::GetText(rec, setting->field));
       std::memcpy(stored, rec, size);
       changed = true;
+      fileChanged |= t.record.kind == Kind::InFile;
     }
     m.Tick();
   }
@@ -292,12 +321,12 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
   // (several names, or an owner a new file cannot get) is backed up first,
   // since a write in place cut short would hold part old and part new.
   storage::ReplaceResult written;
-  if (!error && changed) {
+  if (!error && fileChanged) {
     storage::ReplaceOptions options;
     options.backup = storage::BackupPolicy::BeforeInPlace;
     written = desk.Write(bytes, options);
   }
-  if (error || (changed && !written.written())) {
+  if (error || (fileChanged && !written.written())) {
     std::copy(workingBefore.begin(), workingBefore.end(), working.begin());
     if (error)
       desk.ShowWriteError(*error, "F7", false);
@@ -305,12 +334,17 @@ void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& tabl
       desk.ShowNotWritten(written, "F7");
     return;
   }
-  // Each tagged line shows its record as written: a group change is seen
-  // at once, as after the area editor.
-  if (changed) {
+  if (!changed) return;
+  // Each tagged line shows its record as written or kept: a group change
+  // is seen at once, as after the area editor.
+  size_t next = 0;
+  for (const Target& t : targets)
+    if (t.record.kind == Kind::Own) list.KeepRecord(t.position, std::span(ownChanged).subspan(size * next++, size));
+  if (fileChanged) {
     std::vector<bool> isTagged(count + 1);
-    for (const int32_t number : tagged) isTagged[static_cast<size_t>(number)] = true;
-    desk.list().UpdateLines([&](int32_t n) {
+    for (const Target& t : targets)
+      if (t.record.kind == Kind::InFile) isTagged[static_cast<size_t>(t.record.number)] = true;
+    list.UpdateLines([&](int32_t n) {
       return static_cast<size_t>(n) <= count && isTagged[static_cast<size_t>(n)]
                  ? bytes.data() + static_cast<size_t>(n - 1) * size
                  : nullptr;

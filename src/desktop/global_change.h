@@ -118,20 +118,24 @@ inline constexpr std::string_view NothingTagged = "No area is tagged: tag areas 
 // The box of a drive change given no letter, in place of its confirmation.
 inline constexpr std::string_view NoDriveTyped = "No drive letter was typed; nothing was changed";
 
-// F7 of a desktop. With no tagged line that names a record, a box says so
-// and nothing is asked. Otherwise the dialogue, then for every tagged line
-// with a record the line "Reading in " and the area's name; when this
-// dialogue was confirmed, the record is changed and normalised (a dialogue
-// that confirms nothing writes nothing). A replacement whose search text is
-// in no tagged record gets a box and writes nothing. The file is read whole
-// when it is as the desktop loaded it, changed in memory and put in place
+// F7 of a desktop. With no tagged line that names a record (of the file,
+// or one of its own), a box says so and nothing is asked. Otherwise the
+// dialogue, then for every tagged line with a record the line "Reading in "
+// and the area's name; when this dialogue was confirmed, the record is
+// changed and normalised (a dialogue that confirms nothing writes nothing).
+// A replacement whose search text is in no tagged record gets a box and
+// changes nothing. A line's own record is changed in the list (the file
+// gets it with the desktop's F2), once the records of the file are written.
+// The file is read whole, where it has tagged records, when it is as the
+// desktop loaded it, changed in memory and put in place
 // in one step (no backup): it holds either every change or none. Only a
 // file that has to be written in place (several names, or an owner a new
 // file cannot get) is first copied to its backup, since a write in place
 // cut short holds part of each. A file that changed since the load, cannot
 // be read or written, or lacks a record of a tagged line, gets its box and
-// stays as it was. The lines keep their order and tags; after a write each
-// tagged area's line shows its name and groups as the file now holds them.
+// stays as it was, and so do the lines' own records. The lines keep their
+// order and tags; afterwards each tagged area's line shows its name and
+// groups as the file or the list now holds them.
 // The screen is the desktop's again afterwards.
 void GlobalChange(AreaDesktop& desk, ui::Popups& popups, const ChangeTable& table, DialogueState& state);
 

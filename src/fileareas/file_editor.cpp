@@ -19,7 +19,9 @@ void DrawMenu(platform::Console& con) {
   con.screen().Fill(24, 6, 69, 7, ' ', Box);
 }
 
-void DrawTitle(platform::Screen& s, int32_t record) { s.Write(41, 4, " - Area " + kept::LongToStr(record), Box); }
+void DrawTitle(platform::Screen& s, int32_t record) {
+  s.Write(41, 4, record > 0 ? " - Area " + kept::LongToStr(record) : std::string(" - New area"), Box);
+}
 
 }  // namespace
 

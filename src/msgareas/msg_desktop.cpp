@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "msgareas/msg_editor.h"
+#include "msgareas/pick_lists.h"
 #include "storage/area_file.h"
 #include "ui/toolkit.h"
 
@@ -29,6 +30,7 @@ desktop::AreaFileProfile MsgAreaProfile(const MsgAreaFile& file) {
       return field;
     };
   p.loadIntoWorkingRecord = true;
+  p.readAkas = ReadAkaRecords;
   return p;
 }
 

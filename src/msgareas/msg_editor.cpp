@@ -20,7 +20,7 @@ void DrawMenu(platform::Console& con) {
 
 // On the empty box row above the name, centred in the box.
 void DrawTitle(platform::Screen& s, int32_t record) {
-  const std::string title = "Message Area " + kept::LongToStr(record);
+  const std::string title = record > 0 ? "Message Area " + kept::LongToStr(record) : std::string("New area");
   s.Write((78 - static_cast<int>(title.size())) / 2 + 1, 2, title, Box);
 }
 

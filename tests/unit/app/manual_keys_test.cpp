@@ -12,6 +12,7 @@
 #include "areas/area_types.h"
 #include "desktop/area_editor.h"
 #include "desktop/desktop_keys.h"
+#include "desktop/echo_import.h"
 #include "desktop/global_change.h"
 #include "menu/menu.h"
 #include "msgareas/pick_lists.h"
@@ -79,6 +80,7 @@ TEST(ManualPage, ListsEveryScreensKeysInItsTablesOrder) {
   const std::pair<std::string_view, std::vector<std::string>> sections[] = {
       {"THE MAIN MENU", Names(menu::MenuKeys())},
       {"THE AREA DESKTOPS", Names(desktop::DesktopKeys())},
+      {"Keys of the echo list", Names(desktop::EchoImport::Keys())},
       {"THE AREA EDITOR", Names(desktop::EditorKeys())},
       {"Keys of the file areas' field menu", FieldMenu(areas::FileAreas())},
       {"Keys of the message areas' field menu", FieldMenu(areas::Messages())},

@@ -36,6 +36,8 @@ TEST(ReadmeScreens, EachScriptReachesItsScreenAndLeavesNothingBehind) {
       {"aka-picker", "21:100/7.0"},
       {"msg-editor", "EchoMail Tag : HAM_RADIO_ECHO"},
       {"editor-limit", "Enter MAX messages for this area"},
+      {"echo-import", "║√ new   HN_GAMES        Door games and tournaments"},
+      {"echo-added", "2 areas added from HNET.NA; F2 saves them"},
       {"msgareas-desktop", "SYSOP ONLY                        G1-  1 G2-  0 G3-  0 G4-  0     1     1"},
       {"found-both", "Found both Messages.pb and Msgareas.pb"},
   };

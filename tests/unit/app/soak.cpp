@@ -112,12 +112,23 @@ std::string ExpectedLine(const FileKind& k, const std::string& file, size_t inde
   return desktop::BuildAreaLine(records::TextView(rec, k.name), rec + k.groupsOffset, number, suffix);
 }
 
+// The line of a line's own record: its name and groups, "NEW" where a
+// record of the file shows its number, and blanks for the number shown
+// again.
+std::string ExpectedOwnLine(const FileKind& k, const std::string& record) {
+  const uint8_t* rec = Bytes(record);
+  std::string line = desktop::BuildAreaLine(records::TextView(rec, k.name), rec + k.groupsOffset, 0);
+  line.replace(line.size() - 3, 3, "NEW");
+  if (k.numberTwice) line += std::string(6, ' ');
+  return line;
+}
+
 struct SoakDone {};
 
 // The keys of the screens, by where they matter.
 const Key DesktopKeys[] = {key::Space, key::Space, key::Space, key::Space, key::AltT,      key::F(1),
                                 key::F(2),  key::F(4),  key::F(7),  key::F(7),  key::F(8),      key::F(10),
-                                key::F(5),  key::F(5),
+                                key::F(5),  key::F(5),  key::Alt('C'), key::Alt('C'),
                                 key::F(11), key::F(12), key::Ins,   key::Del,   key::Up,        key::Down,
                                 key::Down,  key::PgUp,  key::PgDn,  key::Home,  key::End,       key::CtrlPgUp,
                                 key::CtrlPgDn, key::Enter, key::F(3), key::ShiftF3, key::Char('+'),
@@ -187,17 +198,27 @@ class Soak final : public platform::Backend, public desktop::DesktopWatch {
 
   // Every file of the host directory as it must be (relative paths).
   std::map<std::string, std::string> model_;
+  // The records of the open desktop's lines of their own, by number, as
+  // they must be: made by Alt-C, kept by F5, changed by F7.
+  std::map<int32_t, std::string> own_;
+  // The record a line stands for in the model: of the file, or its own.
+  std::string RecordOfLine(const Line& l);
+  // The list at the last key has line Position (from 1) of Lines whose
+  // record of its own is new: not a line's before, and none the store had.
+  bool NewOwnLine(const std::vector<Line>& lines, int position, const std::vector<Line>& before);
 
   AreaDesktop* desk_ = nullptr;
   std::string path_;  // the open desktop's file
   std::optional<FileKind> kind_;
   std::vector<Line> before_;  // the list when the last key was read
   std::optional<platform::Key> given_;
+  int highlighted_ = 0;  // the highlighted line when the last key was given
   // F7 asks in a dialogue whose keys the desktop is not given, then writes
   // and shows the records it wrote: checked once it is over, at the next
   // key or when the desktop closes, against the list it was given.
   std::optional<std::vector<Line>> changing_;
   std::set<int32_t> changeTagged_;  // record indices F7 may change
+  std::set<int32_t> changeOwn_;     // the lines' own records F7 may change
   // An F2 asks a question first for an empty list and may end with a box,
   // so it is checked once it is over: at the next key or when the desktop
   // closes, against the list it was given.
@@ -214,8 +235,11 @@ class Soak final : public platform::Backend, public desktop::DesktopWatch {
   // the desktop is not given: checked once it is over, at the next key or
   // when the desktop closes, against the list it was given.
   std::optional<std::vector<Line>> editing_;
-  int32_t edited_ = 0;  // the record F5 opened
+  int32_t edited_ = 0;  // the record F5 opened: the line's data
+  int editedAt_ = 0;    // its position
   void EndEdit(const std::vector<Line>* after);
+  void EndNewLineEdit(const std::vector<Line>& before, const std::vector<Line>* after,
+                      const std::vector<bool>& editable);
   // The undo history as the model has it: the list before and after each
   // key that changed it, and the steps undone.
   using Step = std::pair<std::vector<Line>, std::vector<Line>>;
@@ -404,6 +428,7 @@ void Soak::Opened(AreaDesktop& desk) {
   editing_.reset();
   done_.clear();
   undone_.clear();
+  own_.clear();
   if (!kind_ || !model_.count(path_)) Fault("a desktop on " + path_);
   CheckDisk("a desktop opened");
   const std::vector<Line>& lines = desk.list().lines().lines();
@@ -427,13 +452,15 @@ void Soak::KeyGiven(AreaDesktop& desk, platform::Key k) {
   if (editing_) EndEdit(&desk.list().lines().lines());
   if (!SameLines(desk.list().lines().lines(), before_)) Fault("the list changed before the desktop had the key");
   given_ = k;
+  highlighted_ = desk.browser().HighlightedItem();
   ++result_.desktopKeys;
   if (k == key::F(2)) saving_ = before_;
   if (k == key::Esc || k == key::AltF10) leaving_ = before_;
   if (k == key::Char('+') || k == key::Char('-')) retagging_ = before_;
   if (k == key::F(5)) {
     editing_ = before_;
-    const Line* line = desk.list().lines().LineAt(desk.browser().HighlightedItem());
+    editedAt_ = desk.browser().HighlightedItem();
+    const Line* line = desk.list().lines().LineAt(editedAt_);
     edited_ = line ? line->data : 0;
     // Most editors change a field and leave with it written or dropped.
     if (Chance(60)) {
@@ -460,8 +487,10 @@ void Soak::KeyGiven(AreaDesktop& desk, platform::Key k) {
     }
     changing_ = before_;
     changeTagged_.clear();
+    changeOwn_.clear();
     for (const Line& l : before_)
       if (Tagged(l) && l.data > 0) changeTagged_.insert(l.data - 1);
+      else if (Tagged(l) && l.data < 0) changeOwn_.insert(-l.data);
   }
 }
 
@@ -523,6 +552,32 @@ void Soak::CheckRule(platform::Key k, const std::vector<Line>& before, const std
       if (Tagged(l)) want.push_back(Line{std::string(desktop::PlaceholderLine), 0, 0});
     if (before.empty()) want.push_back(Line{std::string(desktop::PlaceholderLine), 0, 0});  // the first line
     if (Multiset(after) != Multiset(want)) Fault("Ins did not add exactly one placeholder per tagged line");
+  } else if (k == key::Alt('C')) {
+    // A copy of the highlighted area below it, or (a placeholder, no area)
+    // nothing.
+    const Line* source = highlighted_ >= 1 && highlighted_ <= static_cast<int>(before.size())
+                             ? &before[static_cast<size_t>(highlighted_ - 1)]
+                             : nullptr;
+    if (!source || source->data == 0) {
+      if (!SameLines(before, after)) Fault("Alt-C changed a list with no area to copy");
+      return;
+    }
+    if (after.size() != before.size() + 1 || !NewOwnLine(after, highlighted_ + 1, before))
+      Fault("Alt-C did not add one line of its own below the highlighted one");
+    const Line& copy = after[static_cast<size_t>(highlighted_)];
+    std::vector<Line> rest = after;
+    rest.erase(rest.begin() + highlighted_);
+    if (!SameLines(rest, before) || Tagged(copy)) Fault("Alt-C changed more than the line it added");
+    std::string record = RecordOfLine(*source);
+    uint8_t* rec = reinterpret_cast<uint8_t*>(record.data());
+    records::SetText(rec, kind_->name, "Copy of " + std::string(records::TextView(rec, kind_->name)));
+    for (std::string_view field : {"echoTag", "qwkName"})
+      if (const areas::Setting* f = kind_->settings->Find(field)) records::SetText(rec, f->field, "");
+    if (copy.text != ExpectedOwnLine(*kind_, record)) Fault("the line of a copy is " + Describe(copy));
+    const std::span<const uint8_t> held = desk_->list().OwnRecord(-copy.data);
+    if (std::string(held.begin(), held.end()) != record) Fault("Alt-C did not copy every byte of the record");
+    own_[-copy.data] = record;
+    ++result_.copies;
   } else if (k == key::F(5) || k == key::F(3) || k == key::ShiftF3 || k == key::Char('?') || k == key::AltH) {
     if (!SameLines(before, after)) Fault(name + " changed the list");
   } else if (k == key::Char('*')) {
@@ -560,6 +615,20 @@ bool Soak::CheckUndo(platform::Key k, const std::vector<Line>& before, const std
   from.pop_back();
   ++result_.undos;
   return true;
+}
+
+std::string Soak::RecordOfLine(const Line& l) {
+  const size_t size = kind_->recordSize;
+  if (l.data > 0) return model_.at(path_).substr(static_cast<size_t>(l.data - 1) * size, size);
+  if (l.data < 0 && own_.count(-l.data)) return own_.at(-l.data);
+  Fault("a line stands for no record the model has: " + Describe(l));
+}
+
+bool Soak::NewOwnLine(const std::vector<Line>& lines, int position, const std::vector<Line>& before) {
+  if (position < 1 || position > static_cast<int>(lines.size())) return false;
+  const int32_t data = lines[static_cast<size_t>(position - 1)].data;
+  if (data >= 0 || own_.count(-data)) return false;
+  return std::none_of(before.begin(), before.end(), [&](const Line& l) { return l.data == data; });
 }
 
 // F2: the file holds the list's records in its order (the message areas
@@ -626,12 +695,13 @@ void Soak::CheckSave(const std::vector<Line>& before, const std::vector<Line>* a
       if (got[k.name.offset] != 0) Fault(position + " was a new area but has a name");
       continue;
     }
-    const size_t from = static_cast<size_t>(before[i].data - 1);
-    std::string want = old.substr(from * k.recordSize, k.recordSize);
+    const size_t from = static_cast<size_t>(std::max(before[i].data, 1) - 1);
+    std::string want = RecordOfLine(before[i]);
     if (k.areaNumber)
       records::SetU16(reinterpret_cast<uint8_t*>(want.data()), *k.areaNumber, static_cast<uint16_t>(i + 1));
     if (std::string_view(reinterpret_cast<const char*>(got), k.recordSize) != want)
-      Fault(position + " is not record " + std::to_string(from + 1) + " as it was");
+      Fault(position + (before[i].data < 0 ? " is not the line's own record"
+                                           : " is not record " + std::to_string(from + 1) + " as it was"));
   }
   if (after && after->size() != before.size()) Fault("the list after F2 does not have a line per record");
   for (size_t i = 0; after && i < after->size(); ++i)
@@ -640,9 +710,10 @@ void Soak::CheckSave(const std::vector<Line>& before, const std::vector<Line>* a
       Fault("line " + std::to_string(i + 1) + " after F2 is " + Describe((*after)[i]));
   model_[path_] = *now;
   if (written) model_[backupPath] = old;
-  // The list was loaded again: its history ends.
+  // The list was loaded again: its history and its own records end.
   done_.clear();
   undone_.clear();
+  own_.clear();
   CheckDisk("after F2");
 }
 
@@ -662,6 +733,10 @@ void Soak::EndEdit(const std::vector<Line>* after) {
   for (const areas::Setting& setting : k.settings->settings)
     if (setting.shown[0].row > 0)  // on the editor's screen
       for (int b = 0; b < setting.field.size; ++b) editable[setting.field.offset + static_cast<size_t>(b)] = true;
+  if (edited_ <= 0 && editedAt_ >= 1 && editedAt_ <= static_cast<int>(before.size())) {
+    EndNewLineEdit(before, after, editable);
+    return;
+  }
   bool changed = false;
   for (size_t r = 0; r < old.size() / k.recordSize; ++r)
     for (size_t b = 0; b < k.recordSize; ++b) {
@@ -696,6 +771,67 @@ void Soak::EndEdit(const std::vector<Line>* after) {
   CheckDisk("after F5");
 }
 
+// The end of an F5 on a new line: the file is as it was; the line, when
+// the editor kept its changes, holds its record as edited (the record it
+// stood for, changed only in the settings the editor shows), and a
+// placeholder became a line of its own record in its place, one step of
+// the undo history. A placeholder stands for the record above it, its name
+// empty and its number its position (a first one for the working record,
+// which the model does not follow).
+void Soak::EndNewLineEdit(const std::vector<Line>& before, const std::vector<Line>* after,
+                          const std::vector<bool>& editable) {
+  const FileKind& k = *kind_;
+  if (ReadIfThere(host_ / path_) != model_.at(path_)) Fault("F5 on a new line wrote " + path_);
+  if (!after) return;
+  const size_t at = static_cast<size_t>(editedAt_ - 1);
+  const Line& line = (*after)[at];
+  std::vector<Line> rest = *after, was = before;
+  if (after->size() != before.size()) Fault("F5 on a new line changed the number of lines");
+  rest.erase(rest.begin() + editedAt_ - 1);
+  was.erase(was.begin() + editedAt_ - 1);
+  if (!SameLines(rest, was)) Fault("F5 on a new line changed another line");
+  if (line.tagged != before[at].tagged) Fault("F5 on a new line changed its tag");
+  const bool placeholder = edited_ == 0;
+  if (placeholder && line.data == 0) {
+    if (line.text != before[at].text) Fault("F5 changed a placeholder it kept nothing in");
+    return;
+  }
+  if (placeholder ? !NewOwnLine(*after, editedAt_, before) : line.data != edited_)
+    Fault("F5 on a new line gave it another record: " + Describe(line));
+  const std::span<const uint8_t> held = desk_->list().OwnRecord(-line.data);
+  const std::string now(held.begin(), held.end());
+  if (now.size() != k.recordSize) Fault("the kept record of " + Describe(line) + " is not there");
+  std::optional<std::string> start;
+  if (!placeholder) {
+    start = own_.at(-edited_);
+  } else {
+    for (size_t i = at + 1; i-- > 0 && !start;)
+      if (before[i].text != desktop::PlaceholderLine) {
+        start = RecordOfLine(before[i]);
+        uint8_t* rec = reinterpret_cast<uint8_t*>(start->data());
+        rec[k.name.offset] = 0;
+        if (k.areaNumber) records::SetU16(rec, *k.areaNumber, static_cast<uint16_t>(editedAt_));
+      }
+  }
+  for (size_t b = 0; start && b < k.recordSize; ++b)
+    if ((*start)[b] != now[b] && !editable[b])
+      Fault("F5 on a new line changed byte " + std::to_string(b) + ", which no setting it shows holds");
+  if (line.text != ExpectedOwnLine(k, now)) Fault("the line of a kept record is " + Describe(line));
+  own_[-line.data] = now;
+  ++result_.edits;
+  if (placeholder) {
+    done_.push_back({before, *after});
+    undone_.clear();
+    return;
+  }
+  auto retext = [&](std::vector<Line>& lines) {
+    for (Line& l : lines)
+      if (l.data == edited_) l.text = line.text;
+  };
+  for (Step& step : done_) retext(step.first), retext(step.second);
+  for (Step& step : undone_) retext(step.first), retext(step.second);
+}
+
 // The end of an F7: records that were not tagged are as they were, and the
 // list is as it was but for the text of each line whose record the change
 // wrote, which shows the record as the file now holds it (in the steps of
@@ -713,11 +849,23 @@ void Soak::EndChange(const std::vector<Line>* after) {
     if (!changeTagged_.count(static_cast<int32_t>(r))) Fault("F7 changed record " + std::to_string(r + 1) + ", which was not tagged");
     written.insert(static_cast<int32_t>(r + 1));
   }
-  if (!written.empty()) ++result_.changes;
+  // The lines' own records: only the tagged ones may change, in the list.
+  std::map<int32_t, std::string> kept;  // by the line's data
+  if (desk_)
+    for (const auto& [number, record] : own_) {
+      const std::span<const uint8_t> held = desk_->list().OwnRecord(number);
+      if (!after) break;  // the list is gone with the desktop
+      if (std::string(held.begin(), held.end()) == record) continue;
+      if (!changeOwn_.count(number)) Fault("F7 changed a line's own record that was not tagged");
+      kept[-number] = std::string(held.begin(), held.end());
+    }
+  if (!written.empty() || !kept.empty()) ++result_.changes;
   model_[path_] = *now;
+  for (const auto& [data, record] : kept) own_[-data] = record;
   auto retext = [&](std::vector<Line>& lines) {
     for (Line& l : lines)
       if (written.count(l.data)) l.text = ExpectedLine(*kind_, *now, static_cast<size_t>(l.data - 1));
+      else if (kept.count(l.data)) l.text = ExpectedOwnLine(*kind_, kept.at(l.data));
   };
   if (after) {
     std::vector<Line> want = before;
@@ -824,7 +972,7 @@ SoakResult RunSoak(const SoakOptions& options) {
 std::string Summary(const SoakOptions& options, const SoakResult& r) {
   std::ostringstream o;
   o << "seed " << options.seed << ": " << r.keysSent << " keys, " << r.runs << " runs, " << r.desktops
-    << " desktops, " << r.desktopKeys << " keys in desktops, " << r.saves << " saves, " << r.changes << " global changes written, " << r.edits << " areas edited, "
+    << " desktops, " << r.desktopKeys << " keys in desktops, " << r.saves << " saves, " << r.changes << " global changes written, " << r.edits << " areas edited, " << r.copies << " copies, "
     << r.undos << " changes undone or redone, "
     << (r.faults.empty() ? "nothing lost" : std::to_string(r.faults.size()) + " fault");
   return o.str();

@@ -28,7 +28,8 @@ struct SoakResult {
   long desktopKeys = 0;  // keys the desktops were given
   int saves = 0;     // F2 saves checked against the model
   int changes = 0;   // F7 changes that wrote records
-  int edits = 0;     // F5 editors that wrote their record
+  int edits = 0;     // F5 editors that wrote their record (a new line's: kept it)
+  int copies = 0;    // Alt-C copies made
   int undos = 0;     // Alt-U and Alt-R that undid or redid a change
   // What went wrong, with the seed and the keys before it; empty when
   // nothing was lost.

@@ -556,19 +556,68 @@ TEST_F(FileEditor, TheRecordIsReadOnceAWriteInPlaceIsDone) {
   EXPECT_EQ(RecordOf(Now(), 2), Bytes({theirs}));
 }
 
-// A new line has no record to edit yet; "File not found" has none at all.
-TEST_F(FileEditor, NewLinesAndTheFileNotFoundLine) {
-  Open({Area("One")});
-  desk.list().lines().SetTag(1, true);
-  Key ins = key::Ins;
-  desk.Hook(ins);
-  std::string box;
-  backend.PushCheck([&](const Screen& s) {
-    for (int y = 1; y <= 25; ++y) box += s.RowText(y) + "\n";
-  });
-  F5(1, {key::Enter});  // the new line above the tagged first line
-  EXPECT_NE(box.find(std::string(desktop::NewAreaNotice)), std::string::npos) << box;
-  EXPECT_EQ(Now(), file);
+// F5 on a new line edits the record the line stands for and keeps it in
+// the line: a placeholder starts from the record the save would give it
+// (the area above with its name empty; the working record for a first
+// line), a copy from its own bytes. F2 and Yes keep, No drops; the file is
+// written only by the desktop's F2. "File not found" opens nothing.
+TEST_F(FileEditor, ANewLineIsEditedInTheListAndSavedWithTheList) {
+  using Kind = AreaList::LineRecord::Kind;
+  FileAreaRecord belowTwo = Area("Two"), copy = Area("One");
+  belowTwo.setName("");
+  copy.setName("Copy of One");
+  const FileAreaRecord zero;  // the working record before any save
+  auto insertAt = [&](int tagged) {
+    desk.list().lines().SetTag(tagged, true);
+    Key ins = key::Ins;
+    desk.Hook(ins);
+  };
+  auto copyFirst = [&] {
+    desk.browser().HighlightItem(1);
+    Key altC = key::Alt('C');
+    desk.Hook(altC);
+  };
+  const std::vector<Key> level9 = {key::Char('b'), key::Char('9'), key::Enter};
+  struct Case {
+    std::string what;
+    std::function<void()> make;  // the new line
+    int at;                      // its position
+    std::vector<Key> leave;      // after the level is typed
+    bool kept;
+    FileAreaRecord from;  // what the line stands for before the edit
+  };
+  const Case cases[] = {
+      {"a placeholder, F2", [&] { insertAt(2); }, 3, {key::F(2), key::Esc}, true, belowTwo},
+      {"a placeholder, Yes", [&] { insertAt(2); }, 3, {key::Esc, key::Char('y')}, true, belowTwo},
+      {"a placeholder, No", [&] { insertAt(2); }, 3, {key::Esc, key::Char('n')}, false, belowTwo},
+      {"a first placeholder", [&] { insertAt(1); }, 1, {key::F(2), key::Esc}, true, zero},
+      {"a copy", copyFirst, 2, {key::Esc, key::Char('y')}, true, copy},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open({Area("One"), Area("Two")});
+    std::fill(state.working.bytes().begin(), state.working.bytes().end(), uint8_t{0});
+    c.make();
+    const int at = c.at;
+    const Kind before = desk.list().RecordOf(at).kind;
+    ASSERT_NE(before, Kind::InFile);
+    std::string screen;
+    Take(screen);
+    std::vector<Key> keys = level9;
+    keys.insert(keys.end(), c.leave.begin(), c.leave.end());
+    F5(at, keys);
+    EXPECT_NE(screen.find("Files Templet - New area"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("F2: keep"), std::string::npos) << screen;
+    EXPECT_EQ(Now(), file);  // nothing written yet
+    EXPECT_EQ(desk.list().RecordOf(at).kind, c.kept ? Kind::Own : before);
+    FileAreaRecord want = c.from;
+    if (c.kept) want.setLevel(9);
+    Key f2 = key::F(2);
+    desk.Hook(f2);
+    const std::string now = Now();
+    ASSERT_EQ(now.size(), 3 * FileAreaRecordSize);
+    EXPECT_EQ(RecordOf(now, at), Bytes({want}));
+  }
 
   std::filesystem::remove("FILECFG.PRO");
   AreaDesktop missing{popups, profile, state.working, ""};

@@ -93,6 +93,8 @@ const std::vector<KeyCase> CommonKeys = {
     {"Alt-T", "\x1bt", key::Extended(20)},
     {"Alt-T with Shift", "\x1bT", key::Extended(20)},
     {"Alt-X", "\x1bx", key::Extended(45)},
+    {"Alt-C", "\x1b" "c", key::Alt('C')},
+    {"Alt-I", "\x1bi", key::Alt('I')},
     {"Alt-1", "\x1b" "1", key::Extended(120)},
     {"Shift-F3", "\x1b[1;2R", key::ShiftF3},
     // The keypad in its application mode, which another program may have
