@@ -416,6 +416,20 @@ HolderSearch FindHolders(const std::string& path, pid_t self) {
   return FindHolders(fd.get(), self);
 }
 
+std::vector<FileHolder> FindLastingHolders(int fd, int settleMs) {
+  std::vector<FileHolder> found = FindHolders(fd).holders;
+  std::erase_if(found, IsThisProgram);
+  if (found.empty() || settleMs <= 0) return found;
+  const struct timespec pause = {settleMs / 1000, (settleMs % 1000) * 1000000L};
+  ::nanosleep(&pause, nullptr);
+  const std::vector<FileHolder> again = FindHolders(fd).holders;
+  std::erase_if(found, [&](const FileHolder& h) {
+    return std::none_of(again.begin(), again.end(),
+                        [&](const FileHolder& a) { return a.pid == h.pid && a.program == h.program; });
+  });
+  return found;
+}
+
 bool IsThisProgram(const FileHolder& holder) {
   static const std::string self = [] {
     std::string comm;

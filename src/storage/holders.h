@@ -76,6 +76,16 @@ HolderSearch FindHolders(int fd, pid_t self = ::getpid());
 // regular file (EINVAL).
 HolderSearch FindHolders(const std::string& path, pid_t self = ::getpid());
 
+// The holders a writer asks about: those of FindHolders(Fd) other than
+// this same program (IsThisProgram) that are still there when the file is
+// looked at again Settle later. A program that opened the file for a
+// moment (a listing, a backup, a tosser reading its areas) has let it go
+// by then, and no copy of its own can undo a save; a node that holds the
+// file holds it for as long as it runs. The second look is made only when
+// the first finds someone.
+inline constexpr int HolderSettleMs = 200;
+std::vector<FileHolder> FindLastingHolders(int fd, int settleMs = HolderSettleMs);
+
 // Whether the holder runs this same program, by the name the system keeps
 // (another ZANTOR): the area file's lock keeps it in step with this one. It
 // has the file open only while it takes the lock or waits for it, reads

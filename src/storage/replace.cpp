@@ -546,14 +546,11 @@ ReplaceResult ReplaceUnderLock(AreaFile& file, std::span<const uint8_t> contents
   // descriptors, which takes a while, and only a holder not asked about
   // stops the write, before the file or its backup changes. Another ZANTOR
   // (one waiting for this lock has the file open for a moment at each
-  // try) is no such holder.
+  // try) is no such holder, nor a program that had the file open for a
+  // moment only (FindLastingHolders).
   std::future<std::vector<FileHolder>> holders;
   if (asked)
-    holders = std::async(std::launch::async, [source] {
-      std::vector<FileHolder> found = FindHolders(source).holders;
-      std::erase_if(found, IsThisProgram);
-      return found;
-    });
+    holders = std::async(std::launch::async, [source] { return FindLastingHolders(source); });
   auto holdersAsked = [&] {
     if (!holders.valid()) return true;
     std::vector<FileHolder> found = holders.get();

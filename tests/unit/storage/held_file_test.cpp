@@ -427,7 +427,8 @@ TEST_F(HeldFile, AWriteInPlaceWaitsForANodeThatHasTheFileOpenDenyingWrites) {
   node = std::make_unique<HolderProcess>(std::vector<std::string>{"mark-read", "FILECFG.PRO"});
   ASSERT_TRUE(node->Holds());
   std::thread lettingGo([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(LockWaitToldMs + 300));
+    // Past the second look for holders, then long enough a wait to be told.
+    std::this_thread::sleep_for(std::chrono::milliseconds(HolderSettleMs + LockWaitToldMs + 300));
     node->Stop();
   });
   std::string told;

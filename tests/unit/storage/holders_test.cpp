@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/forked_holder.h"
@@ -122,6 +124,34 @@ TEST(FileHolders, SeveralNodesAreEachNamed) {
     EXPECT_EQ(found.holders[i].pid, expected[i].first);
     EXPECT_EQ(found.holders[i].holds, expected[i].second);
   }
+}
+
+// A writer asks only about the programs that still hold the file a moment
+// later: one that had it open for a moment (a listing, a backup, a tosser
+// reading its areas) has let it go, a node holds it on, and another ZANTOR
+// is never asked about.
+TEST(FileHolders, OnlyThoseThatStayAreAskedAbout) {
+  TempDir dir;
+  TempDir::Write("FILECFG.PRO", std::string(1000, 'x'));
+  UniqueFd fd(Open("FILECFG.PRO"));
+  // This same program, forked first, before the pipes to the others that
+  // it would keep open.
+  ForkedHolder zantor(::geteuid(), [](int) { return true; });
+  HolderProcess node({"open", "FILECFG.PRO"});
+  HolderProcess reader({"open", "FILECFG.PRO"});
+  ASSERT_TRUE(node.Holds());
+  ASSERT_TRUE(reader.Holds());
+  ASSERT_TRUE(zantor.Holds());
+  ASSERT_EQ(FindHolders(fd.get()).holders.size(), 3u) << "all are seen at first";
+  // The reader closes the file while the writer looks again.
+  std::thread closes([&] {
+    ::usleep(50 * 1000);
+    reader.Stop();
+  });
+  const std::vector<FileHolder> lasting = FindLastingHolders(fd.get());
+  closes.join();
+  ASSERT_EQ(lasting.size(), 1u) << Describe(lasting);
+  EXPECT_EQ(lasting[0].pid, node.pid());
 }
 
 // The program's own descriptors and locks of every kind are not holders,
