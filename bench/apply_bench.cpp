@@ -9,10 +9,6 @@
 // few runs; the memory is the largest of them. Last, one object of many
 // keys against as many objects of one key each, and an object of many keys
 // inside an object against a text of as many bytes.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 

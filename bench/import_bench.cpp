@@ -12,9 +12,6 @@
 // file and area of the list, the least a lookup by tag needs; Enter's floor
 // is that and one copy of the desktop's lines, the least an insertion among
 // them moves. Each time is the best of a few runs.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,7 +19,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <unordered_set>
 #include <vector>

@@ -423,10 +423,7 @@ std::vector<FileHolder> FindLastingHolders(int fd, int settleMs) {
   const struct timespec pause = {settleMs / 1000, (settleMs % 1000) * 1000000L};
   ::nanosleep(&pause, nullptr);
   const std::vector<FileHolder> again = FindHolders(fd).holders;
-  std::erase_if(found, [&](const FileHolder& h) {
-    return std::none_of(again.begin(), again.end(),
-                        [&](const FileHolder& a) { return a.pid == h.pid && a.program == h.program; });
-  });
+  std::erase_if(found, [&](const FileHolder& h) { return !h.In(again); });
   return found;
 }
 

@@ -52,6 +52,16 @@ struct FileHolder {
   uint32_t holds = 0;  // a bit (1 << Hold) for each way it holds the file
 
   bool Has(Hold h) const { return (holds >> static_cast<unsigned>(h)) & 1u; }
+  // Whether Other is the same holder, found again: the same process running
+  // the same program (a holder the system does not name matches another
+  // unnamed one), however it holds the file now.
+  bool SameAs(const FileHolder& other) const { return pid == other.pid && program == other.program; }
+  // Whether it is one of Holders.
+  bool In(const std::vector<FileHolder>& holders) const {
+    for (const FileHolder& h : holders)
+      if (SameAs(h)) return true;
+    return false;
+  }
 };
 
 struct HolderSearch {

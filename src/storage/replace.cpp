@@ -457,14 +457,10 @@ class Replacement {
   int64_t oldSize_ = 0;
 };
 
-// Whether every holder Found is one of those Asked about: the same process
-// running the same program (a holder the system does not name is matched
-// by another unnamed one).
+// Whether every holder Found is one of those Asked about
+// (FileHolder::SameAs).
 bool AllAsked(const std::vector<FileHolder>& found, const std::vector<FileHolder>& asked) {
-  return std::all_of(found.begin(), found.end(), [&](const FileHolder& h) {
-    return std::any_of(asked.begin(), asked.end(),
-                       [&](const FileHolder& a) { return a.pid == h.pid && a.program == h.program; });
-  });
+  return std::all_of(found.begin(), found.end(), [&](const FileHolder& h) { return h.In(asked); });
 }
 
 // One try of Replace under the lock. With Asked, the holders of the file

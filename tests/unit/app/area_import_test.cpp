@@ -12,6 +12,7 @@
 
 #include "records/file_area.h"
 #include "records/msg_area.h"
+#include "support/file_records.h"
 #include "support/msg_records.h"
 #include "support/temp_dir.h"
 
@@ -55,15 +56,6 @@ const std::string EchoList =
     "FSX_GEN   General Chat + More..\r\n"
     "FSX_BOT   Automated roBOT Posts\r\n"
     "FSX_HAM   Amateur Radio f\xC3\xBCr alle\r\n";
-
-std::string FileArea(const std::string& name, const std::string& location) {
-  records::FileAreaRecord r;
-  r.setName(name);
-  r.setFileLocation(location);
-  r.setListFile(location + "FILES.BBS");
-  r.setLevel(10);
-  return {r.bytes.begin(), r.bytes.end()};
-}
 
 std::string Field(const std::string& file, size_t record, size_t size, const records::Field& f) {
   return records::GetText(reinterpret_cast<const uint8_t*>(file.data()) + (record - 1) * size, f);
@@ -118,8 +110,8 @@ TEST(ImportAreas, AddsTheNewEchoAreasOnceAndSaysWhatItDid) {
 // the list, since a file area keeps no echo tag.
 TEST(ImportAreas, FileEchoesBecomeFileAreas) {
   TempDir dir;
-  TempDir::Write("FILECFG.PRO", FileArea("Nodelists", "C:\\NET\\FSXNODE\\") + FileArea("Uploads", "D:\\UP\\") +
-                                    FileArea("", ""));
+  TempDir::Write("FILECFG.PRO", testing::AreaAt("Nodelists", "C:\\NET\\FSXNODE\\") + testing::AreaAt("Uploads", "D:\\UP\\") +
+                                    testing::AreaAt("", ""));
   const std::string list = "Area FSX_NODE 0 ! Weekly Nodelists\nArea FSX_ARTS 0 ! ANSI Art\n";
   Outcome r = Import(AreaKind::Files, list, true);
   EXPECT_EQ(r.code, 0);
@@ -157,7 +149,7 @@ TEST(ImportAreas, WritesNothingWhenTheListOrTheFileIsAmiss) {
        "zantor: FSXNET.NA: a file echo list holds file areas, not the message areas of MESSAGES.PB; MESSAGES.PB "
        "was not written\n"},
       {"an echo list for files", AreaKind::Files, EchoList,
-       [] { TempDir::Write("FILECFG.PRO", FileArea("Uploads", "D:\\UP\\")); }, 1,
+       [] { TempDir::Write("FILECFG.PRO", testing::AreaAt("Uploads", "D:\\UP\\")); }, 1,
        "zantor: FSXNET.NA: an echo list holds message areas, not the file areas of FILECFG.PRO; FILECFG.PRO was not "
        "written\n"},
       {"no text", AreaKind::Messages, std::string("\xFF\xFE" "F\0S\0", 6), messages, 1,

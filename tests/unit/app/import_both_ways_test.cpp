@@ -14,6 +14,7 @@
 #include "platform/headless.h"
 #include "records/file_area.h"
 #include "records/msg_area.h"
+#include "support/file_records.h"
 #include "support/msg_records.h"
 #include "support/temp_dir.h"
 #include "support/test_popups.h"
@@ -34,15 +35,6 @@ std::string EchoArea(const std::string& name, const std::string& tag, const std:
   records::SetText(r, M.table.Find("qwkName"), qwk);
   records::SetU8(r, M.msgKind, kind);
   return rec;
-}
-
-std::string FileArea(const std::string& name, const std::string& location) {
-  records::FileAreaRecord r;
-  r.setName(name);
-  r.setFileLocation(location);
-  r.setListFile(location + "FILES.BBS");
-  r.setLevel(10);
-  return {r.bytes.begin(), r.bytes.end()};
 }
 
 struct Case {
@@ -89,7 +81,7 @@ TEST(ImportBothWays, AltIOnTheLastAreaWritesWhatImportAppends) {
        "EchoArea FSX_GEN D:\\JAM\\FSXGEN -b Jam -d \"General Chat\" -a 21:1/100\n"
        "EchoArea FSX_MYS D:\\SQ\\FSXMYS -b Squish -d \"Mystic\" -a 9:9/9\n"},
       {"file echo list", AreaKind::Files, "FILECFG.PRO",
-       FileArea("Nodelists", "D:\\FILES\\NODELIST\\") + FileArea("Art", "D:\\FILES\\FSXART\\"),
+       testing::AreaAt("Nodelists", "D:\\FILES\\NODELIST\\") + testing::AreaAt("Art", "D:\\FILES\\FSXART\\"),
        "Area FSX_ART 10 !-- Art\r\nArea FSX_NODE 10 !-- Nodelists\r\nArea FSX_INFORMATION 0 !-- Info files\r\n"},
   };
   for (const Case& c : cases) {

@@ -27,6 +27,17 @@ inline std::string NamedAreas(const std::vector<std::string>& names) {
   return Bytes(areas);
 }
 
+// A file area at Location (its listing file FILES.BBS there), level 10,
+// every other byte zero; with no location, an area without one.
+inline std::string AreaAt(const std::string& name, const std::string& location) {
+  records::FileAreaRecord r;
+  r.setName(name);
+  r.setFileLocation(location);
+  r.setListFile(location + "FILES.BBS");
+  r.setLevel(10);
+  return Bytes({r});
+}
+
 // Record Index (from 0) of a file's bytes.
 inline records::FileAreaRecord RecordOf(const std::string& file, int index) {
   records::FileAreaRecord r;
